@@ -1,0 +1,8 @@
+#include "control/run_sequence.h"
+
+#include "platform/machine.h"
+
+int RunKarvello(int, char**) {
+  PowerOn(MachineProfile::Vga);
+  return 0;
+}

@@ -1,0 +1,3 @@
+#include "control/run_settings.h"
+
+RunSettingsRecord RunSettings;

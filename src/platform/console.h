@@ -1,0 +1,43 @@
+// The console of the run time: a text window on the emulated screen with its
+// own attribute and the BIOS cursor, keys, answer lines, delays and the tone.
+// It writes into the same text memory and cursor as the video layer, so both
+// roads land on one screen; the host (Pc.Host) supplies keys, answers and time.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "platform/fixed_text.h"
+
+// Screen: all positions 1-based and absolute.
+void ConsoleClear();  // the text window becomes spaces in the text attribute; cursor to its top left
+void ConsoleSetWindow(std::uint8_t left, std::uint8_t top, std::uint8_t right, std::uint8_t bottom);
+void ConsoleSetAttr(std::uint8_t attribute);
+void ConsoleSetForeground(std::uint8_t colour);  // bits 0-3; the background stays
+std::uint8_t ConsoleAttr();
+void ConsoleSetRetraceWait(bool on);  // the console's own writes wait for retrace
+
+// Output at the cursor: wraps at the window's right edge, scrolls the window up
+// at its bottom. BEL sounds and prints nothing; BS, LF and CR act as on the PC
+// console; every other byte is a glyph.
+void ConsoleWrite(std::string_view text);
+void ConsoleWriteChar(char c);
+void ConsoleWriteNumber(long long number);
+void ConsoleNewLine();
+
+// Keyboard.
+bool ConsoleKeyWaiting();
+std::uint8_t ConsoleReadKey();  // without echo; an extended key gives 0, then its scan code
+
+// An answer line, typed with echo and line editing, ended by Enter.
+void ConsoleReadLine(FixedText<255>& answer);
+
+// A whole number from answer lines: leading blanks and empty lines are passed
+// over, the number ends at a blank or the line end, the rest of the line is
+// dropped. False when the answer was not a whole number.
+bool ConsoleReadNumber(long& number);
+
+// Time and sound.
+void ConsoleDelay(unsigned milliseconds);
+void ConsoleToneOn(unsigned hertz);
+void ConsoleToneOff();

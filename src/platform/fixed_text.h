@@ -1,0 +1,58 @@
+// Fixed-capacity texts: a length and up to Capacity bytes, cut on assignment.
+// Every text of the system (log line, names, call, dates) is one of these.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+template <std::size_t Capacity>
+struct FixedText {
+  static_assert(Capacity > 0 && Capacity <= 255, "a fixed text holds at most 255 bytes");
+
+  std::uint8_t Length = 0;    // bytes in use
+  char Chars[Capacity] = {};  // the bytes; no terminator
+
+  FixedText() = default;
+  FixedText(std::string_view text) { Assign(text); }
+
+  // Takes the first Capacity bytes of text; the rest is dropped without notice.
+  void Assign(std::string_view text) {
+    Length = static_cast<std::uint8_t>(text.size() < Capacity ? text.size() : Capacity);
+    if (Length) std::memmove(Chars, text.data(), Length);
+  }
+  FixedText& operator=(std::string_view text) {
+    Assign(text);
+    return *this;
+  }
+  template <std::size_t Other>
+  FixedText& operator=(const FixedText<Other>& other) {
+    Assign(other.View());
+    return *this;
+  }
+
+  // Appends as much of text as still fits.
+  void Append(std::string_view text) {
+    std::size_t room = Capacity - Length;
+    std::size_t take = text.size() < room ? text.size() : room;
+    if (take) std::memmove(Chars + Length, text.data(), take);
+    Length = static_cast<std::uint8_t>(Length + take);
+  }
+
+  std::string_view View() const { return std::string_view(Chars, Length); }
+  bool Empty() const { return Length == 0; }
+
+  // Character at 1-based position; the caller keeps 1 <= position <= Length.
+  char At(std::size_t position) const { return Chars[position - 1]; }
+};
+
+// Texts compare exactly: byte by byte, case and length included.
+template <std::size_t A, std::size_t B>
+bool operator==(const FixedText<A>& a, const FixedText<B>& b) {
+  return a.View() == b.View();
+}
+template <std::size_t A>
+bool operator==(const FixedText<A>& a, std::string_view b) {
+  return a.View() == b;
+}

@@ -1,0 +1,23 @@
+// The program's own screen: the banner and entries windows, the labels and
+// live values of the tally, the echo of every counted line, and the notices.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+// The two texts of the entries window's bottom border; both 34 characters.
+constexpr std::string_view StartDisplayText = "Touch 'SPACE BAR' to Start Display";
+constexpr std::string_view StopDisplayText = "Touch 'SPACE BAR' to  Stop Display";
+
+void DrawMainWindows();
+void DrawLabels();
+void ShowTally();
+void ShowUnrecognizedEntry();
+void ShowMissingFile();
+
+// How many notices the run has shown.
+struct NoticeCountsRecord {
+  std::uint64_t Unrecognized;  // " UNRECOGNIZED ENTRY"
+  std::uint64_t Missing;       // " DOES NOT EXIST"
+};
+extern NoticeCountsRecord NoticeCounts;
