@@ -28,6 +28,7 @@ void ConsoleNewLine();
 // Keyboard.
 bool ConsoleKeyWaiting();
 std::uint8_t ConsoleReadKey();  // without echo; an extended key gives 0, then its scan code
+void ConsoleWaitForKey();       // returns once a key is waiting, without reading it
 
 // An answer line, typed with echo and line editing, ended by Enter.
 void ConsoleReadLine(FixedText<255>& answer);

@@ -17,6 +17,7 @@ void ConsoleWriteNumber(long long) {}
 void ConsoleNewLine() {}
 bool ConsoleKeyWaiting() { return false; }
 std::uint8_t ConsoleReadKey() { return 13; }
+void ConsoleWaitForKey() {}
 void ConsoleReadLine(FixedText<255>& answer) { answer.Assign(""); }
 bool ConsoleReadNumber(long&) { return false; }
 void ConsoleDelay(unsigned) {}
