@@ -9,7 +9,14 @@
 
 #include "platform/fixed_text.h"
 
-// Screen: all positions 1-based and absolute.
+// Sets the console up as the run time does at start: a text mode (a graphics
+// mode is switched to mode 3), the text window the whole screen, attribute 7,
+// no retrace wait. Call after PowerOn.
+void ConsoleStart();
+
+// Screen: all positions 1-based and absolute. A text window that does not lie
+// on the screen (or has left > right or top > bottom) is refused: the call
+// changes nothing, as on the PC.
 void ConsoleClear();  // the text window becomes spaces in the text attribute; cursor to its top left
 void ConsoleSetWindow(std::uint8_t left, std::uint8_t top, std::uint8_t right, std::uint8_t bottom);
 void ConsoleSetAttr(std::uint8_t attribute);

@@ -2,20 +2,96 @@
 
 #include <cstring>
 
+#include "platform/machine_bios.h"
+
 PcMachine Pc;
+
+namespace {
+
+void WriteRomTables() {
+  const MachineTraits& t = Pc.Traits;
+  PokeByte(RomSegment, RomModelOffset, t.RomModel);
+
+  // Configuration table of interrupt 15h C0h: length word, model, submodel,
+  // BIOS revision, feature bytes. Written on every machine (ROM bytes cost
+  // nothing); only a BIOS that has the function points at it.
+  PokeWord(RomSegment, ConfigTableOffset, 8);
+  PokeByte(RomSegment, ConfigTableOffset + 2, t.RomModel);
+  PokeByte(RomSegment, ConfigTableOffset + 3, t.SubModel);
+  PokeByte(RomSegment, ConfigTableOffset + 4, 0x00);
+  PokeByte(RomSegment, ConfigTableOffset + 5, 0x70);
+
+  // PC Convertible display parameters: display model, then its geometry in
+  // pixels per metre and pixels.
+  const std::uint16_t display[] = {t.ConvertibleDisplay, 2750, 3750, 200, 640, 0, 0};
+  for (int i = 0; i < 7; ++i)
+    PokeWord(RomSegment, static_cast<std::uint16_t>(ConvertibleTableOffset + 2 * i), display[i]);
+
+  // 3270 PC configuration table: byte 2 is the display type.
+  PokeByte(RomSegment, Pc3270TableOffset, 0x01);
+  PokeByte(RomSegment, Pc3270TableOffset + 2, t.Pc3270Display);
+}
+
+}  // namespace
 
 void PowerOn(MachineProfile profile) {
   std::memset(&Pc, 0, sizeof Pc);
   Pc.Profile = profile;
+  Pc.Host = HostKind::Test;
+  Pc.Traits = TraitsOf(profile);
+  Pc.Retrace = DefaultRetraceCycle;
   Pc.InterruptsEnabled = true;
-  PokeByte(BiosDataSegment, BiosVideoMode, 3);
-  PokeWord(BiosDataSegment, BiosColumns, 80);
-  PokeByte(BiosDataSegment, BiosRowsMinusOne, 24);
-  PokeWord(BiosDataSegment, BiosCursorShape, 0x0607);
+  WriteRomTables();
+
+  const MachineTraits& t = Pc.Traits;
+  PokeByte(BiosDataSegment, BiosEgaInfo, t.EgaInfo);
+  BiosSetMode(t.VideoMode, false);
+  PokeWord(BiosDataSegment, BiosColumns, t.Columns);
+  PokeByte(BiosDataSegment, BiosRowsMinusOne, t.RowsMinusOne);
+  PokeWord(BiosDataSegment, BiosCursorShape, t.CursorShape);
 }
 
-std::uint8_t InPort(std::uint16_t) { return 0; }
-void DisableInterrupts() { Pc.InterruptsEnabled = false; }
-void EnableInterrupts() { Pc.InterruptsEnabled = true; }
-void VideoBios(Registers&) {}
-void SystemBios(Registers& registers) { registers.Carry = true; }
+std::uint32_t RetraceFrameReads() {
+  const RetraceCycle& r = Pc.Retrace;
+  return static_cast<std::uint32_t>(r.Lines) * (r.DisplayReads + r.HorizontalReads) + r.VerticalReads;
+}
+
+std::uint32_t VerticalRetraceStart() {
+  const RetraceCycle& r = Pc.Retrace;
+  return static_cast<std::uint32_t>(r.Lines) * (r.DisplayReads + r.HorizontalReads);
+}
+
+std::uint8_t InPort(std::uint16_t port) {
+  if (port != ColourStatusPort) return 0xFF;  // nothing else answers on this machine's bus
+  const std::uint32_t read = Pc.StatusReads++;
+  if (Pc.InterruptsEnabled) ++Pc.UnmaskedStatusReads;
+  if (!Pc.Traits.ColourStatus) return 0xFF;
+
+  constexpr std::uint8_t Drawing = 0x00, HorizontalRetrace = 0x01, VerticalRetrace = 0x09;
+  const RetraceCycle& r = Pc.Retrace;
+  // A frame without any retrace would keep every waiting access waiting for ever.
+  if (r.HorizontalReads + r.VerticalReads == 0) return VerticalRetrace;
+  const std::uint32_t position = read % RetraceFrameReads();
+  if (position >= VerticalRetraceStart()) return VerticalRetrace;
+  const std::uint32_t line = r.DisplayReads + r.HorizontalReads;
+  return position % line < r.DisplayReads ? Drawing : HorizontalRetrace;
+}
+
+void DisableInterrupts() {
+  Pc.InterruptsEnabled = false;
+  ++Pc.InterruptDisables;
+}
+
+void EnableInterrupts() {
+  Pc.InterruptsEnabled = true;
+  ++Pc.InterruptEnables;
+}
+
+bool CursorShown() {
+  const std::uint8_t start = HighByte(PeekWord(BiosDataSegment, BiosCursorShape));
+  // EGA and later controllers switch the cursor off with bit 5 alone; the
+  // 6845 of the CGA and MDA reads bits 6 and 5 together, 01 meaning off.
+  const bool egaActive = Pc.Traits.EgaBios && !(PeekByte(BiosDataSegment, BiosEgaInfo) & 0x08);
+  if (egaActive || Pc.Traits.CombinationCode) return (start & 0x20) == 0;
+  return (start & 0x60) != 0x20;
+}

@@ -63,18 +63,78 @@ inline std::uint16_t MakeWord(std::uint8_t high, std::uint8_t low) {
   return static_cast<std::uint16_t>(high << 8 | low);
 }
 
+// How a kind of machine answers: what it boots into, which BIOS functions it
+// has and what they report. PowerOn copies its profile's traits into Pc.Traits;
+// the BIOS functions read them at each call, so a test may vary one.
+struct MachineTraits {
+  std::uint8_t VideoMode;            // 0040:0049 at boot
+  std::uint8_t Columns;              // 0040:004A at boot
+  std::uint8_t RowsMinusOne;         // 0040:0084 at boot
+  std::uint16_t CursorShape;         // 0040:0060 at boot
+  std::uint8_t EgaInfo;              // 0040:0087 at boot
+  std::uint8_t RomModel;             // F000:FFFE
+  bool ConfigTable;                  // interrupt 15h C0h answers
+  std::uint8_t SubModel;             // byte 3 of the configuration table
+  bool ConfigCallMasksInterrupts;    // C0h returns with interrupts disabled
+  bool CombinationCode;              // video 1Ah/00h answers
+  std::uint8_t ActiveDisplay;        // its active display code
+  std::uint8_t AlternateDisplay;     // its alternate display code
+  bool EgaBios;                      // video 12h/10h answers
+  std::uint8_t EgaMonochrome;        // 12h/10h BH: 0 colour, 1 monochrome
+  std::uint8_t EgaMemory;            // 12h/10h BL: 0 = 64 KiB ... 3 = 256 KiB
+  std::uint16_t ConvertibleDisplay;  // first word of the video 15h table; 0: no function 15h
+  bool Pc3270Table;                  // video 30h/00h gives a table
+  std::uint8_t Pc3270Display;        // byte 2 of that table
+  bool ColourStatus;                 // port 3DAh exists (else it reads FFh)
+};
+const MachineTraits& TraitsOf(MachineProfile profile);
+
+// The colour status port runs through a frame of reads, one step per read, so
+// that every wait for the retrace is repeatable: Lines scan lines of
+// DisplayReads reads drawing and HorizontalReads reads in horizontal retrace,
+// then VerticalReads reads in vertical retrace. Read 0 is the first of line 0.
+struct RetraceCycle {
+  std::uint16_t DisplayReads;
+  std::uint16_t HorizontalReads;
+  std::uint16_t Lines;
+  std::uint16_t VerticalReads;
+};
+constexpr RetraceCycle DefaultRetraceCycle = {4, 1, 200, 48};
+
+// Where ROM tables lie (segment F000h).
+constexpr std::uint16_t RomSegment = 0xF000;
+constexpr std::uint16_t RomModelOffset = 0xFFFE;
+constexpr std::uint16_t ConfigTableOffset = 0xE6F5;
+constexpr std::uint16_t ConvertibleTableOffset = 0xE700;
+constexpr std::uint16_t Pc3270TableOffset = 0xE720;
+
 struct PcMachine {
   alignas(64) std::uint8_t Memory[MemorySize];  // real-mode memory, addressed by segment:offset
   MachineProfile Profile;                       // what kind of machine this is
   HostKind Host;                                // who presents it
   bool InterruptsEnabled;                       // the interrupt flag
   std::uint32_t StatusReads;                    // reads of the status port: the retrace cycle
+  MachineTraits Traits;                         // how this machine answers
+  RetraceCycle Retrace;                         // the status port's frame
+  bool CursorEmulation;                         // video 12h/34h state: CGA cursor shapes translated
+  // Counters that tests read to see how the machine was driven.
+  std::uint32_t InterruptDisables;       // calls of DisableInterrupts
+  std::uint32_t InterruptEnables;        // calls of EnableInterrupts
+  std::uint32_t UnmaskedStatusReads;     // status port reads made with interrupts enabled
+  std::uint32_t VideoCalls[256];         // calls of the video BIOS, by function number (AH)
+  std::uint32_t SystemConfigCalls;       // calls of interrupt 15h C0h
 };
 extern PcMachine Pc;
 
 // Resets the machine to the given profile: memory cleared, BIOS data area,
-// ROM, configuration table and text mode as that machine boots into them.
+// ROM, configuration table and text mode as that machine boots into them,
+// text memory cleared as a mode set leaves it, interrupts enabled, counters 0.
+// Host goes back to HostKind::Test; whoever picks another sets it afterwards.
 void PowerOn(MachineProfile profile);
+
+// Reads of one whole frame of the status port, and the read that opens its vertical retrace.
+std::uint32_t RetraceFrameReads();
+std::uint32_t VerticalRetraceStart();
 
 // Linear address of segment:offset inside Memory.
 inline std::uint32_t LinearAddress(std::uint16_t segment, std::uint16_t offset) {
@@ -105,3 +165,6 @@ void DisableInterrupts();
 void EnableInterrupts();
 void VideoBios(Registers& registers);   // interrupt 10h
 void SystemBios(Registers& registers);  // interrupt 15h
+
+// Whether the cursor shape at 0040:0060 shows a cursor on this machine.
+bool CursorShown();

@@ -3,14 +3,20 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+
+#include "platform/host.h"
 
 void EndRun(int status) {
+  StopHost();
   std::fflush(stdout);
   std::exit(status);
 }
 
 void EndRunOnFileError(std::string_view fileName, int osError) {
-  std::fprintf(stderr, "karvello: %.*s: %s\n", static_cast<int>(fileName.size()), fileName.data(),
-               std::strerror(osError));
+  // The terminal first, so that the message lands on the shell's screen and stays.
+  StopHost();
+  std::string line = "karvello: " + EscapeControlBytes(fileName) + ": " + std::strerror(osError) + "\n";
+  std::fwrite(line.data(), 1, line.size(), stderr);
   EndRun(osError);
 }

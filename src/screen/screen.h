@@ -14,6 +14,8 @@ void DrawLabels();
 void ShowTally();
 void ShowUnrecognizedEntry();
 void ShowMissingFile();
+// "List DOES NOT EXIST" in the entries window, held for two seconds.
+void ShowMissingList();
 
 // How many notices the run has shown.
 struct NoticeCountsRecord {

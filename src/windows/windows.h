@@ -57,22 +57,31 @@ extern const std::uint8_t FrameStyles[14 * 15];
 // Stack.
 void InitWindows(std::int16_t attribute, bool clear);
 void SetWindowModes(std::uint8_t modes);
+// A window that reaches past the screen is cut to it: each edge is moved onto
+// the screen, keeping at least one row and one column, and a shadow or saved
+// area beyond an edge is cut there too. A framed window too small for an
+// interior (fewer than 3 rows or columns) takes console output in its whole
+// area, as does one of a style above 14, which is drawn as style 0.
 void OpenWindow(std::uint8_t top, std::uint8_t left, std::uint8_t rows, std::uint8_t cols,
                 std::int16_t interiorAttr, std::int16_t borderAttr, std::uint8_t style,
                 std::uint8_t name);
 void CloseWindow();
 void ActivateWindow();
 bool HeapCheck(std::uint32_t size);
+// Codes 1 to 3; any other code has no message and shows nothing at all.
 void WindowErrorBox(std::uint8_t code);
 
 // Drawing.
 void DrawFrame(std::uint8_t top, std::uint8_t left, std::uint8_t rows, std::uint8_t cols,
                std::int16_t interiorAttr, std::int16_t borderAttr, std::uint8_t style);
 void DrawShadow(std::uint8_t verticalCol, std::uint8_t horizontalCol);
-void ExplodeWindow();
+void ExplodeWindow();  // on a window of one row the boxes keep to that row
 void WindowTitle(std::uint8_t border, std::uint8_t placement, std::string_view text);
 void ClearWindow();
 
-// Access.
+// Access. A window stays where it is (and nothing at all changes) when it is
+// permanent or fixed, or when a permanent window above it covers part of it:
+// that window keeps no buffer to hold the target's cells. The pieces of the
+// exchange are in windows/window_access.h.
 void AccessWindow(std::uint8_t name);
 std::uint8_t FindWindow(std::uint8_t name);

@@ -1,0 +1,200 @@
+#!/usr/bin/env python3
+"""Seeded BBS logs for the whole-program benchmark.
+
+Writes a log in the W0RLI, MBL313 or MBL512 format as a busy BBS would: the
+day is a run of sessions, each a connect line, a few message, file or YAPP
+lines, and a disconnect line, with the dates going forward through a number
+of months. Only codes that the format knows are written, so a run over the
+log raises no notice. The same seed and sizes give the same bytes.
+
+    generate_logs.py FORMAT OUT [--lines N | --megabytes M] [--months K] [--seed S]
+"""
+import argparse
+import datetime
+import random
+import sys
+
+CALLS = ["KA0BBB", "KB0CCC", "WB0TAX", "K0ZZZ", "W0XYZ", "KB0AAA", "N0CALL", "WA0QQQ",
+         "KC0DEF", "N0GHI", "W0JKL", "AA0MN", "KD0OPQ", "WD0RST", "K0UVW", "N0XYZ"]
+PARTNERS = ["W0RLI", "KA9Q", "W0BBS", "N0BBS", "WB0NET"]
+ROUTES = ["ALL@USA", "ALL@NA", "ARRL@USA", "SWAP@MN", "KEPS@WW", "DX@WW", "N0CALL", "55401"]
+SUBJECTS = ["Club meeting tonight", "Re: antenna", "QTC Minneapolis", "Swap: HT for sale",
+            "Propagation forecast", "ARRL bulletin", "Keplerian elements", "Net report",
+            "DX news", "Re: sked tonight", "Field day plans", "Packet node list"]
+FILES = ["KEPS.TXT", "README.TXT", "QSL.TXT", "NODES.LST", "PROPAG.TXT", "LOGO.GIF", "MAP.GIF"]
+
+# (weight, code, kind) per format; kind picks the rest of the line.
+W0RLI_CODES = [
+    (14, "SB", "send"), (6, "SA", "send"), (2, "SF", "send"), (1, "SJ", "send"), (1, "S ", "send"),
+    (8, "SP", "send"), (2, "SM", "send"), (3, "ST", "send"), (1, "SS", "send"), (1, "S?", "ask"),
+    (20, "R ", "read"), (9, "RN", "read"), (4, "RM", "read"), (2, "RT", "read"), (1, "RH", "read"),
+    (10, "FB", "fwd"), (4, "FA", "fwd"), (1, "FF", "fwd"), (1, "FJ", "fwd"), (4, "FP", "fwd"),
+    (2, "F ", "fwd"), (2, "FT", "fwd"), (1, "FS", "fwd"), (1, "FR", "fwd"),
+    (8, "ZB", "recv"), (3, "ZA", "recv"), (1, "ZF", "recv"), (3, "ZP", "recv"), (1, "Z ", "recv"),
+    (2, "ZT", "recv"), (1, "ZS", "recv"),
+    (3, "FD", "file"), (1, "FU", "file"),
+]
+MBL313_CODES = [
+    (10, "<B", "recv"), (4, "<A", "recv"), (1, "<F", "recv"), (4, "<P", "recv"), (1, "< ", "recv"),
+    (2, "<T", "recv"), (1, "<S", "recv"), (3, ">B", "recv"), (2, ">P", "recv"), (1, ">T", "recv"),
+    (14, "SB", "send"), (6, "SA", "send"), (1, "SF", "send"), (8, "SP", "send"), (2, "SM", "send"),
+    (3, "ST", "send"), (1, "S?", "ask"),
+    (20, "R ", "read"), (9, "RN", "read"), (4, "RM", "read"), (2, "RT", "read"),
+    (8, "$B", "fwd"), (3, "$A", "fwd"), (1, "$J", "fwd"), (1, "$F", "fwd"), (3, "$P", "fwd"),
+    (1, "$ ", "fwd"), (2, "$T", "fwd"), (4, "FB", "fwd"), (2, "FP", "fwd"), (1, "FS", "fwd"),
+    (1, "FT", "fwd"),
+    (3, "FD", "file"), (1, "FU", "file"), (2, "YD", "yapp"), (1, "YU", "yapp"), (1, "YW", "yapp"),
+]
+MBL512_CODES = [
+    (16, "MS", "in"), (8, "M<", "in"), (8, "M>", "fwd"), (6, "MF", "fwd"), (4, "M$", "fwd"),
+    (1, "MN", "reject"), (1, "M*", "orig"), (9, "MRN", "read"), (3, "MRM", "read"),
+    (1, "MVM", "read"), (20, "MR ", "read"), (2, "MV ", "read"),
+    (3, "FD", "file"), (1, "FU", "file"), (2, "YYD", "yapp"), (1, "YYU", "yapp"),
+]
+
+
+def weighted(table):
+    codes = [(code, kind) for _, code, kind in table]
+    weights = [weight for weight, _, _ in table]
+    return codes, weights
+
+
+def tail(rng, kind, number):
+    """The free text after the command code: who, where, which message or file."""
+    call = rng.choice(CALLS)
+    if kind in ("send", "recv", "fwd"):
+        who = rng.choice(PARTNERS) if kind != "send" else call
+        return f"{who:<6} {rng.choice(ROUTES):<10} #{number} {rng.choice(SUBJECTS)}"
+    if kind == "ask":
+        return f"{call:<6}            #---- asked for help"
+    if kind == "read":
+        return f"{call:<6}            #{number} read"
+    if kind in ("file", "yapp"):
+        return f"{call:<6}  {rng.choice(FILES)} {rng.randrange(100, 99999)}"
+    return call
+
+
+class Writer:
+    """Collects lines and writes them in large blocks, CR LF after each."""
+
+    def __init__(self, path, lines, megabytes):
+        self.out = open(path, "wb")
+        self.lines_left = lines
+        self.bytes_left = megabytes * 1024 * 1024 if megabytes else None
+        self.block = []
+
+    def done(self):
+        if self.bytes_left is not None:
+            return self.bytes_left <= 0
+        return self.lines_left <= 0
+
+    def put(self, text):
+        if self.done():
+            return
+        line = (text + "\r\n").encode("ascii")
+        self.block.append(line)
+        self.lines_left -= 1
+        if self.bytes_left is not None:
+            self.bytes_left -= len(line)
+        if len(self.block) >= 8192:
+            self.flush()
+
+    def flush(self):
+        self.out.write(b"".join(self.block))
+        self.block.clear()
+
+    def close(self):
+        self.flush()
+        self.out.close()
+
+
+def stamps(rng, count):
+    """Sorted minutes of a day for count lines, as HHMM texts."""
+    minutes = sorted(rng.randrange(0, 1440) for _ in range(count))
+    return [f"{m // 60:02d}{m % 60:02d}" for m in minutes]
+
+
+def session_lines(rng, fmt, codes, weights, number):
+    """One session: its body lines as (code, kind, text after code)."""
+    body = []
+    for _ in range(rng.choice((1, 1, 2, 2, 3, 4, 6))):
+        code, kind = rng.choices(codes, weights)[0]
+        body.append((code, kind, tail(rng, kind, number + len(body))))
+    return body
+
+
+def generate(fmt, path, lines, megabytes, months, seed):
+    rng = random.Random(seed)
+    table = {"W0RLI": W0RLI_CODES, "MBL313": MBL313_CODES, "MBL512": MBL512_CODES}[fmt]
+    codes, weights = weighted(table)
+    writer = Writer(path, lines, megabytes)
+    # Spread the lines evenly over the months: the estimate of bytes per line
+    # only sets the pace of the dates, never the size of the file.
+    estimate = lines if lines else megabytes * 1024 * 1024 // 48
+    day = datetime.date(1991, 1, 1)
+    days = max(1, int(months * 30.44))
+    per_day = max(1, estimate // days)
+    number = 1000
+    while not writer.done():
+        # Each session is about four lines; the day gets its share of them.
+        sessions = []
+        count = 0
+        while count < per_day:
+            body = session_lines(rng, fmt, codes, weights, number)
+            number += len(body)
+            sessions.append(body)
+            count += len(body) + 2
+        times = iter(stamps(rng, count))
+        for body in sessions:
+            call = rng.choice(CALLS)
+            put_session(writer, fmt, day, times, call, body, rng)
+        day += datetime.timedelta(days=1)
+    writer.close()
+
+
+def put_session(writer, fmt, day, times, call, body, rng):
+    yy, mm, dd = f"{day.year % 100:02d}", f"{day.month:02d}", f"{day.day:02d}"
+    if fmt == "MBL512":
+        stamp = lambda: f"{mm}/{dd} {next(times)}"
+        writer.put(f"{stamp()}C  {call} connected")
+        for code, kind, text in body:
+            if kind in ("in", "fwd", "reject", "orig"):
+                letter = rng.choice("BBBPPT")
+                text = f" {rng.randrange(1000, 9999)}{letter} {rng.choice(CALLS)} {rng.choice(ROUTES)}"
+            elif kind == "read":
+                text = f" {rng.randrange(1000, 9999)} read"
+            else:
+                text = f" {call} {rng.choice(FILES)}"
+            writer.put(f"{stamp()}{code}{text}")
+        writer.put(f"{stamp()}X  {call} disconnected")
+        return
+    stamp = lambda: f"{yy}{mm}{dd}{next(times)}"
+    writer.put(f"C{stamp()}   {call} connected via {rng.choice(PARTNERS)}")
+    for code, kind, text in body:
+        if kind in ("file", "yapp"):
+            record = "F" if kind == "file" else "Y"
+        elif fmt == "MBL313" and kind in ("recv", "fwd") and rng.random() < 0.3:
+            record = "T"
+        else:
+            record = "M"
+        writer.put(f"{record}{stamp()}{code} {text}")
+    writer.put(f"X{stamp()}   {call} disconnected")
+
+
+def main():
+    parser = argparse.ArgumentParser(description="Seeded BBS logs for the benchmarks.")
+    parser.add_argument("format", choices=["W0RLI", "MBL313", "MBL512"])
+    parser.add_argument("out")
+    size = parser.add_mutually_exclusive_group()
+    size.add_argument("--lines", type=int, default=1_000_000)
+    size.add_argument("--megabytes", type=int)
+    parser.add_argument("--months", type=int, default=24)
+    parser.add_argument("--seed", type=int, default=1991)
+    args = parser.parse_args()
+    lines = None if args.megabytes else args.lines
+    generate(args.format, args.out, lines, args.megabytes, args.months, args.seed)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

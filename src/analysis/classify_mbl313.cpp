@@ -1,0 +1,88 @@
+// MBL313 lines: the W0RLI layout, with T lines as message lines, the "$" and
+// "<"/">" codes, and YAPP transfers on Y lines.
+#include "analysis/classifiers.h"
+#include "analysis/line_fields.h"
+#include "analysis/message_codes.h"
+#include "screen/screen.h"
+
+namespace {
+
+using T = TallyRecord;
+
+constexpr CodeRule ForwardCodes[] = {
+    {"$A", &T::FWD_Bulletins}, {"$B", &T::FWD_Bulletins},  {"$J", &T::FWD_Bulletins},
+    {"$F", &T::FWD_Bulletins}, {"FA", &T::FWD_Bulletins},  {"FB", &T::FWD_Bulletins},
+    {"FF", &T::FWD_Bulletins}, {"FJ", &T::FWD_Bulletins},  {"$P", &T::FWD_Personals},
+    {"$ ", &T::FWD_Personals}, {"$\t", &T::FWD_Personals}, {"FP", &T::FWD_Personals},
+    {"F ", &T::FWD_Personals}, {"F\t", &T::FWD_Personals}, {"$T", &T::FWD_Traffic},
+    {"FS", &T::FWD_Traffic},   {"FT", &T::FWD_Traffic},
+};
+constexpr CodeRule IncomingCodes[] = {
+    {"<A", &T::In_Bulletins}, {"<B", &T::In_Bulletins}, {"<F", &T::In_Bulletins},
+    {">A", &T::In_Bulletins}, {">B", &T::In_Bulletins}, {">F", &T::In_Bulletins},
+    {"<P", &T::In_Personals}, {"< ", &T::In_Personals}, {"<\t", &T::In_Personals},
+    {">P", &T::In_Personals}, {"> ", &T::In_Personals}, {">\t", &T::In_Personals},
+    {"<S", &T::In_Traffic},   {"<T", &T::In_Traffic},   {">S", &T::In_Traffic},
+    {">T", &T::In_Traffic},
+};
+constexpr CodeRule ReadCodes[] = {
+    {"RM", &T::Out_Personals}, {"RN", &T::Out_Personals},  {"RT", &T::Out_Traffic},
+    {"R ", &T::Out_Bulletins}, {"R\t", &T::Out_Bulletins},
+};
+constexpr CodeRule SendCodes[] = {
+    {"S?", &T::In_Others},     {"SA", &T::In_Bulletins}, {"SB", &T::In_Bulletins},
+    {"SF", &T::In_Bulletins},  {"SJ", &T::In_Bulletins}, {"S ", &T::In_Bulletins},
+    {"S\t", &T::In_Bulletins}, {"SP", &T::In_Personals}, {"SM", &T::In_Personals},
+    {"SS", &T::In_Traffic},    {"ST", &T::In_Traffic},
+};
+constexpr CodeBlock MessageBlocks[] = {
+    {"$F", ForwardCodes, &T::Out_Others},
+    {"<>", IncomingCodes, &T::Out_Others},
+    {"R", ReadCodes, &T::Out_Others},
+    {"S", SendCodes, &T::In_Others},
+};
+
+}  // namespace
+
+void ClassifyMbl313Line(const FixedText<255>& logLine, TallyRecord& tally) {
+  std::string_view line = logLine.View();
+  std::string_view code = LineField(line, 12, 2);
+  tally.LineColour = ColourLightGreen;
+
+  if (CharAt(line, 1, 'C')) {
+    tally.LineColour = ColourYellow;
+  } else if (CharAt(line, 1, 'T') || CharAt(line, 1, 'M')) {
+    tally.LineColour = ColourWhite;
+    if (CountMessageCode(MessageBlocks, code, tally)) ShowUnrecognizedEntry();
+  }
+
+  if (CharAt(line, 1, 'F')) {
+    if (CharAt(line, 12, 'D')) ++tally.File_downloads;
+    if (CharAt(line, 12, 'U')) ++tally.File_uploads;
+  }
+
+  if (CharAt(line, 1, 'Y')) {
+    if (code == "YU") {
+      ++tally.Yapp_uploads;
+      tally.LineColour = ColourLightBlue;
+    } else if (code == "YD") {
+      ++tally.Yapp_downloads;
+      tally.LineColour = ColourLightBlue;
+    } else if (code != "YW") {
+      ShowUnrecognizedEntry();
+    }
+  }
+
+  if (CharAt(line, 1, 'F')) {
+    if (code == "FD") {
+      ++tally.File_downloads;
+      tally.LineColour = ColourCyan;
+    }
+    if (code == "FU") {
+      ++tally.File_uploads;
+      tally.LineColour = ColourCyan;
+    }
+  }
+
+  if (CharAt(line, 1, 'X')) tally.LineColour = ColourMagenta;
+}

@@ -1,0 +1,85 @@
+// MBL512 lines: month at positions 1 and 2, command code at positions 11 and
+// 12, and the kind of message in the last character of the field after it.
+#include "analysis/classifiers.h"
+#include "analysis/line_fields.h"
+
+namespace {
+
+// The last character of the first blank-delimited field at or after position
+// 13; 0 when the line has none there (which no rule takes for B, P or T).
+char TypeLetter(std::string_view line) {
+  std::size_t at = 12;
+  while (at < line.size() && line[at] == ' ') ++at;
+  if (at >= line.size()) return '\0';
+  while (at + 1 < line.size() && line[at + 1] != ' ') ++at;
+  return line[at];
+}
+
+// Whether the first occurrence of text in the whole line begins at position 11.
+// Any earlier occurrence starts before position 11, so it lies wholly inside
+// the first 10 + length - 1 characters.
+bool FirstOccursAt11(std::string_view line, std::string_view text) {
+  if (LineField(line, 11, text.size()) != text) return false;
+  return line.substr(0, 10 + text.size() - 1).find(text) == std::string_view::npos;
+}
+
+void CountByTypeLetter(char letter, TallyCount& bulletins, TallyCount& personals,
+                       TallyCount& traffic, TallyCount& others) {
+  switch (letter) {
+    case 'B':
+      ++bulletins;
+      break;
+    case 'P':
+      ++personals;
+      break;
+    case 'T':
+      ++traffic;
+      break;
+    default:
+      ++others;
+      break;
+  }
+}
+
+}  // namespace
+
+void ClassifyMbl512Line(const FixedText<255>& logLine, TallyRecord& tally) {
+  std::string_view line = logLine.View();
+  std::string_view code = LineField(line, 11, 2);
+
+  tally.LineColour = CharAt(line, 11, 'M') ? ColourWhite : ColourLightGreen;
+
+  if (code == "M<" || code == "MS")
+    CountByTypeLetter(TypeLetter(line), tally.In_Bulletins, tally.In_Personals, tally.In_Traffic,
+                      tally.In_Others);
+  // The forwarded codes fall back to Out_Others: FWD_Others is never counted here.
+  if (code == "M>" || code == "MF" || code == "M$")
+    CountByTypeLetter(TypeLetter(line), tally.FWD_Bulletins, tally.FWD_Personals, tally.FWD_Traffic,
+                      tally.Out_Others);
+  if (code == "MN") ++tally.Reject_Count;
+  if (code == "M*") ++tally.Orig_Count;
+
+  if (FirstOccursAt11(line, "MRN") || FirstOccursAt11(line, "MRM") || FirstOccursAt11(line, "MVM"))
+    ++tally.Out_Personals;
+  else if (code == "MR" || code == "MV")
+    ++tally.Out_Bulletins;
+
+  if (FirstOccursAt11(line, "X")) tally.LineColour = ColourMagenta;
+  if (FirstOccursAt11(line, "C")) tally.LineColour = ColourYellow;
+  if (FirstOccursAt11(line, "YYU")) {
+    ++tally.Yapp_uploads;
+    tally.LineColour = ColourLightBlue;
+  }
+  if (FirstOccursAt11(line, "YYD")) {
+    ++tally.Yapp_downloads;
+    tally.LineColour = ColourLightBlue;
+  }
+  if (code == "FD") {
+    ++tally.File_downloads;
+    tally.LineColour = ColourCyan;
+  }
+  if (code == "FU") {
+    ++tally.File_uploads;
+    tally.LineColour = ColourCyan;
+  }
+}

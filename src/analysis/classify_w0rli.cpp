@@ -1,0 +1,69 @@
+// W0RLI lines: record type at position 1, command code at positions 12 and 13.
+#include "analysis/classifiers.h"
+#include "analysis/line_fields.h"
+#include "analysis/message_codes.h"
+#include "screen/screen.h"
+
+namespace {
+
+using T = TallyRecord;
+
+constexpr CodeRule ForwardCodes[] = {
+    {"F ", &T::FWD_Personals}, {"F\t", &T::FWD_Personals},
+    {"FA", &T::FWD_Bulletins}, {"FB", &T::FWD_Bulletins},
+    {"FF", &T::FWD_Bulletins}, {"FJ", &T::FWD_Bulletins},
+    {"FP", &T::FWD_Personals}, {"FT", &T::FWD_Traffic},
+    {"FR", nullptr},           {"FE", nullptr},
+    {"FS", nullptr},
+};
+constexpr CodeRule IncomingCodes[] = {
+    {"Z ", &T::In_Personals}, {"Z\t", &T::In_Personals}, {"ZA", &T::In_Bulletins},
+    {"ZB", &T::In_Bulletins}, {"ZF", &T::In_Bulletins},  {"ZP", &T::In_Personals},
+    {"ZS", &T::In_Traffic},   {"ZT", &T::In_Traffic},
+};
+constexpr CodeRule ReadCodes[] = {
+    {"RM", &T::Out_Personals}, {"RN", &T::Out_Personals},  {"RT", &T::Out_Traffic},
+    {"R ", &T::Out_Bulletins}, {"R\t", &T::Out_Bulletins}, {"RH", nullptr},
+};
+constexpr CodeRule SendCodes[] = {
+    {"S?", &T::In_Others},     {"SA", &T::In_Bulletins}, {"SB", &T::In_Bulletins},
+    {"SF", &T::In_Bulletins},  {"SJ", &T::In_Bulletins}, {"S ", &T::In_Bulletins},
+    {"S\t", &T::In_Bulletins}, {"SP", &T::In_Personals}, {"SM", &T::In_Personals},
+    {"SS", &T::In_Traffic},    {"ST", &T::In_Traffic},
+};
+constexpr CodeBlock MessageBlocks[] = {
+    {"F", ForwardCodes, &T::Out_Others},
+    {"Z", IncomingCodes, &T::Out_Others},
+    {"R", ReadCodes, &T::Out_Others},
+    {"S", SendCodes, &T::In_Others},
+};
+
+}  // namespace
+
+void ClassifyW0rliLine(const FixedText<255>& logLine, TallyRecord& tally) {
+  std::string_view line = logLine.View();
+  std::string_view code = LineField(line, 12, 2);
+  tally.LineColour = ColourLightGreen;
+
+  if (CharAt(line, 1, 'C')) {
+    tally.LineColour = ColourYellow;
+  } else if (CharAt(line, 1, 'M')) {
+    tally.LineColour = ColourWhite;
+    if (CountMessageCode(MessageBlocks, code, tally)) ShowUnrecognizedEntry();
+  }
+
+  if (CharAt(line, 1, 'F')) {
+    if (CharAt(line, 12, 'D')) ++tally.File_downloads;
+    if (CharAt(line, 12, 'U')) ++tally.File_uploads;
+    if (code == "FD") {
+      ++tally.File_downloads;
+      tally.LineColour = ColourCyan;
+    }
+    if (code == "FU") {
+      ++tally.File_uploads;
+      tally.LineColour = ColourCyan;
+    }
+  }
+
+  if (CharAt(line, 1, 'X')) tally.LineColour = ColourMagenta;
+}

@@ -1,0 +1,102 @@
+#include "analysis/log_scan.h"
+
+#include "analysis/classifiers.h"
+#include "analysis/line_date.h"
+#include "analysis/tally.h"
+#include "control/run_settings.h"
+#include "platform/console.h"
+#include "platform/run_end.h"
+#include "report/report.h"
+#include "screen/screen.h"
+#include "windows/windows.h"
+
+FixedText<255> LogLine;
+TextFile LogFile;
+
+namespace {
+
+void EndOnReadFailure() {
+  if (LogFile.Result != 0) EndRunOnFileError(RunSettings.LogFileName.View(), LogFile.Result);
+}
+
+bool LogFileAtEnd() {
+  bool atEnd = TextFileAtEnd(LogFile);
+  EndOnReadFailure();
+  return atEnd;
+}
+
+bool IsBlankLine(const FixedText<255>& line) {
+  return line.Empty() || line == " ";
+}
+
+// An AUTO log is MBL512 when its first counted line starts with a digit.
+void SettleAutoType(const FixedText<255>& line) {
+  char first = line.At(1);
+  if (first >= '0' && first <= '9') {
+    RunSettings.BbsType = "MBL512";
+    Tally.Year = RunSettings.TypedYear;
+  } else {
+    RunSettings.BbsType = "MBL313";
+  }
+}
+
+void CloseMonth() {
+  ClearWindow();
+  WriteReportRecord();
+  ResetTally();
+  DrawLabels();
+}
+
+void Classify(const FixedText<255>& line) {
+  if (RunSettings.BbsType == "MBL512")
+    ClassifyMbl512Line(line, Tally);
+  else if (RunSettings.BbsType == "MBL313")
+    ClassifyMbl313Line(line, Tally);
+  else if (RunSettings.BbsType == "W0RLI")
+    ClassifyW0rliLine(line, Tally);
+}
+
+// An extended key comes as 0 and its scan code; both halves are one key, so a
+// discarded key never leaves its scan code behind to be read as another key.
+std::uint8_t ReadWholeKey() {
+  std::uint8_t key = ConsoleReadKey();
+  if (key == 0 && ConsoleKeyWaiting()) ConsoleReadKey();
+  return key;
+}
+
+void PauseOnSpaceBar() {
+  if (!ConsoleKeyWaiting()) return;
+  if (ReadWholeKey() != ' ') return;
+  WindowTitle(TitleBottomBorder, TitleCentred, StartDisplayText);
+  ConsoleWaitForKey();
+  WindowTitle(TitleBottomBorder, TitleCentred, StopDisplayText);
+  ReadWholeKey();
+}
+
+}  // namespace
+
+void ScanLogFile() {
+  while (!LogFileAtEnd()) {
+    ReadTextLine(LogFile, LogLine);
+    EndOnReadFailure();
+    if (IsBlankLine(LogLine)) continue;
+
+    if (RunSettings.BbsType == "AUTO") SettleAutoType(LogLine);
+
+    FixedText<4> lineYear = Tally.Year;
+    FixedText<2> lineMonth;
+    DateLogLine(LogLine.View(), YearInLine(RunSettings.BbsType), lineYear, lineMonth);
+
+    if (Tally.TallyMonth == "00") Tally.TallyMonth = lineMonth;
+    if (lineMonth != Tally.TallyMonth) {
+      CloseMonth();  // the record still carries the finished month's date
+      Tally.TallyMonth = lineMonth;
+    }
+    Tally.Year = lineYear;
+    Tally.Month = lineMonth;
+
+    Classify(LogLine);
+    ShowTally();
+    PauseOnSpaceBar();
+  }
+}

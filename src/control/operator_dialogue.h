@@ -1,0 +1,6 @@
+// The operator's four questions: call, log type, year, list file.
+#pragma once
+
+// Fills RunSettings (and the tally's Year for AUTO and MBL512 runs); its
+// window is closed again on return.
+void OperatorDialogue();

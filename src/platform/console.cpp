@@ -1,0 +1,225 @@
+// The console's screen half: its text window, attribute and the BIOS cursor.
+#include "platform/console.h"
+
+#include <cstring>
+
+#include "platform/console_echo.h"
+#include "platform/console_screen.h"
+#include "platform/host.h"
+#include "platform/machine.h"
+
+namespace {
+
+struct ConsoleRecord {
+  std::uint8_t Left = 1, Top = 1, Right = 80, Bottom = 25;  // text window, 1-based, absolute
+  std::uint8_t Attr = 7;                                    // text attribute
+  bool RetraceWait = false;                                 // own writes wait for retrace
+  unsigned WritesSinceCheck = 0;                            // writes since the last frame check
+};
+ConsoleRecord Console;
+
+// Reading the clock on every write would cost more than the write; a few
+// dozen writes pass in well under a frame.
+constexpr unsigned WritesPerFrameCheck = 16;
+
+void CountWrite() {
+  if (++Console.WritesSinceCheck >= WritesPerFrameCheck) {
+    Console.WritesSinceCheck = 0;
+    HostPresentIfDue();
+  }
+}
+
+// Waits for a horizontal or vertical retrace, as a write on an adapter that
+// snows must. A status port that never shows one must not hang the console,
+// so each wait gives up after a bound.
+constexpr int RetracePolls = 1000;
+void WaitForRetrace() {
+  for (int poll = 0; poll < RetracePolls; ++poll) {
+    std::uint8_t status = InPort(ColourStatusPort);
+    if (status & 0x08) return;
+    if (!(status & 0x01)) break;
+  }
+  for (int poll = 0; poll < RetracePolls; ++poll) {
+    if (InPort(ColourStatusPort) & 0x09) return;
+  }
+}
+
+void PutCell(const TextScreenShape& screen, CursorPosition at, std::uint8_t glyph) {
+  if (at.Row < 1 || at.Row > screen.Rows || at.Col < 1 || at.Col > screen.Cols) return;
+  std::uint8_t* cell = TextCellAt(screen, at.Row, at.Col);
+  if (Console.RetraceWait) {
+    DisableInterrupts();
+    WaitForRetrace();
+  }
+  cell[0] = glyph;
+  cell[1] = Console.Attr;
+  if (Console.RetraceWait) EnableInterrupts();
+}
+
+// The part of the text window that lies on the screen, for block operations.
+struct Span {
+  unsigned Left, Top, Right, Bottom;
+  bool Empty;
+};
+Span WindowOnScreen(const TextScreenShape& screen) {
+  Span span{Console.Left, Console.Top, Console.Right, Console.Bottom, false};
+  if (span.Right > screen.Cols) span.Right = screen.Cols;
+  if (span.Bottom > screen.Rows) span.Bottom = screen.Rows;
+  span.Empty = span.Left > span.Right || span.Top > span.Bottom;
+  return span;
+}
+
+void FillRow(const TextScreenShape& screen, const Span& span, unsigned row) {
+  std::uint8_t* cell = TextCellAt(screen, row, span.Left);
+  for (unsigned col = span.Left; col <= span.Right; ++col, cell += 2) {
+    cell[0] = ' ';
+    cell[1] = Console.Attr;
+  }
+}
+
+void ScrollWindowUp(const TextScreenShape& screen) {
+  Span span = WindowOnScreen(screen);
+  if (span.Empty) return;
+  std::size_t bytes = (span.Right - span.Left + 1) * 2;
+  for (unsigned row = span.Top; row < span.Bottom; ++row) {
+    std::memmove(TextCellAt(screen, row, span.Left), TextCellAt(screen, row + 1, span.Left), bytes);
+  }
+  FillRow(screen, span, span.Bottom);
+}
+
+void LineFeed(const TextScreenShape& screen, CursorPosition& cursor) {
+  if (cursor.Row + 1 > Console.Bottom) {
+    ScrollWindowUp(screen);
+    cursor.Row = Console.Bottom;
+  } else {
+    ++cursor.Row;
+  }
+}
+
+// A glyph at the cursor; the cursor moves on and, past the window's right
+// edge, at once to the start of the next line.
+void PutGlyph(const TextScreenShape& screen, CursorPosition& cursor, std::uint8_t glyph) {
+  PutCell(screen, cursor, glyph);
+  if (++cursor.Col > Console.Right) {
+    cursor.Col = Console.Left;
+    LineFeed(screen, cursor);
+  }
+}
+
+void PutByte(const TextScreenShape& screen, CursorPosition& cursor, std::uint8_t byte) {
+  switch (byte) {
+    case 7:
+      HostBell();
+      break;
+    case 8:
+      if (cursor.Col > Console.Left) --cursor.Col;
+      break;
+    case 10:
+      LineFeed(screen, cursor);
+      break;
+    case 13:
+      cursor.Col = Console.Left;
+      break;
+    default:
+      PutGlyph(screen, cursor, byte);
+      break;
+  }
+}
+
+}  // namespace
+
+void ConsoleStart() {
+  std::uint8_t mode = PeekByte(BiosDataSegment, BiosVideoMode);
+  if (mode > 3 && mode != 7) {
+    Registers registers;
+    registers.AX = 0x0003;
+    VideoBios(registers);
+  }
+  TextScreenShape screen = CurrentTextScreen();
+  Console = ConsoleRecord{};
+  Console.Right = screen.Cols;
+  Console.Bottom = screen.Rows;
+}
+
+void ConsoleClear() {
+  TextScreenShape screen = CurrentTextScreen();
+  Span span = WindowOnScreen(screen);
+  if (!span.Empty) {
+    for (unsigned row = span.Top; row <= span.Bottom; ++row) FillRow(screen, span, row);
+  }
+  SetBiosCursor({Console.Top, Console.Left});
+  CountWrite();
+}
+
+void ConsoleSetWindow(std::uint8_t left, std::uint8_t top, std::uint8_t right, std::uint8_t bottom) {
+  TextScreenShape screen = CurrentTextScreen();
+  if (left < 1 || top < 1 || left > right || top > bottom || right > screen.Cols ||
+      bottom > screen.Rows) {
+    return;
+  }
+  Console.Left = left;
+  Console.Top = top;
+  Console.Right = right;
+  Console.Bottom = bottom;
+  SetBiosCursor({top, left});
+}
+
+void ConsoleSetAttr(std::uint8_t attribute) { Console.Attr = attribute; }
+
+void ConsoleSetForeground(std::uint8_t colour) {
+  Console.Attr = static_cast<std::uint8_t>((Console.Attr & 0xF0) | (colour & 0x0F));
+}
+
+std::uint8_t ConsoleAttr() { return Console.Attr; }
+
+void ConsoleSetRetraceWait(bool on) { Console.RetraceWait = on; }
+
+void ConsoleWrite(std::string_view text) {
+  TextScreenShape screen = CurrentTextScreen();
+  CursorPosition cursor = BiosCursor();
+  for (char c : text) PutByte(screen, cursor, static_cast<std::uint8_t>(c));
+  SetBiosCursor(cursor);
+  CountWrite();
+}
+
+void ConsoleWriteChar(char c) { ConsoleWrite(std::string_view(&c, 1)); }
+
+void ConsoleWriteNumber(long long number) {
+  char digits[24];
+  int length = 0;
+  // Built from the magnitude as unsigned, so that the most negative number works too.
+  unsigned long long magnitude =
+      number < 0 ? 0ull - static_cast<unsigned long long>(number) : static_cast<unsigned long long>(number);
+  do {
+    digits[sizeof digits - 1 - length++] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude);
+  if (number < 0) digits[sizeof digits - 1 - length++] = '-';
+  ConsoleWrite(std::string_view(digits + sizeof digits - length, length));
+}
+
+void ConsoleNewLine() { ConsoleWrite("\r\n"); }
+
+void ConsoleEchoGlyph(std::uint8_t glyph) {
+  TextScreenShape screen = CurrentTextScreen();
+  CursorPosition cursor = BiosCursor();
+  PutGlyph(screen, cursor, glyph);
+  SetBiosCursor(cursor);
+  CountWrite();
+}
+
+void ConsoleEraseBack() {
+  TextScreenShape screen = CurrentTextScreen();
+  CursorPosition cursor = BiosCursor();
+  if (cursor.Col > Console.Left) {
+    --cursor.Col;
+  } else if (cursor.Row > Console.Top) {
+    --cursor.Row;
+    cursor.Col = Console.Right;
+  } else {
+    return;
+  }
+  PutCell(screen, cursor, ' ');
+  SetBiosCursor(cursor);
+  CountWrite();
+}

@@ -1,0 +1,57 @@
+// The host: what connects the emulated PC to the world. It is chosen once, by
+// StartHost, and kept in Pc.Host; every service below dispatches on that field.
+//   Terminal  the live screen on an ncursesw terminal, keys from its keyboard
+//   Plain     nothing drawn; answer lines from standard input, notices on standard error
+//   Test      scripted keys and answer lines, a virtual clock (see test_host.h)
+// Call PowerOn before StartHost: PowerOn resets the whole machine record.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "platform/fixed_text.h"
+
+// Start and end.
+void StartHost();  // Terminal when standard input and output are terminals of a known type, else Plain
+void StopHost();   // shows the last frame and puts the terminal back; safe to call twice, and run at exit
+
+// The terminal host on the given streams (both must be one terminal); false
+// when curses cannot start there. StartHost uses standard input and output.
+bool StartTerminalHost(std::FILE* input, std::FILE* output);
+
+// One notice of the program, in its own words. Plain: one line on standard
+// error with every control byte escaped. Terminal: nothing, the screen shows it.
+void HostNotice(std::string_view line);
+
+// The text with every byte below 20h and from 7Fh up written as \xHH, so
+// that no byte of a log line reaches a terminal raw.
+std::string EscapeControlBytes(std::string_view text);
+
+// What the terminal host has presented so far.
+struct TerminalCountsRecord {
+  std::uint64_t Frames;        // frames written to the terminal
+  std::uint64_t CellsWritten;  // cells handed to curses because they changed
+};
+extern TerminalCountsRecord TerminalCounts;
+
+// Services for the console.
+bool HostKeyWaiting();
+std::uint8_t HostReadKey();  // PC key code; an extended key comes as 0, then its scan code
+void HostWaitForKey();
+
+enum class AnswerSource : std::uint8_t {
+  Keys,       // the console edits the answer from keys
+  Line,       // the host supplied the whole line
+  Exhausted,  // no answer will ever come
+};
+AnswerSource HostTakeAnswerLine(FixedText<255>& answer);
+[[noreturn]] void HostEndOfAnswers();  // a clear message, then the run ends with status 2
+
+void HostDelay(unsigned milliseconds);
+void HostToneOn(unsigned hertz);
+void HostToneOff();
+void HostBell();
+void HostPresentIfDue();  // cheap; presents when a frame is due (about 60 a second at most)
+void HostPresentNow();

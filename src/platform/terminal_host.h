@@ -1,0 +1,24 @@
+// The terminal host: the emulated text screen presented through ncursesw, keys
+// from the terminal's keyboard, and the terminal put back at every end.
+#pragma once
+
+#include <cstdint>
+
+// For the host's dispatch; all do nothing once the host has stopped.
+void StopTerminalHost();
+bool TerminalKeyWaiting();
+std::uint8_t TerminalReadKey();
+void TerminalWaitForKey();
+void TerminalDelay(unsigned milliseconds);
+void TerminalBeep();
+void TerminalPresentIfDue();
+void TerminalPresentNow();
+
+// Between the terminal host's files.
+void StartFrames(bool unicode);  // colours and the shadow copy, once curses runs
+void PresentFrame();             // writes what changed since the last frame, in one update
+void InvalidateFrame();          // the next frame repaints every cell
+void RepaintAfterResize();       // curses knows the new size: repaint at once
+void DrainTerminalInput();       // every key that curses has, into the key queue
+bool TerminalKeyQueued();
+std::uint8_t PopTerminalKey();

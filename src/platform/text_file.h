@@ -1,0 +1,85 @@
+// Text files in the PC convention, over POSIX file descriptors.
+//
+// Reading: a line ends at CR, at CR LF (one line end) or at a lone LF (logs
+// copied from Unix machines); a Ctrl-Z (26) or the end of the data ends the
+// file, and the last line needs no line end. Writing: lines end with CR LF.
+// Reads and writes go through the file's own buffer: one system call per
+// buffer, never one per byte, and output that fits the buffer leaves in one
+// write() at flush or close.
+#pragma once
+
+#include <charconv>
+#include <concepts>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "platform/fixed_text.h"
+
+constexpr std::size_t TextFileBufferSize = 64 * 1024;
+constexpr char CtrlZ = 26;
+
+enum class TextFileMode : std::uint8_t { Closed, Reading, Writing };
+
+// How CreateTextFile treats a file that is already there.
+enum class TextCreate : std::uint8_t {
+  Truncate,   // it is emptied
+  Exclusive,  // the create fails with EEXIST and the file is left alone
+};
+
+// The result of the last operation is Result. It keeps the first failure
+// until the next open, so that a record written piece by piece and checked
+// once, at its close, cannot lose a failure in the middle.
+struct TextFile {
+  int Fd = -1;                               // -1 while closed
+  TextFileMode Mode = TextFileMode::Closed;  // what the file is open for
+  int Result = 0;                            // 0, or the errno of the first failure since the open
+  std::uint32_t Next = 0;                    // reading: first unread byte of Buffer
+  std::uint32_t Filled = 0;         // bytes in Buffer: data read, or output not yet written
+  bool DataEnded = false;           // reading: read() has reported the end of the data
+  char Buffer[TextFileBufferSize];  // no allocation: the record carries its buffer
+};
+
+// Opens. Each sets Result: 0 on success, else the OS error number, and the
+// file stays closed. A name holding a NUL byte names no file (ENOENT).
+void OpenTextFile(TextFile& file, std::string_view name);
+void CreateTextFile(TextFile& file, std::string_view name, TextCreate how = TextCreate::Truncate);
+// Every write lands at the end of the file (O_APPEND), also when another
+// process appends at the same time. A Ctrl-Z in the last 128 bytes is cut off
+// first, at the first such byte, so new text follows the text and not the mark.
+void AppendTextFile(TextFile& file, std::string_view name);
+
+// True when the next byte is a Ctrl-Z or the data has ended (also after a
+// read failure; Result then tells it apart).
+bool TextFileAtEnd(TextFile& file);
+
+// Reads the next line into chars (at most capacity bytes) and returns its
+// length; the rest of a longer line is skipped, and so is the line end.
+// At the end of the file the line is empty.
+std::size_t ReadTextLineInto(TextFile& file, char* chars, std::size_t capacity);
+
+template <std::size_t Capacity>
+void ReadTextLine(TextFile& file, FixedText<Capacity>& line) {
+  line.Length = static_cast<std::uint8_t>(ReadTextLineInto(file, line.Chars, Capacity));
+}
+
+// Writing. A file in error (Result not 0) writes nothing more.
+void WriteText(TextFile& file, std::string_view text);
+void WriteTextChar(TextFile& file, char c);
+void EndTextLine(TextFile& file);  // CR LF
+
+// A decimal number: no leading zeros, no fill, a minus sign when negative.
+template <std::integral Number>
+void WriteTextNumber(TextFile& file, Number number) {
+  char digits[24];
+  auto [end, error] = std::to_chars(digits, digits + sizeof digits, number);
+  (void)error;  // 24 bytes hold every 64-bit number
+  WriteText(file, std::string_view(digits, static_cast<std::size_t>(end - digits)));
+}
+
+// Hands the buffered output to the OS.
+void FlushTextFile(TextFile& file);
+
+// Flushes a written file and closes it. Result keeps an earlier failure, or
+// takes the failure of the flush or the close.
+void CloseTextFile(TextFile& file);

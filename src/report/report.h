@@ -1,0 +1,31 @@
+// The monthly report file: a header line of the 23 column names, written when
+// the file is created, then one CSV record per month and log file, appended
+// run after run.
+#pragma once
+
+#include <string_view>
+
+#include "platform/fixed_text.h"
+#include "platform/text_file.h"
+
+// The header line, without its line end: 331 characters.
+constexpr std::string_view ReportHeaderLine =
+    "\"BBS_Call\",\"LOG FILE\", \"BBS_Type\",\"Year\", \"Month\", \"In_Bulletins\", "
+    "\"In_Personals\", \"In_Traffic\", \"In_Others\",\"Out_Bulletins\", \"Out_Personals\", "
+    "\"Out_Traffic\", \"Out_Others\", \"FWD_Bulletins\", \"FWD_Personals\", \"FWD_Traffic\", "
+    "\"FWD_Others\", \"Yapp_uploads\", \"Yapp_downloads\", \"File_uploads\", "
+    "\"File_downloads\", \"Reject_Count\", \"Orig_Count\"";
+
+// The report file's name for a call: the call with each '/' as '_' (so that
+// W1AW/4 stays in the current directory), then ".VXR".
+FixedText<80> ReportFileNameFor(std::string_view call);
+
+// The report file while WriteReportRecord has it open; closed otherwise.
+extern TextFile ReportFile;
+
+// Appends the record of the Tally as it stands, under RunSettings: BbsCall,
+// LogFileName and BbsType quoted (a quote inside doubled), Year, Month and the
+// eighteen counters. A new file is created exclusively and gets the header
+// and the first record in one write; an existing one gets the record in one
+// write at its end, after a trailing Ctrl-Z is cut off. A failure ends the run.
+void WriteReportRecord();

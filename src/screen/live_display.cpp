@@ -1,0 +1,69 @@
+// The banner window's labels and values, and the echo of each counted line.
+#include "analysis/log_scan.h"
+#include "analysis/tally.h"
+#include "control/run_settings.h"
+#include "platform/console.h"
+#include "platform/machine.h"
+#include "screen/screen.h"
+#include "screen/screen_layout.h"
+#include "video/video.h"
+#include "windows/windows.h"
+
+namespace {
+
+struct LabelPlace {
+  std::uint8_t Row, Col;
+  std::string_view Text;
+};
+
+constexpr LabelPlace Labels[] = {
+    {2, 41, "Year"},
+    {2, 59, "Month"},
+    {3, 2, "In_Bulletins "},   {3, 21, "In_Personals "},   {3, 41, "In_Traffic "},
+    {3, 59, "In_Others "},     {4, 2, "Out_Bulletins "},   {4, 21, "Out_Personals "},
+    {4, 41, "Out_Traffic "},   {4, 59, "Out_Others "},     {5, 2, "FWD_Bulletins "},
+    {5, 21, "FWD_Personals "}, {5, 41, "FWD_Traffic "},    {5, 59, "FWD_Others "},
+    {6, 2, "Yapp_uploads "},   {6, 21, "Yapp_downloads "}, {6, 41, "File_uploads "},
+    {6, 59, "File_downloads "}, {7, 2, "Reject_Count "},   {7, 21, "Orig_Count "},
+};
+
+// Value columns of the counter rows, left to right.
+constexpr std::uint8_t ValueCols[] = {16, 36, 54, 74};
+
+void WriteAtCursor(std::uint8_t row, std::uint8_t col, std::string_view text) {
+  GotoRowCol(row, col);
+  ConsoleWrite(text);
+}
+
+void WriteNumberAt(std::uint8_t row, std::uint8_t col, std::uint64_t value) {
+  GotoRowCol(row, col);
+  ConsoleWriteNumber(static_cast<long long>(value));
+}
+
+}  // namespace
+
+void DrawLabels() {
+  AccessWindow(BannerWindowName);
+  ClearWindow();
+  ConsoleSetForeground(LabelColour);
+  for (const LabelPlace& label : Labels) WriteAtCursor(label.Row, label.Col, label.Text);
+}
+
+void ShowTally() {
+  // Nothing is presented in plain mode, so the per-line display is skipped whole.
+  if (Pc.Host == HostKind::Plain) return;
+  AccessWindow(BannerWindowName);
+  HideCursor();
+  ConsoleSetForeground(ValueColour);
+  WriteAtCursor(2, 2, RunSettings.BbsCall.View());
+  WriteAtCursor(2, 21, RunSettings.LogFileName.View());
+  WriteAtCursor(2, 54, Tally.Year.View());
+  WriteAtCursor(2, 74, Tally.Month.View());
+  for (std::size_t i = 0; i < std::size(TallyCounters); ++i) {
+    WriteNumberAt(static_cast<std::uint8_t>(3 + i / 4), ValueCols[i % 4], Tally.*TallyCounters[i]);
+  }
+  AccessWindow(EntriesWindowName);
+  ConsoleSetForeground(static_cast<std::uint8_t>(Tally.LineColour));
+  ConsoleWrite(LogLine.View());
+  ConsoleNewLine();
+}

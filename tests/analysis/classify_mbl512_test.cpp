@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include "analysis/classifier_cases.h"
+#include "analysis/classifiers.h"
+
+namespace {
+
+using T = TallyRecord;
+
+// An MBL512 line: "0512 1234 " (month, day, time) to position 10, then the
+// command field from position 11.
+std::string L(std::string_view fromPosition11) {
+  return "0512 1234 " + std::string(fromPosition11);
+}
+
+constexpr std::int16_t White = ColourWhite, Green = ColourLightGreen;
+
+TEST(ClassifyMbl512, MessagesInByTypeLetter) {
+  const ClassifierCase cases[] = {
+      {L("MS B  W1AW"), &T::In_Bulletins, White, false},
+      {L("MS 1234P W1AW"), &T::In_Personals, White, false},
+      {L("M< T"), &T::In_Traffic, White, false},
+      {L("M< Q W1AW"), &T::In_Others, White, false},
+      {L("MS b"), &T::In_Others, White, false},    // letters compare with their case
+      {L("MSB"), &T::In_Bulletins, White, false},  // field right at position 13
+      {L("MS12345678901234P"), &T::In_Personals, White, false},
+      {L("MS     ABCDEFGHIJKLMNOPT"), &T::In_Traffic, White, false},
+      {L("MS P X B"), &T::In_Personals, White, false},  // only the first field counts
+      {L("MS\tB"), &T::In_Bulletins, White, false},     // a TAB is no blank: "\tB" is the field
+      {L("MS"), &T::In_Others, White, false},           // no field at all
+      {L("MS   "), &T::In_Others, White, false},        // only blanks after the code
+  };
+  ExpectCases(ClassifyMbl512Line, cases);
+}
+
+TEST(ClassifyMbl512, MessagesForwardedByTypeLetter) {
+  const ClassifierCase cases[] = {
+      {L("M> B"), &T::FWD_Bulletins, White, false},
+      {L("MF 12P"), &T::FWD_Personals, White, false},
+      {L("M$ T"), &T::FWD_Traffic, White, false},
+      {L("M$ Q"), &T::Out_Others, White, false},  // never FWD_Others
+      {L("MF"), &T::Out_Others, White, false},
+      {L("M>"), &T::Out_Others, White, false},
+  };
+  ExpectCases(ClassifyMbl512Line, cases);
+}
+
+TEST(ClassifyMbl512, RejectsOriginationsAndReads) {
+  const ClassifierCase cases[] = {
+      {L("MN B"), &T::Reject_Count, White, false},
+      {L("MN"), &T::Reject_Count, White, false},
+      {L("M* P"), &T::Orig_Count, White, false},
+      {L("MRN 12"), &T::Out_Personals, White, false},
+      {L("MRM"), &T::Out_Personals, White, false},
+      {L("MVM 3"), &T::Out_Personals, White, false},
+      {L("MR 12"), &T::Out_Bulletins, White, false},
+      {L("MR"), &T::Out_Bulletins, White, false},
+      {L("MVN 3"), &T::Out_Bulletins, White, false},
+      {L("MV"), &T::Out_Bulletins, White, false},
+      // An earlier "MRN" means the one at position 11 is not its first occurrence.
+      {"MRN  1234 MRN", &T::Out_Bulletins, White, false},
+      {"0512 MVM4 MVM", &T::Out_Bulletins, White, false},
+      {"0512 1234 MRMRN", &T::Out_Personals, White, false},
+      {L("MX B"), nullptr, White, false},
+      {L("M"), nullptr, White, false},
+      {L("ms B"), nullptr, Green, false},
+  };
+  ExpectCases(ClassifyMbl512Line, cases);
+}
+
+TEST(ClassifyMbl512, PositionTestsAtPosition11) {
+  const ClassifierCase cases[] = {
+      {L("X W1AW"), nullptr, ColourMagenta, false},
+      {L("X"), nullptr, ColourMagenta, false},
+      {"0512 X234 X W1AW", nullptr, Green, false},
+      {L("C W1AW"), nullptr, ColourYellow, false},
+      {"C512 1234 C", nullptr, Green, false},
+      {L("YYU FILE.ZIP"), &T::Yapp_uploads, ColourLightBlue, false},
+      {L("YYD FILE.ZIP"), &T::Yapp_downloads, ColourLightBlue, false},
+      {"YYU2 1234 YYU", nullptr, Green, false},
+      {"0512 YYD4 YYD", nullptr, Green, false},
+      {L("YYX"), nullptr, Green, false},
+      {L("YY"), nullptr, Green, false},
+      {L("yyu"), nullptr, Green, false},
+  };
+  ExpectCases(ClassifyMbl512Line, cases);
+}
+
+TEST(ClassifyMbl512, FileTransfersOnAnyLine) {
+  const ClassifierCase cases[] = {
+      {L("FD FILE.ZIP"), &T::File_downloads, ColourCyan, false},
+      {L("FU FILE.ZIP"), &T::File_uploads, ColourCyan, false},
+      {"F512 1234 FD", &T::File_downloads, ColourCyan, false},
+      {"X512 1234 FU", &T::File_uploads, ColourCyan, false},
+      {L("FX"), nullptr, Green, false},
+      {L("fd"), nullptr, Green, false},
+  };
+  ExpectCases(ClassifyMbl512Line, cases);
+}
+
+TEST(ClassifyMbl512, ShortAndStrangeLines) {
+  using namespace std::string_literals;
+  const ClassifierCase cases[] = {
+      {"0512 1234", nullptr, Green, false},
+      {"0512 1234 ", nullptr, Green, false},
+      {"M", nullptr, Green, false},
+      {"", nullptr, Green, false},
+      {"0512 1234 M\0 B"s, nullptr, White, false},
+      {"\0\0\0\0\0\0\0\0\0\0MS\0B"s, &T::In_Bulletins, White, false},  // NUL is no blank
+      {std::string(10, '\xff') + "MS " + std::string(242, 'P'), &T::In_Personals, White, false},
+      // A field that runs past 255 characters ends where the line was cut.
+      {std::string(10, ' ') + "MS " + std::string(242, 'x') + "B", &T::In_Others, White, false},
+  };
+  ExpectCases(ClassifyMbl512Line, cases);
+}
+
+}  // namespace

@@ -1,0 +1,306 @@
+#include "analysis/log_scan.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "analysis/tally.h"
+#include "control/run_settings.h"
+#include "platform/console.h"
+#include "platform/machine.h"
+#include "platform/test_host.h"
+#include "report/report.h"
+#include "screen/screen.h"
+#include "textfile/temp_dir.h"
+#include "windows/windows.h"
+
+namespace {
+
+using T = TallyRecord;
+using namespace std::string_literals;
+using Records = std::vector<std::string>;
+
+// A record as the report holds it, without its line end.
+std::string Record(const std::string& log, const std::string& type, const std::string& year,
+                   const std::string& month,
+                   std::initializer_list<std::pair<TallyCount T::*, TallyCount>> counts = {}) {
+  std::string record = "\"N0CALL\",\"" + log + "\",\"" + type + "\"," + year + "," + month;
+  for (TallyCount T::*counter : TallyCounters) {
+    TallyCount value = 0;
+    for (auto [which, count] : counts)
+      if (which == counter) value = count;
+    record += "," + std::to_string(value);
+  }
+  return record;
+}
+
+// W0RLI and MBL313 lines: record type, year, month, then the code at position 12.
+std::string Line(char type, const char* yearMonth, const char* code) {
+  return std::string(1, type) + yearMonth + "121234" + code + " W1AW";
+}
+
+struct LogScan : ::testing::Test {
+  InTempDir Here;
+
+  // The screen stands as the run sequence leaves it before the walk.
+  void SetUp() override {
+    PowerOn(MachineProfile::Vga);
+    StartTestHost();
+    ConsoleStart();
+    InitWindows(15, true);
+    DrawMainWindows();
+    RunSettings = RunSettingsRecord{};
+    RunSettings.BbsCall = "N0CALL";
+    RunSettings.ReportFileName = "N0CALL.VXR";
+    RunSettings.BbsType = "W0RLI";
+    Tally = TallyRecord{};
+    ResetTally();
+  }
+  // Both windows close again, as at the end of a run, giving back their saved cells.
+  void TearDown() override {
+    CloseWindow();
+    CloseWindow();
+  }
+
+  void StartAutoRun(const char* year) {
+    RunSettings.BbsType = "AUTO";
+    RunSettings.AutoType = true;
+    RunSettings.TypedYear = year;
+    Tally.Year = year;
+  }
+
+  // What the run sequence does for one entry of the list.
+  void ScanFile(const std::string& name, const std::string& bytes) {
+    WriteBytes(name, bytes);
+    if (RunSettings.AutoType) RunSettings.BbsType = "AUTO";
+    RunSettings.LogFileName = name;
+    OpenTextFile(LogFile, name);
+    ASSERT_EQ(LogFile.Result, 0);
+    ScanLogFile();
+    EXPECT_TRUE(TextFileAtEnd(LogFile));
+    CloseTextFile(LogFile);
+    WriteReportRecord();
+    ResetTally();
+  }
+
+  // The report's records, header dropped.
+  Records ReportRecords(const char* reportName = "N0CALL.VXR") {
+    std::string bytes = ReadBytes(reportName);
+    Records records;
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+      std::size_t end = bytes.find("\r\n", at);
+      if (end == std::string::npos) end = bytes.size();
+      records.push_back(bytes.substr(at, end - at));
+      at = end + 2;
+    }
+    EXPECT_FALSE(records.empty());
+    if (!records.empty()) {
+      EXPECT_EQ(records.front(), std::string(ReportHeaderLine));
+      records.erase(records.begin());
+    }
+    return records;
+  }
+};
+
+TEST_F(LogScan, AChangeOfYearIsRecordedWithTheFinishedMonthsDate) {
+  ScanFile("W.LOG", Line('M', "9112", "FA") + "\r\n" + Line('M', "9112", "SB") + "\r\n" +
+                        Line('M', "9201", "FA") + "\r\n");
+  EXPECT_EQ(ReportRecords(),
+            (Records{Record("W.LOG", "W0RLI", "1991", "12",
+                            {{&T::FWD_Bulletins, 1}, {&T::In_Bulletins, 1}}),
+                     Record("W.LOG", "W0RLI", "1992", "01", {{&T::FWD_Bulletins, 1}})}));
+  EXPECT_EQ(Tally.Year.View(), "1992");  // the date carries over the reset
+  EXPECT_EQ(Tally.Month.View(), "01");
+}
+
+TEST_F(LogScan, AMonthThatComesBackGetsARecordOfItsOwn) {
+  ScanFile("W.LOG", Line('M', "9105", "FA") + "\r\n" + Line('M', "9106", "FA") + "\r\n" +
+                        Line('M', "9106", "FA") + "\r\n" + Line('M', "9105", "ZA") + "\r\n");
+  EXPECT_EQ(ReportRecords(),
+            (Records{Record("W.LOG", "W0RLI", "1991", "05", {{&T::FWD_Bulletins, 1}}),
+                     Record("W.LOG", "W0RLI", "1991", "06", {{&T::FWD_Bulletins, 2}}),
+                     Record("W.LOG", "W0RLI", "1991", "05", {{&T::In_Bulletins, 1}})}));
+}
+
+TEST_F(LogScan, BlankLines) {
+  struct Case {
+    const char* Note;
+    std::string Log;
+    Records Expected;
+  };
+  const std::string may = Line('M', "9105", "FA");
+  const Case cases[] = {
+      {"an empty line and a line of one space leave no trace",
+       may + "\r\n\r\n \r\n \n\n" + may + "\r\n",
+       {Record("B.LOG", "W0RLI", "1991", "05", {{&T::FWD_Bulletins, 2}})}},
+      {"two spaces are a line: its month is empty and closes the month",
+       may + "\r\n  \r\n",
+       {Record("B.LOG", "W0RLI", "1991", "05", {{&T::FWD_Bulletins, 1}}),
+        Record("B.LOG", "W0RLI", "19 ", "")}},
+      {"one character other than a space is a line",
+       may + "\r\nM\r\n",
+       {Record("B.LOG", "W0RLI", "1991", "05", {{&T::FWD_Bulletins, 1}}),
+        Record("B.LOG", "W0RLI", "19", "")}},
+  };
+  for (const Case& c : cases) {
+    unlink("N0CALL.VXR");
+    ScanFile("B.LOG", c.Log);
+    EXPECT_EQ(ReportRecords(), c.Expected) << c.Note;
+  }
+}
+
+TEST_F(LogScan, ShortAndZeroMonths) {
+  struct Case {
+    const char* Note;
+    std::string Log;
+    Records Expected;
+  };
+  const Case cases[] = {
+      {"a month 00 after a reset lets the next line set the month",
+       Line('M', "9100", "FA") + "\r\n" + Line('M', "9105", "SB") + "\r\n",
+       {Record("Z.LOG", "W0RLI", "1991", "05", {{&T::FWD_Bulletins, 1}, {&T::In_Bulletins, 1}})}},
+      {"a line of three characters has an empty month",
+       Line('M', "9105", "FA") + "\r\nM91\r\n" + Line('M', "9105", "FA") + "\r\n",
+       {Record("Z.LOG", "W0RLI", "1991", "05", {{&T::FWD_Bulletins, 1}}),
+        Record("Z.LOG", "W0RLI", "1991", ""),
+        Record("Z.LOG", "W0RLI", "1991", "05", {{&T::FWD_Bulletins, 1}})}},
+      {"the first counted line never closes a month, whatever its month",
+       "X9x..\r\n",
+       {Record("Z.LOG", "W0RLI", "199x", "..")}},
+  };
+  for (const Case& c : cases) {
+    unlink("N0CALL.VXR");
+    ScanFile("Z.LOG", c.Log);
+    EXPECT_EQ(ReportRecords(), c.Expected) << c.Note;
+  }
+}
+
+TEST_F(LogScan, Mbl512LinesCarryTheOperatorsYear) {
+  RunSettings.BbsType = "MBL512";
+  Tally.Year = "92";
+  ScanFile("M.LOG", "0512 1234 MS B\r\n0512 1234 MN\r\n0601 0000 M* P\r\n");
+  EXPECT_EQ(ReportRecords(),
+            (Records{Record("M.LOG", "MBL512", "92", "05",
+                            {{&T::In_Bulletins, 1}, {&T::Reject_Count, 1}}),
+                     Record("M.LOG", "MBL512", "92", "06", {{&T::Orig_Count, 1}})}));
+}
+
+TEST_F(LogScan, AutoSettlesEveryFileByItsFirstCountedLine) {
+  StartAutoRun("92");
+  // Read as MBL512 to its end, though its second line starts with a letter.
+  ScanFile("A.LOG", "\r\n \r\n0512 1234 MS B\r\nT9105121234SB\r\n");
+  ScanFile("B.LOG", "T9106121234SB\r\n0612 1234 MS B\r\n");
+  ScanFile("C.LOG", "0712 1234 MS P\r\n");  // the operator's year again, not 1991
+  ScanFile("D.LOG",
+           "\r\n \x1a"
+           "0812 1234 MS P\r\n");
+  EXPECT_EQ(ReportRecords(),
+            (Records{Record("A.LOG", "MBL512", "92", "05", {{&T::In_Bulletins, 1}}),
+                     Record("A.LOG", "MBL512", "92", "T9"),
+                     Record("B.LOG", "MBL313", "1991", "06", {{&T::In_Bulletins, 1}}),
+                     Record("B.LOG", "MBL313", "1961", "2 "),
+                     Record("C.LOG", "MBL512", "92", "07", {{&T::In_Personals, 1}}),
+                     // No line settled it: the type stays AUTO and the date carries over.
+                     Record("D.LOG", "AUTO", "92", "07")}));
+}
+
+TEST_F(LogScan, AUnixLogCountsExactlyLikeItsPcTwin) {
+  const char* codes[] = {"FA", "FB", "FP", "FT", "F ", "F\t", "FX", "ZA", "ZP", "ZS",
+                         "RM", "RT", "R ", "RH", "S?", "SB",  "SP", "ST", "SX", "QQ"};
+  const char types[] = {'M', 'M', 'M', 'C', 'F', 'X', 'T'};
+  std::vector<std::string> lines;
+  std::uint64_t unknown = 0;  // message lines with a code their block does not list
+  for (int i = 0; i < 3000; ++i) {
+    std::string_view code = codes[i % 20];
+    if (types[i % 7] == 'M' && (code == "FX" || code == "SX")) ++unknown;
+    char yearMonth[5];
+    std::snprintf(yearMonth, sizeof yearMonth, "91%02d", 1 + (i / 250) % 12);
+    lines.push_back(Line(types[i % 7], yearMonth, codes[i % 20]));
+    if (i % 100 == 0) lines.emplace_back("");
+    if (i % 333 == 0) lines.emplace_back(" ");
+  }
+  auto join = [&](const char* end) {
+    std::string log;
+    for (const std::string& line : lines) log += line + end;
+    return log;
+  };
+  const std::pair<const char*, const char*> variants[] = {
+      {"PC.VXR", "\r\n"}, {"UNIX.VXR", "\n"}, {"CR.VXR", "\r"}};
+  for (auto [report, end] : variants) {
+    RunSettings.ReportFileName = report;
+    std::uint64_t before = NoticeCounts.Unrecognized;
+    ScanFile("TWIN.LOG", join(end));
+    EXPECT_EQ(NoticeCounts.Unrecognized - before, unknown) << report;
+  }
+  Records pc = ReportRecords("PC.VXR");
+  EXPECT_EQ(pc.size(), 12u);
+  EXPECT_EQ(ReportRecords("UNIX.VXR"), pc);
+  EXPECT_EQ(ReportRecords("CR.VXR"), pc);
+}
+
+TEST_F(LogScan, TheEndMarkEndsTheLog) {
+  ScanFile("E.LOG", Line('M', "9105", "FA") + "\r\n\x1a" + Line('M', "9106", "FA") + "\r\n");
+  EXPECT_EQ(ReportRecords(),
+            (Records{Record("E.LOG", "W0RLI", "1991", "05", {{&T::FWD_Bulletins, 1}})}));
+}
+
+TEST_F(LogScan, AnyByteSequenceIsALog) {
+  Tally.Year = "1990";
+  Tally.Month = "11";
+  ScanFile("CTRLZ.LOG", "\x1a");
+  std::string huge = Line('M', "9105", "FA") + std::string(10 * 1024 * 1024, 'x') + "\r\n";
+  std::string noise = "M9105121234SB\x1b[2J\x07\xff\x80\0\x01\n"s;
+  std::string nuls(300, '\0');
+  ScanFile("BAD.LOG", huge + noise + nuls + "\r\n");
+  EXPECT_EQ(ReportRecords(), (Records{Record("CTRLZ.LOG", "W0RLI", "1990", "11"),
+                                      Record("BAD.LOG", "W0RLI", "1991", "05",
+                                             {{&T::FWD_Bulletins, 1}, {&T::In_Bulletins, 1}}),
+                                      Record("BAD.LOG", "W0RLI", "19\0\0"s, "\0\0"s)}));
+  EXPECT_EQ(LogLine.Length, 255);
+}
+
+TEST_F(LogScan, UnknownCodesRaiseTheNoticeOncePerLine) {
+  std::uint64_t before = NoticeCounts.Unrecognized;
+  ScanFile("N.LOG", Line('M', "9105", "FX") + "\r\n" + Line('M', "9105", "FA") + "\r\n" +
+                        Line('M', "9105", "RH") + "\r\n" + Line('M', "9105", "SX") + "\r\n");
+  EXPECT_EQ(NoticeCounts.Unrecognized - before, 2u);
+  EXPECT_EQ(ReportRecords(),
+            (Records{Record("N.LOG", "W0RLI", "1991", "05",
+                            {{&T::Out_Others, 1}, {&T::FWD_Bulletins, 1}, {&T::In_Others, 1}})}));
+}
+
+TEST_F(LogScan, KeysTheScanReads) {
+  struct Case {
+    const char* Note;
+    std::string Keys;
+    std::size_t LeftOver;  // keys still queued after a scan of one line
+  };
+  const Case cases[] = {
+      {"another key is read and discarded", "ab", 1},
+      {"the space bar pauses until the next key, which is read too", " kz", 1},
+      {"a space resumes a paused display as well", "  z", 1},
+      {"an extended key is discarded whole", "\0 z"s, 1},
+  };
+  for (const Case& c : cases) {
+    TestHost.Keys.clear();
+    TestHostQueueKeys(c.Keys);
+    ScanFile("K.LOG", Line('M', "9105", "FA") + "\r\n");
+    EXPECT_EQ(TestHost.Keys.size(), c.LeftOver) << c.Note;
+  }
+}
+
+TEST_F(LogScan, AFailedReadEndsTheRunWithTheOsErrorNumber) {
+  mkdir("LOGDIR", 0777);
+  RunSettings.LogFileName = "LOGDIR";
+  OpenTextFile(LogFile, "LOGDIR");  // a directory opens, but cannot be read
+  ASSERT_EQ(LogFile.Result, 0);
+  EXPECT_EXIT(ScanLogFile(), ::testing::ExitedWithCode(EISDIR), "LOGDIR");
+  CloseTextFile(LogFile);
+}
+
+}  // namespace

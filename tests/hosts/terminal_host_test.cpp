@@ -1,0 +1,281 @@
+// The terminal host seen from outside: the probe program in a tmux pane, its
+// screen read back with `capture-pane -e`.
+#include <signal.h>
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tmux_pane.h"
+
+namespace {
+
+// Code page 437 as the PC draws it; cell 00h shows blank and FFh is a no-break space.
+const std::u32string Cp437Glyphs =
+    U" ☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼"  // 00h
+    U" !\"#$%&'()*+,-./0123456789:;<=>?"  // 20h
+    U"@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_"  // 40h
+    U"`abcdefghijklmnopqrstuvwxyz{|}~⌂"  // 60h
+    U"ÇüéâäàåçêëèïîìÄÅÉæÆôöòûùÿÖÜ¢£¥₧ƒ"  // 80h
+    U"áíóúñÑªº¿⌐¬½¼¡«»░▒▓│┤╡╢╖╕╣║╗╝╜╛┐"  // A0h
+    U"└┴┬├─┼╞╟╚╔╩╦╠═╬╧╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀"  // C0h
+    U"αßΓπΣσµτΦΘΩδ∞φε∩≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\u00A0";  // E0h
+
+// The PC's colour numbers as ANSI colour numbers.
+constexpr int AnsiOf[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+struct TerminalHost : ::testing::Test {
+  TmuxPane pane;
+
+  void SetUp() override {
+    if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  }
+  void TearDown() override { StopPane(pane); }
+
+  // The probe inside a shell that records the terminal's modes before and
+  // after, and the exit status; a trap (not an ignore) keeps the shell alive
+  // through Ctrl-C while the probe gets the default disposition.
+  void StartProbe(const std::string& term, const std::string& arguments, int cols = 80, int rows = 25,
+                  bool gated = false) {
+    std::string command = std::string(gated ? "while [ ! -e go ]; do sleep 0.02; done; " : "") +
+                          "trap true INT; stty -g > before; env TERM=" + term +
+                          " LC_ALL=C.UTF-8 " + HOST_PROBE + " " + arguments +
+                          "; echo $? > status; stty -g > after.part; mv after.part after; echo ended; sleep 60";
+    ASSERT_TRUE(StartPane(pane, command, cols, rows));
+  }
+  void WaitForReady() {
+    ASSERT_TRUE(WaitUntil([&] { return FileExists(Ready()); })) << "the probe did not present its screen";
+  }
+  std::string Ready() const { return pane.Dir + "ready"; }
+  int ProbePid() const { return std::stoi(ReadFileText(Ready())); }
+
+  std::string ExitStatus() {
+    WaitUntil([&] { return FileExists(pane.Dir + "after"); });
+    std::string status = ReadFileText(pane.Dir + "status");
+    while (!status.empty() && status.back() == '\n') status.pop_back();
+    return status;
+  }
+
+  // Modes, screen and cursor as the shell had them.
+  void ExpectTerminalRestored() {
+    ASSERT_TRUE(WaitUntil([&] { return FileExists(pane.Dir + "after"); }));
+    EXPECT_EQ(ReadFileText(pane.Dir + "before"), ReadFileText(pane.Dir + "after"));
+    EXPECT_EQ(PaneFormat(pane, "#{alternate_on}"), "0");
+    EXPECT_EQ(PaneFormat(pane, "#{cursor_flag}"), "1");
+    EXPECT_EQ(PaneFormat(pane, "#{keypad_cursor_flag}"), "0");
+    EXPECT_TRUE(WaitUntil([&] {
+      PaneScreen screen = CapturePane(pane);
+      for (std::size_t row = 0; row < screen.size(); ++row) {
+        if (RowText(screen, row).find(U"ended") != std::u32string::npos) return true;
+      }
+      return false;
+    })) << "the shell's screen did not come back";
+  }
+
+  static bool GlyphRowsShown(const PaneScreen& screen, std::size_t cols) {
+    for (std::size_t row = 0; row < 3; ++row) {
+      if (RowText(screen, row).substr(0, cols) != Cp437Glyphs.substr(row * 80, cols)) return false;
+    }
+    return true;
+  }
+};
+
+// ---- every glyph and every attribute ---------------------------------------
+
+struct TermCase {
+  const char* Term;
+  bool SixteenColours;  // bright foregrounds as colours 8 to 15; else as bold
+};
+
+struct GlyphScreen : TerminalHost, ::testing::WithParamInterface<TermCase> {};
+
+TEST_P(GlyphScreen, ShowsEveryGlyphAsItsUnicodeCharacterAndEveryAttributeAsItsColours) {
+  const TermCase& term = GetParam();
+  StartProbe(term.Term, "glyphs " + Ready());
+  WaitForReady();
+  PaneScreen screen;
+  ASSERT_TRUE(WaitUntil([&] {
+    screen = CapturePane(pane);
+    return GlyphRowsShown(screen, 80) && screen.size() >= 8 && screen[7].size() >= 16;
+  })) << "screen never matched";
+
+  for (unsigned glyph = 0; glyph < 256; ++glyph) {
+    const PaneCell& cell = screen[glyph / 80][glyph % 80];
+    EXPECT_EQ(cell.Glyph, Cp437Glyphs[glyph]) << "glyph " << glyph;
+    EXPECT_EQ(cell.Foreground, 7) << "glyph " << glyph;
+    EXPECT_EQ(cell.Background, 0) << "glyph " << glyph;
+    EXPECT_FALSE(cell.Bold || cell.Blink || cell.Reverse) << "glyph " << glyph;
+  }
+  for (unsigned attribute = 0; attribute < 256; ++attribute) {
+    unsigned index = 320 + attribute;
+    const PaneCell& cell = screen[index / 80][index % 80];
+    unsigned foreground = attribute & 0x0F;
+    EXPECT_EQ(cell.Glyph, static_cast<char32_t>(U'A' + attribute % 26)) << "attribute " << attribute;
+    int expectedForeground = AnsiOf[foreground & 7] + (term.SixteenColours && (foreground & 8) ? 8 : 0);
+    EXPECT_EQ(cell.Foreground, expectedForeground) << "attribute " << attribute;
+    EXPECT_EQ(cell.Background, AnsiOf[(attribute >> 4) & 7]) << "attribute " << attribute;
+    EXPECT_EQ(cell.Bold, !term.SixteenColours && (foreground & 8)) << "attribute " << attribute;
+    EXPECT_EQ(cell.Blink, (attribute & 0x80) != 0) << "attribute " << attribute;
+    EXPECT_FALSE(cell.Reverse) << "attribute " << attribute;
+  }
+  // The cursor stands after the console's text, row 10, column 12.
+  EXPECT_EQ(PaneFormat(pane, "#{cursor_x},#{cursor_y}"), "11,9");
+  EXPECT_EQ(PaneFormat(pane, "#{cursor_flag}"), "1");
+
+  Tmux(pane, "send-keys -t probe x");
+  EXPECT_EQ(ExitStatus(), "0");
+  ExpectTerminalRestored();
+}
+
+INSTANTIATE_TEST_SUITE_P(Terms, GlyphScreen,
+                         ::testing::Values(TermCase{"tmux-256color", true}, TermCase{"screen", false}),
+                         [](const auto& info) {
+                           std::string name = info.param.Term;
+                           for (char& c : name) {
+                             if (c == '-') c = '_';
+                           }
+                           return name;
+                         });
+
+// ---- no byte of a log line reaches the terminal raw ------------------------
+
+TEST_F(TerminalHost, EscapeSequencesShowAsGlyphsAndChangeNothing) {
+  StartProbe("tmux-256color", "safety " + Ready(), 80, 25, true);
+  Tmux(pane, "select-pane -t probe -T original");
+  std::FILE* go = std::fopen((pane.Dir + "go").c_str(), "w");
+  ASSERT_NE(go, nullptr);
+  std::fclose(go);
+  WaitForReady();
+  PaneScreen screen;
+  EXPECT_TRUE(WaitUntil([&] {
+    screen = CapturePane(pane);
+    return RowText(screen, 3).substr(0, 5) == U"after";
+  }));
+  EXPECT_EQ(RowText(screen, 0).substr(0, 7), U"before ");
+  EXPECT_EQ(RowText(screen, 1).substr(0, 10), U"←]0;owned ");  // BEL sounds and prints nothing
+  EXPECT_EQ(RowText(screen, 2).substr(0, 5), U"←[2J ");
+  EXPECT_EQ(PaneFormat(pane, "#{pane_title}"), "original");
+  Tmux(pane, "send-keys -t probe x");
+  EXPECT_EQ(ExitStatus(), "0");
+}
+
+// ---- size ------------------------------------------------------------------
+
+TEST_F(TerminalHost, ATooSmallTerminalShowsWhatFitsAndANoticeUntilItGrowsWhileTheProgramWorks) {
+  StartProbe("tmux-256color", "scroll " + Ready());
+  WaitForReady();
+  Tmux(pane, "resize-window -t probe -x 60 -y 20");
+  PaneScreen screen;
+  EXPECT_TRUE(WaitUntil([&] {
+    screen = CapturePane(pane);
+    return screen.size() == 20 && RowText(screen, 19).find(U"The terminal is 60 x 20; karvello needs 80 x 25.") !=
+                                      std::u32string::npos;
+  })) << "no notice";
+  EXPECT_TRUE(GlyphRowsShown(screen, 60));
+  EXPECT_TRUE(screen[19][1].Reverse);
+
+  Tmux(pane, "resize-window -t probe -x 80 -y 25");
+  auto noticeGone = [&] {
+    for (std::size_t row = 0; row < screen.size(); ++row) {
+      if (RowText(screen, row).find(U"karvello needs") != std::u32string::npos) return false;
+    }
+    return true;
+  };
+  EXPECT_TRUE(WaitUntil([&] {
+    screen = CapturePane(pane);
+    return screen.size() == 25 && GlyphRowsShown(screen, 80) && noticeGone();
+  })) << "the full screen did not come back";
+  Tmux(pane, "send-keys -t probe x");
+  EXPECT_EQ(ExitStatus(), "0");
+  ExpectTerminalRestored();
+}
+
+TEST_F(TerminalHost, StartsInATooSmallTerminalAndShowsAllOnceItIsLargeEnough) {
+  StartProbe("tmux-256color", "glyphs " + Ready(), 40, 10);
+  WaitForReady();
+  PaneScreen screen;
+  EXPECT_TRUE(WaitUntil([&] {
+    screen = CapturePane(pane);
+    return screen.size() == 10 && RowText(screen, 9).find(U"The terminal is 40 x 10;") != std::u32string::npos;
+  }));
+  EXPECT_TRUE(GlyphRowsShown(screen, 40));
+  EXPECT_EQ(PaneFormat(pane, "#{cursor_flag}"), "0");  // its place is not on the terminal
+
+  Tmux(pane, "resize-window -t probe -x 100 -y 30");
+  EXPECT_TRUE(WaitUntil([&] {
+    screen = CapturePane(pane);
+    return screen.size() == 30 && GlyphRowsShown(screen, 80);
+  }));
+  EXPECT_EQ(RowText(screen, 29).find(U"karvello"), std::u32string::npos);
+  EXPECT_EQ(PaneFormat(pane, "#{cursor_x},#{cursor_y} #{cursor_flag}"), "11,9 1");
+  Tmux(pane, "send-keys -t probe x");
+  EXPECT_EQ(ExitStatus(), "0");
+}
+
+// ---- keys ------------------------------------------------------------------
+
+TEST_F(TerminalHost, KeysBecomePcKeyCodes) {
+  StartProbe("tmux-256color", "keys " + Ready() + " keys.out");
+  WaitForReady();
+  struct Case {
+    const char* Keys;  // send-keys arguments
+    const char* Codes;
+  };
+  const Case cases[] = {
+      {"a", "97"},       {"-l é", "130"},   {"-l ║", "186"},   {"Up", "0 72"},     {"Down", "0 80"},
+      {"Left", "0 75"},  {"Right", "0 77"}, {"Home", "0 71"},  {"End", "0 79"},    {"PPage", "0 73"},
+      {"NPage", "0 81"}, {"IC", "0 82"},    {"DC", "0 83"},    {"F1", "0 59"},     {"F10", "0 68"},
+      {"F12", "0 134"},  {"BSpace", "8"},   {"Enter", "13"},   {"Tab", "9"},       {"Escape", "27"},
+  };
+  std::string expected;
+  for (const Case& c : cases) {
+    Tmux(pane, std::string("send-keys -t probe ") + c.Keys);
+    for (const char* code = c.Codes; *code; ++code) expected += *code == ' ' ? '\n' : *code;
+    expected += '\n';
+    // One key at a time, so that none is read as the rest of an escape sequence.
+    WaitUntil([&] { return ReadFileText(pane.Dir + "keys.out") == expected; }, 2000);
+  }
+  Tmux(pane, "send-keys -t probe q");
+  EXPECT_EQ(ExitStatus(), "0");
+  EXPECT_EQ(ReadFileText(pane.Dir + "keys.out"), expected);
+}
+
+// ---- the terminal put back at every end ------------------------------------
+
+struct SignalCase {
+  const char* Mode;  // scroll: the program works; glyphs: it waits for a key
+  int Signal;
+  bool FromKeyboard;  // Ctrl-C on the terminal rather than kill(2)
+  const char* Status;
+};
+
+struct SignalEnd : TerminalHost, ::testing::WithParamInterface<SignalCase> {};
+
+TEST_P(SignalEnd, RestoresTheTerminalAndExitsWith128PlusTheSignal) {
+  const SignalCase& c = GetParam();
+  StartProbe("tmux-256color", std::string(c.Mode) + " " + Ready());
+  WaitForReady();
+  EXPECT_EQ(PaneFormat(pane, "#{alternate_on}"), "1");
+  if (c.FromKeyboard) {
+    Tmux(pane, "send-keys -t probe C-c");
+  } else {
+    kill(ProbePid(), c.Signal);
+  }
+  EXPECT_EQ(ExitStatus(), c.Status);
+  ExpectTerminalRestored();
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SignalEnd,
+                         ::testing::Values(SignalCase{"scroll", SIGINT, true, "130"},
+                                           SignalCase{"glyphs", SIGINT, true, "130"},
+                                           SignalCase{"scroll", SIGTERM, false, "143"},
+                                           SignalCase{"glyphs", SIGTERM, false, "143"},
+                                           SignalCase{"scroll", SIGHUP, false, "129"},
+                                           SignalCase{"glyphs", SIGHUP, false, "129"}),
+                         [](const auto& info) {
+                           return std::string(info.param.Mode) + "_" + std::to_string(info.param.Signal) +
+                                  (info.param.FromKeyboard ? "_keyboard" : "_kill");
+                         });
+
+}  // namespace

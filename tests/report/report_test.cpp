@@ -1,0 +1,214 @@
+#include "report/report.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <limits>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "analysis/tally.h"
+#include "control/run_settings.h"
+#include "textfile/temp_dir.h"
+
+namespace {
+
+// The header built from the column table: each name quoted, a space before
+// all but four of them, commas between.
+std::string HeaderFromColumns() {
+  struct Column {
+    const char* Name;
+    bool SpaceBefore;
+  };
+  const Column columns[] = {
+      {"BBS_Call", false},      {"LOG FILE", false},     {"BBS_Type", true},
+      {"Year", false},          {"Month", true},         {"In_Bulletins", true},
+      {"In_Personals", true},   {"In_Traffic", true},    {"In_Others", true},
+      {"Out_Bulletins", false}, {"Out_Personals", true}, {"Out_Traffic", true},
+      {"Out_Others", true},     {"FWD_Bulletins", true}, {"FWD_Personals", true},
+      {"FWD_Traffic", true},    {"FWD_Others", true},    {"Yapp_uploads", true},
+      {"Yapp_downloads", true}, {"File_uploads", true},  {"File_downloads", true},
+      {"Reject_Count", true},   {"Orig_Count", true},
+  };
+  std::string header;
+  for (const Column& c : columns) {
+    if (!header.empty()) header += ',';
+    if (c.SpaceBefore) header += ' ';
+    header += '"' + std::string(c.Name) + '"';
+  }
+  return header;
+}
+
+struct ReportFile : ::testing::Test {
+  InTempDir Here;
+  void SetUp() override {
+    RunSettings.BbsCall = "N0CALL";
+    RunSettings.ReportFileName = "N0CALL.VXR";
+    RunSettings.LogFileName = "LOGS/MAY.LOG";
+    RunSettings.BbsType = "W0RLI";
+    ResetTally();
+    Tally.Year = "1991";
+    Tally.Month = "05";
+  }
+  std::string Report() { return ReadBytes("N0CALL.VXR"); }
+};
+
+const std::string Header = HeaderFromColumns() + "\r\n";
+const std::string ZeroRecord =
+    "\"N0CALL\",\"LOGS/MAY.LOG\",\"W0RLI\",1991,05,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0\r\n";
+
+TEST_F(ReportFile, HeaderIsTheColumnTableIn331Characters) {
+  EXPECT_EQ(ReportHeaderLine.size(), 331u);
+  EXPECT_EQ(std::string(ReportHeaderLine), HeaderFromColumns());
+}
+
+TEST_F(ReportFile, ANewFileGetsTheHeaderThenTheRecord) {
+  Tally.In_Bulletins = 1, Tally.In_Personals = 2, Tally.In_Traffic = 3, Tally.In_Others = 4;
+  Tally.Out_Bulletins = 5, Tally.Out_Personals = 6, Tally.Out_Traffic = 7, Tally.Out_Others = 8;
+  Tally.FWD_Bulletins = 9, Tally.FWD_Personals = 10, Tally.FWD_Traffic = 11, Tally.FWD_Others = 12;
+  Tally.Yapp_uploads = 13, Tally.Yapp_downloads = 14, Tally.File_uploads = 15;
+  Tally.File_downloads = 16, Tally.Reject_Count = 17, Tally.Orig_Count = 18;
+  WriteReportRecord();
+  EXPECT_EQ(Report(), Header +
+                          "\"N0CALL\",\"LOGS/MAY.LOG\",\"W0RLI\",1991,05,"
+                          "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18\r\n");
+}
+
+TEST_F(ReportFile, LaterRecordsAndLaterRunsAppendWithoutAHeader) {
+  WriteReportRecord();
+  Tally.Month = "06";
+  WriteReportRecord();
+  std::string afterFirstRun = Report();
+  EXPECT_EQ(afterFirstRun, Header + ZeroRecord +
+                               "\"N0CALL\",\"LOGS/MAY.LOG\",\"W0RLI\",1991,06,"
+                               "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0\r\n");
+  Tally.Month = "05";
+  WriteReportRecord();  // a second run finds the file there
+  EXPECT_EQ(Report(), afterFirstRun + ZeroRecord);
+}
+
+TEST_F(ReportFile, AnExistingFileKeepsItsFirstLine) {
+  WriteBytes("N0CALL.VXR", "my own header\r\n");
+  WriteReportRecord();
+  EXPECT_EQ(Report(), "my own header\r\n" + ZeroRecord);
+}
+
+TEST_F(ReportFile, ARecordReplacesATrailingCtrlZ) {
+  WriteBytes("N0CALL.VXR", Header + ZeroRecord + "\x1a");
+  WriteReportRecord();
+  EXPECT_EQ(Report(), Header + ZeroRecord + ZeroRecord);
+}
+
+TEST_F(ReportFile, FieldsAsTheyStand) {
+  struct Case {
+    const char* Note;
+    const char* Call;
+    const char* LogFile;
+    const char* Type;
+    const char* Year;
+    const char* Month;
+    TallyCount InBulletins;
+    std::string Expected;
+  };
+  const Case cases[] = {
+      {"call as typed, MBL512 year as typed", "w1aw/4", "C:\\BBS\\LOG.1", "MBL512", "92", "12", 7,
+       "\"w1aw/4\",\"C:\\BBS\\LOG.1\",\"MBL512\",92,12,7"},
+      {"quotes are doubled, commas stay", "N0\"X\"", "a\"b,c.log", "MBL313", "1991", "01", 0,
+       "\"N0\"\"X\"\"\",\"a\"\"b,c.log\",\"MBL313\",1991,01,0"},
+      {"an unsettled AUTO file", "N0CALL", "EMPTY.LOG", "AUTO", "", "", 0,
+       "\"N0CALL\",\"EMPTY.LOG\",\"AUTO\",,,0"},
+      {"counts past 16 bits are exact", "N0CALL", "BIG.LOG", "W0RLI", "1991", "05", 40000,
+       "\"N0CALL\",\"BIG.LOG\",\"W0RLI\",1991,05,40000"},
+      {"and so is the largest", "N0CALL", "BIG.LOG", "W0RLI", "1991", "05",
+       std::numeric_limits<TallyCount>::max(),
+       "\"N0CALL\",\"BIG.LOG\",\"W0RLI\",1991,05,18446744073709551615"},
+  };
+  for (const Case& c : cases) {
+    unlink("N0CALL.VXR");
+    RunSettings.BbsCall = c.Call;
+    RunSettings.LogFileName = c.LogFile;
+    RunSettings.BbsType = c.Type;
+    Tally.Year = c.Year;
+    Tally.Month = c.Month;
+    Tally.In_Bulletins = c.InBulletins;
+    WriteReportRecord();
+    std::string seventeenZeros;
+    for (int i = 0; i < 17; ++i) seventeenZeros += ",0";
+    EXPECT_EQ(Report(), Header + c.Expected + seventeenZeros + "\r\n") << c.Note;
+  }
+}
+
+TEST(ReportFileName, SlashesBecomeUnderscores) {
+  struct Case {
+    const char* Call;
+    const char* Name;
+  };
+  const Case cases[] = {
+      {"N0CALL", "N0CALL.VXR"},
+      {"W1AW/4", "W1AW_4.VXR"},
+      {"VE3/W1AW/P", "VE3_W1AW_P.VXR"},
+      {"w1aw", "w1aw.VXR"},
+      {"", ".VXR"},
+      {"/", "_.VXR"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ReportFileNameFor(c.Call).View(), c.Name) << c.Call;
+}
+
+TEST_F(ReportFile, AFailureEndsTheRunWithTheOsErrorNumber) {
+  mkdir("N0CALL.VXR", 0777);  // a directory where the file should be
+  EXPECT_EXIT(WriteReportRecord(), ::testing::ExitedWithCode(EISDIR), "N0CALL.VXR");
+  RunSettings.ReportFileName = "NO-SUCH-DIR/N0CALL.VXR";
+  EXPECT_EXIT(WriteReportRecord(), ::testing::ExitedWithCode(ENOENT), "NO-SUCH-DIR/N0CALL.VXR");
+}
+
+// Runs that write to one report at once: every record must stay whole and
+// the file must get exactly one header.
+TEST_F(ReportFile, ConcurrentRunsNeverInterleaveOrDoubleTheHeader) {
+  constexpr int Runs = 8, RecordsPerRun = 150;
+  for (int round = 0; round < 2; ++round) {  // first the race to create, then appends only
+    std::vector<pid_t> children;
+    for (int run = 0; run < Runs; ++run) {
+      pid_t pid = fork();
+      ASSERT_GE(pid, 0);
+      if (pid == 0) {
+        RunSettings.LogFileName = "RUN" + std::to_string(run) + std::string(60, 'x') + ".LOG";
+        for (int i = 0; i < RecordsPerRun; ++i) {
+          Tally.Orig_Count = static_cast<TallyCount>(i);
+          WriteReportRecord();
+        }
+        _exit(0);
+      }
+      children.push_back(pid);
+    }
+    for (pid_t pid : children) {
+      int status = 0;
+      waitpid(pid, &status, 0);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+  }
+  const std::regex record(
+      "\"N0CALL\",\"RUN([0-9])x{60}\\.LOG\",\"W0RLI\",1991,05,(0,){17}([0-9]+)\r");
+  std::istringstream lines(Report());
+  std::string line;
+  int headers = 0;
+  std::map<int, int> recordsOfRun;
+  while (std::getline(lines, line)) {
+    std::smatch match;
+    if (line + "\n" == Header) {
+      ++headers;
+    } else if (std::regex_match(line, match, record)) {
+      ++recordsOfRun[std::stoi(match[1])];
+    } else {
+      ADD_FAILURE() << "broken line: " << line;
+    }
+  }
+  EXPECT_EQ(headers, 1);
+  for (int run = 0; run < Runs; ++run) EXPECT_EQ(recordsOfRun[run], 2 * RecordsPerRun) << run;
+}
+
+}  // namespace

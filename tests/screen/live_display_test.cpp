@@ -1,0 +1,128 @@
+// The program's screen on the emulated text memory, driven through the test host.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "analysis/log_scan.h"
+#include "analysis/tally.h"
+#include "control/run_settings.h"
+#include "platform/console.h"
+#include "platform/machine.h"
+#include "platform/test_host.h"
+#include "screen/screen.h"
+#include "video/video.h"
+#include "windows/windows.h"
+
+namespace {
+
+struct LiveDisplay : ::testing::Test {
+  void SetUp() override {
+    PowerOn(MachineProfile::Vga);
+    StartTestHost();
+    ConsoleStart();
+    DetectVideo();
+    InitWindows(15, true);
+    DrawMainWindows();
+    RunSettings = RunSettingsRecord{};
+    RunSettings.BbsCall = "N0CALL";
+    RunSettings.LogFileName = "W0RLI.LOG";
+    Tally = TallyRecord{};
+    ResetTally();
+    Tally.Year = "1991";
+    Tally.Month = "12";
+    DrawLabels();
+  }
+  void TearDown() override {
+    CloseWindow();
+    CloseWindow();
+  }
+  static std::string Row(std::uint8_t row, std::uint8_t col = 1, std::uint8_t length = 80) {
+    return TestScreenText(row, col, length);
+  }
+};
+
+TEST_F(LiveDisplay, ValuesStandAtTheirColumnsInWhiteBesideYellowLabels) {
+  Tally.In_Bulletins = 7;
+  Tally.Out_Others = 12345;
+  Tally.File_downloads = 3;
+  Tally.Orig_Count = 42;
+  LogLine = "M9112010802SA WB0TAX";
+  Tally.LineColour = 15;
+  ShowTally();
+  EXPECT_EQ(Row(2, 2, 78),
+            "N0CALL             W0RLI.LOG           Year         1991 Month          12    ");
+  EXPECT_EQ(Row(3, 2, 19), "In_Bulletins  7    ");
+  EXPECT_EQ(Row(4, 54, 25), "0    Out_Others     12345");
+  EXPECT_EQ(Row(6, 74, 1), "3");
+  EXPECT_EQ(Row(7, 21, 17), "Orig_Count     42");
+  EXPECT_EQ(TestScreenAttr(3, 2), 14);
+  EXPECT_EQ(TestScreenAttr(3, 16), 15);
+  EXPECT_EQ(Row(10, 2, 20), "M9112010802SA WB0TAX");
+  EXPECT_EQ(TestScreenAttr(10, 2), 15);
+  // The entries window is current again, its cursor on the next interior line.
+  EXPECT_EQ(WindowStack.Current.Name, 3);
+  EXPECT_EQ(CursorRow(), 11);
+  EXPECT_EQ(CursorCol(), 2);
+}
+
+TEST_F(LiveDisplay, ALongFileNameRunsOverTheYearLabelAndOntoTheNextRow) {
+  RunSettings.LogFileName = std::string(30, 'A');
+  ShowTally();
+  // The name covers "Year"; the year written after it stands where it always does.
+  EXPECT_EQ(Row(2, 21, 38), std::string(30, 'A') + "   1991 ");
+  RunSettings.LogFileName = std::string(64, 'B');
+  DrawLabels();
+  ShowTally();
+  EXPECT_EQ(Row(2, 21, 33), std::string(33, 'B'));
+  EXPECT_EQ(Row(2, 54, 4), "1991");
+  EXPECT_EQ(Row(3, 2, 5), "BBBBB");  // the name's last five went on at the next row
+}
+
+TEST_F(LiveDisplay, EchoWrapsLongLinesAndScrollsTheEntriesWindow) {
+  Tally.LineColour = 10;
+  LogLine = std::string(78, 'x');
+  ShowTally();
+  LogLine = "next";
+  ShowTally();
+  EXPECT_EQ(Row(10, 2, 78), std::string(78, 'x'));
+  EXPECT_EQ(Row(11, 2, 78), std::string(78, ' '));  // the wrap, then the new line
+  EXPECT_EQ(Row(12, 2, 4), "next");
+  for (int i = 0; i < 20; ++i) {
+    LogLine = "line " + std::to_string(i);
+    ShowTally();
+  }
+  // Every new line scrolls: the last echo stands above an empty bottom line.
+  EXPECT_EQ(Row(23, 2, 7), "line 19");
+  EXPECT_EQ(Row(24, 2, 7), "       ");
+  EXPECT_EQ(Row(10, 2, 7), "line 6 ");
+  EXPECT_EQ(Row(25, 24, 34), StopDisplayText);  // the border is untouched by the scroll
+}
+
+TEST_F(LiveDisplay, NoticesRingWaitASecondAndGiveTheScreenBack) {
+  LogLine = "M9112041300FX W0RLI";
+  ShowTally();
+  const std::string before = Row(10) + Row(11) + Row(12) + Row(13);
+  TestHost.Events.clear();
+  ShowUnrecognizedEntry();
+  RunSettings.LogFileName = "A-NAME-LONGER-THAN-13.LOG";
+  ShowMissingFile();
+  const std::vector<TestEvent> expected = {{TestEventKind::Bell, 0}, {TestEventKind::Wait, 1000},
+                                           {TestEventKind::Bell, 0}, {TestEventKind::Wait, 1000}};
+  EXPECT_EQ(TestHost.Events, expected);
+  EXPECT_EQ(Row(10) + Row(11) + Row(12) + Row(13), before);
+  EXPECT_EQ(WindowStack.OpenCount, 2);
+  EXPECT_EQ(WindowStack.Current.Name, 3);
+}
+
+TEST_F(LiveDisplay, MissingListIsWrittenAtTheEntriesWindowsTopLeft) {
+  AccessWindow(3);
+  ClearWindow();
+  TestHost.Events.clear();
+  ShowMissingList();
+  EXPECT_EQ(Row(10, 2, 19), "List DOES NOT EXIST");
+  EXPECT_EQ(TestScreenAttr(10, 2), 10);
+  const std::vector<TestEvent> expected = {{TestEventKind::Wait, 2000}};
+  EXPECT_EQ(TestHost.Events, expected);
+}
+
+}  // namespace

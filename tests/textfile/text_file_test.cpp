@@ -1,0 +1,329 @@
+#include "platform/text_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "textfile/temp_dir.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+// Reads the whole file as the scan does: while not at the end, read a line.
+template <std::size_t Capacity = 255>
+std::vector<std::string> ReadAllLines(const std::string& path) {
+  static TextFile file;
+  OpenTextFile(file, path);
+  EXPECT_EQ(file.Result, 0);
+  std::vector<std::string> lines;
+  FixedText<Capacity> line;
+  while (!TextFileAtEnd(file)) {
+    ReadTextLine(file, line);
+    lines.emplace_back(line.View());
+  }
+  EXPECT_EQ(file.Result, 0);
+  CloseTextFile(file);
+  return lines;
+}
+
+using Lines = std::vector<std::string>;
+
+TEST(TextFileRead, LineEndsAndEndOfFile) {
+  struct Case {
+    const char* Note;
+    std::string Bytes;
+    Lines Expected;
+  };
+  const Case cases[] = {
+      {"CR LF is one line end", "a\r\nb\r\n", {"a", "b"}},
+      {"CR alone ends a line", "a\rb\r", {"a", "b"}},
+      {"a lone LF ends a line", "a\nb\n", {"a", "b"}},
+      {"mixed ends", "a\r\nb\nc\rd", {"a", "b", "c", "d"}},
+      {"empty lines by CR LF", "a\r\n\r\nb", {"a", "", "b"}},
+      {"empty lines by LF", "a\n\nb", {"a", "", "b"}},
+      {"CR CR is two ends", "a\r\rb", {"a", "", "b"}},
+      {"LF CR is two ends", "a\n\rb", {"a", "", "b"}},
+      {"last line without a line end", "abc", {"abc"}},
+      {"a final line end makes no extra line", "a\r\n", {"a"}},
+      {"only a line end", "\r\n", {""}},
+      {"no data", "", {}},
+      {"only Ctrl-Z", "\x1a", {}},
+      {"only Ctrl-Z, twice", "\x1a\x1a", {}},
+      {"Ctrl-Z after a line end",
+       "a\r\n\x1a"
+       "b\r\n",
+       {"a"}},
+      {"Ctrl-Z inside a line",
+       "ab\x1a"
+       "cd\r\nef",
+       {"ab"}},
+      {"Ctrl-Z right after CR", "ab\r\x1a\n", {"ab"}},
+      {"NUL, control and high bytes are text", "a\0b\x01\x7f\xff\t\r\n"s, {"a\0b\x01\x7f\xff\t"s}},
+      {"blank lines are lines", " \r\n  \r\n", {" ", "  "}},
+      {"other control bytes inside long lines are text",
+       "\t\tA\x01\x02\x03\x04\x05\x06\x07\x08\x0b\x0c\x0e\x0f\x10\x11\x12\x13\x14\x15\x16"
+       "\x17\x18\x19\x1b\x1c\x1d\x1e\x1fZ\r\nnext",
+       {"\t\tA\x01\x02\x03\x04\x05\x06\x07\x08\x0b\x0c\x0e\x0f\x10\x11\x12\x13\x14\x15\x16"
+        "\x17\x18\x19\x1b\x1c\x1d\x1e\x1fZ",
+        "next"}},
+      {"high bytes that look like line ends are text",
+       "\x8a\x8d\x9a\x8a\x8d\x9a\x8a\x8d\x9a\x8a\x8d\x9a\n\x8a",
+       {"\x8a\x8d\x9a\x8a\x8d\x9a\x8a\x8d\x9a\x8a\x8d\x9a", "\x8a"}},
+      {"a line end at every offset of a word",
+       "abcdefg\nabcdef\nabcde\r\nabcd\rabc\x1a",
+       {"abcdefg", "abcdef", "abcde", "abcd", "abc"}},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    WriteBytes(dir.File("log"), c.Bytes);
+    EXPECT_EQ(ReadAllLines(dir.File("log")), c.Expected) << c.Note;
+  }
+}
+
+TEST(TextFileRead, UnixLogReadsLikeItsPcTwin) {
+  TempDir dir;
+  std::string pc, unix;
+  for (int i = 0; i < 5000; ++i) {
+    std::string line =
+        "M9105" + std::to_string(i % 31) + " 1234FA W1AW " + std::string(i % 300, 'x');
+    if (i % 97 == 0) line.clear();
+    pc += line + "\r\n";
+    unix += line + "\n";
+  }
+  WriteBytes(dir.File("pc"), pc);
+  WriteBytes(dir.File("unix"), unix);
+  Lines pcLines = ReadAllLines(dir.File("pc"));
+  EXPECT_EQ(pcLines.size(), 5000u);
+  EXPECT_EQ(ReadAllLines(dir.File("unix")), pcLines);
+}
+
+TEST(TextFileRead, LongerLinesAreCutAndTheirRestSkipped) {
+  TempDir dir;
+  WriteBytes(dir.File("log"),
+             std::string(300, 'x') + "\r\nnext\r\n" + std::string(100, 'n') + "\n");
+  EXPECT_EQ(ReadAllLines(dir.File("log")),
+            (Lines{std::string(255, 'x'), "next", std::string(100, 'n')}));
+  // A list line names its file by its first 80 characters.
+  EXPECT_EQ(ReadAllLines<80>(dir.File("log")),
+            (Lines{std::string(80, 'x'), "next", std::string(80, 'n')}));
+}
+
+TEST(TextFileRead, TenMegabyteLine) {
+  TempDir dir;
+  WriteBytes(dir.File("log"), std::string(10 * 1024 * 1024, 'y') + "\r\nz");
+  EXPECT_EQ(ReadAllLines(dir.File("log")), (Lines{std::string(255, 'y'), "z"}));
+}
+
+TEST(TextFileRead, LineEndsAcrossBufferRefills) {
+  struct Case {
+    const char* Note;
+    std::string Tail;  // bytes right after the first buffer's worth of text
+    Lines Expected;
+  };
+  // The first buffer holds TextFileBufferSize - 1 bytes of text and one byte of Tail.
+  const std::string head(TextFileBufferSize - 1, 'h');
+  const Case cases[] = {
+      {"CR ends a buffer, LF starts the next", "\r\nb", {std::string(255, 'h'), "b"}},
+      {"CR ends a buffer, text follows", "\rb", {std::string(255, 'h'), "b"}},
+      {"LF ends a buffer", "\nb", {std::string(255, 'h'), "b"}},
+      {"Ctrl-Z ends a buffer",
+       "\x1a"
+       "b",
+       {std::string(255, 'h')}},
+      {"CR ends a buffer and the data", "\r", {std::string(255, 'h')}},
+      {"Ctrl-Z starts the next buffer", "\r\x1a", {std::string(255, 'h')}},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    WriteBytes(dir.File("log"), head + c.Tail);
+    EXPECT_EQ(ReadAllLines(dir.File("log")), c.Expected) << c.Note;
+  }
+  // Short lines that straddle the refill keep every byte.
+  std::string many;
+  Lines expected;
+  for (int i = 0; many.size() < 3 * TextFileBufferSize; ++i) {
+    expected.push_back(std::to_string(i));
+    many += expected.back() + (i % 2 ? "\r\n" : "\n");
+  }
+  WriteBytes(dir.File("many"), many);
+  EXPECT_EQ(ReadAllLines(dir.File("many")), expected);
+}
+
+TEST(TextFileRead, AtTheEndAReadGivesAnEmptyLineAndStaysThere) {
+  TempDir dir;
+  WriteBytes(dir.File("log"),
+             "a\x1a"
+             "b");
+  static TextFile file;
+  OpenTextFile(file, dir.File("log"));
+  FixedText<255> line("junk");
+  ReadTextLine(file, line);
+  EXPECT_EQ(line.View(), "a");
+  EXPECT_TRUE(TextFileAtEnd(file));
+  ReadTextLine(file, line);
+  EXPECT_EQ(line.View(), "");
+  EXPECT_TRUE(TextFileAtEnd(file));
+  EXPECT_EQ(file.Result, 0);
+  CloseTextFile(file);
+}
+
+TEST(TextFileOpen, FailuresCarryTheOsErrorNumber) {
+  TempDir dir;
+  static TextFile file;
+  OpenTextFile(file, dir.File("missing"));
+  EXPECT_EQ(file.Result, ENOENT);
+  EXPECT_EQ(file.Fd, -1);
+  // The OS would stop at the NUL and open "log": such a name names no file.
+  WriteBytes(dir.File("log"), "x");
+  OpenTextFile(file, dir.File("log") + "\0.txt"s);
+  EXPECT_EQ(file.Result, ENOENT);
+  AppendTextFile(file, dir.File("missing"));
+  EXPECT_EQ(file.Result, ENOENT);
+  CreateTextFile(file, dir.File("no-such-dir/new"));
+  EXPECT_EQ(file.Result, ENOENT);
+  // A file never opened is at its end, reads nothing and writes nothing.
+  static TextFile never;
+  EXPECT_TRUE(TextFileAtEnd(never));
+  EXPECT_EQ(never.Result, EBADF);
+  static TextFile neverWritten;
+  WriteText(neverWritten, "x");
+  EXPECT_EQ(neverWritten.Result, EBADF);
+}
+
+TEST(TextFileRead, AReadFailureEndsTheFileAndIsReported) {
+  TempDir dir;
+  static TextFile file;
+  OpenTextFile(file, dir.Path);  // a directory opens, but reading it fails
+  ASSERT_EQ(file.Result, 0);
+  EXPECT_TRUE(TextFileAtEnd(file));
+  EXPECT_EQ(file.Result, EISDIR);
+  CloseTextFile(file);
+}
+
+TEST(TextFileWrite, TextsCharsNumbersAndLineEnds) {
+  TempDir dir;
+  static TextFile file;
+  CreateTextFile(file, dir.File("out"));
+  ASSERT_EQ(file.Result, 0);
+  WriteText(file, "call");
+  WriteTextChar(file, ',');
+  WriteTextNumber(file, 0);
+  WriteTextChar(file, ',');
+  WriteTextNumber(file, std::int16_t{-32768});
+  WriteTextChar(file, ',');
+  WriteTextNumber(file, std::uint64_t{40000});
+  WriteTextChar(file, ',');
+  WriteTextNumber(file, std::numeric_limits<std::uint64_t>::max());
+  EndTextLine(file);
+  WriteText(file, "");
+  EndTextLine(file);
+  CloseTextFile(file);
+  EXPECT_EQ(file.Result, 0);
+  EXPECT_EQ(ReadBytes(dir.File("out")), "call,0,-32768,40000,18446744073709551615\r\n\r\n");
+}
+
+TEST(TextFileWrite, OutputLeavesWholeAtClose) {
+  TempDir dir;
+  static TextFile file;
+  CreateTextFile(file, dir.File("out"));
+  WriteText(file, std::string(1000, 'r'));
+  EndTextLine(file);
+  struct stat status;
+  ASSERT_EQ(stat(dir.File("out").c_str(), &status), 0);
+  EXPECT_EQ(status.st_size, 0) << "nothing leaves before the flush";
+  CloseTextFile(file);
+  EXPECT_EQ(ReadBytes(dir.File("out")), std::string(1000, 'r') + "\r\n");
+}
+
+TEST(TextFileWrite, OutputLargerThanTheBuffer) {
+  TempDir dir;
+  static TextFile file;
+  CreateTextFile(file, dir.File("out"));
+  std::string expected;
+  for (int i = 0; expected.size() < 3 * TextFileBufferSize + 17; ++i) {
+    std::string piece = std::to_string(i) + std::string(i % 50, 'p');
+    WriteText(file, piece);
+    EndTextLine(file);
+    expected += piece + "\r\n";
+  }
+  WriteText(file, std::string(2 * TextFileBufferSize, 'q'));
+  expected += std::string(2 * TextFileBufferSize, 'q');
+  CloseTextFile(file);
+  EXPECT_EQ(file.Result, 0);
+  EXPECT_EQ(ReadBytes(dir.File("out")), expected);
+}
+
+TEST(TextFileWrite, AFullDiskIsReportedAtClose) {
+  static TextFile file;
+  CreateTextFile(file, "/dev/full");
+  ASSERT_EQ(file.Result, 0);
+  WriteText(file, "record");
+  EndTextLine(file);
+  CloseTextFile(file);
+  EXPECT_EQ(file.Result, ENOSPC);
+}
+
+TEST(TextFileCreate, TruncatesOrRefusesAnExistingFile) {
+  TempDir dir;
+  static TextFile file;
+  WriteBytes(dir.File("out"), "old text");
+  CreateTextFile(file, dir.File("out"), TextCreate::Exclusive);
+  EXPECT_EQ(file.Result, EEXIST);
+  EXPECT_EQ(ReadBytes(dir.File("out")), "old text");
+  CreateTextFile(file, dir.File("out"));
+  WriteText(file, "new");
+  CloseTextFile(file);
+  EXPECT_EQ(ReadBytes(dir.File("out")), "new");
+  CreateTextFile(file, dir.File("fresh"), TextCreate::Exclusive);
+  EXPECT_EQ(file.Result, 0);
+  WriteText(file, "first");
+  CloseTextFile(file);
+  EXPECT_EQ(ReadBytes(dir.File("fresh")), "first");
+}
+
+TEST(TextFileAppend, CtrlZInTheLast128BytesIsCutFirst) {
+  struct Case {
+    const char* Note;
+    std::string Before;
+    std::string After;  // after appending "new"
+  };
+  const std::string text200(200, 't');
+  const Case cases[] = {
+      {"no Ctrl-Z", "abc\r\n", "abc\r\nnew"},
+      {"empty file", "", "new"},
+      {"one Ctrl-Z at the end", "abc\r\n\x1a", "abc\r\nnew"},
+      {"cut at the first of several",
+       "abc\x1a"
+       "de\x1a",
+       "abcnew"},
+      {"a file of only Ctrl-Z", "\x1a", "new"},
+      {"Ctrl-Z first of a short file",
+       "\x1a"
+       "abc",
+       "new"},
+      {"Ctrl-Z exactly 128 bytes from the end", "x\x1a" + std::string(127, 't'), "xnew"},
+      {"Ctrl-Z 129 bytes from the end stays", "x\x1a" + std::string(128, 't'),
+       "x\x1a" + std::string(128, 't') + "new"},
+      {"Ctrl-Z before the window, another inside", "\x1a" + text200 + "\x1a",
+       "\x1a" + text200 + "new"},
+  };
+  TempDir dir;
+  static TextFile file;
+  for (const Case& c : cases) {
+    WriteBytes(dir.File("report"), c.Before);
+    AppendTextFile(file, dir.File("report"));
+    ASSERT_EQ(file.Result, 0) << c.Note;
+    WriteText(file, "new");
+    CloseTextFile(file);
+    EXPECT_EQ(file.Result, 0) << c.Note;
+    EXPECT_EQ(ReadBytes(dir.File("report")), c.After) << c.Note;
+  }
+}
+
+}  // namespace
