@@ -9,7 +9,7 @@
 // status 128 + the signal. Should a second signal come before the program has
 // reached a poll point, the handler itself puts the terminal back with
 // async-signal-safe calls only (a precomputed reset string through write(2),
-// the saved modes through tcsetattr(3)) and leaves with _exit(2).
+// the saved modes through tcsetattr(3)) and leaves through _exit.
 // SIGWINCH, too, sets a flag and wakes the pipe, and the resize is made at the
 // next poll point with resize_term, followed by one full repaint.
 #include <cerrno>
@@ -35,8 +35,6 @@ namespace {
 volatile std::sig_atomic_t EndSignal = 0;
 volatile std::sig_atomic_t ResizePending = 0;
 volatile std::sig_atomic_t ResetLength = 0;
-
-constexpr int EndSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 struct TerminalHostRecord {
   bool Running;               // curses is started and not yet stopped
@@ -85,21 +83,22 @@ void OnSignal(int signal) {
   errno = savedErrno;
 }
 
+constexpr int HandledSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGWINCH};
+struct sigaction FormerActions[4];
+
 // Installed before curses starts, so that curses leaves these signals to us.
+// No SA_RESTART: a signal must cut a wait in poll(2) short.
 void InstallSignals() {
   struct sigaction action;
   std::memset(&action, 0, sizeof action);
   action.sa_handler = OnSignal;
   sigemptyset(&action.sa_mask);
-  for (int signal : EndSignals) sigaddset(&action.sa_mask, signal);
-  sigaddset(&action.sa_mask, SIGWINCH);
-  for (int signal : EndSignals) sigaction(signal, &action, nullptr);
-  sigaction(SIGWINCH, &action, nullptr);
+  for (int signal : HandledSignals) sigaddset(&action.sa_mask, signal);
+  for (int i = 0; i < 4; ++i) sigaction(HandledSignals[i], &action, &FormerActions[i]);
 }
 
 void RestoreSignals() {
-  for (int signal : EndSignals) std::signal(signal, SIG_DFL);
-  std::signal(SIGWINCH, SIG_DFL);
+  for (int i = 0; i < 4; ++i) sigaction(HandledSignals[i], &FormerActions[i], nullptr);
 }
 
 void AppendCapability(std::size_t& length, const char* name) {
@@ -153,10 +152,8 @@ void WaitForEvent(bool keys, int timeoutMs) {
   int ready = poll(watched, keys ? 2 : 1, timeoutMs);
   if (ready <= 0) return;
   if (watched[0].revents) DrainWakePipe();
-  // The terminal is gone: no key will ever come.
-  if (keys && (watched[1].revents & (POLLHUP | POLLERR | POLLNVAL)) && !(watched[1].revents & POLLIN)) {
-    EndRun(128 + SIGHUP);
-  }
+  // The terminal is gone: no key will ever come, and a wait would spin.
+  if (keys && (watched[1].revents & (POLLHUP | POLLERR | POLLNVAL))) EndRun(128 + SIGHUP);
 }
 
 }  // namespace
@@ -192,10 +189,13 @@ bool StartTerminalHost(std::FILE* input, std::FILE* output) {
   keypad(stdscr, TRUE);
   nodelay(stdscr, TRUE);
   set_escdelay(EscapeDelayMs);
-  typeahead(-1);
   scrollok(stdscr, FALSE);
   BuildResetBytes();
   StartFrames(unicode);
+  // Until curses has once been left and resumed, it flushes its output at
+  // every cursor movement, and a frame would go out in dozens of small
+  // writes; leaving it before the first frame makes each frame one write.
+  endwin();
   Terminal.Running = true;
   Pc.Host = HostKind::Terminal;
   TerminalCounts = TerminalCountsRecord{};

@@ -15,7 +15,7 @@
 #include "platform/test_host.h"
 #include "report/report.h"
 #include "screen/screen.h"
-#include "textfile/temp_dir.h"
+#include "support/temp_dir.h"
 #include "windows/windows.h"
 
 namespace {

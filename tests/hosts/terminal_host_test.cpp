@@ -1,13 +1,15 @@
 // The terminal host seen from outside: the probe program in a tmux pane, its
 // screen read back with `capture-pane -e`.
 #include <signal.h>
+#include <unistd.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "tmux_pane.h"
+#include "support/tmux_pane.h"
 
 namespace {
 
@@ -45,22 +47,22 @@ struct TerminalHost : ::testing::Test {
     ASSERT_TRUE(StartPane(pane, command, cols, rows));
   }
   void WaitForReady() {
-    ASSERT_TRUE(WaitUntil([&] { return FileExists(Ready()); })) << "the probe did not present its screen";
+    ASSERT_TRUE(WaitUntil([&] { return PathExists(Ready()); })) << "the probe did not present its screen";
   }
   std::string Ready() const { return pane.Dir + "ready"; }
-  int ProbePid() const { return std::stoi(ReadFileText(Ready())); }
+  int ProbePid() const { return std::stoi(ReadBytes(Ready())); }
 
   std::string ExitStatus() {
-    WaitUntil([&] { return FileExists(pane.Dir + "after"); });
-    std::string status = ReadFileText(pane.Dir + "status");
+    WaitUntil([&] { return PathExists(pane.Dir + "after"); });
+    std::string status = ReadBytes(pane.Dir + "status");
     while (!status.empty() && status.back() == '\n') status.pop_back();
     return status;
   }
 
   // Modes, screen and cursor as the shell had them.
   void ExpectTerminalRestored() {
-    ASSERT_TRUE(WaitUntil([&] { return FileExists(pane.Dir + "after"); }));
-    EXPECT_EQ(ReadFileText(pane.Dir + "before"), ReadFileText(pane.Dir + "after"));
+    ASSERT_TRUE(WaitUntil([&] { return PathExists(pane.Dir + "after"); }));
+    EXPECT_EQ(ReadBytes(pane.Dir + "before"), ReadBytes(pane.Dir + "after"));
     EXPECT_EQ(PaneFormat(pane, "#{alternate_on}"), "0");
     EXPECT_EQ(PaneFormat(pane, "#{cursor_flag}"), "1");
     EXPECT_EQ(PaneFormat(pane, "#{keypad_cursor_flag}"), "0");
@@ -87,6 +89,8 @@ struct TermCase {
   const char* Term;
   bool SixteenColours;  // bright foregrounds as colours 8 to 15; else as bold
 };
+
+void PrintTo(const TermCase& c, std::ostream* out) { *out << c.Term; }
 
 struct GlyphScreen : TerminalHost, ::testing::WithParamInterface<TermCase> {};
 
@@ -156,8 +160,24 @@ TEST_F(TerminalHost, EscapeSequencesShowAsGlyphsAndChangeNothing) {
   EXPECT_EQ(RowText(screen, 1).substr(0, 10), U"←]0;owned ");  // BEL sounds and prints nothing
   EXPECT_EQ(RowText(screen, 2).substr(0, 5), U"←[2J ");
   EXPECT_EQ(PaneFormat(pane, "#{pane_title}"), "original");
+  EXPECT_EQ(PaneFormat(pane, "#{cursor_flag}"), "0");  // hidden through the BIOS cursor shape
   Tmux(pane, "send-keys -t probe x");
   EXPECT_EQ(ExitStatus(), "0");
+}
+
+// A locale that cannot show Unicode gets ASCII stand-ins, never raw bytes.
+TEST_F(TerminalHost, WithoutAUnicodeLocaleGlyphsBecomeAsciiStandIns) {
+  std::string command = "env TERM=tmux-256color LC_ALL=C " + std::string(HOST_PROBE) + " glyphs " + Ready() + "; sleep 60";
+  ASSERT_TRUE(StartPane(pane, command));
+  WaitForReady();
+  PaneScreen screen;
+  EXPECT_TRUE(WaitUntil([&] {
+    screen = CapturePane(pane);
+    return RowText(screen, 2).substr(16, 5) == U"###|+";  // B0h to B4h
+  }));
+  EXPECT_EQ(RowText(screen, 0).substr(0, 3), U" ??");
+  EXPECT_EQ(RowText(screen, 0).substr(32, 4), U" !\"#");
+  EXPECT_EQ(RowText(screen, 2).substr(35, 3), U"+-+");  // C3h to C5h
 }
 
 // ---- size ------------------------------------------------------------------
@@ -234,14 +254,27 @@ TEST_F(TerminalHost, KeysBecomePcKeyCodes) {
     for (const char* code = c.Codes; *code; ++code) expected += *code == ' ' ? '\n' : *code;
     expected += '\n';
     // One key at a time, so that none is read as the rest of an escape sequence.
-    WaitUntil([&] { return ReadFileText(pane.Dir + "keys.out") == expected; }, 2000);
+    WaitUntil([&] { return ReadBytes(pane.Dir + "keys.out") == expected; }, 2000);
   }
   Tmux(pane, "send-keys -t probe q");
   EXPECT_EQ(ExitStatus(), "0");
-  EXPECT_EQ(ReadFileText(pane.Dir + "keys.out"), expected);
+  EXPECT_EQ(ReadBytes(pane.Dir + "keys.out"), expected);
 }
 
 // ---- the terminal put back at every end ------------------------------------
+
+// A program that reaches no poll point cannot end on the first signal; the
+// second one puts the terminal back from the handler itself.
+TEST_F(TerminalHost, ASecondSignalRestoresTheTerminalEvenWhenTheProgramNeverPolls) {
+  StartProbe("tmux-256color", "stall " + Ready());
+  WaitForReady();
+  kill(ProbePid(), SIGTERM);
+  usleep(100000);
+  EXPECT_FALSE(PathExists(pane.Dir + "status")) << "the first signal waits for a poll point";
+  kill(ProbePid(), SIGTERM);
+  EXPECT_EQ(ExitStatus(), "143");
+  ExpectTerminalRestored();
+}
 
 struct SignalCase {
   const char* Mode;  // scroll: the program works; glyphs: it waits for a key
@@ -249,6 +282,8 @@ struct SignalCase {
   bool FromKeyboard;  // Ctrl-C on the terminal rather than kill(2)
   const char* Status;
 };
+
+void PrintTo(const SignalCase& c, std::ostream* out) { *out << c.Mode << ", signal " << c.Signal; }
 
 struct SignalEnd : TerminalHost, ::testing::WithParamInterface<SignalCase> {};
 

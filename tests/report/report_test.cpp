@@ -14,7 +14,7 @@
 
 #include "analysis/tally.h"
 #include "control/run_settings.h"
-#include "textfile/temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace {
 

@@ -1,8 +1,9 @@
 // A small program on the real hosts, for the host tests: it fills the screen,
 // scrolls, reads keys or answers, or shows a notice, as its first argument says.
 //   glyphs READY        every glyph and every attribute, then waits for a key
-//   safety READY        lines holding escape sequences, then waits for a key
+//   safety READY        lines holding escape sequences, cursor hidden, then waits for a key
 //   scroll READY        lines through the console until a key is pressed
+//   stall READY         works for ever without a console call
 //   keys READY OUT      the PC codes of the keys typed, one per line into OUT, until 'q'
 //   lines | numbers     answers from the host, printed to standard output
 //   notice TEXT         one notice
@@ -20,6 +21,7 @@
 #include "platform/host.h"
 #include "platform/machine.h"
 #include "platform/run_end.h"
+#include "video/video.h"
 
 namespace {
 
@@ -71,6 +73,7 @@ int main(int argc, char** argv) {
     ConsoleWaitForKey();
     ConsoleReadKey();
   } else if (mode == "safety" && argc > 2) {
+    HideCursor();
     ConsoleWrite("before");
     ConsoleNewLine();
     ConsoleWrite("\x1b]0;owned\x07");
@@ -84,6 +87,11 @@ int main(int argc, char** argv) {
     FillGlyphScreen();
     SignalReady(argv[2]);
     Scroll();
+  } else if (mode == "stall" && argc > 2) {
+    FillGlyphScreen();
+    SignalReady(argv[2]);
+    volatile unsigned long spin = 0;
+    for (;;) spin = spin + 1;
   } else if (mode == "keys" && argc > 3) {
     std::FILE* out = std::fopen(argv[3], "w");
     if (!out) return 1;

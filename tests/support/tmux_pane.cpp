@@ -1,4 +1,4 @@
-#include "tmux_pane.h"
+#include "support/tmux_pane.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -168,13 +168,4 @@ bool WaitUntil(const std::function<bool()>& condition, int timeoutMs) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   return true;
-}
-
-bool FileExists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
-
-std::string ReadFileText(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
 }

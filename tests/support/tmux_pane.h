@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_dir.h"
+
 bool TmuxAvailable();
 
 struct TmuxPane {
@@ -41,6 +43,4 @@ std::u32string RowText(const PaneScreen& screen, std::size_t row);  // the row's
 // Polls the condition every 20 ms until it holds or the time is up.
 bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
 
-bool FileExists(const std::string& path);
-std::string ReadFileText(const std::string& path);
 std::u32string FromUtf8(const std::string& text);

@@ -1,0 +1,23 @@
+#include "support/program_harness.h"
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+ProgramRun RunProgram(const std::string& dir, std::string_view input,
+                      const std::string& arguments) {
+  const std::string inputPath = dir + "/.stdin";
+  const std::string outPath = dir + "/.stdout";
+  const std::string errPath = dir + "/.stderr";
+  WriteBytes(inputPath, std::string(input));
+  const std::string command = "cd '" + dir + "' && '" KARVELLO_BINARY "' " + arguments + " <'" +
+                              inputPath + "' >'" + outPath + "' 2>'" + errPath + "'";
+  const int raw = std::system(command.c_str());
+  ProgramRun run;
+  if (WIFEXITED(raw)) run.Status = WEXITSTATUS(raw);
+  run.Stdout = ReadBytes(outPath);
+  run.Stderr = ReadBytes(errPath);
+  for (const std::string& path : {inputPath, outPath, errPath}) std::filesystem::remove(path);
+  return run;
+}

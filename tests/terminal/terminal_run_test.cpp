@@ -1,0 +1,166 @@
+// The whole program on a real terminal: tmux at 80 x 25, answered with
+// send-keys, read back with capture-pane -e.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/tmux_pane.h"
+
+namespace {
+
+// PC colours as the terminal shows them (ANSI colour numbers).
+constexpr int AnsiBlack = 0, AnsiRed = 1, AnsiMagenta = 5, AnsiCyan = 6, AnsiBlue = 4;
+constexpr int AnsiLightGreen = 10, AnsiYellow = 11, AnsiLightBlue = 12, AnsiWhite = 15;
+
+std::string Example(const std::string& name) {
+  return ReadBytes(std::string(KARVELLO_SOURCE_DIR) + "/examples/" + name);
+}
+
+void Put(const TmuxPane& pane, const std::string& name, const std::string& bytes) {
+  WriteBytes(pane.Dir + name, bytes);
+}
+
+// The text of a screen row (1-based) from a 1-based column on.
+std::u32string Text(const PaneScreen& screen, int row, int col, std::size_t length) {
+  const std::u32string text = RowText(screen, static_cast<std::size_t>(row - 1));
+  const std::size_t from = static_cast<std::size_t>(col - 1);
+  return from < text.size() ? text.substr(from, length) : std::u32string();
+}
+
+const PaneCell& Cell(const PaneScreen& screen, int row, int col) {
+  return screen.at(static_cast<std::size_t>(row - 1)).at(static_cast<std::size_t>(col - 1));
+}
+
+bool ScreenShows(const TmuxPane& pane, int row, int col, const std::u32string& text) {
+  const PaneScreen screen = CapturePane(pane);
+  return screen.size() >= static_cast<std::size_t>(row) && Text(screen, row, col, text.size()) == text;
+}
+
+bool ScreenLacks(const TmuxPane& pane, const std::u32string& text) {
+  const PaneScreen screen = CapturePane(pane);
+  for (std::size_t row = 0; row < screen.size(); ++row) {
+    if (RowText(screen, row).find(text) != std::u32string::npos) return false;
+  }
+  return true;
+}
+
+class TerminalRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  }
+  void TearDown() override { StopPane(pane); }
+
+  // Starts karvello in the pane; its exit status lands in the file "status".
+  void Start() {
+    ASSERT_TRUE(StartPane(pane, "'" KARVELLO_BINARY "'; echo $? > status; sleep 60"));
+  }
+
+  void Keys(const std::string& keys) { Tmux(pane, "send-keys -t probe " + keys); }
+
+  void ExpectEndsWellAndRestoresTheTerminal() {
+    ASSERT_TRUE(WaitUntil([&] { return PathExists(pane.Dir + "status"); }, 10000));
+    EXPECT_EQ(ReadBytes(pane.Dir + "status"), "0\n");
+    EXPECT_EQ(PaneFormat(pane, "#{cursor_flag}"), "1");
+    EXPECT_EQ(PaneFormat(pane, "#{alternate_on}"), "0");
+  }
+
+  TmuxPane pane;
+};
+
+TEST_F(TerminalRun, DialogueLiveDisplayPauseColoursAndTheMissingFileNotice) {
+  Start();
+  Put(pane, "MBL313.LOG", Example("MBL313.LOG"));
+  Put(pane, "m.lst", "MBL313.LOG\r\nMISSING.LOG\r\n");
+  ASSERT_TRUE(WaitUntil([&] { return ScreenShows(pane, 12, 6, U"What BBS Call ? "); }));
+  {
+    const PaneScreen screen = CapturePane(pane);
+    EXPECT_EQ(Text(screen, 1, 25, 31), U"KARVELLO By TORMANE Version 2.0");
+    EXPECT_EQ(Text(screen, 9, 33, 15), U"BBS LOG ENTRIES");
+    EXPECT_EQ(Text(screen, 25, 24, 34), U"Touch 'SPACE BAR' to  Stop Display");
+    EXPECT_EQ(Text(screen, 11, 5, 2), U"╔═");
+    EXPECT_EQ(Cell(screen, 1, 1).Foreground, AnsiWhite);
+    EXPECT_EQ(Cell(screen, 1, 1).Background, AnsiBlue);
+  }
+
+  Keys("N0CALL Enter 4 Enter");
+  ASSERT_TRUE(WaitUntil([&] { return ScreenShows(pane, 16, 6, U"What log type 1, 2, 3 or 5 ? "); }));
+  Keys("3 Enter");
+  ASSERT_TRUE(WaitUntil([&] { return ScreenShows(pane, 17, 6, U"What Log list ? "); }));
+  EXPECT_TRUE(ScreenShows(pane, 15, 6, U"W0RLI (1), WA7MBL Auto (2), MBL313 (3), MBL512 (5)"));
+
+  // The space bar right behind the answer stops the display after the first line.
+  Keys("m.lst Enter Space");
+  ASSERT_TRUE(WaitUntil([&] { return ScreenShows(pane, 25, 24, U"Touch 'SPACE BAR' to Start Display"); }));
+  {
+    const PaneScreen screen = CapturePane(pane);
+    EXPECT_EQ(Text(screen, 2, 2, 6), U"N0CALL");
+    EXPECT_EQ(Text(screen, 2, 21, 10), U"MBL313.LOG");
+    EXPECT_EQ(Text(screen, 2, 41, 4), U"Year");
+    EXPECT_EQ(Text(screen, 2, 54, 4), U"1992");
+    EXPECT_EQ(Text(screen, 2, 59, 5), U"Month");
+    EXPECT_EQ(Text(screen, 2, 74, 2), U"03");
+    EXPECT_EQ(Text(screen, 3, 2, 13), U"In_Bulletins ");
+    EXPECT_EQ(Text(screen, 6, 21, 15), U"Yapp_downloads ");
+    EXPECT_EQ(Text(screen, 7, 21, 11), U"Orig_Count ");
+    EXPECT_EQ(Text(screen, 3, 16, 1), U"0");
+    EXPECT_EQ(Cell(screen, 2, 41).Foreground, AnsiYellow);
+    EXPECT_EQ(Cell(screen, 2, 54).Foreground, AnsiWhite);
+    EXPECT_EQ(Cell(screen, 3, 16).Background, AnsiBlack);
+    EXPECT_EQ(Text(screen, 10, 2, 12), U"C9203010700 ");
+    EXPECT_EQ(Cell(screen, 10, 2).Foreground, AnsiYellow);
+    EXPECT_EQ(PaneFormat(pane, "#{cursor_flag}"), "0");
+  }
+
+  // Any key resumes; the missing file's notice then holds the finished echo.
+  Keys("x");
+  ASSERT_TRUE(WaitUntil([&] { return ScreenShows(pane, 11, 26, U"MISSING.LOG DOES NOT EXIST"); }));
+  {
+    const PaneScreen screen = CapturePane(pane);
+    EXPECT_EQ(Text(screen, 25, 24, 34), U"Touch 'SPACE BAR' to  Stop Display");
+    EXPECT_EQ(Cell(screen, 11, 26).Foreground, AnsiYellow);
+    EXPECT_EQ(Cell(screen, 11, 26).Background, AnsiRed);
+    // The echo of the file's lines, each in the colour of its kind.
+    const int expected[] = {AnsiYellow, AnsiWhite,     AnsiWhite, AnsiWhite, AnsiWhite,
+                            AnsiWhite,  AnsiWhite,     AnsiWhite, AnsiWhite, AnsiLightBlue,
+                            AnsiLightBlue, AnsiCyan,   AnsiLightGreen, AnsiMagenta};
+    for (int i = 0; i < 14; ++i) {
+      EXPECT_EQ(Cell(screen, 10 + i, 2).Foreground, expected[i]) << "echo line " << i + 1;
+    }
+    EXPECT_EQ(Text(screen, 3, 2, 13), U"In_Bulletins ");
+    EXPECT_EQ(Text(screen, 3, 16, 1), U" ");  // labels only: a fresh tally
+  }
+  ASSERT_TRUE(WaitUntil([&] { return ScreenLacks(pane, U"DOES NOT EXIST"); }));
+  ExpectEndsWellAndRestoresTheTerminal();
+  EXPECT_NE(ReadBytes(pane.Dir + "N0CALL.VXR").find("\"N0CALL\",\"MBL313.LOG\",\"MBL313\",1992,03,"),
+            std::string::npos);
+}
+
+TEST_F(TerminalRun, UnrecognizedEntryNoticeComesAndGoes) {
+  Start();
+  Put(pane, "W0RLI.LOG", Example("W0RLI.LOG"));
+  Put(pane, "w.lst", "W0RLI.LOG\r\n");
+  ASSERT_TRUE(WaitUntil([&] { return ScreenShows(pane, 12, 6, U"What BBS Call ? "); }));
+  Keys("N0CALL Enter 1 Enter w.lst Enter");
+  ASSERT_TRUE(WaitUntil([&] { return ScreenShows(pane, 10, 31, U" UNRECOGNIZED ENTRY"); }));
+  {
+    const PaneScreen screen = CapturePane(pane);
+    EXPECT_EQ(Text(screen, 11, 2, 15), U"M9112041300FX W");
+    EXPECT_EQ(Cell(screen, 11, 2).Foreground, AnsiYellow);
+    EXPECT_EQ(Cell(screen, 11, 2).Background, AnsiRed);
+  }
+  ASSERT_TRUE(WaitUntil([&] { return ScreenLacks(pane, U"UNRECOGNIZED ENTRY"); }));
+  ExpectEndsWellAndRestoresTheTerminal();
+}
+
+TEST_F(TerminalRun, MissingListIsSaidInTheEntriesWindow) {
+  Start();
+  ASSERT_TRUE(WaitUntil([&] { return ScreenShows(pane, 12, 6, U"What BBS Call ? "); }));
+  Keys("N0CALL Enter 1 Enter nothere.lst Enter");
+  ASSERT_TRUE(WaitUntil([&] { return ScreenShows(pane, 10, 2, U"List DOES NOT EXIST"); }));
+  EXPECT_EQ(Cell(CapturePane(pane), 10, 2).Foreground, AnsiLightGreen);
+  ExpectEndsWellAndRestoresTheTerminal();
+  EXPECT_FALSE(PathExists(pane.Dir + "N0CALL.VXR"));
+}
+
+}  // namespace
