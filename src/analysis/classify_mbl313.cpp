@@ -56,10 +56,7 @@ void ClassifyMbl313Line(const FixedText<255>& logLine, TallyRecord& tally) {
     if (CountMessageCode(MessageBlocks, code, tally)) ShowUnrecognizedEntry();
   }
 
-  if (CharAt(line, 1, 'F')) {
-    if (CharAt(line, 12, 'D')) ++tally.File_downloads;
-    if (CharAt(line, 12, 'U')) ++tally.File_uploads;
-  }
+  if (CharAt(line, 1, 'F')) CountFileTransferLetter(line, tally);
 
   if (CharAt(line, 1, 'Y')) {
     if (code == "YU") {
@@ -73,16 +70,7 @@ void ClassifyMbl313Line(const FixedText<255>& logLine, TallyRecord& tally) {
     }
   }
 
-  if (CharAt(line, 1, 'F')) {
-    if (code == "FD") {
-      ++tally.File_downloads;
-      tally.LineColour = ColourCyan;
-    }
-    if (code == "FU") {
-      ++tally.File_uploads;
-      tally.LineColour = ColourCyan;
-    }
-  }
+  if (CharAt(line, 1, 'F')) CountFileTransferCode(code, tally);
 
   if (CharAt(line, 1, 'X')) tally.LineColour = ColourMagenta;
 }

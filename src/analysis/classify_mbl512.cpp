@@ -2,6 +2,7 @@
 // 12, and the kind of message in the last character of the field after it.
 #include "analysis/classifiers.h"
 #include "analysis/line_fields.h"
+#include "analysis/message_codes.h"
 
 namespace {
 
@@ -74,12 +75,5 @@ void ClassifyMbl512Line(const FixedText<255>& logLine, TallyRecord& tally) {
     ++tally.Yapp_downloads;
     tally.LineColour = ColourLightBlue;
   }
-  if (code == "FD") {
-    ++tally.File_downloads;
-    tally.LineColour = ColourCyan;
-  }
-  if (code == "FU") {
-    ++tally.File_uploads;
-    tally.LineColour = ColourCyan;
-  }
+  CountFileTransferCode(code, tally);
 }

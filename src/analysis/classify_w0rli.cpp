@@ -53,16 +53,8 @@ void ClassifyW0rliLine(const FixedText<255>& logLine, TallyRecord& tally) {
   }
 
   if (CharAt(line, 1, 'F')) {
-    if (CharAt(line, 12, 'D')) ++tally.File_downloads;
-    if (CharAt(line, 12, 'U')) ++tally.File_uploads;
-    if (code == "FD") {
-      ++tally.File_downloads;
-      tally.LineColour = ColourCyan;
-    }
-    if (code == "FU") {
-      ++tally.File_uploads;
-      tally.LineColour = ColourCyan;
-    }
+    CountFileTransferLetter(line, tally);
+    CountFileTransferCode(code, tally);
   }
 
   if (CharAt(line, 1, 'X')) tally.LineColour = ColourMagenta;

@@ -1,4 +1,5 @@
-// The code tables of the W0RLI and MBL313 message lines: the code letter picks
+// The code tables of the W0RLI and MBL313 message lines, and the file-transfer
+// codes that all three formats share. A message line's code letter picks
 // a block, the whole command code (length included) picks a rule, and a code
 // the block does not list goes to the block's fallback counter with a notice.
 #pragma once
@@ -23,3 +24,11 @@ struct CodeBlock {
 // unknown to its block, so that the caller raises the notice; a code whose
 // letter picks no block counts nothing and asks for no notice.
 bool CountMessageCode(std::span<const CodeBlock> blocks, std::string_view code, TallyRecord& tally);
+
+// File transfers by their letter at position 12 of an "F" line ("D" or "U"):
+// counted, the colour left as it is.
+void CountFileTransferLetter(std::string_view line, TallyRecord& tally);
+
+// File transfers by their whole command code, "FD" or "FU": counted and
+// echoed in cyan.
+void CountFileTransferCode(std::string_view code, TallyRecord& tally);

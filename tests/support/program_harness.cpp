@@ -5,14 +5,27 @@
 #include <cstdlib>
 #include <filesystem>
 
-ProgramRun RunProgram(const std::string& dir, std::string_view input,
-                      const std::string& arguments) {
+std::string ShellQuote(std::string_view text) {
+  std::string quoted = "'";
+  for (char c : text) {
+    if (c == '\'') {
+      quoted += "'\\''";
+    } else {
+      quoted += c;
+    }
+  }
+  return quoted + "'";
+}
+
+ProgramRun RunBinary(const std::string& binary, const std::string& dir, std::string_view input,
+                     const std::string& arguments) {
   const std::string inputPath = dir + "/.stdin";
   const std::string outPath = dir + "/.stdout";
   const std::string errPath = dir + "/.stderr";
   WriteBytes(inputPath, std::string(input));
-  const std::string command = "cd '" + dir + "' && '" KARVELLO_BINARY "' " + arguments + " <'" +
-                              inputPath + "' >'" + outPath + "' 2>'" + errPath + "'";
+  const std::string command = "cd " + ShellQuote(dir) + " && " + ShellQuote(binary) + " " +
+                              arguments + " <" + ShellQuote(inputPath) + " >" +
+                              ShellQuote(outPath) + " 2>" + ShellQuote(errPath);
   const int raw = std::system(command.c_str());
   ProgramRun run;
   if (WIFEXITED(raw)) run.Status = WEXITSTATUS(raw);

@@ -1,4 +1,5 @@
-// Runs the real karvello binary in a directory with piped input.
+// Runs a real program of the project (karvello itself, or a test's own probe)
+// with piped input, none of its streams a terminal.
 #pragma once
 
 #include <string>
@@ -7,11 +8,20 @@
 #include "support/temp_dir.h"
 
 struct ProgramRun {
-  int Status = -1;  // exit status
+  int Status = -1;  // exit status; -1 when it did not exit
   std::string Stdout;
   std::string Stderr;
 };
 
-// Runs karvello in dir with the given standard input and arguments.
-ProgramRun RunProgram(const std::string& dir, std::string_view input,
-                      const std::string& arguments = "");
+// The text quoted for the shell, whatever bytes it holds.
+std::string ShellQuote(std::string_view text);
+
+// Runs binary in dir with the given standard input and (already quoted) arguments.
+ProgramRun RunBinary(const std::string& binary, const std::string& dir, std::string_view input,
+                     const std::string& arguments = "");
+
+// The same for karvello.
+inline ProgramRun RunProgram(const std::string& dir, std::string_view input,
+                             const std::string& arguments = "") {
+  return RunBinary(KARVELLO_BINARY, dir, input, arguments);
+}

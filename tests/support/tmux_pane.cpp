@@ -1,5 +1,7 @@
 #include "support/tmux_pane.h"
 
+#include "support/program_harness.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,18 +15,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-std::string Quote(const std::string& text) {
-  std::string quoted = "'";
-  for (char c : text) {
-    if (c == '\'') {
-      quoted += "'\\''";
-    } else {
-      quoted += c;
-    }
-  }
-  return quoted + "'";
-}
 
 std::string RunCommand(const std::string& command) {
   std::string output;
@@ -105,9 +95,9 @@ bool StartPane(TmuxPane& pane, const std::string& command, int cols, int rows) {
   mkdir(pane.Dir.c_str(), 0700);
   std::string config = pane.Dir + "tmux.conf";
   std::ofstream(config) << "set -g status off\nset -g default-terminal tmux-256color\n";
-  std::string start = "cd " + Quote(pane.Dir) + " && LC_ALL=C.UTF-8 tmux -L " + pane.Server + " -f " +
-                      Quote(config) + " new-session -d -s probe -c " + Quote(pane.Dir) + " -x " + std::to_string(cols) + " -y " +
-                      std::to_string(rows) + " " + Quote(command) + " 2>&1";
+  std::string start = "cd " + ShellQuote(pane.Dir) + " && LC_ALL=C.UTF-8 tmux -L " + pane.Server + " -f " +
+                      ShellQuote(config) + " new-session -d -s probe -c " + ShellQuote(pane.Dir) + " -x " + std::to_string(cols) + " -y " +
+                      std::to_string(rows) + " " + ShellQuote(command) + " 2>&1";
   RunCommand(start);
   return PaneFormat(pane, "#{pane_width}x#{pane_height}") == std::to_string(cols) + "x" + std::to_string(rows);
 }
@@ -122,7 +112,7 @@ std::string Tmux(const TmuxPane& pane, const std::string& arguments) {
 }
 
 std::string PaneFormat(const TmuxPane& pane, const std::string& format) {
-  std::string value = Tmux(pane, "display-message -p -t probe " + Quote(format));
+  std::string value = Tmux(pane, "display-message -p -t probe " + ShellQuote(format));
   while (!value.empty() && value.back() == '\n') value.pop_back();
   return value;
 }
