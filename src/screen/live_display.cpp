@@ -1,4 +1,6 @@
 // The banner window's labels and values, and the echo of each counted line.
+#include <charconv>
+
 #include "analysis/log_scan.h"
 #include "analysis/tally.h"
 #include "control/run_settings.h"
@@ -35,9 +37,10 @@ void WriteAtCursor(std::uint8_t row, std::uint8_t col, std::string_view text) {
   ConsoleWrite(text);
 }
 
-void WriteNumberAt(std::uint8_t row, std::uint8_t col, std::uint64_t value) {
-  GotoRowCol(row, col);
-  ConsoleWriteNumber(static_cast<long long>(value));
+void WriteNumberAt(std::uint8_t row, std::uint8_t col, TallyCount value) {
+  char digits[24];
+  const auto written = std::to_chars(digits, digits + sizeof digits, value);
+  WriteAtCursor(row, col, std::string_view(digits, static_cast<std::size_t>(written.ptr - digits)));
 }
 
 }  // namespace
