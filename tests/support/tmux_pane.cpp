@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -105,6 +106,14 @@ bool StartPane(TmuxPane& pane, const std::string& command, int cols, int rows) {
 void StopPane(TmuxPane& pane) {
   if (!pane.Server.empty()) RunCommand("tmux -L " + pane.Server + " kill-server 2>/dev/null");
   pane.Server.clear();
+}
+
+TmuxPane::~TmuxPane() {
+  StopPane(*this);
+  if (!Dir.empty()) {
+    std::error_code ignored;
+    std::filesystem::remove_all(Dir, ignored);
+  }
 }
 
 std::string Tmux(const TmuxPane& pane, const std::string& arguments) {

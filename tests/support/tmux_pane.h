@@ -14,6 +14,10 @@ bool TmuxAvailable();
 struct TmuxPane {
   std::string Server;  // the private server's socket name (tmux -L)
   std::string Dir;     // a directory of its own for the files of one test
+  TmuxPane() = default;
+  TmuxPane(const TmuxPane&) = delete;
+  TmuxPane& operator=(const TmuxPane&) = delete;
+  ~TmuxPane();  // stops the server and removes the directory
 };
 
 // Starts a server with one 80 x 25 pane (no status line) that runs the shell
