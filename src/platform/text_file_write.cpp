@@ -1,5 +1,6 @@
 // Writing: output gathers in the file's buffer and leaves in as few write()
 // calls as the OS allows, so a record that fits the buffer lands whole.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,6 +15,17 @@ bool Writable(TextFile& file) {
   return file.Mode == TextFileMode::Writing && file.Result == 0;
 }
 
+// A flush that fails part way takes back the bytes it did write, so that a file
+// never ends in the first half of a record. Only when the file still ends
+// where this write left it: another process's append is never cut.
+void TakeBackPartialWrite(TextFile& file, std::uint32_t written) {
+  if (written == 0) return;
+  const off_t end = ::lseek(file.Fd, 0, SEEK_CUR);
+  struct stat info;
+  if (end < static_cast<off_t>(written) || ::fstat(file.Fd, &info) != 0 || info.st_size != end) return;
+  if (::ftruncate(file.Fd, end - static_cast<off_t>(written)) != 0) return;
+}
+
 }  // namespace
 
 void FlushTextFile(TextFile& file) {
@@ -24,6 +36,7 @@ void FlushTextFile(TextFile& file) {
     if (put < 0 && errno == EINTR) continue;
     if (put <= 0) {
       file.Result = put < 0 ? errno : EIO;
+      TakeBackPartialWrite(file, done);
       break;
     }
     done += static_cast<std::uint32_t>(put);

@@ -19,6 +19,16 @@ void WriteQuoted(TextFile& file, std::string_view text) {
   WriteTextChar(file, '"');
 }
 
+// The dates are written as the lines give them; only bytes that would split
+// the field or the record (as a binary log can put there) make them quoted.
+void WriteDateField(TextFile& file, std::string_view text) {
+  if (text.find_first_of("\",\r\n") == std::string_view::npos) {
+    WriteText(file, text);
+  } else {
+    WriteQuoted(file, text);
+  }
+}
+
 void WriteRecordLine(TextFile& file) {
   WriteQuoted(file, RunSettings.BbsCall.View());
   WriteTextChar(file, ',');
@@ -28,9 +38,9 @@ void WriteRecordLine(TextFile& file) {
   WriteText(file, RunSettings.BbsType.View());
   WriteTextChar(file, '"');
   WriteTextChar(file, ',');
-  WriteText(file, Tally.Year.View());
+  WriteDateField(file, Tally.Year.View());
   WriteTextChar(file, ',');
-  WriteText(file, Tally.Month.View());
+  WriteDateField(file, Tally.Month.View());
   for (TallyCount TallyRecord::*counter : TallyCounters) {
     WriteTextChar(file, ',');
     WriteTextNumber(file, Tally.*counter);

@@ -1,0 +1,156 @@
+// SIGINT, SIGTERM and SIGHUP in the middle of a scan, in plain mode and on a
+// terminal in tmux: the exit status is 128 + the signal, the terminal comes
+// back as the shell had it, and the report holds only whole records, none
+// lost before the last one.
+#include <signal.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "reliability/reliability_harness.h"
+
+namespace {
+
+// A month change on every line: the report grows by a record per line, so
+// a signal meets the run while it is writing.
+constexpr int ChurnLines = 200000;
+const std::string& Churn() {
+  static const std::string log = ChurningLog(ChurnLines);
+  return log;
+}
+
+// Enough records for the scan to be well under way.
+constexpr long long UnderWayBytes = 400 + 60 * 100;
+
+struct SignalCase {
+  int Signal;
+  const char* Name;
+};
+constexpr SignalCase Signals[] = {{SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}};
+
+// Whole records of the churning log, month after month, and fewer than the
+// log would give: the run was stopped in the middle.
+void ExpectRecordsInOrder(const std::string& report) {
+  auto records = ExpectWholeRecords(report);
+  EXPECT_GT(records.size(), 50u);
+  EXPECT_LT(records.size(), static_cast<std::size_t>(ChurnLines));
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    const std::string month = MonthOfRecord(i);
+    ASSERT_EQ(records[i][4], month) << "record " << i + 1 << " of " << records.size();
+  }
+}
+
+TEST(PlainSignals, EachEndingSignalStopsTheScanWithWholeRecords) {
+  for (const SignalCase& c : Signals) {
+    SCOPED_TRACE(c.Name);
+    TempDir dir;
+    WriteBytes(dir.File("churn.log"), Churn());
+    WriteBytes(dir.File("logs.lst"), "churn.log\r\n");
+    Launched child = Launch(InDir(dir.Path, Answers("N0CALL", "1", "logs.lst")));
+    ASSERT_TRUE(WaitForFileSize(dir.File("N0CALL.VXR"), UnderWayBytes));
+    kill(child.Pid, c.Signal);
+    Finished run = Finish(child, 10000);
+    EXPECT_FALSE(run.TimedOut);
+    EXPECT_EQ(run.ShellStatus(), 128 + c.Signal);
+    ExpectRecordsInOrder(ReadBytes(dir.File("N0CALL.VXR")));
+  }
+}
+
+class TerminalSignals : public ::testing::TestWithParam<SignalCase> {
+ protected:
+  void SetUp() override {
+    if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+    ASSERT_TRUE(StartTerminalRun(run));
+    WriteBytes(run.Work + "churn.log", Churn());
+    WriteBytes(run.Work + "logs.lst", "churn.log\r\n");
+    ASSERT_TRUE(AnswerOnTerminal(run, "N0CALL", "1", "logs.lst"));
+    ASSERT_TRUE(WaitForFileSize(run.Work + "N0CALL.VXR", UnderWayBytes));
+  }
+  void TearDown() override { StopPane(run.Pane); }
+
+  // SIGINT as the operator gives it, from the keyboard; the others by kill.
+  void Send(int signal) {
+    if (signal == SIGINT) {
+      Tmux(run.Pane, "send-keys -t probe C-c");
+    } else {
+      pid_t pid = KarvelloPid(run);
+      ASSERT_GT(pid, 0);
+      kill(pid, signal);
+    }
+  }
+
+  TerminalRun run;
+};
+
+TEST_P(TerminalSignals, InTheMiddleOfAScan) {
+  Send(GetParam().Signal);
+  EXPECT_EQ(WaitForTerminalExit(run), 128 + GetParam().Signal);
+  ExpectTerminalSane(run);
+  ExpectRecordsInOrder(ReadBytes(run.Work + "N0CALL.VXR"));
+}
+
+// Stopped with the space bar, the program waits for a key: the signal must
+// end that wait too.
+TEST_P(TerminalSignals, WhileTheDisplayIsPaused) {
+  Tmux(run.Pane, "send-keys -t probe Space");
+  ASSERT_TRUE(WaitUntil([&] { return ScreenHolds(run, U"Touch 'SPACE BAR' to Start Display"); }));
+  Send(GetParam().Signal);
+  EXPECT_EQ(WaitForTerminalExit(run), 128 + GetParam().Signal);
+  ExpectTerminalSane(run);
+  ExpectRecordsInOrder(ReadBytes(run.Work + "N0CALL.VXR"));
+}
+
+INSTANTIATE_TEST_SUITE_P(EndingSignals, TerminalSignals, ::testing::ValuesIn(Signals),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// A second signal right behind the first may meet the program before it has
+// reached the place where it ends: the terminal must come back all the same.
+TEST(TerminalSignalsTwice, SecondSignalBeforeTheEnd) {
+  if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  TerminalRun run;
+  ASSERT_TRUE(StartTerminalRun(run));
+  WriteBytes(run.Work + "churn.log", Churn());
+  WriteBytes(run.Work + "logs.lst", "churn.log\r\n");
+  ASSERT_TRUE(AnswerOnTerminal(run, "N0CALL", "1", "logs.lst"));
+  ASSERT_TRUE(WaitForFileSize(run.Work + "N0CALL.VXR", UnderWayBytes));
+  pid_t pid = KarvelloPid(run);
+  ASSERT_GT(pid, 0);
+  kill(pid, SIGTERM);
+  kill(pid, SIGHUP);
+  const int status = WaitForTerminalExit(run);
+  EXPECT_TRUE(status == 128 + SIGTERM || status == 128 + SIGHUP) << status;
+  ExpectTerminalSane(run);
+  ExpectRecordsInOrder(ReadBytes(run.Work + "N0CALL.VXR"));
+  StopPane(run.Pane);
+}
+
+}  // namespace
+
+namespace {
+
+// The terminal itself goes away, as when its window is closed: the kernel
+// hangs the terminal up, karvello gets SIGHUP with nowhere left to draw,
+// and still ends at once with its records whole.
+TEST(TerminalHangup, ClosingTheTerminalInTheMiddleOfAScan) {
+  if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  TerminalRun run;
+  ASSERT_TRUE(StartTerminalRun(run));
+  WriteBytes(run.Work + "churn.log", Churn());
+  WriteBytes(run.Work + "logs.lst", "churn.log\r\n");
+  ASSERT_TRUE(AnswerOnTerminal(run, "N0CALL", "1", "logs.lst"));
+  ASSERT_TRUE(WaitForFileSize(run.Work + "N0CALL.VXR", UnderWayBytes));
+  const pid_t pid = KarvelloPid(run);
+  ASSERT_GT(pid, 0);
+  StopPane(run.Pane);
+  // Ended, whether or not its parent has reaped it yet.
+  auto ended = [&] {
+    const std::string stat = ReadBytes("/proc/" + std::to_string(pid) + "/stat");
+    const std::size_t state = stat.rfind(')');
+    return stat.empty() || (state != std::string::npos && stat.compare(state, 3, ") Z") == 0);
+  };
+  EXPECT_TRUE(WaitUntil(ended, 5000)) << "karvello still runs";
+  ExpectRecordsInOrder(ReadBytes(run.Work + "N0CALL.VXR"));
+}
+
+}  // namespace
