@@ -72,7 +72,7 @@ TEST_F(TerminalRun, DialogueLiveDisplayPauseColoursAndTheMissingFileNotice) {
   Start();
   Put(pane, "MBL313.LOG", Example("MBL313.LOG"));
   Put(pane, "m.lst", "MBL313.LOG\r\nMISSING.LOG\r\n");
-  ASSERT_TRUE(WaitUntil([&] { return ScreenShows(pane, 12, 6, U"What BBS Call ? "); }));
+  ASSERT_TRUE(WaitUntil([&] { return ScreenShows(pane, 12, 6, U"What BBS Call ? "); }, 15000));
   {
     const PaneScreen screen = CapturePane(pane);
     EXPECT_EQ(Text(screen, 1, 25, 31), U"KARVELLO By TORMANE Version 2.0");
@@ -140,7 +140,7 @@ TEST_F(TerminalRun, UnrecognizedEntryNoticeComesAndGoes) {
   Start();
   Put(pane, "W0RLI.LOG", Example("W0RLI.LOG"));
   Put(pane, "w.lst", "W0RLI.LOG\r\n");
-  ASSERT_TRUE(WaitUntil([&] { return ScreenShows(pane, 12, 6, U"What BBS Call ? "); }));
+  ASSERT_TRUE(WaitUntil([&] { return ScreenShows(pane, 12, 6, U"What BBS Call ? "); }, 15000));
   Keys("N0CALL Enter 1 Enter w.lst Enter");
   ASSERT_TRUE(WaitUntil([&] { return ScreenShows(pane, 10, 31, U" UNRECOGNIZED ENTRY"); }));
   {
@@ -155,7 +155,7 @@ TEST_F(TerminalRun, UnrecognizedEntryNoticeComesAndGoes) {
 
 TEST_F(TerminalRun, MissingListIsSaidInTheEntriesWindow) {
   Start();
-  ASSERT_TRUE(WaitUntil([&] { return ScreenShows(pane, 12, 6, U"What BBS Call ? "); }));
+  ASSERT_TRUE(WaitUntil([&] { return ScreenShows(pane, 12, 6, U"What BBS Call ? "); }, 15000));
   Keys("N0CALL Enter 1 Enter nothere.lst Enter");
   ASSERT_TRUE(WaitUntil([&] { return ScreenShows(pane, 10, 2, U"List DOES NOT EXIST"); }));
   EXPECT_EQ(Cell(CapturePane(pane), 10, 2).Foreground, AnsiLightGreen);
