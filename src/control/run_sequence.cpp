@@ -54,11 +54,11 @@ void ScanOneLogFile() {
 void WalkList() {
   ResetTally();
   DrawLabels();
-  const FixedText<80> listName = RunSettings.ListFileName;
-  OpenOrEnd(ListFile, listName.View());
+  const std::string_view listName = RunSettings.ListFileName.View();
+  OpenOrEnd(ListFile, listName);
   while (!TextFileAtEnd(ListFile)) {
     ReadTextLine(ListFile, RunSettings.LogFileName);
-    if (ListFile.Result != 0) EndRunOnFileError(listName.View(), ListFile.Result);
+    if (ListFile.Result != 0) EndRunOnFileError(listName, ListFile.Result);
     // An empty line names no file: it is passed over without a notice.
     if (RunSettings.LogFileName.Empty()) continue;
     if (RunSettings.AutoType) RunSettings.BbsType = "AUTO";
@@ -68,7 +68,7 @@ void WalkList() {
       ShowMissingFile();
     }
   }
-  CloseOrEnd(ListFile, listName.View());
+  CloseOrEnd(ListFile, listName);
 }
 
 // Arguments only ever ask for help or the version; the run itself takes none.
