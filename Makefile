@@ -37,3 +37,9 @@ install: build
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)
+
+# The whole-program comparison with awk and wc -l on generated logs; a few
+# minutes, so not part of `make test`. Options: make bench-compare COMPARE="--no-big".
+.PHONY: bench-compare
+bench-compare: build
+	bench/compare.sh --build $(BUILD) $(COMPARE)

@@ -11,6 +11,7 @@ log raises no notice. The same seed and sizes give the same bytes.
 """
 import argparse
 import datetime
+import itertools
 import random
 import sys
 
@@ -54,9 +55,10 @@ MBL512_CODES = [
 
 
 def weighted(table):
+    """The codes and their cumulative weights, as random.choices takes them."""
     codes = [(code, kind) for _, code, kind in table]
-    weights = [weight for weight, _, _ in table]
-    return codes, weights
+    cumulative = list(itertools.accumulate(weight for weight, _, _ in table))
+    return codes, cumulative
 
 
 def tail(rng, kind, number):
@@ -93,9 +95,10 @@ class Writer:
             return
         line = (text + "\r\n").encode("ascii")
         self.block.append(line)
-        self.lines_left -= 1
         if self.bytes_left is not None:
             self.bytes_left -= len(line)
+        else:
+            self.lines_left -= 1
         if len(self.block) >= 8192:
             self.flush()
 
@@ -114,11 +117,11 @@ def stamps(rng, count):
     return [f"{m // 60:02d}{m % 60:02d}" for m in minutes]
 
 
-def session_lines(rng, fmt, codes, weights, number):
+def session_lines(rng, codes, weights, number):
     """One session: its body lines as (code, kind, text after code)."""
     body = []
     for _ in range(rng.choice((1, 1, 2, 2, 3, 4, 6))):
-        code, kind = rng.choices(codes, weights)[0]
+        code, kind = rng.choices(codes, cum_weights=weights)[0]
         body.append((code, kind, tail(rng, kind, number + len(body))))
     return body
 
@@ -140,7 +143,7 @@ def generate(fmt, path, lines, megabytes, months, seed):
         sessions = []
         count = 0
         while count < per_day:
-            body = session_lines(rng, fmt, codes, weights, number)
+            body = session_lines(rng, codes, weights, number)
             number += len(body)
             sessions.append(body)
             count += len(body) + 2

@@ -41,6 +41,7 @@ constexpr CodeBlock MessageBlocks[] = {
     {"R", ReadCodes, &T::Out_Others},
     {"S", SendCodes, &T::In_Others},
 };
+constexpr MessageCodeTable MessageCodes = MakeMessageCodeTable(MessageBlocks);
 
 }  // namespace
 
@@ -53,7 +54,7 @@ void ClassifyMbl313Line(const FixedText<255>& logLine, TallyRecord& tally) {
     tally.LineColour = ColourYellow;
   } else if (CharAt(line, 1, 'T') || CharAt(line, 1, 'M')) {
     tally.LineColour = ColourWhite;
-    if (CountMessageCode(MessageBlocks, code, tally)) ShowUnrecognizedEntry();
+    if (CountMessageCode(MessageCodes, code, tally)) ShowUnrecognizedEntry();
   }
 
   if (CharAt(line, 1, 'F')) CountFileTransferLetter(line, tally);

@@ -19,8 +19,12 @@ char TypeLetter(std::string_view line) {
 // Whether the first occurrence of text in the whole line begins at position 11.
 // Any earlier occurrence starts before position 11, so it lies wholly inside
 // the first 10 + length - 1 characters.
+// Seven such tests run on every line and nearly all fail at position 11, so
+// that test is made in place, byte by byte, before any search.
 bool FirstOccursAt11(std::string_view line, std::string_view text) {
-  if (LineField(line, 11, text.size()) != text) return false;
+  if (line.size() < 10 + text.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (line[10 + i] != text[i]) return false;
   return line.substr(0, 10 + text.size() - 1).find(text) == std::string_view::npos;
 }
 
@@ -60,18 +64,20 @@ void ClassifyMbl512Line(const FixedText<255>& logLine, TallyRecord& tally) {
   if (code == "MN") ++tally.Reject_Count;
   if (code == "M*") ++tally.Orig_Count;
 
-  if (FirstOccursAt11(line, "MRN") || FirstOccursAt11(line, "MRM") || FirstOccursAt11(line, "MVM"))
+  // The position tests below look further only when position 11 holds their first letter.
+  const char at11 = line.size() >= 11 ? line[10] : '\0';
+  if (at11 == 'M' && (FirstOccursAt11(line, "MRN") || FirstOccursAt11(line, "MRM") || FirstOccursAt11(line, "MVM")))
     ++tally.Out_Personals;
   else if (code == "MR" || code == "MV")
     ++tally.Out_Bulletins;
 
-  if (FirstOccursAt11(line, "X")) tally.LineColour = ColourMagenta;
-  if (FirstOccursAt11(line, "C")) tally.LineColour = ColourYellow;
-  if (FirstOccursAt11(line, "YYU")) {
+  if (at11 == 'X' && FirstOccursAt11(line, "X")) tally.LineColour = ColourMagenta;
+  if (at11 == 'C' && FirstOccursAt11(line, "C")) tally.LineColour = ColourYellow;
+  if (at11 == 'Y' && FirstOccursAt11(line, "YYU")) {
     ++tally.Yapp_uploads;
     tally.LineColour = ColourLightBlue;
   }
-  if (FirstOccursAt11(line, "YYD")) {
+  if (at11 == 'Y' && FirstOccursAt11(line, "YYD")) {
     ++tally.Yapp_downloads;
     tally.LineColour = ColourLightBlue;
   }

@@ -37,6 +37,7 @@ constexpr CodeBlock MessageBlocks[] = {
     {"R", ReadCodes, &T::Out_Others},
     {"S", SendCodes, &T::In_Others},
 };
+constexpr MessageCodeTable MessageCodes = MakeMessageCodeTable(MessageBlocks);
 
 }  // namespace
 
@@ -49,7 +50,7 @@ void ClassifyW0rliLine(const FixedText<255>& logLine, TallyRecord& tally) {
     tally.LineColour = ColourYellow;
   } else if (CharAt(line, 1, 'M')) {
     tally.LineColour = ColourWhite;
-    if (CountMessageCode(MessageBlocks, code, tally)) ShowUnrecognizedEntry();
+    if (CountMessageCode(MessageCodes, code, tally)) ShowUnrecognizedEntry();
   }
 
   if (CharAt(line, 1, 'F')) {

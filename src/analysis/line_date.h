@@ -5,6 +5,7 @@
 
 #include <string_view>
 
+#include "analysis/line_fields.h"
 #include "platform/fixed_text.h"
 
 // True for the log types whose lines carry their year.
@@ -12,4 +13,14 @@ bool YearInLine(const FixedText<10>& bbsType);
 
 // Sets month, and year when the line carries one (else year is left as it is).
 // A field that reaches past the line's end takes only the characters there.
-void DateLogLine(std::string_view line, bool yearInLine, FixedText<4>& year, FixedText<2>& month);
+// Inline: it runs for every line, and the scan compares the month at once, which
+// is cheap only while the fresh month stays in registers.
+inline void DateLogLine(std::string_view line, bool yearInLine, FixedText<4>& year, FixedText<2>& month) {
+  if (yearInLine) {
+    year = "19";
+    year.Append(LineField(line, 2, 2));
+    month = LineField(line, 4, 2);
+  } else {
+    month = LineField(line, 1, 2);
+  }
+}

@@ -47,13 +47,33 @@ void CloseMonth() {
   DrawLabels();
 }
 
-void Classify(const FixedText<255>& line) {
-  if (RunSettings.BbsType == "MBL512")
-    ClassifyMbl512Line(line, Tally);
-  else if (RunSettings.BbsType == "MBL313")
-    ClassifyMbl313Line(line, Tally);
-  else if (RunSettings.BbsType == "W0RLI")
-    ClassifyW0rliLine(line, Tally);
+// The log type as the line loop needs it, worked out once per file (and once
+// more when an AUTO log settles) rather than compared as a text on every line.
+enum class LineFormat : std::uint8_t { Auto, W0rli, Mbl313, Mbl512, None };
+
+LineFormat FormatOf(const FixedText<10>& bbsType) {
+  if (bbsType == "AUTO") return LineFormat::Auto;
+  if (bbsType == "MBL512") return LineFormat::Mbl512;
+  if (bbsType == "MBL313") return LineFormat::Mbl313;
+  if (bbsType == "W0RLI") return LineFormat::W0rli;
+  return LineFormat::None;
+}
+
+void Classify(LineFormat format, const FixedText<255>& line) {
+  switch (format) {
+    case LineFormat::Mbl512:
+      ClassifyMbl512Line(line, Tally);
+      break;
+    case LineFormat::Mbl313:
+      ClassifyMbl313Line(line, Tally);
+      break;
+    case LineFormat::W0rli:
+      ClassifyW0rliLine(line, Tally);
+      break;
+    case LineFormat::Auto:
+    case LineFormat::None:
+      break;
+  }
 }
 
 // An extended key comes as 0 and its scan code; both halves are one key, so a
@@ -76,16 +96,22 @@ void PauseOnSpaceBar() {
 }  // namespace
 
 void ScanLogFile() {
+  LineFormat format = FormatOf(RunSettings.BbsType);
+  bool yearInLine = YearInLine(RunSettings.BbsType);
   while (!LogFileAtEnd()) {
     ReadTextLine(LogFile, LogLine);
     EndOnReadFailure();
     if (IsBlankLine(LogLine)) continue;
 
-    if (RunSettings.BbsType == "AUTO") SettleAutoType(LogLine);
+    if (format == LineFormat::Auto) {
+      SettleAutoType(LogLine);
+      format = FormatOf(RunSettings.BbsType);
+      yearInLine = YearInLine(RunSettings.BbsType);
+    }
 
     FixedText<4> lineYear = Tally.Year;
     FixedText<2> lineMonth;
-    DateLogLine(LogLine.View(), YearInLine(RunSettings.BbsType), lineYear, lineMonth);
+    DateLogLine(LogLine.View(), yearInLine, lineYear, lineMonth);
 
     if (Tally.TallyMonth == "00") Tally.TallyMonth = lineMonth;
     if (lineMonth != Tally.TallyMonth) {
@@ -95,7 +121,7 @@ void ScanLogFile() {
     Tally.Year = lineYear;
     Tally.Month = lineMonth;
 
-    Classify(LogLine);
+    Classify(format, LogLine);
     ShowTally();
     PauseOnSpaceBar();
   }

@@ -4,6 +4,8 @@
 // the block does not list goes to the block's fallback counter with a notice.
 #pragma once
 
+#include <cstdint>
+#include <iterator>
 #include <span>
 #include <string_view>
 
@@ -20,10 +22,66 @@ struct CodeBlock {
   TallyCount TallyRecord::*Fallback;  // for a code the block does not list
 };
 
+// The blocks as a lookup made from them at compile time, so that a line is
+// counted in two table reads instead of a walk through the rules: the code
+// letter picks its own row (letters of one block share its fallback, not its
+// codes: "FS" is listed where "$S" is not), the second character the rule.
+struct MessageCodeTable {
+  static constexpr std::uint8_t NoRow = 0xFF;
+  static constexpr std::uint8_t NotListed = 0;  // the fallback, with the notice
+  static constexpr std::uint8_t CountsNothing = 0xFF;
+  static constexpr std::size_t MaxRows = 8;
+  std::uint8_t RowOf[256];               // by code letter: its row, or NoRow
+  std::uint8_t RuleOf[MaxRows][256];     // by row and second character: counter index + 1, or the above
+  std::uint8_t FallbackOf[MaxRows];      // counter index of each row's fallback
+};
+
+constexpr std::uint8_t CounterIndex(TallyCount TallyRecord::*counter) {
+  for (std::uint8_t i = 0; i < std::size(TallyCounters); ++i)
+    if (TallyCounters[i] == counter) return i;
+  throw "not a counter of the tally";
+}
+
+template <std::size_t Blocks>
+constexpr MessageCodeTable MakeMessageCodeTable(const CodeBlock (&blocks)[Blocks]) {
+  MessageCodeTable table{};
+  for (std::uint8_t& row : table.RowOf) row = MessageCodeTable::NoRow;
+  std::uint8_t rows = 0;
+  for (const CodeBlock& block : blocks) {
+    for (char letter : block.Letters) {
+      if (rows == MessageCodeTable::MaxRows) throw "too many code letters";
+      const std::uint8_t row = rows++;
+      table.RowOf[static_cast<unsigned char>(letter)] = row;
+      table.FallbackOf[row] = CounterIndex(block.Fallback);
+      for (const CodeRule& rule : block.Rules) {
+        if (rule.Code.size() != 2) throw "every listed code has two characters";
+        if (rule.Code[0] != letter) continue;
+        table.RuleOf[row][static_cast<unsigned char>(rule.Code[1])] =
+            rule.Counter ? static_cast<std::uint8_t>(CounterIndex(rule.Counter) + 1)
+                         : MessageCodeTable::CountsNothing;
+      }
+    }
+  }
+  return table;
+}
+
 // Counts one message line's command code. Returns true when the code was
 // unknown to its block, so that the caller raises the notice; a code whose
 // letter picks no block counts nothing and asks for no notice.
-bool CountMessageCode(std::span<const CodeBlock> blocks, std::string_view code, TallyRecord& tally);
+inline bool CountMessageCode(const MessageCodeTable& table, std::string_view code,
+                             TallyRecord& tally) {
+  if (code.empty()) return false;
+  const std::uint8_t row = table.RowOf[static_cast<unsigned char>(code[0])];
+  if (row == MessageCodeTable::NoRow) return false;
+  const std::uint8_t rule = code.size() == 2 ? table.RuleOf[row][static_cast<unsigned char>(code[1])]
+                                             : MessageCodeTable::NotListed;
+  if (rule == MessageCodeTable::NotListed) {
+    ++(tally.*TallyCounters[table.FallbackOf[row]]);
+    return true;
+  }
+  if (rule != MessageCodeTable::CountsNothing) ++(tally.*TallyCounters[rule - 1]);
+  return false;
+}
 
 // File transfers by their letter at position 12 of an "F" line ("D" or "U"):
 // counted, the colour left as it is.

@@ -1,6 +1,7 @@
 // The console's screen half: its text window, attribute and the BIOS cursor.
 #include "platform/console.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/console_echo.h"
@@ -69,12 +70,18 @@ Span WindowOnScreen(const TextScreenShape& screen) {
   return span;
 }
 
+// Blank cells go in eight at a time: the new bottom line of every scroll is one row of them.
 void FillRow(const TextScreenShape& screen, const Span& span, unsigned row) {
   std::uint8_t* cell = TextCellAt(screen, row, span.Left);
-  for (unsigned col = span.Left; col <= span.Right; ++col, cell += 2) {
-    cell[0] = ' ';
-    cell[1] = Console.Attr;
+  const unsigned cells = span.Right - span.Left + 1;
+  std::uint8_t blanks[16];
+  for (unsigned i = 0; i < 16; i += 2) {
+    blanks[i] = ' ';
+    blanks[i + 1] = Console.Attr;
   }
+  unsigned done = 0;
+  for (; done + 8 <= cells; done += 8) std::memcpy(cell + 2 * done, blanks, 16);
+  for (; done < cells; ++done) std::memcpy(cell + 2 * done, blanks, 2);
 }
 
 void ScrollWindowUp(const TextScreenShape& screen) {
@@ -174,10 +181,36 @@ std::uint8_t ConsoleAttr() { return Console.Attr; }
 
 void ConsoleSetRetraceWait(bool on) { Console.RetraceWait = on; }
 
+bool IsConsoleControl(std::uint8_t byte) {
+  return byte <= 13 && (byte == 7 || byte == 8 || byte == 10 || byte == 13);
+}
+
 void ConsoleWrite(std::string_view text) {
   TextScreenShape screen = CurrentTextScreen();
   CursorPosition cursor = BiosCursor();
-  for (char c : text) PutByte(screen, cursor, static_cast<std::uint8_t>(c));
+  const std::uint8_t attribute = Console.Attr;
+  const unsigned lastCol = Console.Right < screen.Cols ? Console.Right : screen.Cols;
+  const bool direct = !Console.RetraceWait;
+  std::size_t next = 0;
+  while (next < text.size()) {
+    // Glyphs that end before the row's last column need neither a wrap nor a
+    // check per cell: they go into the text memory in one loop. The last
+    // column, control bytes and retrace-timed writes take the byte path.
+    if (direct && cursor.Row >= 1 && cursor.Row <= screen.Rows && cursor.Col >= 1 && cursor.Col < lastCol) {
+      std::uint8_t* cell = TextCellAt(screen, cursor.Row, cursor.Col);
+      const std::size_t stop = std::min<std::size_t>(text.size(), next + (lastCol - cursor.Col));
+      const std::size_t from = next;
+      for (; next < stop; ++next, cell += 2) {
+        const auto byte = static_cast<std::uint8_t>(text[next]);
+        if (IsConsoleControl(byte)) break;
+        cell[0] = byte;
+        cell[1] = attribute;
+      }
+      cursor.Col += static_cast<unsigned>(next - from);
+      if (next == text.size()) break;
+    }
+    PutByte(screen, cursor, static_cast<std::uint8_t>(text[next++]));
+  }
   SetBiosCursor(cursor);
   CountWrite();
 }

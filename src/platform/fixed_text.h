@@ -7,6 +7,11 @@
 #include <cstring>
 #include <string_view>
 
+// Texts up to this size (dates, codes, calls, types) are copied and compared
+// byte by byte in place: a library call costs more than their few bytes, and
+// the scan makes several for every log line.
+constexpr std::size_t ShortText = 16;
+
 template <std::size_t Capacity>
 struct FixedText {
   static_assert(Capacity > 0 && Capacity <= 255, "a fixed text holds at most 255 bytes");
@@ -20,7 +25,12 @@ struct FixedText {
   // Takes the first Capacity bytes of text; the rest is dropped without notice.
   void Assign(std::string_view text) {
     Length = static_cast<std::uint8_t>(text.size() < Capacity ? text.size() : Capacity);
-    if (Length) std::memmove(Chars, text.data(), Length);
+    if constexpr (Capacity <= ShortText) {
+      for (std::size_t i = 0; i < Capacity; ++i)
+        if (i < Length) Chars[i] = text[i];
+    } else if (Length) {
+      std::memmove(Chars, text.data(), Length);
+    }
   }
   FixedText& operator=(std::string_view text) {
     Assign(text);
@@ -48,11 +58,18 @@ struct FixedText {
 };
 
 // Texts compare exactly: byte by byte, case and length included.
-template <std::size_t A, std::size_t B>
-bool operator==(const FixedText<A>& a, const FixedText<B>& b) {
-  return a.View() == b.View();
-}
 template <std::size_t A>
 bool operator==(const FixedText<A>& a, std::string_view b) {
-  return a.View() == b;
+  if constexpr (A <= ShortText) {
+    if (a.Length != b.size()) return false;
+    for (std::size_t i = 0; i < A && i < a.Length; ++i)
+      if (a.Chars[i] != b[i]) return false;
+    return true;
+  } else {
+    return a.View() == b;
+  }
+}
+template <std::size_t A, std::size_t B>
+bool operator==(const FixedText<A>& a, const FixedText<B>& b) {
+  return a == b.View();
 }

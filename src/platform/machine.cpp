@@ -35,7 +35,12 @@ void WriteRomTables() {
 }  // namespace
 
 void PowerOn(MachineProfile profile) {
-  std::memset(&Pc, 0, sizeof Pc);
+  // The record starts out zero, as all static storage does, so the first
+  // power-on need not clear it: that would touch (and fault in) the whole
+  // megabyte of memory that a run never uses.
+  static bool poweredOnBefore = false;
+  if (poweredOnBefore) std::memset(&Pc, 0, sizeof Pc);
+  poweredOnBefore = true;
   Pc.Profile = profile;
   Pc.Host = HostKind::Test;
   Pc.Traits = TraitsOf(profile);

@@ -58,6 +58,18 @@ std::uint64_t NowNs() {
   return static_cast<std::uint64_t>(now.tv_sec) * 1000000000u + static_cast<std::uint64_t>(now.tv_nsec);
 }
 
+// The frame check runs for every line the program shows; the coarse clock
+// (a few milliseconds fine, a fraction of a frame) is read far more cheaply.
+std::uint64_t FrameClockNs() {
+#ifdef CLOCK_MONOTONIC_COARSE
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+  return static_cast<std::uint64_t>(now.tv_sec) * 1000000000u + static_cast<std::uint64_t>(now.tv_nsec);
+#else
+  return NowNs();
+#endif
+}
+
 [[noreturn]] void EndFromHandler(int signal) {
   // CAN first: it cancels an escape sequence that the interrupted frame may have left open.
   static const char cancel = 0x18;
@@ -220,7 +232,7 @@ void StopTerminalHost() {
 
 void TerminalPresentIfDue() {
   if (!Terminal.Running) return;
-  std::uint64_t now = NowNs();
+  std::uint64_t now = FrameClockNs();
   if (now - Terminal.LastFrameNs < FrameIntervalNs) return;
   Terminal.LastFrameNs = now;
   ServiceTerminal();
@@ -229,7 +241,7 @@ void TerminalPresentIfDue() {
 
 void TerminalPresentNow() {
   if (!Terminal.Running) return;
-  Terminal.LastFrameNs = NowNs();
+  Terminal.LastFrameNs = FrameClockNs();
   ServiceTerminal();
   PresentFrame();
 }

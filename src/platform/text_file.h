@@ -51,7 +51,12 @@ void AppendTextFile(TextFile& file, std::string_view name);
 
 // True when the next byte is a Ctrl-Z or the data has ended (also after a
 // read failure; Result then tells it apart).
-bool TextFileAtEnd(TextFile& file);
+bool TextFileAtEndAfterRefill(TextFile& file);
+inline bool TextFileAtEnd(TextFile& file) {
+  // Once per line: the test is made in place while the buffer holds bytes.
+  if (file.Next < file.Filled) return file.Buffer[file.Next] == CtrlZ;
+  return TextFileAtEndAfterRefill(file);
+}
 
 // Reads the next line into chars (at most capacity bytes) and returns its
 // length; the rest of a longer line is skipped, and so is the line end.

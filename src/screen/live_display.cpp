@@ -43,9 +43,43 @@ void WriteNumberAt(std::uint8_t row, std::uint8_t col, TallyCount value) {
   WriteAtCursor(row, col, std::string_view(digits, static_cast<std::size_t>(written.ptr - digits)));
 }
 
+// The counters as the banner shows them since the last DrawLabels. Nothing
+// but ShowTally writes into the banner between two DrawLabels, and counters
+// only grow, so a counter that has not changed is still on the screen as it
+// was: only the ones that changed are written again.
+struct ShownCountersRecord {
+  TallyCount Values[std::size(TallyCounters)];
+  bool Valid;
+};
+ShownCountersRecord ShownCounters;
+
+// A name longer than this runs on into the counter rows, where every value
+// must be written again over it.
+constexpr std::size_t NameRoomOnRow2 = 59;
+
+std::uint8_t DigitsOf(TallyCount value) {
+  std::uint8_t digits = 1;
+  for (; value >= 10; value /= 10) ++digits;
+  return digits;
+}
+
+void WriteCounters() {
+  const bool all = !ShownCounters.Valid || RunSettings.LogFileName.Length > NameRoomOnRow2;
+  for (std::size_t i = 0; i < std::size(TallyCounters); ++i) {
+    const TallyCount value = Tally.*TallyCounters[i];
+    if (!all && ShownCounters.Values[i] == value) continue;
+    WriteNumberAt(static_cast<std::uint8_t>(3 + i / 4), ValueCols[i % 4], value);
+    ShownCounters.Values[i] = value;
+  }
+  ShownCounters.Valid = true;
+  // The cursor stays where writing the last value leaves it, written or not.
+  GotoRowCol(7, static_cast<std::uint8_t>(ValueCols[1] + DigitsOf(Tally.Orig_Count)));
+}
+
 }  // namespace
 
 void DrawLabels() {
+  ShownCounters.Valid = false;
   AccessWindow(BannerWindowName);
   ClearWindow();
   ConsoleSetForeground(LabelColour);
@@ -62,9 +96,7 @@ void ShowTally() {
   WriteAtCursor(2, 21, RunSettings.LogFileName.View());
   WriteAtCursor(2, 54, Tally.Year.View());
   WriteAtCursor(2, 74, Tally.Month.View());
-  for (std::size_t i = 0; i < std::size(TallyCounters); ++i) {
-    WriteNumberAt(static_cast<std::uint8_t>(3 + i / 4), ValueCols[i % 4], Tally.*TallyCounters[i]);
-  }
+  WriteCounters();
   AccessWindow(EntriesWindowName);
   ConsoleSetForeground(static_cast<std::uint8_t>(Tally.LineColour));
   ConsoleWrite(LogLine.View());

@@ -51,6 +51,9 @@ TEST(ClassifyMbl313, ForwardCodes) {
       {L("M", "FR"), &T::Out_Others, White, true},
       {L("M", "FE"), &T::Out_Others, White, true},
       {L("M", "$a"), &T::Out_Others, White, true},
+      // Letters of one block share its fallback, not its codes.
+      {L("M", "$S"), &T::Out_Others, White, true},
+      {L("M", "FJ"), &T::FWD_Bulletins, White, false},
       {L12('M', '$'), &T::Out_Others, White, true},
       {L12('M', 'F'), &T::Out_Others, White, true},
   };

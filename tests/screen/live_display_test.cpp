@@ -78,6 +78,28 @@ TEST_F(LiveDisplay, ALongFileNameRunsOverTheYearLabelAndOntoTheNextRow) {
   EXPECT_EQ(Row(3, 2, 5), "BBBBB");  // the name's last five went on at the next row
 }
 
+TEST_F(LiveDisplay, EveryLineLeavesTheBannerAsIfAllValuesWereWrittenAgain) {
+  // A name that runs on over the first counter: the value must stand over it each time.
+  RunSettings.LogFileName = std::string(75, 'N');
+  Tally.In_Bulletins = 3;
+  ShowTally();
+  ShowTally();
+  EXPECT_EQ(Row(3, 2, 17), "NNNNNNNNNNNNNN3N ");
+  // A short name, a counter that grows, one that stays: the banner and its
+  // cursor are what writing all of them would leave.
+  RunSettings.LogFileName = "W0RLI.LOG";
+  DrawLabels();
+  Tally.Orig_Count = 7;
+  ShowTally();
+  Tally.In_Bulletins = 10;
+  ShowTally();
+  EXPECT_EQ(Row(3, 16, 2), "10");
+  EXPECT_EQ(Row(7, 36, 1), "7");
+  AccessWindow(2);
+  EXPECT_EQ(CursorRow(), 7);
+  EXPECT_EQ(CursorCol(), 37);
+}
+
 TEST_F(LiveDisplay, EchoWrapsLongLinesAndScrollsTheEntriesWindow) {
   Tally.LineColour = 10;
   LogLine = std::string(78, 'x');
