@@ -130,15 +130,15 @@ BENCHMARK_CAPTURE(BM_Classify, Mbl512, ClassifyMbl512Line, Mbl512Mix);
 void BM_ReadDateClassify(benchmark::State& state) {
   LogFixture& log = W0rliLog();
   FixedText<255> line;
-  FixedText<4> year;
-  FixedText<2> month;
   for (auto _ : state) {
     OpenTextFile(BenchFile, log.Path);
     while (!TextFileAtEnd(BenchFile)) {
       ReadTextLine(BenchFile, line);
       if (line.Empty() || line == " ") continue;
-      DateLogLine(line.View(), true, year, month);
-      if (month != Tally.TallyMonth) Tally.TallyMonth = month;
+      const std::string_view month = LineMonth(line.View(), true);
+      if (!(Tally.TallyMonth == month)) Tally.TallyMonth = month;
+      SetLineYear(line.View(), Tally.Year);
+      Tally.Month = month;
       ClassifyW0rliLine(line, Tally);
     }
     CloseTextFile(BenchFile);

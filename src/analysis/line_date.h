@@ -11,16 +11,15 @@
 // True for the log types whose lines carry their year.
 bool YearInLine(const FixedText<10>& bbsType);
 
-// Sets month, and year when the line carries one (else year is left as it is).
-// A field that reaches past the line's end takes only the characters there.
-// Inline: it runs for every line, and the scan compares the month at once, which
-// is cheap only while the fresh month stays in registers.
-inline void DateLogLine(std::string_view line, bool yearInLine, FixedText<4>& year, FixedText<2>& month) {
-  if (yearInLine) {
-    year = "19";
-    year.Append(LineField(line, 2, 2));
-    month = LineField(line, 4, 2);
-  } else {
-    month = LineField(line, 1, 2);
-  }
+// The line's month: positions 4 and 5 when the line carries its year, else
+// positions 1 and 2. A field that reaches past the line's end takes only the
+// characters there.
+inline std::string_view LineMonth(std::string_view line, bool yearInLine) {
+  return yearInLine ? LineField(line, 4, 2) : LineField(line, 1, 2);
+}
+
+// The line's year: "19" followed by positions 2 and 3.
+inline void SetLineYear(std::string_view line, FixedText<4>& year) {
+  year = "19";
+  year.Append(LineField(line, 2, 2));
 }

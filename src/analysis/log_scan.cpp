@@ -109,16 +109,15 @@ void ScanLogFile() {
       yearInLine = YearInLine(RunSettings.BbsType);
     }
 
-    FixedText<4> lineYear = Tally.Year;
-    FixedText<2> lineMonth;
-    DateLogLine(LogLine.View(), yearInLine, lineYear, lineMonth);
-
+    // The date goes straight from the line into the tally, with no copy in
+    // between: a month closed here is written out before its date is replaced.
+    const std::string_view lineMonth = LineMonth(LogLine.View(), yearInLine);
     if (Tally.TallyMonth == "00") Tally.TallyMonth = lineMonth;
-    if (lineMonth != Tally.TallyMonth) {
+    if (!(Tally.TallyMonth == lineMonth)) {
       CloseMonth();  // the record still carries the finished month's date
       Tally.TallyMonth = lineMonth;
     }
-    Tally.Year = lineYear;
+    if (yearInLine) SetLineYear(LogLine.View(), Tally.Year);
     Tally.Month = lineMonth;
 
     Classify(format, LogLine);
