@@ -33,7 +33,8 @@ std::string Record(const std::string& log, const std::string& type, const std::s
     TallyCount value = 0;
     for (auto [which, count] : counts)
       if (which == counter) value = count;
-    record += "," + std::to_string(value);
+    record += ',';
+    record += std::to_string(value);
   }
   return record;
 }
