@@ -29,12 +29,6 @@ constexpr CodeRule ReadCodes[] = {
     {"RM", &T::Out_Personals}, {"RN", &T::Out_Personals},  {"RT", &T::Out_Traffic},
     {"R ", &T::Out_Bulletins}, {"R\t", &T::Out_Bulletins},
 };
-constexpr CodeRule SendCodes[] = {
-    {"S?", &T::In_Others},     {"SA", &T::In_Bulletins}, {"SB", &T::In_Bulletins},
-    {"SF", &T::In_Bulletins},  {"SJ", &T::In_Bulletins}, {"S ", &T::In_Bulletins},
-    {"S\t", &T::In_Bulletins}, {"SP", &T::In_Personals}, {"SM", &T::In_Personals},
-    {"SS", &T::In_Traffic},    {"ST", &T::In_Traffic},
-};
 constexpr CodeBlock MessageBlocks[] = {
     {"$F", ForwardCodes, &T::Out_Others},
     {"<>", IncomingCodes, &T::Out_Others},

@@ -22,6 +22,16 @@ struct CodeBlock {
   TallyCount TallyRecord::*Fallback;  // for a code the block does not list
 };
 
+// The "S" block, which W0RLI and MBL313 logs share code for code.
+inline constexpr CodeRule SendCodes[] = {
+    {"S?", &TallyRecord::In_Others},     {"SA", &TallyRecord::In_Bulletins},
+    {"SB", &TallyRecord::In_Bulletins},  {"SF", &TallyRecord::In_Bulletins},
+    {"SJ", &TallyRecord::In_Bulletins},  {"S ", &TallyRecord::In_Bulletins},
+    {"S\t", &TallyRecord::In_Bulletins}, {"SP", &TallyRecord::In_Personals},
+    {"SM", &TallyRecord::In_Personals},  {"SS", &TallyRecord::In_Traffic},
+    {"ST", &TallyRecord::In_Traffic},
+};
+
 // The blocks as a lookup made from them at compile time, so that a line is
 // counted in two table reads instead of a walk through the rules: the code
 // letter picks its own row (letters of one block share its fallback, not its

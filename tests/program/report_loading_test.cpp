@@ -16,21 +16,6 @@ const std::string OddName = "od\"d,name.LOG";
 const std::string DecemberValues = "W0RLI|1991|12|2|2|2|1|1|1|1|1|1|1|1|0|0|0|1|1|0|0";
 const std::string JanuaryValues = "W0RLI|1992|01|2|0|0|0|0|1|0|0|1|0|0|0|0|0|0|0|0|0";
 
-bool Have(const char* tool) {
-  return std::system(("command -v " + std::string(tool) + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-std::string Output(const std::string& command) {
-  std::string output;
-  if (std::FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    std::size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, got);
-    pclose(pipe);
-  }
-  return output;
-}
-
 struct ReportLoading : ::testing::Test {
   TempDir Dir;
   void SetUp() override {
@@ -45,8 +30,8 @@ struct ReportLoading : ::testing::Test {
 };
 
 TEST_F(ReportLoading, Sqlite3ImportGivesBackEveryValue) {
-  if (!Have("sqlite3")) GTEST_SKIP() << "sqlite3 is not installed";
-  const std::string rows = Output("cd " + ShellQuote(Dir.Path) +
+  if (!HaveCommand("sqlite3")) GTEST_SKIP() << "sqlite3 is not installed";
+  const std::string rows = CommandOutput("cd " + ShellQuote(Dir.Path) +
                                   " && sqlite3 :memory: '.import --csv W1AW_4.VXR report' "
                                   "'.mode list' 'select * from report;'");
   EXPECT_EQ(rows, "W1AW/4|" + OddName + "|" + DecemberValues + "\n" +  //
@@ -56,13 +41,13 @@ TEST_F(ReportLoading, Sqlite3ImportGivesBackEveryValue) {
 }
 
 TEST_F(ReportLoading, PythonCsvReadsTheHeaderNamesAndEveryRecord) {
-  if (!Have("python3")) GTEST_SKIP() << "python3 is not installed";
+  if (!HaveCommand("python3")) GTEST_SKIP() << "python3 is not installed";
   const std::string script =
       "import csv\n"
       "rows = list(csv.reader(open('W1AW_4.VXR', newline=''), skipinitialspace=True))\n"
       "for row in rows: print('|'.join(row) + '#' + str(len(row)))\n";
   WriteBytes(Dir.File("read.py"), script);
-  const std::string rows = Output("cd " + ShellQuote(Dir.Path) + " && python3 read.py");
+  const std::string rows = CommandOutput("cd " + ShellQuote(Dir.Path) + " && python3 read.py");
   EXPECT_EQ(rows,
             "BBS_Call|LOG FILE|BBS_Type|Year|Month|In_Bulletins|In_Personals|In_Traffic|In_Others|"
             "Out_Bulletins|Out_Personals|Out_Traffic|Out_Others|FWD_Bulletins|FWD_Personals|"

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "reliability/reliability_harness.h"
+#include "support/program_harness.h"
 
 namespace {
 
@@ -101,21 +102,6 @@ void ExpectHostileReport(const std::string& report) {
   for (std::size_t i = 9; i < 12; ++i) EXPECT_EQ(Counters(records[i]), OneBulletin) << names[i];
 }
 
-bool Have(const char* tool) {
-  return std::system(("command -v " + std::string(tool) + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-std::string Output(const std::string& command) {
-  std::string output;
-  if (std::FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    std::size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, got);
-    pclose(pipe);
-  }
-  return output;
-}
-
 // A byte that may reach a terminal: printable ASCII, or the line end.
 bool AllPrintable(const std::string& text) {
   for (unsigned char c : text)
@@ -141,7 +127,7 @@ TEST(HostileInput, PlainModeCountsEveryLogAndEscapesWhatItPrints) {
 }
 
 TEST(HostileInput, Sqlite3LoadsTheHostileReportWithItsValues) {
-  if (!Have("sqlite3")) GTEST_SKIP() << "sqlite3 is not installed";
+  if (!HaveCommand("sqlite3")) GTEST_SKIP() << "sqlite3 is not installed";
   TempDir dir;
   ASSERT_EQ(RunHostilePlain(dir.Path).ShellStatus(), 0);
   WriteBytes(dir.File("report.csv"), ReadBytes(dir.File(HostileReport)));
@@ -156,7 +142,7 @@ TEST(HostileInput, Sqlite3LoadsTheHostileReportWithItsValues) {
              "SELECT c6 FROM r WHERE c2 = 'esc' || char(27) || '[31mname.log';\n"
              "SELECT c6 FROM r WHERE c2 = '" + LongName + "';\n"
              "SELECT c6, c9 FROM r WHERE c2 = 'nul.log';\n");
-  EXPECT_EQ(Output("cd '" + dir.Path + "' && sqlite3 :memory: < load.sql 2>&1"),
+  EXPECT_EQ(CommandOutput("cd '" + dir.Path + "' && sqlite3 :memory: < load.sql 2>&1"),
             "12\n12\n1\n1\n1\n1|1\n");
 }
 

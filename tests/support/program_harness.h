@@ -16,6 +16,12 @@ struct ProgramRun {
 // The text quoted for the shell, whatever bytes it holds.
 std::string ShellQuote(std::string_view text);
 
+// What a shell command prints on standard output.
+std::string CommandOutput(const std::string& command);
+
+// Whether a command of that name is installed.
+bool HaveCommand(const char* name);
+
 // Runs binary in dir with the given standard input and (already quoted) arguments.
 ProgramRun RunBinary(const std::string& binary, const std::string& dir, std::string_view input,
                      const std::string& arguments = "");

@@ -17,16 +17,6 @@
 
 namespace {
 
-std::string RunCommand(const std::string& command) {
-  std::string output;
-  if (std::FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    std::size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, got);
-    pclose(pipe);
-  }
-  return output;
-}
 
 // One SGR sequence's parameters applied to the cell look.
 void ApplySgr(const std::string& parameters, PaneCell& look) {
@@ -99,12 +89,12 @@ bool StartPane(TmuxPane& pane, const std::string& command, int cols, int rows) {
   std::string start = "cd " + ShellQuote(pane.Dir) + " && LC_ALL=C.UTF-8 tmux -L " + pane.Server + " -f " +
                       ShellQuote(config) + " new-session -d -s probe -c " + ShellQuote(pane.Dir) + " -x " + std::to_string(cols) + " -y " +
                       std::to_string(rows) + " " + ShellQuote(command) + " 2>&1";
-  RunCommand(start);
+  CommandOutput(start);
   return PaneFormat(pane, "#{pane_width}x#{pane_height}") == std::to_string(cols) + "x" + std::to_string(rows);
 }
 
 void StopPane(TmuxPane& pane) {
-  if (!pane.Server.empty()) RunCommand("tmux -L " + pane.Server + " kill-server 2>/dev/null");
+  if (!pane.Server.empty()) CommandOutput("tmux -L " + pane.Server + " kill-server 2>/dev/null");
   pane.Server.clear();
 }
 
@@ -117,7 +107,7 @@ TmuxPane::~TmuxPane() {
 }
 
 std::string Tmux(const TmuxPane& pane, const std::string& arguments) {
-  return RunCommand("LC_ALL=C.UTF-8 tmux -L " + pane.Server + " " + arguments + " 2>/dev/null");
+  return CommandOutput("LC_ALL=C.UTF-8 tmux -L " + pane.Server + " " + arguments + " 2>/dev/null");
 }
 
 std::string PaneFormat(const TmuxPane& pane, const std::string& format) {
