@@ -17,18 +17,9 @@
 #include "video/video.h"
 #include "windows/windows.h"
 
-namespace {
+#include "echo_lines.h"
 
-// Echoed lines as a W0RLI log holds them, of the lengths that such logs have.
-constexpr std::string_view EchoLines[] = {
-    "C9112010800   N0CALL connected via KA9Q",
-    "M9112010802SA WB0TAX ALL@USA    #1201 Club meeting tonight",
-    "M9112010805SP K0ZZZ  N0CALL     #1202 Re: antenna",
-    "M9112020930RM N0CALL            #1202 read",
-    "M9112021100FA W0RLI  ALL@USA    #1201 forwarded",
-    "F9112041200FD KB0AAA  KEPS.TXT downloaded",
-    "X9112041400   N0CALL disconnected",
-};
+namespace {
 
 // The screen as the program has it while it scans: the banner window over
 // the entries window, the labels drawn, the tally running.

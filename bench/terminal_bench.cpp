@@ -25,6 +25,8 @@
 #include "video/video.h"
 #include "windows/windows.h"
 
+#include "echo_lines.h"
+
 namespace {
 
 struct PtyRecord {
@@ -84,17 +86,6 @@ void ClosePty() {
   Pty.Master = -1;
 }
 
-constexpr std::string_view EchoLines[] = {
-    "C9112010800   N0CALL connected via KA9Q",
-    "M9112010802SA WB0TAX ALL@USA    #1201 Club meeting tonight",
-    "M9112010805SP K0ZZZ  N0CALL     #1202 Re: antenna",
-    "M9112020930RM N0CALL            #1202 read",
-    "M9112021100FA W0RLI  ALL@USA    #1201 forwarded",
-    "F9112041200FD KB0AAA  KEPS.TXT downloaded",
-    "X9112041400   N0CALL disconnected",
-};
-constexpr std::int16_t EchoColours[] = {ColourYellow, ColourWhite, ColourWhite, ColourWhite,
-                                        ColourWhite,  ColourCyan,  ColourMagenta};
 
 // The program's screen on the terminal host, as a scan of a W0RLI log has
 // it, in the locale and on the terminal type of a tmux pane.
