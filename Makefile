@@ -4,11 +4,15 @@ ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
 CMAKE_GEN  := -G Ninja
 
-.PHONY: all build run test test-sanitize bench clean install
+.PHONY: all build run test test-sanitize bench clean install packages
 
 all: build
 
-$(BUILD)/build.ninja:
+# What a fresh Debian machine lacks (installed when run as root).
+packages:
+	@scripts/install-packages.sh
+
+$(BUILD)/build.ninja: | packages
 	cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 build: $(BUILD)/build.ninja
@@ -21,7 +25,7 @@ run: build
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
-$(ASAN_BUILD)/build.ninja:
+$(ASAN_BUILD)/build.ninja: | packages
 	cmake -S . -B $(ASAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DKARVELLO_SANITIZE=ON -DKARVELLO_BENCH=OFF
 
 test-sanitize: $(ASAN_BUILD)/build.ninja
