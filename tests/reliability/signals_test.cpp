@@ -57,15 +57,21 @@ TEST(PlainSignals, EachEndingSignalStopsTheScanWithWholeRecords) {
   }
 }
 
+// karvello on a terminal, well into the scan of a long log: its first
+// records are in the report.
+void StartChurningOnTerminal(TerminalRun& run) {
+  ASSERT_TRUE(StartTerminalRun(run));
+  WriteBytes(run.Work + "churn.log", Churn());
+  WriteBytes(run.Work + "logs.lst", "churn.log\r\n");
+  ASSERT_TRUE(AnswerOnTerminal(run, "N0CALL", "1", "logs.lst"));
+  ASSERT_TRUE(WaitForFileSize(run.Work + "N0CALL.VXR", UnderWayBytes));
+}
+
 class TerminalSignals : public ::testing::TestWithParam<SignalCase> {
  protected:
   void SetUp() override {
     if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
-    ASSERT_TRUE(StartTerminalRun(run));
-    WriteBytes(run.Work + "churn.log", Churn());
-    WriteBytes(run.Work + "logs.lst", "churn.log\r\n");
-    ASSERT_TRUE(AnswerOnTerminal(run, "N0CALL", "1", "logs.lst"));
-    ASSERT_TRUE(WaitForFileSize(run.Work + "N0CALL.VXR", UnderWayBytes));
+    ASSERT_NO_FATAL_FAILURE(StartChurningOnTerminal(run));
   }
   void TearDown() override { StopPane(run.Pane); }
 
@@ -109,11 +115,7 @@ INSTANTIATE_TEST_SUITE_P(EndingSignals, TerminalSignals, ::testing::ValuesIn(Sig
 TEST(TerminalSignalsTwice, SecondSignalBeforeTheEnd) {
   if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
   TerminalRun run;
-  ASSERT_TRUE(StartTerminalRun(run));
-  WriteBytes(run.Work + "churn.log", Churn());
-  WriteBytes(run.Work + "logs.lst", "churn.log\r\n");
-  ASSERT_TRUE(AnswerOnTerminal(run, "N0CALL", "1", "logs.lst"));
-  ASSERT_TRUE(WaitForFileSize(run.Work + "N0CALL.VXR", UnderWayBytes));
+  ASSERT_NO_FATAL_FAILURE(StartChurningOnTerminal(run));
   pid_t pid = KarvelloPid(run);
   ASSERT_GT(pid, 0);
   kill(pid, SIGTERM);
@@ -135,11 +137,7 @@ namespace {
 TEST(TerminalHangup, ClosingTheTerminalInTheMiddleOfAScan) {
   if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
   TerminalRun run;
-  ASSERT_TRUE(StartTerminalRun(run));
-  WriteBytes(run.Work + "churn.log", Churn());
-  WriteBytes(run.Work + "logs.lst", "churn.log\r\n");
-  ASSERT_TRUE(AnswerOnTerminal(run, "N0CALL", "1", "logs.lst"));
-  ASSERT_TRUE(WaitForFileSize(run.Work + "N0CALL.VXR", UnderWayBytes));
+  ASSERT_NO_FATAL_FAILURE(StartChurningOnTerminal(run));
   const pid_t pid = KarvelloPid(run);
   ASSERT_GT(pid, 0);
   StopPane(run.Pane);

@@ -56,6 +56,11 @@ class TerminalRun : public ::testing::Test {
     ASSERT_TRUE(StartPane(pane, "'" KARVELLO_BINARY "'; echo $? > status; sleep 60"));
   }
 
+  // The program has started and asks for the call; a loaded machine may take a while.
+  void WaitForTheFirstQuestion() {
+    ASSERT_TRUE(WaitUntil([&] { return ScreenShows(pane, 12, 6, U"What BBS Call ? "); }, 15000));
+  }
+
   void Keys(const std::string& keys) { Tmux(pane, "send-keys -t probe " + keys); }
 
   void ExpectEndsWellAndRestoresTheTerminal() {
@@ -72,7 +77,7 @@ TEST_F(TerminalRun, DialogueLiveDisplayPauseColoursAndTheMissingFileNotice) {
   Start();
   Put(pane, "MBL313.LOG", Example("MBL313.LOG"));
   Put(pane, "m.lst", "MBL313.LOG\r\nMISSING.LOG\r\n");
-  ASSERT_TRUE(WaitUntil([&] { return ScreenShows(pane, 12, 6, U"What BBS Call ? "); }, 15000));
+  ASSERT_NO_FATAL_FAILURE(WaitForTheFirstQuestion());
   {
     const PaneScreen screen = CapturePane(pane);
     EXPECT_EQ(Text(screen, 1, 25, 31), U"KARVELLO By TORMANE Version 2.0");
@@ -140,7 +145,7 @@ TEST_F(TerminalRun, UnrecognizedEntryNoticeComesAndGoes) {
   Start();
   Put(pane, "W0RLI.LOG", Example("W0RLI.LOG"));
   Put(pane, "w.lst", "W0RLI.LOG\r\n");
-  ASSERT_TRUE(WaitUntil([&] { return ScreenShows(pane, 12, 6, U"What BBS Call ? "); }, 15000));
+  ASSERT_NO_FATAL_FAILURE(WaitForTheFirstQuestion());
   Keys("N0CALL Enter 1 Enter w.lst Enter");
   ASSERT_TRUE(WaitUntil([&] { return ScreenShows(pane, 10, 31, U" UNRECOGNIZED ENTRY"); }));
   {
@@ -155,7 +160,7 @@ TEST_F(TerminalRun, UnrecognizedEntryNoticeComesAndGoes) {
 
 TEST_F(TerminalRun, MissingListIsSaidInTheEntriesWindow) {
   Start();
-  ASSERT_TRUE(WaitUntil([&] { return ScreenShows(pane, 12, 6, U"What BBS Call ? "); }, 15000));
+  ASSERT_NO_FATAL_FAILURE(WaitForTheFirstQuestion());
   Keys("N0CALL Enter 1 Enter nothere.lst Enter");
   ASSERT_TRUE(WaitUntil([&] { return ScreenShows(pane, 10, 2, U"List DOES NOT EXIST"); }));
   EXPECT_EQ(Cell(CapturePane(pane), 10, 2).Foreground, AnsiLightGreen);
