@@ -146,13 +146,17 @@ void ReportFrames(benchmark::State& state, std::uint64_t framesBefore, std::uint
 // new values (what a frame meets when thousands of lines pass between two
 // frames). Only the frame is timed, not the lines shown before it; the frame
 // after each single line, with the line, is console_bench's slow scroll.
+// The main screen on the terminal host, or the benchmark skipped with the reason.
+bool StartMainScreenOrSkip(benchmark::State& state) {
+  if (StartMainScreenOnTerminal()) return true;
+  state.SkipWithError("no pseudo-terminal or no terminfo entry for tmux-256color");
+  ClosePty();
+  return false;
+}
+
 void BM_TerminalFrame(benchmark::State& state) {
   const auto linesPerFrame = state.range(0);
-  if (!StartMainScreenOnTerminal()) {
-    state.SkipWithError("no pseudo-terminal or no terminfo entry for tmux-256color");
-    ClosePty();
-    return;
-  }
+  if (!StartMainScreenOrSkip(state)) return;
   const std::uint64_t frames = TerminalCounts.Frames, cells = TerminalCounts.CellsWritten;
   const std::uint64_t bytes = SettledBytes();
   for (auto _ : state) {
@@ -169,11 +173,7 @@ BENCHMARK(BM_TerminalFrame)->Arg(0)->Arg(15)->Unit(benchmark::kMicrosecond);
 // ShowTally on the terminal host, frames presented at the host's own rate:
 // the cost of one counted line in the live display, its share of the frames included.
 void BM_ShowTallyOnTerminal(benchmark::State& state) {
-  if (!StartMainScreenOnTerminal()) {
-    state.SkipWithError("no pseudo-terminal or no terminfo entry for tmux-256color");
-    ClosePty();
-    return;
-  }
+  if (!StartMainScreenOrSkip(state)) return;
   const std::uint64_t frames = TerminalCounts.Frames, cells = TerminalCounts.CellsWritten;
   const std::uint64_t bytes = SettledBytes();
   for (auto _ : state) ShowNextLine();
