@@ -90,13 +90,15 @@ void ScrollLines(benchmark::State& state, std::uint8_t left, std::uint8_t top, s
     ConsoleNewLine();
     benchmark::DoNotOptimize(ConsoleKeyWaiting());
     ++lines;
-    if (linesPerFrame > 0 && lines % static_cast<std::uint64_t>(linesPerFrame) == 0) HostPresentNow();
+    if (linesPerFrame > 0 && lines % static_cast<std::uint64_t>(linesPerFrame) == 0)
+      HostPresentNow();
   }
   HostPresentNow();
   usleep(20000);  // the reader catches up with the last frame
   double frames = static_cast<double>(TerminalCounts.Frames - framesBefore);
   double bytes = static_cast<double>(terminal.Bytes - bytesBefore);
-  state.counters["lines/s"] = benchmark::Counter(static_cast<double>(lines), benchmark::Counter::kIsRate);
+  state.counters["lines/s"] =
+      benchmark::Counter(static_cast<double>(lines), benchmark::Counter::kIsRate);
   state.counters["frames/s"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
   state.counters["bytes/s"] = benchmark::Counter(bytes, benchmark::Counter::kIsRate);
   state.counters["bytes/frame"] = frames > 0 ? bytes / frames : 0;
@@ -105,8 +107,12 @@ void ScrollLines(benchmark::State& state, std::uint8_t left, std::uint8_t top, s
   CloseTerminal(terminal);
 }
 
-void BM_TerminalScrollWholeScreen(benchmark::State& state) { ScrollLines(state, 1, 1, 80, 25); }
-void BM_TerminalScrollEntriesWindow(benchmark::State& state) { ScrollLines(state, 2, 10, 79, 24); }
+void BM_TerminalScrollWholeScreen(benchmark::State& state) {
+  ScrollLines(state, 1, 1, 80, 25);
+}
+void BM_TerminalScrollEntriesWindow(benchmark::State& state) {
+  ScrollLines(state, 2, 10, 79, 24);
+}
 void BM_TerminalSlowScrollEntriesWindow(benchmark::State& state) {
   ScrollLines(state, 2, 10, 79, 24, static_cast<int>(state.range(0)));
 }

@@ -16,5 +16,5 @@ inline constexpr std::string_view EchoLines[] = {
     "F9112041200FD KB0AAA  KEPS.TXT downloaded",
     "X9112041400   N0CALL disconnected",
 };
-inline constexpr std::int16_t EchoColours[] = {ColourYellow, ColourWhite, ColourWhite, ColourWhite,
+inline constexpr std::int16_t EchoColours[] = {ColourYellow, ColourWhite, ColourWhite,  ColourWhite,
                                                ColourWhite,  ColourCyan,  ColourMagenta};

@@ -10,14 +10,13 @@
 #include "analysis/log_scan.h"
 #include "analysis/tally.h"
 #include "control/run_settings.h"
+#include "echo_lines.h"
 #include "platform/console.h"
 #include "platform/machine.h"
 #include "platform/test_host.h"
 #include "screen/screen.h"
 #include "video/video.h"
 #include "windows/windows.h"
-
-#include "echo_lines.h"
 
 namespace {
 
@@ -107,7 +106,8 @@ void BM_ConsoleWriteValues(benchmark::State& state) {
   long long value = 10000;
   for (auto _ : state) {
     for (int i = 0; i < 22; ++i) {
-      GotoRowCol(static_cast<std::uint8_t>(2 + i / 4), static_cast<std::uint8_t>(16 + 18 * (i % 4)));
+      GotoRowCol(static_cast<std::uint8_t>(2 + i / 4),
+                 static_cast<std::uint8_t>(16 + 18 * (i % 4)));
       ConsoleWriteNumber(value + i);
     }
     ++value;

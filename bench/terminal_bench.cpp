@@ -17,6 +17,7 @@
 #include "analysis/log_scan.h"
 #include "analysis/tally.h"
 #include "control/run_settings.h"
+#include "echo_lines.h"
 #include "platform/console.h"
 #include "platform/host.h"
 #include "platform/machine.h"
@@ -24,8 +25,6 @@
 #include "screen/screen.h"
 #include "video/video.h"
 #include "windows/windows.h"
-
-#include "echo_lines.h"
 
 namespace {
 
@@ -85,7 +84,6 @@ void ClosePty() {
   Pty.Slave = nullptr;
   Pty.Master = -1;
 }
-
 
 // The program's screen on the terminal host, as a scan of a W0RLI log has
 // it, in the locale and on the terminal type of a tmux pane.
@@ -179,8 +177,8 @@ void BM_ShowTallyOnTerminal(benchmark::State& state) {
   for (auto _ : state) ShowNextLine();
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
   ReportFrames(state, frames, cells, bytes);
-  state.counters["frames_per_s"] =
-      benchmark::Counter(static_cast<double>(TerminalCounts.Frames - frames), benchmark::Counter::kIsRate);
+  state.counters["frames_per_s"] = benchmark::Counter(
+      static_cast<double>(TerminalCounts.Frames - frames), benchmark::Counter::kIsRate);
   StopMainScreenOnTerminal();
 }
 BENCHMARK(BM_ShowTallyOnTerminal)->MinTime(1.0);

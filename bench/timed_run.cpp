@@ -86,7 +86,10 @@ bool WriteResult(const char* path, const std::string& line) {
 int main(int argc, char** argv) {
   TimedRunOptions options;
   if (!ParseOptions(argc, argv, options)) {
-    std::fputs("usage: timed_run [--stdin FILE] [--stdout FILE|-] [--stderr FILE] [--result FILE] -- COMMAND...\n", stderr);
+    std::fputs(
+        "usage: timed_run [--stdin FILE] [--stdout FILE|-] [--stderr FILE] [--result FILE] -- "
+        "COMMAND...\n",
+        stderr);
     return 2;
   }
   const double start = NowSeconds();

@@ -1,3 +1,5 @@
 #include "control/run_sequence.h"
 
-int main(int argc, char** argv) { return RunKarvello(argc, argv); }
+int main(int argc, char** argv) {
+  return RunKarvello(argc, argv);
+}

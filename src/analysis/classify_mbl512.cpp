@@ -66,7 +66,8 @@ void ClassifyMbl512Line(const FixedText<255>& logLine, TallyRecord& tally) {
 
   // The position tests below look further only when position 11 holds their first letter.
   const char at11 = line.size() >= 11 ? line[10] : '\0';
-  if (at11 == 'M' && (FirstOccursAt11(line, "MRN") || FirstOccursAt11(line, "MRM") || FirstOccursAt11(line, "MVM")))
+  if (at11 == 'M' && (FirstOccursAt11(line, "MRN") || FirstOccursAt11(line, "MRM") ||
+                      FirstOccursAt11(line, "MVM")))
     ++tally.Out_Personals;
   else if (code == "MR" || code == "MV")
     ++tally.Out_Bulletins;

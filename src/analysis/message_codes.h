@@ -41,9 +41,10 @@ struct MessageCodeTable {
   static constexpr std::uint8_t NotListed = 0;  // the fallback, with the notice
   static constexpr std::uint8_t CountsNothing = 0xFF;
   static constexpr std::size_t MaxRows = 8;
-  std::uint8_t RowOf[256];               // by code letter: its row, or NoRow
-  std::uint8_t RuleOf[MaxRows][256];     // by row and second character: counter index + 1, or the above
-  std::uint8_t FallbackOf[MaxRows];      // counter index of each row's fallback
+  std::uint8_t RowOf[256];  // by code letter: its row, or NoRow
+  std::uint8_t RuleOf[MaxRows]
+                     [256];          // by row and second character: counter index + 1, or the above
+  std::uint8_t FallbackOf[MaxRows];  // counter index of each row's fallback
 };
 
 constexpr std::uint8_t CounterIndex(TallyCount TallyRecord::*counter) {
@@ -83,8 +84,9 @@ inline bool CountMessageCode(const MessageCodeTable& table, std::string_view cod
   if (code.empty()) return false;
   const std::uint8_t row = table.RowOf[static_cast<unsigned char>(code[0])];
   if (row == MessageCodeTable::NoRow) return false;
-  const std::uint8_t rule = code.size() == 2 ? table.RuleOf[row][static_cast<unsigned char>(code[1])]
-                                             : MessageCodeTable::NotListed;
+  const std::uint8_t rule = code.size() == 2
+                                ? table.RuleOf[row][static_cast<unsigned char>(code[1])]
+                                : MessageCodeTable::NotListed;
   if (rule == MessageCodeTable::NotListed) {
     ++(tally.*TallyCounters[table.FallbackOf[row]]);
     return true;

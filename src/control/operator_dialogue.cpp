@@ -25,11 +25,20 @@ void AskLogType() {
     long number = 0;
     if (!ConsoleReadNumber(number) || number > 5 || number < 0) number = 0;
     switch (number) {
-      case 1: RunSettings.BbsType = "W0RLI"; break;
-      case 2: RunSettings.BbsType = "AUTO"; break;
-      case 3: RunSettings.BbsType = "MBL313"; break;
-      case 5: RunSettings.BbsType = "MBL512"; break;
-      default: continue;
+      case 1:
+        RunSettings.BbsType = "W0RLI";
+        break;
+      case 2:
+        RunSettings.BbsType = "AUTO";
+        break;
+      case 3:
+        RunSettings.BbsType = "MBL313";
+        break;
+      case 5:
+        RunSettings.BbsType = "MBL512";
+        break;
+      default:
+        continue;
     }
     RunSettings.LogTypeChoice = static_cast<std::int16_t>(number);
   }

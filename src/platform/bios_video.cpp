@@ -1,19 +1,27 @@
+#include <cstring>
+
 #include "platform/machine.h"
 #include "platform/machine_bios.h"
-
-#include <cstring>
 
 // The video BIOS (interrupt 10h), answering only as far as the configured
 // machine's BIOS knows the function; an unknown function leaves the registers
 // as they came.
 namespace {
 
-void SetLow(std::uint16_t& word, std::uint8_t low) { word = MakeWord(HighByte(word), low); }
-void SetHigh(std::uint16_t& word, std::uint8_t high) { word = MakeWord(high, LowByte(word)); }
+void SetLow(std::uint16_t& word, std::uint8_t low) {
+  word = MakeWord(HighByte(word), low);
+}
+void SetHigh(std::uint16_t& word, std::uint8_t high) {
+  word = MakeWord(high, LowByte(word));
+}
 
-bool EgaClassBios() { return Pc.Traits.EgaBios || Pc.Traits.CombinationCode; }
+bool EgaClassBios() {
+  return Pc.Traits.EgaBios || Pc.Traits.CombinationCode;
+}
 
-bool IsTextMode(std::uint8_t mode) { return mode <= 3 || mode == 7; }
+bool IsTextMode(std::uint8_t mode) {
+  return mode <= 3 || mode == 7;
+}
 
 std::uint8_t ColumnsOfMode(std::uint8_t mode) {
   return mode <= 1 || mode == 4 || mode == 5 || mode == 0x0D || mode == 0x13 ? 40 : 80;
@@ -43,7 +51,7 @@ void BiosSetMode(std::uint8_t mode, bool keepMemory) {
   PokeByte(BiosDataSegment, BiosVideoMode, mode);
   PokeWord(BiosDataSegment, BiosColumns, columns);
   PokeWord(BiosDataSegment, 0x4C, columns == 40 ? 0x0800 : 0x1000);  // bytes per page
-  PokeWord(BiosDataSegment, 0x4E, 0);                                 // offset of the active page
+  PokeWord(BiosDataSegment, 0x4E, 0);                                // offset of the active page
   std::memset(MemoryAt(BiosDataSegment, BiosCursorPositions), 0, 16);
   PokeWord(BiosDataSegment, BiosCursorShape, mono ? 0x0B0C : 0x0607);
   PokeByte(BiosDataSegment, BiosActivePage, 0);
@@ -84,7 +92,8 @@ void VideoBios(Registers& r) {
       PokeByte(BiosDataSegment, BiosActivePage, LowByte(r.AX) & 7);
       break;
     case 0x0F:
-      r.AX = MakeWord(PeekByte(BiosDataSegment, BiosColumns), PeekByte(BiosDataSegment, BiosVideoMode));
+      r.AX = MakeWord(PeekByte(BiosDataSegment, BiosColumns),
+                      PeekByte(BiosDataSegment, BiosVideoMode));
       SetHigh(r.BX, PeekByte(BiosDataSegment, BiosActivePage));
       break;
     case 0x12:

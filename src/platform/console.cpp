@@ -158,7 +158,8 @@ void ConsoleClear() {
   CountWrite();
 }
 
-void ConsoleSetWindow(std::uint8_t left, std::uint8_t top, std::uint8_t right, std::uint8_t bottom) {
+void ConsoleSetWindow(std::uint8_t left, std::uint8_t top, std::uint8_t right,
+                      std::uint8_t bottom) {
   TextScreenShape screen = CurrentTextScreen();
   if (left < 1 || top < 1 || left > right || top > bottom || right > screen.Cols ||
       bottom > screen.Rows) {
@@ -171,15 +172,21 @@ void ConsoleSetWindow(std::uint8_t left, std::uint8_t top, std::uint8_t right, s
   SetBiosCursor({top, left});
 }
 
-void ConsoleSetAttr(std::uint8_t attribute) { Console.Attr = attribute; }
+void ConsoleSetAttr(std::uint8_t attribute) {
+  Console.Attr = attribute;
+}
 
 void ConsoleSetForeground(std::uint8_t colour) {
   Console.Attr = static_cast<std::uint8_t>((Console.Attr & 0xF0) | (colour & 0x0F));
 }
 
-std::uint8_t ConsoleAttr() { return Console.Attr; }
+std::uint8_t ConsoleAttr() {
+  return Console.Attr;
+}
 
-void ConsoleSetRetraceWait(bool on) { Console.RetraceWait = on; }
+void ConsoleSetRetraceWait(bool on) {
+  Console.RetraceWait = on;
+}
 
 bool IsConsoleControl(std::uint8_t byte) {
   return byte <= 13 && (byte == 7 || byte == 8 || byte == 10 || byte == 13);
@@ -196,7 +203,8 @@ void ConsoleWrite(std::string_view text) {
     // Glyphs that end before the row's last column need neither a wrap nor a
     // check per cell: they go into the text memory in one loop. The last
     // column, control bytes and retrace-timed writes take the byte path.
-    if (direct && cursor.Row >= 1 && cursor.Row <= screen.Rows && cursor.Col >= 1 && cursor.Col < lastCol) {
+    if (direct && cursor.Row >= 1 && cursor.Row <= screen.Rows && cursor.Col >= 1 &&
+        cursor.Col < lastCol) {
       std::uint8_t* cell = TextCellAt(screen, cursor.Row, cursor.Col);
       const std::size_t stop = std::min<std::size_t>(text.size(), next + (lastCol - cursor.Col));
       const std::size_t from = next;
@@ -215,14 +223,16 @@ void ConsoleWrite(std::string_view text) {
   CountWrite();
 }
 
-void ConsoleWriteChar(char c) { ConsoleWrite(std::string_view(&c, 1)); }
+void ConsoleWriteChar(char c) {
+  ConsoleWrite(std::string_view(&c, 1));
+}
 
 void ConsoleWriteNumber(long long number) {
   char digits[24];
   int length = 0;
   // Built from the magnitude as unsigned, so that the most negative number works too.
-  unsigned long long magnitude =
-      number < 0 ? 0ull - static_cast<unsigned long long>(number) : static_cast<unsigned long long>(number);
+  unsigned long long magnitude = number < 0 ? 0ull - static_cast<unsigned long long>(number)
+                                            : static_cast<unsigned long long>(number);
   do {
     digits[sizeof digits - 1 - length++] = static_cast<char>('0' + magnitude % 10);
     magnitude /= 10;
@@ -231,7 +241,9 @@ void ConsoleWriteNumber(long long number) {
   ConsoleWrite(std::string_view(digits + sizeof digits - length, length));
 }
 
-void ConsoleNewLine() { ConsoleWrite("\r\n"); }
+void ConsoleNewLine() {
+  ConsoleWrite("\r\n");
+}
 
 void ConsoleEchoGlyph(std::uint8_t glyph) {
   TextScreenShape screen = CurrentTextScreen();

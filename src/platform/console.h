@@ -17,7 +17,8 @@ void ConsoleStart();
 // Screen: all positions 1-based and absolute. A text window that does not lie
 // on the screen (or has left > right or top > bottom) is refused: the call
 // changes nothing, as on the PC.
-void ConsoleClear();  // the text window becomes spaces in the text attribute; cursor to its top left
+void ConsoleClear();  // the text window becomes spaces in the text attribute; cursor to its top
+                      // left
 void ConsoleSetWindow(std::uint8_t left, std::uint8_t top, std::uint8_t right, std::uint8_t bottom);
 void ConsoleSetAttr(std::uint8_t attribute);
 void ConsoleSetForeground(std::uint8_t colour);  // bits 0-3; the background stays

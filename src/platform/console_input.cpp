@@ -31,7 +31,9 @@ void EditAnswerFromKeys(FixedText<255>& answer) {
   ConsoleNewLine();
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
 
 // A whole number: an optional sign and decimal digits, and nothing else.
 bool ParseWholeNumber(std::string_view text, long& number) {
@@ -48,11 +50,17 @@ bool ParseWholeNumber(std::string_view text, long& number) {
 
 }  // namespace
 
-bool ConsoleKeyWaiting() { return HostKeyWaiting(); }
+bool ConsoleKeyWaiting() {
+  return HostKeyWaiting();
+}
 
-std::uint8_t ConsoleReadKey() { return HostReadKey(); }
+std::uint8_t ConsoleReadKey() {
+  return HostReadKey();
+}
 
-void ConsoleWaitForKey() { HostWaitForKey(); }
+void ConsoleWaitForKey() {
+  HostWaitForKey();
+}
 
 void ConsoleReadLine(FixedText<255>& answer) {
   switch (HostTakeAnswerLine(answer)) {
@@ -81,8 +89,14 @@ bool ConsoleReadNumber(long& number) {
   return ParseWholeNumber(text.substr(0, end), number);
 }
 
-void ConsoleDelay(unsigned milliseconds) { HostDelay(milliseconds); }
+void ConsoleDelay(unsigned milliseconds) {
+  HostDelay(milliseconds);
+}
 
-void ConsoleToneOn(unsigned hertz) { HostToneOn(hertz); }
+void ConsoleToneOn(unsigned hertz) {
+  HostToneOn(hertz);
+}
 
-void ConsoleToneOff() { HostToneOff(); }
+void ConsoleToneOff() {
+  HostToneOff();
+}

@@ -20,7 +20,9 @@ inline TextScreenShape CurrentTextScreen() {
   shape.Base = LinearAddress(segment, 0);
   std::uint8_t rowsMinusOne = PeekByte(BiosDataSegment, BiosRowsMinusOne);
   // Adapters before the EGA leave the rows byte 0; their screens have 25 rows.
-  shape.Rows = rowsMinusOne == 0 ? 25 : rowsMinusOne == 0xFF ? 0xFF : static_cast<std::uint8_t>(rowsMinusOne + 1);
+  shape.Rows = rowsMinusOne == 0      ? 25
+               : rowsMinusOne == 0xFF ? 0xFF
+                                      : static_cast<std::uint8_t>(rowsMinusOne + 1);
   std::uint16_t cols = PeekWord(BiosDataSegment, BiosColumns);
   shape.Cols = static_cast<std::uint8_t>(cols > 255 ? 255 : cols);
   return shape;
@@ -38,7 +40,8 @@ struct CursorPosition {
 };
 
 inline std::uint16_t ActiveCursorOffset() {
-  return static_cast<std::uint16_t>(BiosCursorPositions + 2 * (PeekByte(BiosDataSegment, BiosActivePage) & 7));
+  return static_cast<std::uint16_t>(BiosCursorPositions +
+                                    2 * (PeekByte(BiosDataSegment, BiosActivePage) & 7));
 }
 
 inline CursorPosition BiosCursor() {

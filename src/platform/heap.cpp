@@ -13,13 +13,21 @@ struct HeapRecord {
 };
 static HeapRecord Heap;
 
-void SetHeapBudget(std::uint32_t bytes) { Heap.Budget = bytes; }
+void SetHeapBudget(std::uint32_t bytes) {
+  Heap.Budget = bytes;
+}
 
-std::uint32_t HeapLargestFree() { return Heap.InUse < Heap.Budget ? Heap.Budget - Heap.InUse : 0; }
+std::uint32_t HeapLargestFree() {
+  return Heap.InUse < Heap.Budget ? Heap.Budget - Heap.InUse : 0;
+}
 
-std::uint32_t HeapBytesInUse() { return Heap.InUse; }
+std::uint32_t HeapBytesInUse() {
+  return Heap.InUse;
+}
 
-std::uint32_t HeapBlocksOut() { return Heap.BlocksOut; }
+std::uint32_t HeapBlocksOut() {
+  return Heap.BlocksOut;
+}
 
 std::uint8_t* HeapAllocate(std::uint32_t size) {
   if (size > HeapLargestFree()) return nullptr;

@@ -1,15 +1,16 @@
 // The host's choice and the dispatch of every service on Pc.Host.
 #include "platform/host.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
 
 #include "platform/machine.h"
 #include "platform/plain_host.h"
+#include "platform/run_end.h"
 #include "platform/terminal_host.h"
 #include "platform/test_host.h"
-#include "platform/run_end.h"
 
 void StartHost() {
   static bool stopAtExit = false;
@@ -21,7 +22,9 @@ void StartHost() {
   Pc.Host = HostKind::Plain;
 }
 
-void StopHost() { StopTerminalHost(); }
+void StopHost() {
+  StopTerminalHost();
+}
 
 void HostNotice(std::string_view line) {
   switch (Pc.Host) {

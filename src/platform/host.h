@@ -14,8 +14,10 @@
 #include "platform/fixed_text.h"
 
 // Start and end.
-void StartHost();  // Terminal when standard input and output are terminals of a known type, else Plain
-void StopHost();   // shows the last frame and puts the terminal back; safe to call twice, and run at exit
+void StartHost();  // Terminal when standard input and output are terminals of a known type, else
+                   // Plain
+void StopHost();  // shows the last frame and puts the terminal back; safe to call twice, and run at
+                  // exit
 
 // The terminal host on the given streams (both must be one terminal); false
 // when curses cannot start there. StartHost uses standard input and output.

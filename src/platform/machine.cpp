@@ -58,7 +58,8 @@ void PowerOn(MachineProfile profile) {
 
 std::uint32_t RetraceFrameReads() {
   const RetraceCycle& r = Pc.Retrace;
-  return static_cast<std::uint32_t>(r.Lines) * (r.DisplayReads + r.HorizontalReads) + r.VerticalReads;
+  return static_cast<std::uint32_t>(r.Lines) * (r.DisplayReads + r.HorizontalReads) +
+         r.VerticalReads;
 }
 
 std::uint32_t VerticalRetraceStart() {

@@ -16,32 +16,32 @@ constexpr std::uint16_t MonoTextSegment = 0xB000;
 constexpr std::uint16_t ColourTextSegment = 0xB800;
 
 // Offsets in the BIOS data area (segment 0040h).
-constexpr std::uint16_t BiosVideoMode = 0x49;      // byte: current video mode
-constexpr std::uint16_t BiosColumns = 0x4A;        // word: text columns
+constexpr std::uint16_t BiosVideoMode = 0x49;        // byte: current video mode
+constexpr std::uint16_t BiosColumns = 0x4A;          // word: text columns
 constexpr std::uint16_t BiosCursorPositions = 0x50;  // 8 pages x (column, row), 0-based
-constexpr std::uint16_t BiosCursorShape = 0x60;    // word: end line low, start line high
-constexpr std::uint16_t BiosActivePage = 0x62;     // byte: active display page
-constexpr std::uint16_t BiosRowsMinusOne = 0x84;   // byte: rows on screen - 1 (EGA and later)
-constexpr std::uint16_t BiosEgaInfo = 0x87;        // byte: bit 3 set = EGA not active
+constexpr std::uint16_t BiosCursorShape = 0x60;      // word: end line low, start line high
+constexpr std::uint16_t BiosActivePage = 0x62;       // byte: active display page
+constexpr std::uint16_t BiosRowsMinusOne = 0x84;     // byte: rows on screen - 1 (EGA and later)
+constexpr std::uint16_t BiosEgaInfo = 0x87;          // byte: bit 3 set = EGA not active
 
 constexpr std::uint16_t ColourStatusPort = 0x3DA;  // bit 0: not drawing; bit 3: vertical retrace
 
 // The kinds of machine that video detection tells apart.
 enum class MachineProfile : std::uint8_t {
-  Vga,                  // VGA, colour display, mode 3, 80 x 25 (the default)
-  Vga50,                // VGA in a 50-line text mode
-  Mcga,                 // MCGA, analogue colour display
-  EgaColour,            // EGA with a colour display, no display combination function
-  EgaMono,              // EGA with a monochrome display, mode 7
-  EgaInactiveBesideCga, // EGA installed but not active, CGA active in mode 3
-  CgaMode1,             // CGA in 40-column mode 1
-  CgaMode3,             // CGA in mode 3
-  MdaMode7,             // MDA in mode 7
-  PcJr,                 // PCjr (model FDh) in mode 3
-  ConvertibleLcd,       // PC Convertible (model F9h) on its built-in LCD
-  ConvertibleExternal,  // PC Convertible on an external display
-  Pc3270,               // 3270 PC
-  CombinationUnknown,   // display combination function answers FFh
+  Vga,                   // VGA, colour display, mode 3, 80 x 25 (the default)
+  Vga50,                 // VGA in a 50-line text mode
+  Mcga,                  // MCGA, analogue colour display
+  EgaColour,             // EGA with a colour display, no display combination function
+  EgaMono,               // EGA with a monochrome display, mode 7
+  EgaInactiveBesideCga,  // EGA installed but not active, CGA active in mode 3
+  CgaMode1,              // CGA in 40-column mode 1
+  CgaMode3,              // CGA in mode 3
+  MdaMode7,              // MDA in mode 7
+  PcJr,                  // PCjr (model FDh) in mode 3
+  ConvertibleLcd,        // PC Convertible (model F9h) on its built-in LCD
+  ConvertibleExternal,   // PC Convertible on an external display
+  Pc3270,                // 3270 PC
+  CombinationUnknown,    // display combination function answers FFh
 };
 
 // Which host presents the machine and supplies its keys, answers and time.
@@ -57,8 +57,12 @@ struct Registers {
   std::uint16_t ES = 0, DI = 0;
   bool Carry = false;
 };
-inline std::uint8_t HighByte(std::uint16_t word) { return static_cast<std::uint8_t>(word >> 8); }
-inline std::uint8_t LowByte(std::uint16_t word) { return static_cast<std::uint8_t>(word); }
+inline std::uint8_t HighByte(std::uint16_t word) {
+  return static_cast<std::uint8_t>(word >> 8);
+}
+inline std::uint8_t LowByte(std::uint16_t word) {
+  return static_cast<std::uint8_t>(word);
+}
 inline std::uint16_t MakeWord(std::uint8_t high, std::uint8_t low) {
   return static_cast<std::uint16_t>(high << 8 | low);
 }
@@ -118,11 +122,11 @@ struct PcMachine {
   RetraceCycle Retrace;                         // the status port's frame
   bool CursorEmulation;                         // video 12h/34h state: CGA cursor shapes translated
   // Counters that tests read to see how the machine was driven.
-  std::uint32_t InterruptDisables;       // calls of DisableInterrupts
-  std::uint32_t InterruptEnables;        // calls of EnableInterrupts
-  std::uint32_t UnmaskedStatusReads;     // status port reads made with interrupts enabled
-  std::uint32_t VideoCalls[256];         // calls of the video BIOS, by function number (AH)
-  std::uint32_t SystemConfigCalls;       // calls of interrupt 15h C0h
+  std::uint32_t InterruptDisables;    // calls of DisableInterrupts
+  std::uint32_t InterruptEnables;     // calls of EnableInterrupts
+  std::uint32_t UnmaskedStatusReads;  // status port reads made with interrupts enabled
+  std::uint32_t VideoCalls[256];      // calls of the video BIOS, by function number (AH)
+  std::uint32_t SystemConfigCalls;    // calls of interrupt 15h C0h
 };
 extern PcMachine Pc;
 

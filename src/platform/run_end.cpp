@@ -16,7 +16,8 @@ void EndRun(int status) {
 void EndRunOnFileError(std::string_view fileName, int osError) {
   // The terminal first, so that the message lands on the shell's screen and stays.
   StopHost();
-  std::string line = "karvello: " + EscapeControlBytes(fileName) + ": " + std::strerror(osError) + "\n";
+  std::string line =
+      "karvello: " + EscapeControlBytes(fileName) + ": " + std::strerror(osError) + "\n";
   std::fwrite(line.data(), 1, line.size(), stderr);
   EndRun(osError);
 }

@@ -1,9 +1,10 @@
 // Presenting the emulated text screen: each frame hands curses only the cells
 // that changed since the last one, and curses writes them in one update.
+#include <curses.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <curses.h>
 
 #include "platform/console_screen.h"
 #include "platform/cp437.h"
@@ -36,7 +37,8 @@ FrameRecord Frame;
 // Pairs are made as combinations appear: 16 x 8 of them do not fit the
 // classic pair numbers of every terminal, and most runs use a handful.
 short PairFor(short foreground, short background) {
-  if (Frame.PairZeroWhiteOnBlack && foreground == COLOR_WHITE && background == COLOR_BLACK) return 0;
+  if (Frame.PairZeroWhiteOnBlack && foreground == COLOR_WHITE && background == COLOR_BLACK)
+    return 0;
   if (Frame.NextPair >= COLOR_PAIRS) return 0;
   init_pair(Frame.NextPair, foreground, background);
   return Frame.NextPair++;
@@ -61,7 +63,8 @@ void LookOf(std::uint8_t attribute, attr_t& look, short& pair) {
     }
   }
   unsigned key = (Frame.SixteenColours ? foreground : foreground & 7) * 8 + background;
-  if (Frame.PairOf[key] < 0) Frame.PairOf[key] = PairFor(cursesForeground, CursesColourOf[background]);
+  if (Frame.PairOf[key] < 0)
+    Frame.PairOf[key] = PairFor(cursesForeground, CursesColourOf[background]);
   pair = Frame.PairOf[key];
 }
 
@@ -87,12 +90,16 @@ bool CursorIsBlock() {
 
 void DrawSmallTerminalNotice(int row, int cols, const TextScreenShape& screen) {
   char text[160];
-  std::snprintf(text, sizeof text, " The terminal is %d x %d; karvello needs %u x %u. Enlarge it to see the whole screen.",
-                COLS, LINES, static_cast<unsigned>(screen.Cols), static_cast<unsigned>(screen.Rows));
+  std::snprintf(
+      text, sizeof text,
+      " The terminal is %d x %d; karvello needs %u x %u. Enlarge it to see the whole screen.", COLS,
+      LINES, static_cast<unsigned>(screen.Cols), static_cast<unsigned>(screen.Rows));
   wattrset(stdscr, A_REVERSE | A_BOLD);
   wmove(stdscr, row, 0);
   for (int col = 0; col < cols; ++col) {
-    waddch(stdscr, static_cast<std::size_t>(col) < std::strlen(text) ? static_cast<unsigned char>(text[col]) : ' ');
+    waddch(stdscr, static_cast<std::size_t>(col) < std::strlen(text)
+                       ? static_cast<unsigned char>(text[col])
+                       : ' ');
   }
   wattrset(stdscr, A_NORMAL);
 }
@@ -123,8 +130,8 @@ void InvalidateFrame() {
 
 void PresentFrame() {
   TextScreenShape screen = CurrentTextScreen();
-  if (screen.Rows != Frame.ScreenRows || screen.Cols != Frame.ScreenCols || LINES != Frame.TermRows ||
-      COLS != Frame.TermCols) {
+  if (screen.Rows != Frame.ScreenRows || screen.Cols != Frame.ScreenCols ||
+      LINES != Frame.TermRows || COLS != Frame.TermCols) {
     werase(stdscr);
     Frame.Valid = false;
     Frame.ScreenRows = screen.Rows;
@@ -159,7 +166,8 @@ void PresentFrame() {
 
   CursorPosition cursor = BiosCursor();
   int visibility = 0;
-  if (!BiosCursorHidden() && cursor.Row <= rows && cursor.Col <= cols) visibility = CursorIsBlock() ? 2 : 1;
+  if (!BiosCursorHidden() && cursor.Row <= rows && cursor.Col <= cols)
+    visibility = CursorIsBlock() ? 2 : 1;
   if (visibility != Frame.CursorVisibility) {
     if (curs_set(visibility) == ERR && visibility == 2) curs_set(1);
     Frame.CursorVisibility = visibility;
@@ -168,7 +176,8 @@ void PresentFrame() {
   if (visibility) {
     int y, x;
     getyx(stdscr, y, x);
-    if (y != static_cast<int>(cursor.Row - 1) || x != static_cast<int>(cursor.Col - 1)) changed = true;
+    if (y != static_cast<int>(cursor.Row - 1) || x != static_cast<int>(cursor.Col - 1))
+      changed = true;
     wmove(stdscr, static_cast<int>(cursor.Row - 1), static_cast<int>(cursor.Col - 1));
   }
   if (!changed) return;

@@ -12,11 +12,8 @@
 // the saved modes through tcsetattr(3)) and leaves through _exit.
 // SIGWINCH, too, sets a flag and wakes the pipe, and the resize is made at the
 // next poll point with resize_term, followed by one full repaint.
-#include <cerrno>
-#include <clocale>
-#include <csignal>
-#include <cstring>
-#include <ctime>
+#include "platform/terminal_host.h"
+
 #include <curses.h>
 #include <fcntl.h>
 #include <langinfo.h>
@@ -25,10 +22,15 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <clocale>
+#include <csignal>
+#include <cstring>
+#include <ctime>
+
 #include "platform/host.h"
 #include "platform/machine.h"
 #include "platform/run_end.h"
-#include "platform/terminal_host.h"
 
 namespace {
 
@@ -55,7 +57,8 @@ constexpr int EscapeDelayMs = 25;
 std::uint64_t NowNs() {
   timespec now;
   clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<std::uint64_t>(now.tv_sec) * 1000000000u + static_cast<std::uint64_t>(now.tv_nsec);
+  return static_cast<std::uint64_t>(now.tv_sec) * 1000000000u +
+         static_cast<std::uint64_t>(now.tv_nsec);
 }
 
 // The frame check runs for every line the program shows; the coarse clock
@@ -64,7 +67,8 @@ std::uint64_t FrameClockNs() {
 #ifdef CLOCK_MONOTONIC_COARSE
   timespec now;
   clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
-  return static_cast<std::uint64_t>(now.tv_sec) * 1000000000u + static_cast<std::uint64_t>(now.tv_nsec);
+  return static_cast<std::uint64_t>(now.tv_sec) * 1000000000u +
+         static_cast<std::uint64_t>(now.tv_nsec);
 #else
   return NowNs();
 #endif
@@ -74,7 +78,8 @@ std::uint64_t FrameClockNs() {
   // CAN first: it cancels an escape sequence that the interrupted frame may have left open.
   static const char cancel = 0x18;
   (void)!write(Terminal.OutputFd, &cancel, 1);
-  if (ResetLength > 0) (void)!write(Terminal.OutputFd, Terminal.ResetBytes, static_cast<std::size_t>(ResetLength));
+  if (ResetLength > 0)
+    (void)!write(Terminal.OutputFd, Terminal.ResetBytes, static_cast<std::size_t>(ResetLength));
   if (Terminal.ModesSaved) tcsetattr(Terminal.OutputFd, TCSANOW, &Terminal.SavedModes);
   _exit(128 + signal);
 }

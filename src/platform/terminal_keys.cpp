@@ -23,22 +23,25 @@ void PushCodes(std::uint8_t first, std::uint8_t second, unsigned count) {
   if (count == 2) KeyQueue.Codes[(KeyQueue.Head + KeyQueue.Count++) % capacity] = second;
 }
 
-void PushKey(std::uint8_t code) { PushCodes(code, 0, 1); }
-void PushExtendedKey(std::uint8_t scan) { PushCodes(0, scan, 2); }
+void PushKey(std::uint8_t code) {
+  PushCodes(code, 0, 1);
+}
+void PushExtendedKey(std::uint8_t scan) {
+  PushCodes(0, scan, 2);
+}
 
 struct FunctionKey {
   int Curses;
   std::uint8_t Scan;
 };
 constexpr FunctionKey FunctionKeys[] = {
-    {KEY_UP, 0x48},     {KEY_DOWN, 0x50},  {KEY_LEFT, 0x4B},  {KEY_RIGHT, 0x4D},
-    {KEY_HOME, 0x47},   {KEY_END, 0x4F},   {KEY_PPAGE, 0x49}, {KEY_NPAGE, 0x51},
-    {KEY_IC, 0x52},     {KEY_DC, 0x53},    {KEY_A1, 0x47},    {KEY_A3, 0x49},
-    {KEY_B2, 0x4C},     {KEY_C1, 0x4F},    {KEY_C3, 0x51},    {KEY_BTAB, 0x0F},
-    {KEY_F(11), 0x85},  {KEY_F(12), 0x86},                                       // F11, F12
-    {KEY_F(23), 0x87},  {KEY_F(24), 0x88},                                       // shifted
-    {KEY_F(35), 0x89},  {KEY_F(36), 0x8A},                                       // with Ctrl
-    {KEY_F(59), 0x8B},  {KEY_F(60), 0x8C},                                       // with Alt
+    {KEY_UP, 0x48},    {KEY_DOWN, 0x50},  {KEY_LEFT, 0x4B},  {KEY_RIGHT, 0x4D}, {KEY_HOME, 0x47},
+    {KEY_END, 0x4F},   {KEY_PPAGE, 0x49}, {KEY_NPAGE, 0x51}, {KEY_IC, 0x52},    {KEY_DC, 0x53},
+    {KEY_A1, 0x47},    {KEY_A3, 0x49},    {KEY_B2, 0x4C},    {KEY_C1, 0x4F},    {KEY_C3, 0x51},
+    {KEY_BTAB, 0x0F},  {KEY_F(11), 0x85}, {KEY_F(12), 0x86},  // F11, F12
+    {KEY_F(23), 0x87}, {KEY_F(24), 0x88},                     // shifted
+    {KEY_F(35), 0x89}, {KEY_F(36), 0x8A},                     // with Ctrl
+    {KEY_F(59), 0x8B}, {KEY_F(60), 0x8C},                     // with Alt
 };
 
 // Curses numbers the shifted, Ctrl and Alt function keys on from F13 in
@@ -54,7 +57,8 @@ bool FunctionKeyScan(int key, std::uint8_t& scan) {
     int FirstCurses;
     std::uint8_t FirstScan;
   };
-  constexpr Block blocks[] = {{KEY_F(1), 0x3B}, {KEY_F(13), 0x54}, {KEY_F(25), 0x5E}, {KEY_F(49), 0x68}};
+  constexpr Block blocks[] = {
+      {KEY_F(1), 0x3B}, {KEY_F(13), 0x54}, {KEY_F(25), 0x5E}, {KEY_F(49), 0x68}};
   for (const Block& block : blocks) {
     if (key >= block.FirstCurses && key < block.FirstCurses + 10) {
       scan = static_cast<std::uint8_t>(block.FirstScan + (key - block.FirstCurses));
@@ -73,7 +77,7 @@ void PushCursesKey(int key) {
 
 void PushCharacter(wint_t character) {
   if (character == L'\r' || character == L'\n') return PushKey(13);
-  if (character == 0x7F) return PushKey(8);  // what most terminals send for Backspace
+  if (character == 0x7F) return PushKey(8);          // what most terminals send for Backspace
   if (character == 0) return PushExtendedKey(0x03);  // Ctrl-@, as the PC gives it
   std::uint8_t glyph;
   if (UnicodeToCp437(static_cast<char32_t>(character), glyph)) PushKey(glyph);
@@ -97,7 +101,9 @@ void DrainTerminalInput() {
   }
 }
 
-bool TerminalKeyQueued() { return KeyQueue.Count > 0; }
+bool TerminalKeyQueued() {
+  return KeyQueue.Count > 0;
+}
 
 std::uint8_t PopTerminalKey() {
   if (KeyQueue.Count == 0) return 13;

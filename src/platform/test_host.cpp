@@ -28,11 +28,14 @@ std::uint8_t TestScreenAttr(std::uint8_t row, std::uint8_t col) {
 
 std::string TestScreenText(std::uint8_t row, std::uint8_t col, std::uint8_t length) {
   std::string text;
-  for (unsigned i = 0; i < length; ++i) text += static_cast<char>(TestScreenChar(row, static_cast<std::uint8_t>(col + i)));
+  for (unsigned i = 0; i < length; ++i)
+    text += static_cast<char>(TestScreenChar(row, static_cast<std::uint8_t>(col + i)));
   return text;
 }
 
-bool TestKeyWaiting() { return !TestHost.Keys.empty(); }
+bool TestKeyWaiting() {
+  return !TestHost.Keys.empty();
+}
 
 std::uint8_t TestReadKey() {
   if (TestHost.Keys.empty()) return 13;

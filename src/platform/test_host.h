@@ -21,11 +21,11 @@ struct TestEvent {
 };
 
 struct TestHostRecord {
-  std::deque<std::uint8_t> Keys;    // PC key codes still to be read
-  std::deque<std::string> Lines;    // answer lines still to be taken, without line ends
-  std::vector<TestEvent> Events;    // waits, tones and bells in the order they came
-  std::uint64_t ClockMs;            // the virtual clock: the sum of all waits
-  std::vector<std::string> Notices; // what HostNotice was given
+  std::deque<std::uint8_t> Keys;     // PC key codes still to be read
+  std::deque<std::string> Lines;     // answer lines still to be taken, without line ends
+  std::vector<TestEvent> Events;     // waits, tones and bells in the order they came
+  std::uint64_t ClockMs;             // the virtual clock: the sum of all waits
+  std::vector<std::string> Notices;  // what HostNotice was given
 };
 extern TestHostRecord TestHost;
 

@@ -22,7 +22,8 @@ void TakeBackPartialWrite(TextFile& file, std::uint32_t written) {
   if (written == 0) return;
   const off_t end = ::lseek(file.Fd, 0, SEEK_CUR);
   struct stat info;
-  if (end < static_cast<off_t>(written) || ::fstat(file.Fd, &info) != 0 || info.st_size != end) return;
+  if (end < static_cast<off_t>(written) || ::fstat(file.Fd, &info) != 0 || info.st_size != end)
+    return;
   if (::ftruncate(file.Fd, end - static_cast<off_t>(written)) != 0) return;
 }
 

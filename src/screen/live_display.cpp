@@ -19,14 +19,16 @@ struct LabelPlace {
 };
 
 constexpr LabelPlace Labels[] = {
-    {2, 41, "Year"},
-    {2, 59, "Month"},
-    {3, 2, "In_Bulletins "},   {3, 21, "In_Personals "},   {3, 41, "In_Traffic "},
-    {3, 59, "In_Others "},     {4, 2, "Out_Bulletins "},   {4, 21, "Out_Personals "},
-    {4, 41, "Out_Traffic "},   {4, 59, "Out_Others "},     {5, 2, "FWD_Bulletins "},
-    {5, 21, "FWD_Personals "}, {5, 41, "FWD_Traffic "},    {5, 59, "FWD_Others "},
-    {6, 2, "Yapp_uploads "},   {6, 21, "Yapp_downloads "}, {6, 41, "File_uploads "},
-    {6, 59, "File_downloads "}, {7, 2, "Reject_Count "},   {7, 21, "Orig_Count "},
+    {2, 41, "Year"},          {2, 59, "Month"},
+    {3, 2, "In_Bulletins "},  {3, 21, "In_Personals "},
+    {3, 41, "In_Traffic "},   {3, 59, "In_Others "},
+    {4, 2, "Out_Bulletins "}, {4, 21, "Out_Personals "},
+    {4, 41, "Out_Traffic "},  {4, 59, "Out_Others "},
+    {5, 2, "FWD_Bulletins "}, {5, 21, "FWD_Personals "},
+    {5, 41, "FWD_Traffic "},  {5, 59, "FWD_Others "},
+    {6, 2, "Yapp_uploads "},  {6, 21, "Yapp_downloads "},
+    {6, 41, "File_uploads "}, {6, 59, "File_downloads "},
+    {7, 2, "Reject_Count "},  {7, 21, "Orig_Count "},
 };
 
 // Value columns of the counter rows, left to right.

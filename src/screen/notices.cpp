@@ -1,5 +1,7 @@
 // The boxed notices: an entry the classifier does not know, a missing log
 // file, a missing list. In plain mode each is one line on standard error.
+#include <string>
+
 #include "analysis/log_scan.h"
 #include "control/run_settings.h"
 #include "platform/console.h"
@@ -8,8 +10,6 @@
 #include "screen/screen.h"
 #include "screen/screen_layout.h"
 #include "windows/windows.h"
-
-#include <string>
 
 NoticeCountsRecord NoticeCounts;
 

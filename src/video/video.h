@@ -22,13 +22,13 @@ constexpr std::uint8_t DisplayMcgaColour = 0x0C;
 constexpr std::uint8_t DisplayUnknown = 0xFF;
 
 struct VideoInfoRecord {
-  std::uint8_t MachineModel;     // model byte: F9h Convertible, FDh PCjr, FCh AT, F8h PS/2
-  std::uint8_t ScreenRows;       // text rows
-  std::uint8_t ScreenCols;       // text columns
-  std::uint16_t TargetSegment;   // text memory of the active mode: B000h or B800h
-  std::uint8_t PrimaryDisplay;   // display kind of the active adapter
-  bool VgaBios;                  // the display combination function answered
-  bool SnowCheck;                // accesses wait for the retrace
+  std::uint8_t MachineModel;    // model byte: F9h Convertible, FDh PCjr, FCh AT, F8h PS/2
+  std::uint8_t ScreenRows;      // text rows
+  std::uint8_t ScreenCols;      // text columns
+  std::uint16_t TargetSegment;  // text memory of the active mode: B000h or B800h
+  std::uint8_t PrimaryDisplay;  // display kind of the active adapter
+  bool VgaBios;                 // the display combination function answered
+  bool SnowCheck;               // accesses wait for the retrace
 };
 extern VideoInfoRecord VideoInfo;
 

@@ -5,7 +5,9 @@
 // the BIOS data area, from where it is read back.
 namespace {
 
-std::uint8_t ActivePage() { return PeekByte(BiosDataSegment, BiosActivePage); }
+std::uint8_t ActivePage() {
+  return PeekByte(BiosDataSegment, BiosActivePage);
+}
 
 void SetCursorShape(std::uint8_t start, std::uint8_t end) {
   Registers r;
@@ -29,7 +31,8 @@ void GotoRowCol(std::uint8_t row, std::uint8_t col) {
 
 void HideCursor() {
   const std::uint16_t shape = PeekWord(BiosDataSegment, BiosCursorShape);
-  SetCursorShape(static_cast<std::uint8_t>((HighByte(shape) & ~StartBit6) | StartBit5), LowByte(shape));
+  SetCursorShape(static_cast<std::uint8_t>((HighByte(shape) & ~StartBit6) | StartBit5),
+                 LowByte(shape));
 }
 
 void ShowCursor() {
@@ -39,10 +42,12 @@ void ShowCursor() {
 
 std::uint8_t CursorRow() {
   return static_cast<std::uint8_t>(
-      1 + PeekByte(BiosDataSegment, static_cast<std::uint16_t>(BiosCursorPositions + 1 + 2 * ActivePage())));
+      1 + PeekByte(BiosDataSegment,
+                   static_cast<std::uint16_t>(BiosCursorPositions + 1 + 2 * ActivePage())));
 }
 
 std::uint8_t CursorCol() {
   return static_cast<std::uint8_t>(
-      1 + PeekByte(BiosDataSegment, static_cast<std::uint16_t>(BiosCursorPositions + 2 * ActivePage())));
+      1 + PeekByte(BiosDataSegment,
+                   static_cast<std::uint16_t>(BiosCursorPositions + 2 * ActivePage())));
 }

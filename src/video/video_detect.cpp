@@ -12,7 +12,9 @@ constexpr std::uint8_t ModelPcJr = 0xFD;
 constexpr std::uint16_t ConvertibleLcd = 0x5140;
 
 // Display codes are compared as signed bytes, so FFh (unknown) is below every bound.
-bool KindBelow(std::uint8_t kind, int bound) { return static_cast<std::int8_t>(kind) < bound; }
+bool KindBelow(std::uint8_t kind, int bound) {
+  return static_cast<std::int8_t>(kind) < bound;
+}
 
 std::uint8_t ReadMachineModel() {
   Registers r;
@@ -52,7 +54,8 @@ bool Probe3270() {
   r.CX = 0;
   r.DX = 0;
   VideoBios(r);
-  if ((r.CX == 0 && r.DX == 0) || PeekByte(r.CX, static_cast<std::uint16_t>(r.DX + 2)) == 0xFF) return false;
+  if ((r.CX == 0 && r.DX == 0) || PeekByte(r.CX, static_cast<std::uint16_t>(r.DX + 2)) == 0xFF)
+    return false;
   if (VideoInfo.PrimaryDisplay != DisplayMda) VideoInfo.SnowCheck = false;
   return true;
 }
@@ -76,9 +79,10 @@ bool ProbeDisplayCombination() {
 
 void Finish() {
   VideoInfo.ScreenCols = PeekByte(BiosDataSegment, BiosColumns);
-  VideoInfo.ScreenRows = KindBelow(VideoInfo.PrimaryDisplay, 4)
-                             ? 25
-                             : static_cast<std::uint8_t>(PeekByte(BiosDataSegment, BiosRowsMinusOne) + 1);
+  VideoInfo.ScreenRows =
+      KindBelow(VideoInfo.PrimaryDisplay, 4)
+          ? 25
+          : static_cast<std::uint8_t>(PeekByte(BiosDataSegment, BiosRowsMinusOne) + 1);
 }
 
 }  // namespace
@@ -102,7 +106,8 @@ void ProbeEga() {
   if (LowByte(r.BX) == 0x10) return;  // no EGA-class BIOS
   if (!VideoInfo.VgaBios) {
     const std::uint8_t kind = static_cast<std::uint8_t>(DisplayEgaColour + HighByte(r.BX));
-    if (PeekByte(BiosDataSegment, BiosEgaInfo) & 0x08) return;  // installed but not the active display
+    if (PeekByte(BiosDataSegment, BiosEgaInfo) & 0x08)
+      return;  // installed but not the active display
     VideoInfo.PrimaryDisplay = kind;
   }
   VideoInfo.SnowCheck = false;

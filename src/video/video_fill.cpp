@@ -6,7 +6,8 @@
 namespace {
 
 // One cell, then what is done copied onto the rest, doubling each time.
-void FillCells(std::uint8_t* cells, std::size_t bytes, std::uint8_t character, std::uint8_t attribute) {
+void FillCells(std::uint8_t* cells, std::size_t bytes, std::uint8_t character,
+               std::uint8_t attribute) {
   cells[0] = character;
   cells[1] = attribute;
   for (std::size_t done = 2; done < bytes;) {
@@ -16,7 +17,8 @@ void FillCells(std::uint8_t* cells, std::size_t bytes, std::uint8_t character, s
   }
 }
 
-void FillRowsTimed(std::uint16_t offset, int rows, int cols, std::int16_t attribute, std::uint8_t ch) {
+void FillRowsTimed(std::uint16_t offset, int rows, int cols, std::int16_t attribute,
+                   std::uint8_t ch) {
   const std::uint8_t attr = static_cast<std::uint8_t>(attribute);
   for (int r = 0; r < rows; ++r) {
     for (int c = 0; c < cols; ++c) {

@@ -4,7 +4,8 @@
 namespace {
 
 void SaveTimed(std::uint16_t offset, int rows, int cols, std::uint8_t* buffer) {
-  for (int r = 0; r < rows; ++r, offset = static_cast<std::uint16_t>(offset + VideoInfo.ScreenCols * 2)) {
+  for (int r = 0; r < rows;
+       ++r, offset = static_cast<std::uint16_t>(offset + VideoInfo.ScreenCols * 2)) {
     for (int c = 0; c < cols; ++c) {
       AwaitRetrace();
       const std::uint8_t* cell = ScreenByte(static_cast<std::uint16_t>(offset + 2 * c));
@@ -17,7 +18,8 @@ void SaveTimed(std::uint16_t offset, int rows, int cols, std::uint8_t* buffer) {
 }
 
 void RestoreTimed(std::uint16_t offset, int rows, int cols, const std::uint8_t* buffer) {
-  for (int r = 0; r < rows; ++r, offset = static_cast<std::uint16_t>(offset + VideoInfo.ScreenCols * 2)) {
+  for (int r = 0; r < rows;
+       ++r, offset = static_cast<std::uint16_t>(offset + VideoInfo.ScreenCols * 2)) {
     for (int c = 0; c < cols; ++c) {
       const std::uint8_t character = *buffer++, attribute = *buffer++;
       AwaitRetrace();
@@ -41,7 +43,8 @@ void SaveRect(std::uint8_t row, std::uint8_t col, std::uint8_t rows, std::uint8_
     CopyFromScreen(offset, buffer, 2u * rows * cols);
     return;
   }
-  for (int r = 0; r < rows; ++r, offset = static_cast<std::uint16_t>(offset + VideoInfo.ScreenCols * 2)) {
+  for (int r = 0; r < rows;
+       ++r, offset = static_cast<std::uint16_t>(offset + VideoInfo.ScreenCols * 2)) {
     CopyFromScreen(offset, buffer, 2u * cols);
     buffer += 2 * cols;
   }
@@ -59,7 +62,8 @@ void RestoreRect(std::uint8_t row, std::uint8_t col, std::uint8_t rows, std::uin
     CopyToScreen(offset, buffer, 2u * rows * cols);
     return;
   }
-  for (int r = 0; r < rows; ++r, offset = static_cast<std::uint16_t>(offset + VideoInfo.ScreenCols * 2)) {
+  for (int r = 0; r < rows;
+       ++r, offset = static_cast<std::uint16_t>(offset + VideoInfo.ScreenCols * 2)) {
     CopyToScreen(offset, buffer, 2u * cols);
     buffer += 2 * cols;
   }

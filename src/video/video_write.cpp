@@ -23,7 +23,8 @@ void WriteTimed(std::uint16_t offset, std::int16_t attribute, const std::uint8_t
   for (std::size_t i = 0; i < length; ++i) {
     const bool vertical = AwaitRetrace();
     if (vertical && length - i <= burst) {
-      for (; i < length; ++i) PutChar(static_cast<std::uint16_t>(offset + 2 * i), attribute, chars[i]);
+      for (; i < length; ++i)
+        PutChar(static_cast<std::uint16_t>(offset + 2 * i), attribute, chars[i]);
       EnableInterrupts();
       return;
     }
@@ -50,11 +51,14 @@ void WriteText(std::uint16_t offset, std::int16_t attribute, std::string_view te
     CopyToScreen(offset, cells, static_cast<std::uint32_t>(2 * length));
     return;
   }
-  for (std::size_t i = 0; i < length; ++i) *ScreenByte(static_cast<std::uint16_t>(offset + 2 * i)) = chars[i];
+  for (std::size_t i = 0; i < length; ++i)
+    *ScreenByte(static_cast<std::uint16_t>(offset + 2 * i)) = chars[i];
 }
 
 // Floor division, so that a text wider than its span starts left of the left column.
-int FloorHalf(int value) { return value >= 0 ? value / 2 : -((1 - value) / 2); }
+int FloorHalf(int value) {
+  return value >= 0 ? value / 2 : -((1 - value) / 2);
+}
 
 }  // namespace
 

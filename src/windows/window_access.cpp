@@ -34,12 +34,15 @@ OverlapRecord SavedAreaOverlap(const WindowRecord& target, const WindowRecord& o
   OverlapRecord overlap{};
   const SpanRecord rows = SpanOverlap(target.Top, target.SaveRows, other.Top, other.SaveRows);
   if (rows.Length == 0) return overlap;
-  const SpanRecord cols = SpanOverlap(target.SaveLeft, target.SaveCols, other.SaveLeft, other.SaveCols);
+  const SpanRecord cols =
+      SpanOverlap(target.SaveLeft, target.SaveCols, other.SaveLeft, other.SaveCols);
   if (cols.Length == 0) return overlap;
   return {rows.PosIn1, rows.PosIn2, rows.Length, cols.PosIn1, cols.PosIn2, cols.Length};
 }
 
-bool Overlaps(const OverlapRecord& overlap) { return overlap.RowCount != 0 && overlap.ColCount != 0; }
+bool Overlaps(const OverlapRecord& overlap) {
+  return overlap.RowCount != 0 && overlap.ColCount != 0;
+}
 
 // Swaps the target's visible cells (owned by the target itself) between the
 // snapshot and its buffer, and its covered cells between its buffer and the
@@ -64,7 +67,8 @@ void ExchangeCells(std::uint8_t t) {
     for (int row = 0; row < overlap.RowCount; ++row) {
       const int end = it + overlap.ColCount;
       while (it != end) {
-        const RunRecord run = FindRun(map + it, static_cast<std::uint16_t>(end - it), static_cast<std::uint8_t>(k));
+        const RunRecord run =
+            FindRun(map + it, static_cast<std::uint16_t>(end - it), static_cast<std::uint8_t>(k));
         it += run.Skip;
         ik += run.Skip;
         SwapCells(target.SaveBuffer + 2 * it, other.SaveBuffer + 2 * ik, run.Run);
@@ -111,9 +115,10 @@ void MarkOverlap(std::uint8_t k) {
   OverlapRecord& overlap = AccessWork.Overlap[k];
   overlap = SavedAreaOverlap(target, WindowStack.Slots[k]);
   if (!Overlaps(overlap)) return;
-  std::uint8_t* row = AccessWork.OwnerMap + (overlap.ColInTarget - 1) +
-                      (overlap.RowInTarget - 1) * target.SaveCols;
-  for (int r = 0; r < overlap.RowCount; ++r, row += target.SaveCols) std::memset(row, k, overlap.ColCount);
+  std::uint8_t* row =
+      AccessWork.OwnerMap + (overlap.ColInTarget - 1) + (overlap.RowInTarget - 1) * target.SaveCols;
+  for (int r = 0; r < overlap.RowCount; ++r, row += target.SaveCols)
+    std::memset(row, k, overlap.ColCount);
 }
 
 RunRecord FindRun(const std::uint8_t* bytes, std::uint16_t count, std::uint8_t value) {

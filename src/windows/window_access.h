@@ -29,11 +29,11 @@ struct OverlapRecord {
 
 // The one heap block of an access, SaveSize x 3 / 2 bytes, and what it holds.
 struct AccessWorkRecord {
-  std::uint8_t Target;                    // slot of the window being brought up
-  std::uint8_t* Block;                    // the heap block; none between accesses
-  std::uint32_t BlockSize;                // its size in bytes
-  std::uint8_t* Snapshot;                 // SaveSize bytes: the target's area as shown now
-  std::uint8_t* OwnerMap;                 // one byte a cell: whose buffer holds the target's picture
+  std::uint8_t Target;      // slot of the window being brought up
+  std::uint8_t* Block;      // the heap block; none between accesses
+  std::uint32_t BlockSize;  // its size in bytes
+  std::uint8_t* Snapshot;   // SaveSize bytes: the target's area as shown now
+  std::uint8_t* OwnerMap;   // one byte a cell: whose buffer holds the target's picture
   OverlapRecord Overlap[MaxWindows + 1];  // by slot number, for the slots above the target
 };
 extern AccessWorkRecord AccessWork;

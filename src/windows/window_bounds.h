@@ -10,7 +10,9 @@
 #include "windows/windows.h"
 
 // Styles 1 to 14 have a frame; 0, and any style the table does not hold, none.
-inline bool IsFramed(std::uint8_t style) { return style >= 1 && style <= 14; }
+inline bool IsFramed(std::uint8_t style) {
+  return style >= 1 && style <= 14;
+}
 
 // A rectangle of screen cells, edges included, in plain integers so that an
 // edge beyond the screen (or below row 1) can be told apart from one on it.

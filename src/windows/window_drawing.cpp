@@ -1,11 +1,12 @@
 // Drawing the windows: frames in fourteen styles, shadows, the exploding
 // opening, titles on the borders and the clearing of the interior.
+#include "windows/window_drawing.h"
+
 #include <algorithm>
 
 #include "platform/console.h"
 #include "video/video.h"
 #include "windows/window_bounds.h"
-#include "windows/window_drawing.h"
 #include "windows/windows.h"
 
 // Each style: corners and edges in positions 0 to 7 (top-left, top, top-right,

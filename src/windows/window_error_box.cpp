@@ -19,14 +19,20 @@ constexpr std::int16_t BoxAttr = 240;
 
 std::string_view ErrorMessage(std::uint8_t code) {
   switch (code) {
-    case 1: return "Not enough Heap space!";
-    case 2: return "Too many Windows!";
-    case 3: return "Fixed/Perm Mode!";
-    default: return {};
+    case 1:
+      return "Not enough Heap space!";
+    case 2:
+      return "Too many Windows!";
+    case 3:
+      return "Fixed/Perm Mode!";
+    default:
+      return {};
   }
 }
 
-std::uint8_t Byte(int value) { return static_cast<std::uint8_t>(value); }
+std::uint8_t Byte(int value) {
+  return static_cast<std::uint8_t>(value);
+}
 
 }  // namespace
 
@@ -38,7 +44,8 @@ bool ShowErrorBox(std::uint8_t code, ErrorBoxRecord& box) {
   const int left = (screenCols - width) / 2 + 1;
   // On a screen too small for the box only its part on the screen is saved,
   // filled and given back.
-  box.Area = {BoxTop, std::max(left, 1), std::min(BoxTop + BoxRows - 1, static_cast<int>(VideoInfo.ScreenRows)),
+  box.Area = {BoxTop, std::max(left, 1),
+              std::min(BoxTop + BoxRows - 1, static_cast<int>(VideoInfo.ScreenRows)),
               std::min(left + width - 1, screenCols)};
   box.OnScreen = box.Area.Bottom >= box.Area.Top && box.Area.Right >= box.Area.Left;
   if (box.OnScreen)

@@ -7,8 +7,8 @@
 #include "windows/window_bounds.h"
 
 struct ErrorBoxRecord {
-  CellRect Area;                 // the box's cells that lie on the screen
-  bool OnScreen;                 // any of them at all
+  CellRect Area;                   // the box's cells that lie on the screen
+  bool OnScreen;                   // any of them at all
   std::uint8_t Saved[3 * 56 * 2];  // what they showed; 56 is the widest box, 40 + 16
 };
 

@@ -20,11 +20,14 @@ constexpr std::uint8_t ModeShadows = ModeShadowLeft | ModeShadowRight;
 // the right one wins.
 std::uint8_t StoredModes(std::uint8_t modes) {
   modes = static_cast<std::uint8_t>(modes & ~0x20);
-  if ((modes & ModeShadows) == ModeShadows) modes = static_cast<std::uint8_t>(modes & ~ModeShadowLeft);
+  if ((modes & ModeShadows) == ModeShadows)
+    modes = static_cast<std::uint8_t>(modes & ~ModeShadowLeft);
   return modes;
 }
 
-std::uint8_t Byte(int value) { return static_cast<std::uint8_t>(value); }
+std::uint8_t Byte(int value) {
+  return static_cast<std::uint8_t>(value);
+}
 
 // The geometry of a new window, each edge moved onto the screen and at least
 // one row and one column kept, with its saved area cut to the screen too: so
@@ -85,7 +88,9 @@ void InitWindows(std::int16_t attribute, bool clear) {
   if (clear) FillRect(1, 1, VideoInfo.ScreenRows, VideoInfo.ScreenCols, attribute, ' ');
 }
 
-void SetWindowModes(std::uint8_t modes) { WindowStack.NewModes = StoredModes(modes); }
+void SetWindowModes(std::uint8_t modes) {
+  WindowStack.NewModes = StoredModes(modes);
+}
 
 void OpenWindow(std::uint8_t top, std::uint8_t left, std::uint8_t rows, std::uint8_t cols,
                 std::int16_t interiorAttr, std::int16_t borderAttr, std::uint8_t style,
@@ -123,7 +128,8 @@ void OpenWindow(std::uint8_t top, std::uint8_t left, std::uint8_t rows, std::uin
   if (modes & ModeExplode)
     ExplodeWindow();
   else
-    DrawFrame(current.Top, current.Left, current.Rows, current.Cols, interiorAttr, borderAttr, style);
+    DrawFrame(current.Top, current.Left, current.Rows, current.Cols, interiorAttr, borderAttr,
+              style);
   // The strips are placed in plain integers: a window at column 1 or 2 has
   // its left shadow partly or wholly off the screen, which 8-bit columns
   // would turn into columns far to the right.
@@ -142,7 +148,8 @@ void CloseWindow() {
     WindowErrorBox(3);
     return;
   }
-  RestoreRect(current.Top, current.SaveLeft, current.SaveRows, current.SaveCols, current.SaveBuffer);
+  RestoreRect(current.Top, current.SaveLeft, current.SaveRows, current.SaveCols,
+              current.SaveBuffer);
   HeapFree(current.SaveBuffer, current.SaveSize);
   WindowStack.Slots[WindowStack.OpenCount] = WindowRecord{};
   --WindowStack.OpenCount;

@@ -35,12 +35,12 @@ struct WindowRecord {
   std::uint8_t Name;            // the caller's number for the window
   std::uint8_t SavedCursorRow;  // cursor to put back when it is current again
   std::uint8_t SavedCursorCol;
-  std::uint8_t Modes;           // Mode* flags
-  std::uint8_t SaveLeft;        // left column of the saved area (it starts at row Top)
-  std::uint8_t SaveCols;        // width of the saved area
-  std::uint8_t SaveRows;        // height of the saved area
-  std::uint16_t SaveSize;       // SaveRows x SaveCols x 2 bytes
-  std::uint8_t* SaveBuffer;     // the covered cells; none for a permanent window
+  std::uint8_t Modes;        // Mode* flags
+  std::uint8_t SaveLeft;     // left column of the saved area (it starts at row Top)
+  std::uint8_t SaveCols;     // width of the saved area
+  std::uint8_t SaveRows;     // height of the saved area
+  std::uint16_t SaveSize;    // SaveRows x SaveCols x 2 bytes
+  std::uint8_t* SaveBuffer;  // the covered cells; none for a permanent window
 };
 
 struct WindowStackRecord {

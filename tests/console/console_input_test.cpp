@@ -1,9 +1,9 @@
 // The console's input half on the test host: keys, answer lines with their
 // editing, whole numbers, and the virtual clock.
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "platform/console.h"
 #include "platform/machine.h"
@@ -52,10 +52,10 @@ TEST_F(ConsoleInput, LineEditingFromKeys) {
   const std::vector<Case> cases = {
       {"W1AW\r", "W1AW", "W1AW    "},
       {"abc\bd\r", "abd", "abd     "},
-      {"\b\bx\r", "x", "x       "},                          // nothing to delete at the start
+      {"\b\bx\r", "x", "x       "},  // nothing to delete at the start
       {"ab\b\b\b\r", "", "        "},
-      {std::string("a\0Hb\r", 5), "ab", "ab      "},          // an extended key edits nothing
-      {"a\x1b\tb\x01\r", "ab", "ab      "},                   // nor do control keys
+      {std::string("a\0Hb\r", 5), "ab", "ab      "},            // an extended key edits nothing
+      {"a\x1b\tb\x01\r", "ab", "ab      "},                     // nor do control keys
       {"\x80\xcd\xff\r", "\x80\xcd\xff", "\x80\xcd\xff     "},  // every glyph is a character
   };
   for (const Case& c : cases) {
@@ -168,10 +168,12 @@ TEST_F(ConsoleInput, WaitsAndTonesGoOnTheVirtualClock) {
 
 TEST_F(ConsoleInput, AnAnswerAwaitedWithNothingScriptedEndsTheRunWithStatus2) {
   FixedText<255> answer;
-  EXPECT_EXIT(ConsoleReadLine(answer), ::testing::ExitedWithCode(2), "ended while an answer was awaited");
+  EXPECT_EXIT(ConsoleReadLine(answer), ::testing::ExitedWithCode(2),
+              "ended while an answer was awaited");
   long number;
   TestHostQueueLines({"", ""});
-  EXPECT_EXIT(ConsoleReadNumber(number), ::testing::ExitedWithCode(2), "ended while an answer was awaited");
+  EXPECT_EXIT(ConsoleReadNumber(number), ::testing::ExitedWithCode(2),
+              "ended while an answer was awaited");
 }
 
 }  // namespace

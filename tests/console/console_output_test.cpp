@@ -1,9 +1,9 @@
 // The console's screen half: text window, wrap, scroll, controls, attribute,
 // and the one cursor it shares with the video layer.
+#include <gtest/gtest.h>
+
 #include <climits>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "platform/console.h"
 #include "platform/machine.h"
@@ -19,7 +19,8 @@ struct ConsoleOutput : ::testing::Test {
     ConsoleStart();
     // Every cell a dot in attribute 07h, so that a stray write shows.
     for (std::uint8_t row = 1; row <= 25; ++row) {
-      for (std::uint8_t col = 1; col <= 80; ++col) PokeWord(ColourTextSegment, Offset(row, col), 0x072E);
+      for (std::uint8_t col = 1; col <= 80; ++col)
+        PokeWord(ColourTextSegment, Offset(row, col), 0x072E);
     }
   }
   static std::uint16_t Offset(unsigned row, unsigned col) {
@@ -32,7 +33,8 @@ struct ConsoleOutput : ::testing::Test {
     for (unsigned row = 1; row <= 25; ++row) {
       for (unsigned col = 1; col <= 80; ++col) {
         if (row >= top && row <= bottom && col >= left && col <= right) continue;
-        ASSERT_EQ(PeekWord(ColourTextSegment, Offset(row, col)), 0x072E) << "row " << row << " col " << col;
+        ASSERT_EQ(PeekWord(ColourTextSegment, Offset(row, col)), 0x072E)
+            << "row " << row << " col " << col;
       }
     }
   }
@@ -132,7 +134,8 @@ TEST_F(ConsoleOutput, AWindowOffTheScreenOrInsideOutIsRefused) {
   struct Case {
     std::uint8_t Left, Top, Right, Bottom;
   };
-  const Case refused[] = {{0, 1, 10, 10}, {1, 0, 10, 10}, {1, 1, 81, 25}, {1, 1, 80, 26}, {20, 1, 19, 25}, {1, 9, 80, 8}};
+  const Case refused[] = {{0, 1, 10, 10}, {1, 0, 10, 10},  {1, 1, 81, 25},
+                          {1, 1, 80, 26}, {20, 1, 19, 25}, {1, 9, 80, 8}};
   for (const Case& window : refused) {
     ConsoleSetWindow(window.Left, window.Top, window.Right, window.Bottom);
     EXPECT_EQ(Row(), 11);
@@ -169,7 +172,8 @@ TEST_F(ConsoleOutput, NumbersAreDecimalWithoutFill) {
     ConsoleClear();
     ConsoleWriteNumber(c.Number);
     std::string text = c.Text;
-    EXPECT_EQ(TestScreenText(1, 1, static_cast<std::uint8_t>(text.size() + 1)), text + " ") << c.Text;
+    EXPECT_EQ(TestScreenText(1, 1, static_cast<std::uint8_t>(text.size() + 1)), text + " ")
+        << c.Text;
   }
 }
 

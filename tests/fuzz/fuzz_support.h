@@ -16,12 +16,12 @@
 #include "video/video.h"
 
 // A failed property is a finding: libFuzzer keeps the input that caused it.
-#define FUZZ_CHECK(condition, what)                                                  \
-  do {                                                                               \
-    if (!(condition)) {                                                              \
+#define FUZZ_CHECK(condition, what)                                                    \
+  do {                                                                                 \
+    if (!(condition)) {                                                                \
       std::fprintf(stderr, "property failed: %s (%s:%d)\n", what, __FILE__, __LINE__); \
-      std::abort();                                                                  \
-    }                                                                                \
+      std::abort();                                                                    \
+    }                                                                                  \
   } while (0)
 
 // Operands taken from the front of the input; past its end every byte is 0,
@@ -45,7 +45,8 @@ struct FuzzBytes {
   std::string_view Text(std::size_t limit) {
     std::size_t length = Byte() % (limit + 1);
     if (length > Size - (Next < Size ? Next : Size)) length = Next < Size ? Size - Next : 0;
-    std::string_view text(reinterpret_cast<const char*>(Data + (Next < Size ? Next : Size)), length);
+    std::string_view text(reinterpret_cast<const char*>(Data + (Next < Size ? Next : Size)),
+                          length);
     Next += length;
     return text;
   }
@@ -68,7 +69,9 @@ inline void FreshMachine(MachineProfile profile) {
   SetHeapBudget(DefaultHeapBudget);
 }
 
-inline std::uint8_t* TextMemory() { return MemoryAt(VideoInfo.TargetSegment, 0); }
+inline std::uint8_t* TextMemory() {
+  return MemoryAt(VideoInfo.TargetSegment, 0);
+}
 inline std::size_t ScreenBytes() {
   return static_cast<std::size_t>(VideoInfo.ScreenRows) * VideoInfo.ScreenCols * 2;
 }

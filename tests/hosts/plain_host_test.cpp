@@ -1,8 +1,8 @@
 // The plain host, seen from outside: the probe program with piped standard
 // input, output and error.
-#include <string>
-
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "support/program_harness.h"
 
@@ -40,7 +40,8 @@ TEST(PlainHost, WholeNumbersPassOverEmptyLinesAndNeverLoopAtTheEnd) {
 }
 
 TEST(PlainHost, NoticesGoToStandardErrorWithControlBytesEscaped) {
-  ProgramRun run = RunProbe("notice " + ShellQuote("LOG\x1b]0;owned\x07\x1b[2J\xc3\xa9 DOES NOT EXIST"), "");
+  ProgramRun run =
+      RunProbe("notice " + ShellQuote("LOG\x1b]0;owned\x07\x1b[2J\xc3\xa9 DOES NOT EXIST"), "");
   EXPECT_EQ(run.Status, 0);
   EXPECT_EQ(run.Stdout, "");
   EXPECT_EQ(run.Stderr, "LOG\\x1b]0;owned\\x07\\x1b[2J\\xc3\\xa9 DOES NOT EXIST\n");

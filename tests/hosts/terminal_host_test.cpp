@@ -1,5 +1,6 @@
 // The terminal host seen from outside: the probe program in a tmux pane, its
 // screen read back with `capture-pane -e`.
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -7,21 +8,19 @@
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "support/tmux_pane.h"
 
 namespace {
 
 // Code page 437 as the PC draws it; cell 00h shows blank and FFh is a no-break space.
 const std::u32string Cp437Glyphs =
-    U" ☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼"  // 00h
-    U" !\"#$%&'()*+,-./0123456789:;<=>?"  // 20h
-    U"@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_"  // 40h
-    U"`abcdefghijklmnopqrstuvwxyz{|}~⌂"  // 60h
-    U"ÇüéâäàåçêëèïîìÄÅÉæÆôöòûùÿÖÜ¢£¥₧ƒ"  // 80h
-    U"áíóúñÑªº¿⌐¬½¼¡«»░▒▓│┤╡╢╖╕╣║╗╝╜╛┐"  // A0h
-    U"└┴┬├─┼╞╟╚╔╩╦╠═╬╧╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀"  // C0h
+    U" ☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼"        // 00h
+    U" !\"#$%&'()*+,-./0123456789:;<=>?"       // 20h
+    U"@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_"       // 40h
+    U"`abcdefghijklmnopqrstuvwxyz{|}~⌂"        // 60h
+    U"ÇüéâäàåçêëèïîìÄÅÉæÆôöòûùÿÖÜ¢£¥₧ƒ"        // 80h
+    U"áíóúñÑªº¿⌐¬½¼¡«»░▒▓│┤╡╢╖╕╣║╗╝╜╛┐"        // A0h
+    U"└┴┬├─┼╞╟╚╔╩╦╠═╬╧╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀"        // C0h
     U"αßΓπΣσµτΦΘΩδ∞φε∩≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\u00A0";  // E0h
 
 // The PC's colour numbers as ANSI colour numbers.
@@ -38,16 +37,18 @@ struct TerminalHost : ::testing::Test {
   // The probe inside a shell that records the terminal's modes before and
   // after, and the exit status; a trap (not an ignore) keeps the shell alive
   // through Ctrl-C while the probe gets the default disposition.
-  void StartProbe(const std::string& term, const std::string& arguments, int cols = 80, int rows = 25,
-                  bool gated = false) {
-    std::string command = std::string(gated ? "while [ ! -e go ]; do sleep 0.02; done; " : "") +
-                          "trap true INT; stty -g > before; env TERM=" + term +
-                          " LC_ALL=C.UTF-8 " + HOST_PROBE + " " + arguments +
-                          "; echo $? > status; stty -g > after.part; mv after.part after; echo ended; sleep 60";
+  void StartProbe(const std::string& term, const std::string& arguments, int cols = 80,
+                  int rows = 25, bool gated = false) {
+    std::string command =
+        std::string(gated ? "while [ ! -e go ]; do sleep 0.02; done; " : "") +
+        "trap true INT; stty -g > before; env TERM=" + term + " LC_ALL=C.UTF-8 " + HOST_PROBE +
+        " " + arguments +
+        "; echo $? > status; stty -g > after.part; mv after.part after; echo ended; sleep 60";
     ASSERT_TRUE(StartPane(pane, command, cols, rows));
   }
   void WaitForReady() {
-    ASSERT_TRUE(WaitUntil([&] { return PathExists(Ready()); })) << "the probe did not present its screen";
+    ASSERT_TRUE(WaitUntil([&] { return PathExists(Ready()); }))
+        << "the probe did not present its screen";
   }
   std::string Ready() const { return pane.Dir + "ready"; }
   int ProbePid() const { return std::stoi(ReadBytes(Ready())); }
@@ -90,7 +91,9 @@ struct TermCase {
   bool SixteenColours;  // bright foregrounds as colours 8 to 15; else as bold
 };
 
-void PrintTo(const TermCase& c, std::ostream* out) { *out << c.Term; }
+void PrintTo(const TermCase& c, std::ostream* out) {
+  *out << c.Term;
+}
 
 struct GlyphScreen : TerminalHost, ::testing::WithParamInterface<TermCase> {};
 
@@ -115,8 +118,10 @@ TEST_P(GlyphScreen, ShowsEveryGlyphAsItsUnicodeCharacterAndEveryAttributeAsItsCo
     unsigned index = 320 + attribute;
     const PaneCell& cell = screen[index / 80][index % 80];
     unsigned foreground = attribute & 0x0F;
-    EXPECT_EQ(cell.Glyph, static_cast<char32_t>(U'A' + attribute % 26)) << "attribute " << attribute;
-    int expectedForeground = AnsiOf[foreground & 7] + (term.SixteenColours && (foreground & 8) ? 8 : 0);
+    EXPECT_EQ(cell.Glyph, static_cast<char32_t>(U'A' + attribute % 26))
+        << "attribute " << attribute;
+    int expectedForeground =
+        AnsiOf[foreground & 7] + (term.SixteenColours && (foreground & 8) ? 8 : 0);
     EXPECT_EQ(cell.Foreground, expectedForeground) << "attribute " << attribute;
     EXPECT_EQ(cell.Background, AnsiOf[(attribute >> 4) & 7]) << "attribute " << attribute;
     EXPECT_EQ(cell.Bold, !term.SixteenColours && (foreground & 8)) << "attribute " << attribute;
@@ -133,7 +138,8 @@ TEST_P(GlyphScreen, ShowsEveryGlyphAsItsUnicodeCharacterAndEveryAttributeAsItsCo
 }
 
 INSTANTIATE_TEST_SUITE_P(Terms, GlyphScreen,
-                         ::testing::Values(TermCase{"tmux-256color", true}, TermCase{"screen", false}),
+                         ::testing::Values(TermCase{"tmux-256color", true},
+                                           TermCase{"screen", false}),
                          [](const auto& info) {
                            std::string name = info.param.Term;
                            for (char& c : name) {
@@ -167,7 +173,8 @@ TEST_F(TerminalHost, EscapeSequencesShowAsGlyphsAndChangeNothing) {
 
 // A locale that cannot show Unicode gets ASCII stand-ins, never raw bytes.
 TEST_F(TerminalHost, WithoutAUnicodeLocaleGlyphsBecomeAsciiStandIns) {
-  std::string command = "env TERM=tmux-256color LC_ALL=C " + std::string(HOST_PROBE) + " glyphs " + Ready() + "; sleep 60";
+  std::string command = "env TERM=tmux-256color LC_ALL=C " + std::string(HOST_PROBE) + " glyphs " +
+                        Ready() + "; sleep 60";
   ASSERT_TRUE(StartPane(pane, command));
   WaitForReady();
   PaneScreen screen;
@@ -189,8 +196,9 @@ TEST_F(TerminalHost, ATooSmallTerminalShowsWhatFitsAndANoticeUntilItGrowsWhileTh
   PaneScreen screen;
   EXPECT_TRUE(WaitUntil([&] {
     screen = CapturePane(pane);
-    return screen.size() == 20 && RowText(screen, 19).find(U"The terminal is 60 x 20; karvello needs 80 x 25.") !=
-                                      std::u32string::npos;
+    return screen.size() == 20 &&
+           RowText(screen, 19).find(U"The terminal is 60 x 20; karvello needs 80 x 25.") !=
+               std::u32string::npos;
   })) << "no notice";
   EXPECT_TRUE(GlyphRowsShown(screen, 60));
   EXPECT_TRUE(screen[19][1].Reverse);
@@ -217,7 +225,8 @@ TEST_F(TerminalHost, StartsInATooSmallTerminalAndShowsAllOnceItIsLargeEnough) {
   PaneScreen screen;
   EXPECT_TRUE(WaitUntil([&] {
     screen = CapturePane(pane);
-    return screen.size() == 10 && RowText(screen, 9).find(U"The terminal is 40 x 10;") != std::u32string::npos;
+    return screen.size() == 10 &&
+           RowText(screen, 9).find(U"The terminal is 40 x 10;") != std::u32string::npos;
   }));
   EXPECT_TRUE(GlyphRowsShown(screen, 40));
   EXPECT_EQ(PaneFormat(pane, "#{cursor_flag}"), "0");  // its place is not on the terminal
@@ -243,10 +252,10 @@ TEST_F(TerminalHost, KeysBecomePcKeyCodes) {
     const char* Codes;
   };
   const Case cases[] = {
-      {"a", "97"},       {"-l é", "130"},   {"-l ║", "186"},   {"Up", "0 72"},     {"Down", "0 80"},
-      {"Left", "0 75"},  {"Right", "0 77"}, {"Home", "0 71"},  {"End", "0 79"},    {"PPage", "0 73"},
-      {"NPage", "0 81"}, {"IC", "0 82"},    {"DC", "0 83"},    {"F1", "0 59"},     {"F10", "0 68"},
-      {"F12", "0 134"},  {"BSpace", "8"},   {"Enter", "13"},   {"Tab", "9"},       {"Escape", "27"},
+      {"a", "97"},       {"-l é", "130"},   {"-l ║", "186"},  {"Up", "0 72"},  {"Down", "0 80"},
+      {"Left", "0 75"},  {"Right", "0 77"}, {"Home", "0 71"}, {"End", "0 79"}, {"PPage", "0 73"},
+      {"NPage", "0 81"}, {"IC", "0 82"},    {"DC", "0 83"},   {"F1", "0 59"},  {"F10", "0 68"},
+      {"F12", "0 134"},  {"BSpace", "8"},   {"Enter", "13"},  {"Tab", "9"},    {"Escape", "27"},
   };
   std::string expected;
   for (const Case& c : cases) {
@@ -283,7 +292,9 @@ struct SignalCase {
   const char* Status;
 };
 
-void PrintTo(const SignalCase& c, std::ostream* out) { *out << c.Mode << ", signal " << c.Signal; }
+void PrintTo(const SignalCase& c, std::ostream* out) {
+  *out << c.Mode << ", signal " << c.Signal;
+}
 
 struct SignalEnd : TerminalHost, ::testing::WithParamInterface<SignalCase> {};
 
@@ -309,7 +320,8 @@ INSTANTIATE_TEST_SUITE_P(Signals, SignalEnd,
                                            SignalCase{"scroll", SIGHUP, false, "129"},
                                            SignalCase{"glyphs", SIGHUP, false, "129"}),
                          [](const auto& info) {
-                           return std::string(info.param.Mode) + "_" + std::to_string(info.param.Signal) +
+                           return std::string(info.param.Mode) + "_" +
+                                  std::to_string(info.param.Signal) +
                                   (info.param.FromKeyboard ? "_keyboard" : "_kill");
                          });
 

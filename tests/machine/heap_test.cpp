@@ -1,8 +1,8 @@
+#include "platform/heap.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
-
-#include "platform/heap.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
+#include "platform/machine.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
-
-#include "platform/machine.h"
 
 namespace {
 
@@ -13,7 +13,8 @@ TEST(PowerOn, DefaultMachineIsAVgaInMode3) {
   EXPECT_EQ(PeekByte(BiosDataSegment, BiosRowsMinusOne), 24);
   EXPECT_EQ(PeekWord(BiosDataSegment, BiosCursorShape), 0x0607);
   EXPECT_EQ(PeekByte(BiosDataSegment, BiosActivePage), 0);
-  for (int page = 0; page < 8; ++page) EXPECT_EQ(PeekWord(BiosDataSegment, BiosCursorPositions + 2 * page), 0);
+  for (int page = 0; page < 8; ++page)
+    EXPECT_EQ(PeekWord(BiosDataSegment, BiosCursorPositions + 2 * page), 0);
   EXPECT_EQ(PeekByte(BiosDataSegment, BiosEgaInfo) & 0x08, 0);
   EXPECT_TRUE(Pc.InterruptsEnabled);
   EXPECT_EQ(Pc.Host, HostKind::Test);
@@ -83,9 +84,12 @@ TEST(SystemBios, ConfigurationTableOrFailure) {
     bool InterruptsAfter;
   };
   const Case cases[] = {
-      {MachineProfile::Vga, true, 0xFC, true},      {MachineProfile::Mcga, true, 0xFA, false},
-      {MachineProfile::ConvertibleLcd, true, 0xF9, true}, {MachineProfile::CgaMode3, false, 0, true},
-      {MachineProfile::PcJr, false, 0, true},        {MachineProfile::EgaColour, false, 0, true},
+      {MachineProfile::Vga, true, 0xFC, true},
+      {MachineProfile::Mcga, true, 0xFA, false},
+      {MachineProfile::ConvertibleLcd, true, 0xF9, true},
+      {MachineProfile::CgaMode3, false, 0, true},
+      {MachineProfile::PcJr, false, 0, true},
+      {MachineProfile::EgaColour, false, 0, true},
   };
   for (const Case& c : cases) {
     PowerOn(c.Profile);
@@ -111,8 +115,10 @@ TEST(VideoBios, FunctionsEachMachineAnswers) {
     bool Combination, Ega, Convertible, Pc3270;
   };
   const Case cases[] = {
-      {MachineProfile::Vga, true, true, false, false},      {MachineProfile::Mcga, true, false, false, false},
-      {MachineProfile::EgaColour, false, true, false, false}, {MachineProfile::CgaMode3, false, false, false, false},
+      {MachineProfile::Vga, true, true, false, false},
+      {MachineProfile::Mcga, true, false, false, false},
+      {MachineProfile::EgaColour, false, true, false, false},
+      {MachineProfile::CgaMode3, false, false, false, false},
       {MachineProfile::ConvertibleLcd, false, false, true, false},
       {MachineProfile::Pc3270, false, false, false, true},
   };
@@ -198,9 +204,12 @@ TEST(CursorShown, StartLineBitsByController) {
     bool Shown;
   };
   const Case cases[] = {
-      {MachineProfile::Vga, 0x0607, true},      {MachineProfile::Vga, 0x2607, false},
-      {MachineProfile::Vga, 0x6607, false},     {MachineProfile::Vga, 0x4607, true},
-      {MachineProfile::CgaMode3, 0x2607, false}, {MachineProfile::CgaMode3, 0x6607, true},
+      {MachineProfile::Vga, 0x0607, true},
+      {MachineProfile::Vga, 0x2607, false},
+      {MachineProfile::Vga, 0x6607, false},
+      {MachineProfile::Vga, 0x4607, true},
+      {MachineProfile::CgaMode3, 0x2607, false},
+      {MachineProfile::CgaMode3, 0x6607, true},
       {MachineProfile::EgaInactiveBesideCga, 0x6607, true},
   };
   for (const Case& c : cases) {

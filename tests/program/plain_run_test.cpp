@@ -52,11 +52,12 @@ TEST(PlainRun, AutoListDetectsEachFileAndGivesMbl512TheTypedYear) {
   const ExampleDir dir;
   const ProgramRun run = RunProgram(dir.Path, "N0CALL\n2\n1992\nauto.lst\n");
   EXPECT_EQ(run.Status, 0) << run.Stderr;
-  EXPECT_EQ(ReadBytes(dir.Path + "/N0CALL.VXR"),
-            Header +
-                "\"N0CALL\",\"MBL512.LOG\",\"MBL512\",1992,04,1,1,1,0,1,1,0,0,1,1,1,0,1,1,1,1,1,1\r\n"
-                "\"N0CALL\",\"MBL512.LOG\",\"MBL512\",1992,05,1,0,0,0,1,0,0,0,0,0,0,0,0,0,0,0,0,0\r\n"
-                "\"N0CALL\",\"MBL313.LOG\",\"MBL313\",1992,03,2,1,1,0,0,1,0,0,1,1,1,0,1,1,0,1,0,0\r\n");
+  EXPECT_EQ(
+      ReadBytes(dir.Path + "/N0CALL.VXR"),
+      Header +
+          "\"N0CALL\",\"MBL512.LOG\",\"MBL512\",1992,04,1,1,1,0,1,1,0,0,1,1,1,0,1,1,1,1,1,1\r\n"
+          "\"N0CALL\",\"MBL512.LOG\",\"MBL512\",1992,05,1,0,0,0,1,0,0,0,0,0,0,0,0,0,0,0,0,0\r\n"
+          "\"N0CALL\",\"MBL313.LOG\",\"MBL313\",1992,03,2,1,1,0,0,1,0,0,1,1,1,0,1,1,0,1,0,0\r\n");
 }
 
 TEST(PlainRun, Mbl512RunTakesTheYearAsTyped) {
@@ -65,13 +66,16 @@ TEST(PlainRun, Mbl512RunTakesTheYearAsTyped) {
   const ProgramRun run = RunProgram(dir.Path, "N0CALL\n5\n92\none.lst\n");
   EXPECT_EQ(run.Status, 0) << run.Stderr;
   const std::string report = ReadBytes(dir.Path + "/N0CALL.VXR");
-  EXPECT_NE(report.find("\"N0CALL\",\"MBL512.LOG\",\"MBL512\",92,04,"), std::string::npos) << report;
-  EXPECT_NE(report.find("\"N0CALL\",\"MBL512.LOG\",\"MBL512\",92,05,"), std::string::npos) << report;
+  EXPECT_NE(report.find("\"N0CALL\",\"MBL512.LOG\",\"MBL512\",92,04,"), std::string::npos)
+      << report;
+  EXPECT_NE(report.find("\"N0CALL\",\"MBL512.LOG\",\"MBL512\",92,05,"), std::string::npos)
+      << report;
 }
 
 TEST(PlainRun, MenuAsksAgainUntilAnAcceptedNumber) {
   const ExampleDir dir;
-  const ProgramRun run = RunProgram(dir.Path, "N0CALL\n4\nabc\n\n  -1\n6\n0\n1 and more words\nw0rli.lst\n");
+  const ProgramRun run =
+      RunProgram(dir.Path, "N0CALL\n4\nabc\n\n  -1\n6\n0\n1 and more words\nw0rli.lst\n");
   EXPECT_EQ(run.Status, 0) << run.Stderr;
   EXPECT_EQ(ReadBytes(dir.Path + "/N0CALL.VXR"), Header + W0rliDecember + W0rliJanuary);
 }
@@ -90,15 +94,16 @@ TEST(PlainRun, ListEntriesTwiceEmptyDirectoriesAndCtrlZ) {
   const ExampleDir dir;
   std::filesystem::create_directory(dir.Path + "/ADIR");
   WriteBytes(dir.Path + "/odd.lst",
-            "W0RLI.LOG\r\n\r\nADIR\nW0RLI.LOG\nEMPTY.LOG\r\n\x1aNEVER.LOG\r\n");
+             "W0RLI.LOG\r\n\r\nADIR\nW0RLI.LOG\nEMPTY.LOG\r\n\x1aNEVER.LOG\r\n");
   WriteBytes(dir.Path + "/EMPTY.LOG", "");
   const ProgramRun run = RunProgram(dir.Path, "N0CALL\n1\nodd.lst\n");
   EXPECT_EQ(run.Status, 0) << run.Stderr;
   // An empty log still yields its one record, with every counter 0; Year and
   // Month carry over from the last counted line.
-  EXPECT_EQ(ReadBytes(dir.Path + "/N0CALL.VXR"),
-            Header + W0rliDecember + W0rliJanuary + W0rliDecember + W0rliJanuary +
-                "\"N0CALL\",\"EMPTY.LOG\",\"W0RLI\",1992,01,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0\r\n");
+  EXPECT_EQ(
+      ReadBytes(dir.Path + "/N0CALL.VXR"),
+      Header + W0rliDecember + W0rliJanuary + W0rliDecember + W0rliJanuary +
+          "\"N0CALL\",\"EMPTY.LOG\",\"W0RLI\",1992,01,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0\r\n");
   EXPECT_NE(run.Stderr.find("ADIR DOES NOT EXIST"), std::string::npos) << run.Stderr;
   EXPECT_EQ(run.Stderr.find("NEVER.LOG"), std::string::npos) << run.Stderr;
 }

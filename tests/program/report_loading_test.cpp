@@ -32,12 +32,11 @@ struct ReportLoading : ::testing::Test {
 TEST_F(ReportLoading, Sqlite3ImportGivesBackEveryValue) {
   if (!HaveCommand("sqlite3")) GTEST_SKIP() << "sqlite3 is not installed";
   const std::string rows = CommandOutput("cd " + ShellQuote(Dir.Path) +
-                                  " && sqlite3 :memory: '.import --csv W1AW_4.VXR report' "
-                                  "'.mode list' 'select * from report;'");
+                                         " && sqlite3 :memory: '.import --csv W1AW_4.VXR report' "
+                                         "'.mode list' 'select * from report;'");
   EXPECT_EQ(rows, "W1AW/4|" + OddName + "|" + DecemberValues + "\n" +  //
-                      "W1AW/4|" + OddName + "|" + JanuaryValues + "\n" +
-                      "W1AW/4|W0RLI.LOG|" + DecemberValues + "\n" +
-                      "W1AW/4|W0RLI.LOG|" + JanuaryValues + "\n");
+                      "W1AW/4|" + OddName + "|" + JanuaryValues + "\n" + "W1AW/4|W0RLI.LOG|" +
+                      DecemberValues + "\n" + "W1AW/4|W0RLI.LOG|" + JanuaryValues + "\n");
 }
 
 TEST_F(ReportLoading, PythonCsvReadsTheHeaderNamesAndEveryRecord) {
@@ -53,10 +52,10 @@ TEST_F(ReportLoading, PythonCsvReadsTheHeaderNamesAndEveryRecord) {
             "Out_Bulletins|Out_Personals|Out_Traffic|Out_Others|FWD_Bulletins|FWD_Personals|"
             "FWD_Traffic|FWD_Others|Yapp_uploads|Yapp_downloads|File_uploads|File_downloads|"
             "Reject_Count|Orig_Count#23\n"
-            "W1AW/4|" + OddName + "|" + DecemberValues + "#23\n" +
-            "W1AW/4|" + OddName + "|" + JanuaryValues + "#23\n" +
-            "W1AW/4|W0RLI.LOG|" + DecemberValues + "#23\n" +
-            "W1AW/4|W0RLI.LOG|" + JanuaryValues + "#23\n");
+            "W1AW/4|" +
+                OddName + "|" + DecemberValues + "#23\n" + "W1AW/4|" + OddName + "|" +
+                JanuaryValues + "#23\n" + "W1AW/4|W0RLI.LOG|" + DecemberValues + "#23\n" +
+                "W1AW/4|W0RLI.LOG|" + JanuaryValues + "#23\n");
 }
 
 }  // namespace

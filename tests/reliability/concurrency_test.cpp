@@ -28,7 +28,8 @@ TEST(Concurrency, FourRunsAppendToOneReport) {
       WriteBytes(dir.File(list), log + "\r\n");
     }
     for (int run = 0; run < Runs; ++run)
-      children.push_back(Launch(InDir(dir.Path, Answers("N0CALL", "1", "run" + std::to_string(run) + ".lst"))));
+      children.push_back(
+          Launch(InDir(dir.Path, Answers("N0CALL", "1", "run" + std::to_string(run) + ".lst"))));
     for (Launched& child : children) {
       Finished run = Finish(child);
       EXPECT_EQ(run.ShellStatus(), 0) << run.Stderr;

@@ -26,7 +26,9 @@ const std::string HostileCall = "N\"0,C/ALL";
 const std::string HostileReport = "N\"0,C_ALL.VXR";
 
 const std::string NulLine = "M9112010803S\0 WB0TAX"s;
-const std::string EscapeLine = "M9112010803SX \x1b[2J\x1b[?1049l\x9b" "31m gone";
+const std::string EscapeLine =
+    "M9112010803SX \x1b[2J\x1b[?1049l\x9b"
+    "31m gone";
 // Named in the list, not there; short enough for its notice to show it whole.
 const std::string EscapeName = "\x1b]2;PW\x07.log";
 const std::string EscapedFileName = "esc\x1b[31mname.log";
@@ -62,13 +64,15 @@ void PutHostileFiles(const std::string& dir) {
   WriteBytes(dir + "/nul.log", "M9112010802SA WB0TAX\0ALL@USA\0\0\0\r\n"s + NulLine + "\r\n" +
                                    "C9112010804   \0\0\0\0\0\0\0\0\0\0\r\n"s);
   WriteBytes(dir + "/escape.log", "M9112010802SA \x1b]0;PWNED\x07 ALL@USA\r\n" + EscapeLine +
-                                      "\r\nC9112010804   \x1b" "c\x1b[?25l reset\r\n");
+                                      "\r\nC9112010804   \x1b"
+                                      "c\x1b[?25l reset\r\n");
   WriteBytes(dir + "/" + EscapedFileName, W0rliLine(12));
   WriteBytes(dir + "/" + LongName, W0rliLine(12));
   WriteBytes(dir + "/" + QuotedName, W0rliLine(12));
-  WriteBytes(dir + "/hostile.lst", "crlf.log\r\ncr.log\r\nlf.log\r\nctrlz.log\r\nnul.log\r\nescape.log\r\n" +
-                                       EscapeName + "\r\n" + EscapedFileName + "\r\n" + LongName +
-                                       "-AND-MORE-THAN-EIGHTY-CHARACTERS\r\n" + QuotedName + "\r\n");
+  WriteBytes(dir + "/hostile.lst",
+             "crlf.log\r\ncr.log\r\nlf.log\r\nctrlz.log\r\nnul.log\r\nescape.log\r\n" + EscapeName +
+                 "\r\n" + EscapedFileName + "\r\n" + LongName +
+                 "-AND-MORE-THAN-EIGHTY-CHARACTERS\r\n" + QuotedName + "\r\n");
 }
 
 std::string Counters(const std::vector<std::string>& record) {
@@ -82,9 +86,9 @@ const std::string OneBulletin = "1,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0";
 // What both hosts must write for the hostile list.
 void ExpectHostileReport(const std::string& report) {
   auto records = ExpectWholeRecords(report);
-  const std::vector<std::string> names = {"crlf.log",   "crlf.log",      "cr.log",  "cr.log",
+  const std::vector<std::string> names = {"crlf.log",   "crlf.log",      "cr.log",    "cr.log",
                                           "lf.log",     "lf.log",        "ctrlz.log", "nul.log",
-                                          "escape.log", EscapedFileName, LongName,  QuotedName};
+                                          "escape.log", EscapedFileName, LongName,    QuotedName};
   ASSERT_EQ(records.size(), names.size());
   for (std::size_t i = 0; i < names.size(); ++i) {
     EXPECT_EQ(records[i][0], HostileCall) << "record " << i + 1;
@@ -134,14 +138,17 @@ TEST(HostileInput, Sqlite3LoadsTheHostileReportWithItsValues) {
   std::string columns;
   for (int i = 1; i <= 23; ++i) columns += (i > 1 ? ",c" : "c") + std::to_string(i);
   WriteBytes(dir.File("load.sql"),
-             "CREATE TABLE r(" + columns + ");\n"
-             ".import --csv --skip 1 report.csv r\n"
-             "SELECT count(*) FROM r;\n"
-             "SELECT count(*) FROM r WHERE c1 = 'N\"0,C/ALL' AND c3 = 'W0RLI';\n"
-             "SELECT c6 FROM r WHERE c2 = 'say \"hi\", ok.log';\n"
-             "SELECT c6 FROM r WHERE c2 = 'esc' || char(27) || '[31mname.log';\n"
-             "SELECT c6 FROM r WHERE c2 = '" + LongName + "';\n"
-             "SELECT c6, c9 FROM r WHERE c2 = 'nul.log';\n");
+             "CREATE TABLE r(" + columns +
+                 ");\n"
+                 ".import --csv --skip 1 report.csv r\n"
+                 "SELECT count(*) FROM r;\n"
+                 "SELECT count(*) FROM r WHERE c1 = 'N\"0,C/ALL' AND c3 = 'W0RLI';\n"
+                 "SELECT c6 FROM r WHERE c2 = 'say \"hi\", ok.log';\n"
+                 "SELECT c6 FROM r WHERE c2 = 'esc' || char(27) || '[31mname.log';\n"
+                 "SELECT c6 FROM r WHERE c2 = '" +
+                 LongName +
+                 "';\n"
+                 "SELECT c6, c9 FROM r WHERE c2 = 'nul.log';\n");
   EXPECT_EQ(CommandOutput("cd '" + dir.Path + "' && sqlite3 :memory: < load.sql 2>&1"),
             "12\n12\n1\n1\n1\n1|1\n");
 }
@@ -160,9 +167,11 @@ TEST(HostileInput, TerminalShowsGlyphsAndWritesTheSameReport) {
   ASSERT_TRUE(AnswerOnTerminal(run, HostileCall, "1", "hostile.lst"));
 
   // ESC as a left arrow, CSI (9Bh) as a cent sign: the line as it stands.
-  EXPECT_TRUE(WaitUntil([&] { return ScreenHolds(run, U"SX \u2190[2J\u2190[?1049l\u00a231m gone"); }, 8000));
+  EXPECT_TRUE(WaitUntil(
+      [&] { return ScreenHolds(run, U"SX \u2190[2J\u2190[?1049l\u00a231m gone"); }, 8000));
   EXPECT_TRUE(ScreenHolds(run, U"KARVELLO By TORMANE Version 2.0")) << "the screen was not cleared";
-  EXPECT_EQ(PaneFormat(run.Pane, "#{alternate_on}"), alternate) << "the screen mode is the program's";
+  EXPECT_EQ(PaneFormat(run.Pane, "#{alternate_on}"), alternate)
+      << "the screen mode is the program's";
   EXPECT_EQ(PaneFormat(run.Pane, "#{pane_title}"), run.InitialTitle);
   // The missing file's name, its BEL rung rather than shown.
   EXPECT_TRUE(WaitUntil([&] { return ScreenHolds(run, U"\u2190]2;PW.log DOES NOT EXIST"); }, 8000));
@@ -180,7 +189,8 @@ TEST(HostileInput, LongAnswersAreCutToTheirCapacity) {
   const std::string listName = std::string(76, 'Q') + ".lst";
   WriteBytes(dir.File("x.log"), W0rliLine(12));
   WriteBytes(dir.File(listName), "x.log\r\n");
-  Finished run = RunPlain(InDir(dir.Path, Answers("K1ABCDEFGHIJKLMNOP", "1", listName + std::string(200, 'Z'))));
+  Finished run = RunPlain(
+      InDir(dir.Path, Answers("K1ABCDEFGHIJKLMNOP", "1", listName + std::string(200, 'Z'))));
   EXPECT_EQ(run.ShellStatus(), 0) << run.Stderr;
   auto records = ExpectWholeRecords(ReadBytes(dir.File("K1ABCDEFGH.VXR")));
   ASSERT_EQ(records.size(), 1u);

@@ -7,11 +7,10 @@
 // the file-size limit, /dev/full, a file unlinked between the existence test
 // and the open, a file whose read fails.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/fanotify.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <atomic>
 #include <cerrno>
@@ -24,7 +23,9 @@
 
 namespace {
 
-std::string Reason(int error) { return std::strerror(error); }
+std::string Reason(int error) {
+  return std::strerror(error);
+}
 
 std::string FileError(const std::string& file, int error) {
   return "karvello: " + file + ": " + Reason(error) + "\n";
@@ -164,7 +165,8 @@ TEST(RealFaults, LogThatVanishesAfterTheExistenceTestEndsTheRun) {
   WriteBytes(dir.File("c.log"), ChurningLog(5));
   WriteBytes(dir.File("logs.lst"), "a.log\r\ngone.log\r\nc.log\r\n");
   Vanisher vanisher;
-  if (!vanisher.Start(dir.File("gone.log"))) GTEST_SKIP() << "fanotify permission events need CAP_SYS_ADMIN";
+  if (!vanisher.Start(dir.File("gone.log")))
+    GTEST_SKIP() << "fanotify permission events need CAP_SYS_ADMIN";
   Finished run = RunPlain(InDir(dir.Path, Answers("N0CALL", "1", "logs.lst")));
   EXPECT_TRUE(vanisher.Fired);
   EXPECT_EQ(run.ShellStatus(), ENOENT);
@@ -229,10 +231,11 @@ class TerminalFaults : public ::testing::Test {
 
 TEST_F(TerminalFaults, ReadOnlyDirectory) {
   if (!ReadOnlyBindWorks()) GTEST_SKIP() << "no mount namespace with a read-only bind here";
-  ASSERT_TRUE(StartTerminalRun(run,
-                               "mount --bind \"$PWD\" \"$PWD\" && mount -o remount,bind,ro \"$PWD\" && "
-                               "cd \"$PWD\" || exit 1",
-                               "", "unshare -m"));
+  ASSERT_TRUE(
+      StartTerminalRun(run,
+                       "mount --bind \"$PWD\" \"$PWD\" && mount -o remount,bind,ro \"$PWD\" && "
+                       "cd \"$PWD\" || exit 1",
+                       "", "unshare -m"));
   PrepareLogs(run.Work);  // the bind shows the same directory, so files put now are seen
   ASSERT_TRUE(AnswerOnTerminal(run, "N0CALL", "1", "logs.lst"));
   ExpectEndedWith(EROFS, "karvello: N0CALL.VXR: " + Reason(EROFS));
@@ -254,7 +257,8 @@ TEST_F(TerminalFaults, LogThatVanishesAfterTheExistenceTest) {
   WriteBytes(run.Work + "gone.log", ChurningLog(4));
   WriteBytes(run.Work + "logs.lst", "a.log\r\ngone.log\r\n");
   Vanisher vanisher;
-  if (!vanisher.Start(run.Work + "gone.log")) GTEST_SKIP() << "fanotify permission events need CAP_SYS_ADMIN";
+  if (!vanisher.Start(run.Work + "gone.log"))
+    GTEST_SKIP() << "fanotify permission events need CAP_SYS_ADMIN";
   ASSERT_TRUE(AnswerOnTerminal(run, "N0CALL", "1", "logs.lst"));
   ExpectEndedWith(ENOENT, "karvello: gone.log: " + Reason(ENOENT));
   EXPECT_EQ(ExpectWholeRecords(ReadBytes(run.Work + "N0CALL.VXR")).size(), 2u);

@@ -1,6 +1,7 @@
 #include "reliability/reliability_harness.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
@@ -8,8 +9,6 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdio>
@@ -54,11 +53,13 @@ std::string MakeOutputDir() {
     if (unshare(CLONE_NEWNS) != 0) _exit(SetupFailedStatus);
     if (mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) _exit(SetupFailedStatus);
     if (mount(dir, dir, nullptr, MS_BIND, nullptr) != 0) _exit(SetupFailedStatus);
-    if (mount(nullptr, dir, nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0) _exit(SetupFailedStatus);
+    if (mount(nullptr, dir, nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+      _exit(SetupFailedStatus);
   }
   if (chdir(options.Dir.c_str()) != 0) _exit(SetupFailedStatus);
   if (options.FileSizeLimit >= 0) {
-    rlimit limit{static_cast<rlim_t>(options.FileSizeLimit), static_cast<rlim_t>(options.FileSizeLimit)};
+    rlimit limit{static_cast<rlim_t>(options.FileSizeLimit),
+                 static_cast<rlim_t>(options.FileSizeLimit)};
     if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(SetupFailedStatus);
   }
   if (options.IgnoreFileSizeSignal) signal(SIGXFSZ, SIG_IGN);
@@ -87,7 +88,8 @@ Launched Launch(const LaunchOptions& options) {
   for (std::string& word : command) argv.push_back(word.data());
   argv.push_back(nullptr);
   child.Pid = fork();
-  if (child.Pid == 0) BecomeChild(options, input.c_str(), output.c_str(), error.c_str(), argv.data());
+  if (child.Pid == 0)
+    BecomeChild(options, input.c_str(), output.c_str(), error.c_str(), argv.data());
   return child;
 }
 
@@ -248,7 +250,8 @@ bool StartTerminalRun(TerminalRun& run, const std::string& preamble, const std::
   WriteBytes(run.Pane.Dir + "run.sh", script);
   Tmux(run.Pane, "respawn-pane -k -t probe " + Quote(wrapper + " sh ./run.sh"));
   const bool started = WaitUntil(
-      [&] { return ScreenHolds(run, U"What BBS Call ? ") || PathExists(run.Pane.Dir + "status"); }, 10000);
+      [&] { return ScreenHolds(run, U"What BBS Call ? ") || PathExists(run.Pane.Dir + "status"); },
+      10000);
   run.InitialTitle = PaneFormat(run.Pane, "#{pane_title}");
   return started;
 }
@@ -276,7 +279,8 @@ bool AnswerOnTerminal(TerminalRun& run, const std::string& call, const std::stri
 
 int WaitForTerminalExit(TerminalRun& run, int timeoutMs) {
   const std::string path = run.Pane.Dir + "status";
-  if (!WaitUntil([&] { return PathExists(path) && !ReadBytes(path).empty(); }, timeoutMs)) return -1;
+  if (!WaitUntil([&] { return PathExists(path) && !ReadBytes(path).empty(); }, timeoutMs))
+    return -1;
   return std::atoi(ReadBytes(path).c_str());
 }
 
@@ -284,7 +288,8 @@ void ExpectTerminalSane(TerminalRun& run) {
   EXPECT_EQ(ReadBytes(run.Pane.Dir + "modes"), "same\n") << "stty finds the modes changed";
   EXPECT_EQ(PaneFormat(run.Pane, "#{cursor_flag}"), "1") << "the cursor is shown";
   EXPECT_EQ(PaneFormat(run.Pane, "#{alternate_on}"), "0") << "back on the normal screen";
-  EXPECT_EQ(PaneFormat(run.Pane, "#{keypad_cursor_flag}#{keypad_flag}"), "00") << "keypad modes off";
+  EXPECT_EQ(PaneFormat(run.Pane, "#{keypad_cursor_flag}#{keypad_flag}"), "00")
+      << "keypad modes off";
   EXPECT_EQ(PaneFormat(run.Pane, "#{pane_title}"), run.InitialTitle) << "the title is untouched";
   ASSERT_TRUE(WaitUntil([&] { return ScreenHolds(run, U"AFTER"); }, 5000));
   const PaneScreen screen = CapturePane(run.Pane);
@@ -301,7 +306,8 @@ void ExpectTerminalSane(TerminalRun& run) {
 
 pid_t KarvelloPid(const TerminalRun& run) {
   // The pane's shell, and below it (through a wrapper) karvello itself.
-  std::vector<pid_t> parents{static_cast<pid_t>(std::atoi(PaneFormat(run.Pane, "#{pane_pid}").c_str()))};
+  std::vector<pid_t> parents{
+      static_cast<pid_t>(std::atoi(PaneFormat(run.Pane, "#{pane_pid}").c_str()))};
   for (int depth = 0; depth < 4 && !parents.empty(); ++depth) {
     std::vector<pid_t> children;
     for (pid_t parent : parents) {

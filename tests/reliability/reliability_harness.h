@@ -15,12 +15,13 @@
 // ---- Child processes -------------------------------------------------------
 
 struct LaunchOptions {
-  std::string Dir;                   // working directory
-  std::string Input;                 // all of standard input
-  std::vector<std::string> Command;  // program and arguments; karvello when empty
-  long long FileSizeLimit = -1;      // RLIMIT_FSIZE in bytes; -1 leaves it
-  bool IgnoreFileSizeSignal = false; // SIGXFSZ ignored, so a write past the limit fails with EFBIG
-  bool ReadOnlyDir = false;          // Dir bound read-only onto itself in a mount namespace of the child's own
+  std::string Dir;                    // working directory
+  std::string Input;                  // all of standard input
+  std::vector<std::string> Command;   // program and arguments; karvello when empty
+  long long FileSizeLimit = -1;       // RLIMIT_FSIZE in bytes; -1 leaves it
+  bool IgnoreFileSizeSignal = false;  // SIGXFSZ ignored, so a write past the limit fails with EFBIG
+  bool ReadOnlyDir =
+      false;  // Dir bound read-only onto itself in a mount namespace of the child's own
 };
 
 // karvello in dir with the input, and nothing else changed.

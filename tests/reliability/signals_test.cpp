@@ -2,9 +2,8 @@
 // terminal in tmux: the exit status is 128 + the signal, the terminal comes
 // back as the shell had it, and the report holds only whole records, none
 // lost before the last one.
-#include <signal.h>
-
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <string>
 

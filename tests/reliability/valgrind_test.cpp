@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <vector>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "reliability/reliability_harness.h"
 
@@ -21,15 +21,21 @@
 
 namespace {
 
-const std::vector<std::string> Valgrind = {
-    "/usr/bin/valgrind", "-q", "--error-exitcode=99", "--leak-check=full",
-    "--show-leak-kinds=definite,indirect,possible", "--errors-for-leak-kinds=definite,indirect,possible",
-    "--log-file=valgrind.txt", KARVELLO_BINARY};
+const std::vector<std::string> Valgrind = {"/usr/bin/valgrind",
+                                           "-q",
+                                           "--error-exitcode=99",
+                                           "--leak-check=full",
+                                           "--show-leak-kinds=definite,indirect,possible",
+                                           "--errors-for-leak-kinds=definite,indirect,possible",
+                                           "--log-file=valgrind.txt",
+                                           KARVELLO_BINARY};
 
 void CopyExamples(const std::string& dir) {
-  for (const auto& entry : std::filesystem::directory_iterator(std::string(KARVELLO_SOURCE_DIR) + "/examples")) {
+  for (const auto& entry :
+       std::filesystem::directory_iterator(std::string(KARVELLO_SOURCE_DIR) + "/examples")) {
     const std::string name = entry.path().filename().string();
-    if (name.ends_with(".LOG") || name.ends_with(".lst")) std::filesystem::copy_file(entry.path(), dir + "/" + name);
+    if (name.ends_with(".LOG") || name.ends_with(".lst"))
+      std::filesystem::copy_file(entry.path(), dir + "/" + name);
   }
 }
 
@@ -39,14 +45,16 @@ class ValgrindRun : public ::testing::Test {
 #ifdef KARVELLO_UNDER_ASAN
     GTEST_SKIP() << "a sanitizer build does not run under valgrind";
 #endif
-    if (std::system("/usr/bin/valgrind --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "valgrind is not installed";
+    if (std::system("/usr/bin/valgrind --version >/dev/null 2>&1") != 0)
+      GTEST_SKIP() << "valgrind is not installed";
   }
 };
 
 TEST_F(ValgrindRun, PlainRunsOfBothExampleLists) {
   TempDir dir;
   CopyExamples(dir.Path);
-  for (const std::string& answers : {Answers("N0CALL", "1", "w0rli.lst"), Answers("N0CALL", "2", "auto.lst", "1992")}) {
+  for (const std::string& answers :
+       {Answers("N0CALL", "1", "w0rli.lst"), Answers("N0CALL", "2", "auto.lst", "1992")}) {
     LaunchOptions options = InDir(dir.Path, answers);
     options.Command = Valgrind;
     Finished run = RunPlain(options, 60000);

@@ -128,8 +128,10 @@ TEST_F(LiveDisplay, NoticesRingWaitASecondAndGiveTheScreenBack) {
   ShowUnrecognizedEntry();
   RunSettings.LogFileName = "A-NAME-LONGER-THAN-13.LOG";
   ShowMissingFile();
-  const std::vector<TestEvent> expected = {{TestEventKind::Bell, 0}, {TestEventKind::Wait, 1000},
-                                           {TestEventKind::Bell, 0}, {TestEventKind::Wait, 1000}};
+  const std::vector<TestEvent> expected = {{TestEventKind::Bell, 0},
+                                           {TestEventKind::Wait, 1000},
+                                           {TestEventKind::Bell, 0},
+                                           {TestEventKind::Wait, 1000}};
   EXPECT_EQ(TestHost.Events, expected);
   EXPECT_EQ(Row(10) + Row(11) + Row(12) + Row(13), before);
   EXPECT_EQ(WindowStack.OpenCount, 2);

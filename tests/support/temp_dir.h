@@ -32,7 +32,9 @@ inline void WriteBytes(const std::string& path, const std::string& bytes) {
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-inline bool PathExists(const std::string& path) { return std::filesystem::exists(path); }
+inline bool PathExists(const std::string& path) {
+  return std::filesystem::exists(path);
+}
 
 inline std::string ReadBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

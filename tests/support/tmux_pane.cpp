@@ -1,7 +1,6 @@
 #include "support/tmux_pane.h"
 
-#include "support/program_harness.h"
-
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,17 +12,17 @@
 #include <sstream>
 #include <thread>
 
-#include <gtest/gtest.h>
+#include "support/program_harness.h"
 
 namespace {
-
 
 // One SGR sequence's parameters applied to the cell look.
 void ApplySgr(const std::string& parameters, PaneCell& look) {
   std::vector<int> values;
   std::stringstream stream(parameters);
   std::string item;
-  while (std::getline(stream, item, ';')) values.push_back(item.empty() ? 0 : std::atoi(item.c_str()));
+  while (std::getline(stream, item, ';'))
+    values.push_back(item.empty() ? 0 : std::atoi(item.c_str()));
   if (values.empty()) values.push_back(0);
   for (std::size_t i = 0; i < values.size(); ++i) {
     int v = values[i];
@@ -67,7 +66,10 @@ std::u32string FromUtf8(const std::string& text) {
   for (std::size_t i = 0; i < text.size();) {
     unsigned char lead = static_cast<unsigned char>(text[i]);
     int extra = lead < 0x80 ? 0 : lead < 0xE0 ? 1 : lead < 0xF0 ? 2 : 3;
-    char32_t code = extra == 0 ? lead : extra == 1 ? lead & 0x1F : extra == 2 ? lead & 0x0F : lead & 0x07;
+    char32_t code = extra == 0   ? lead
+                    : extra == 1 ? lead & 0x1F
+                    : extra == 2 ? lead & 0x0F
+                                 : lead & 0x07;
     for (int k = 1; k <= extra && i + k < text.size(); ++k) {
       code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
     }
@@ -77,7 +79,9 @@ std::u32string FromUtf8(const std::string& text) {
   return result;
 }
 
-bool TmuxAvailable() { return std::system("tmux -V >/dev/null 2>&1") == 0; }
+bool TmuxAvailable() {
+  return std::system("tmux -V >/dev/null 2>&1") == 0;
+}
 
 bool StartPane(TmuxPane& pane, const std::string& command, int cols, int rows) {
   static int serial = 0;
@@ -86,11 +90,13 @@ bool StartPane(TmuxPane& pane, const std::string& command, int cols, int rows) {
   mkdir(pane.Dir.c_str(), 0700);
   std::string config = pane.Dir + "tmux.conf";
   std::ofstream(config) << "set -g status off\nset -g default-terminal tmux-256color\n";
-  std::string start = "cd " + ShellQuote(pane.Dir) + " && LC_ALL=C.UTF-8 tmux -L " + pane.Server + " -f " +
-                      ShellQuote(config) + " new-session -d -s probe -c " + ShellQuote(pane.Dir) + " -x " + std::to_string(cols) + " -y " +
+  std::string start = "cd " + ShellQuote(pane.Dir) + " && LC_ALL=C.UTF-8 tmux -L " + pane.Server +
+                      " -f " + ShellQuote(config) + " new-session -d -s probe -c " +
+                      ShellQuote(pane.Dir) + " -x " + std::to_string(cols) + " -y " +
                       std::to_string(rows) + " " + ShellQuote(command) + " 2>&1";
   CommandOutput(start);
-  return PaneFormat(pane, "#{pane_width}x#{pane_height}") == std::to_string(cols) + "x" + std::to_string(rows);
+  return PaneFormat(pane, "#{pane_width}x#{pane_height}") ==
+         std::to_string(cols) + "x" + std::to_string(rows);
 }
 
 void StopPane(TmuxPane& pane) {

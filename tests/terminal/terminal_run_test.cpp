@@ -33,7 +33,8 @@ const PaneCell& Cell(const PaneScreen& screen, int row, int col) {
 
 bool ScreenShows(const TmuxPane& pane, int row, int col, const std::u32string& text) {
   const PaneScreen screen = CapturePane(pane);
-  return screen.size() >= static_cast<std::size_t>(row) && Text(screen, row, col, text.size()) == text;
+  return screen.size() >= static_cast<std::size_t>(row) &&
+         Text(screen, row, col, text.size()) == text;
 }
 
 bool ScreenLacks(const TmuxPane& pane, const std::u32string& text) {
@@ -89,14 +90,16 @@ TEST_F(TerminalRun, DialogueLiveDisplayPauseColoursAndTheMissingFileNotice) {
   }
 
   Keys("N0CALL Enter 4 Enter");
-  ASSERT_TRUE(WaitUntil([&] { return ScreenShows(pane, 16, 6, U"What log type 1, 2, 3 or 5 ? "); }));
+  ASSERT_TRUE(
+      WaitUntil([&] { return ScreenShows(pane, 16, 6, U"What log type 1, 2, 3 or 5 ? "); }));
   Keys("3 Enter");
   ASSERT_TRUE(WaitUntil([&] { return ScreenShows(pane, 17, 6, U"What Log list ? "); }));
   EXPECT_TRUE(ScreenShows(pane, 15, 6, U"W0RLI (1), WA7MBL Auto (2), MBL313 (3), MBL512 (5)"));
 
   // The space bar right behind the answer stops the display after the first line.
   Keys("m.lst Enter Space");
-  ASSERT_TRUE(WaitUntil([&] { return ScreenShows(pane, 25, 24, U"Touch 'SPACE BAR' to Start Display"); }));
+  ASSERT_TRUE(
+      WaitUntil([&] { return ScreenShows(pane, 25, 24, U"Touch 'SPACE BAR' to Start Display"); }));
   {
     const PaneScreen screen = CapturePane(pane);
     EXPECT_EQ(Text(screen, 2, 2, 6), U"N0CALL");
@@ -126,9 +129,9 @@ TEST_F(TerminalRun, DialogueLiveDisplayPauseColoursAndTheMissingFileNotice) {
     EXPECT_EQ(Cell(screen, 11, 26).Foreground, AnsiYellow);
     EXPECT_EQ(Cell(screen, 11, 26).Background, AnsiRed);
     // The echo of the file's lines, each in the colour of its kind.
-    const int expected[] = {AnsiYellow, AnsiWhite,     AnsiWhite, AnsiWhite, AnsiWhite,
-                            AnsiWhite,  AnsiWhite,     AnsiWhite, AnsiWhite, AnsiLightBlue,
-                            AnsiLightBlue, AnsiCyan,   AnsiLightGreen, AnsiMagenta};
+    const int expected[] = {AnsiYellow,    AnsiWhite, AnsiWhite,      AnsiWhite,  AnsiWhite,
+                            AnsiWhite,     AnsiWhite, AnsiWhite,      AnsiWhite,  AnsiLightBlue,
+                            AnsiLightBlue, AnsiCyan,  AnsiLightGreen, AnsiMagenta};
     for (int i = 0; i < 14; ++i) {
       EXPECT_EQ(Cell(screen, 10 + i, 2).Foreground, expected[i]) << "echo line " << i + 1;
     }
@@ -137,8 +140,9 @@ TEST_F(TerminalRun, DialogueLiveDisplayPauseColoursAndTheMissingFileNotice) {
   }
   ASSERT_TRUE(WaitUntil([&] { return ScreenLacks(pane, U"DOES NOT EXIST"); }));
   ExpectEndsWellAndRestoresTheTerminal();
-  EXPECT_NE(ReadBytes(pane.Dir + "N0CALL.VXR").find("\"N0CALL\",\"MBL313.LOG\",\"MBL313\",1992,03,"),
-            std::string::npos);
+  EXPECT_NE(
+      ReadBytes(pane.Dir + "N0CALL.VXR").find("\"N0CALL\",\"MBL313.LOG\",\"MBL313\",1992,03,"),
+      std::string::npos);
 }
 
 TEST_F(TerminalRun, UnrecognizedEntryNoticeComesAndGoes) {

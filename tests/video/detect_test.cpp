@@ -18,23 +18,30 @@ struct Expected {
 
 const Expected Machines[] = {
     {MachineProfile::Vga, "VGA mode 3", 0xFC, 25, 80, 0xB800, 0x08, true, false, 0, 1, 1, 1, true},
-    {MachineProfile::Vga50, "VGA 50 lines", 0xFC, 50, 80, 0xB800, 0x08, true, false, 0, 1, 1, 1, true},
+    {MachineProfile::Vga50, "VGA 50 lines", 0xFC, 50, 80, 0xB800, 0x08, true, false, 0, 1, 1, 1,
+     true},
     {MachineProfile::Mcga, "MCGA", 0xFA, 25, 80, 0xB800, 0x0C, true, false, 0, 1, 1, 1, true},
-    {MachineProfile::EgaColour, "EGA colour", 0xFC, 25, 80, 0xB800, 0x04, false, false, 0, 1, 1, 1, false},
-    {MachineProfile::EgaMono, "EGA mono", 0xFE, 25, 80, 0xB000, 0x05, false, false, 0, 1, 1, 1, false},
-    {MachineProfile::EgaInactiveBesideCga, "EGA inactive, CGA", 0xFF, 25, 80, 0xB800, 0x02, false, true, 0, 1,
-     1, 1, false},
-    {MachineProfile::CgaMode1, "CGA mode 1", 0xFF, 25, 40, 0xB800, 0x02, false, false, 0, 1, 1, 1, false},
-    {MachineProfile::CgaMode3, "CGA mode 3", 0xFF, 25, 80, 0xB800, 0x02, false, true, 0, 1, 1, 1, false},
-    {MachineProfile::MdaMode7, "MDA mode 7", 0xFF, 25, 80, 0xB000, 0x01, false, false, 0, 1, 1, 1, false},
-    {MachineProfile::PcJr, "PCjr", 0xFD, 25, 80, 0xB800, 0x02, false, false, 0, 1, 1, 1, false},
-    {MachineProfile::ConvertibleLcd, "Convertible LCD", 0xF9, 25, 80, 0xB800, 0x02, false, false, 1, 0, 0, 0,
+    {MachineProfile::EgaColour, "EGA colour", 0xFC, 25, 80, 0xB800, 0x04, false, false, 0, 1, 1, 1,
      false},
-    {MachineProfile::ConvertibleExternal, "Convertible external", 0xF9, 25, 80, 0xB800, 0x02, false, true, 1, 0,
-     0, 0, false},
-    {MachineProfile::Pc3270, "3270 PC", 0xFE, 25, 80, 0xB800, 0x02, false, false, 0, 1, 0, 0, false},
-    {MachineProfile::CombinationUnknown, "combination FFh", 0xFC, 25, 80, 0xB800, 0xFF, true, false, 0, 1, 1,
-     1, false},
+    {MachineProfile::EgaMono, "EGA mono", 0xFE, 25, 80, 0xB000, 0x05, false, false, 0, 1, 1, 1,
+     false},
+    {MachineProfile::EgaInactiveBesideCga, "EGA inactive, CGA", 0xFF, 25, 80, 0xB800, 0x02, false,
+     true, 0, 1, 1, 1, false},
+    {MachineProfile::CgaMode1, "CGA mode 1", 0xFF, 25, 40, 0xB800, 0x02, false, false, 0, 1, 1, 1,
+     false},
+    {MachineProfile::CgaMode3, "CGA mode 3", 0xFF, 25, 80, 0xB800, 0x02, false, true, 0, 1, 1, 1,
+     false},
+    {MachineProfile::MdaMode7, "MDA mode 7", 0xFF, 25, 80, 0xB000, 0x01, false, false, 0, 1, 1, 1,
+     false},
+    {MachineProfile::PcJr, "PCjr", 0xFD, 25, 80, 0xB800, 0x02, false, false, 0, 1, 1, 1, false},
+    {MachineProfile::ConvertibleLcd, "Convertible LCD", 0xF9, 25, 80, 0xB800, 0x02, false, false, 1,
+     0, 0, 0, false},
+    {MachineProfile::ConvertibleExternal, "Convertible external", 0xF9, 25, 80, 0xB800, 0x02, false,
+     true, 1, 0, 0, 0, false},
+    {MachineProfile::Pc3270, "3270 PC", 0xFE, 25, 80, 0xB800, 0x02, false, false, 0, 1, 0, 0,
+     false},
+    {MachineProfile::CombinationUnknown, "combination FFh", 0xFC, 25, 80, 0xB800, 0xFF, true, false,
+     0, 1, 1, 1, false},
 };
 
 TEST(DetectVideo, EveryMachineProfile) {
@@ -78,8 +85,11 @@ TEST(DetectVideo, RowsFromTheBiosOnlyForEgaAndLater) {
     std::uint8_t RowsMinusOne, Rows;
   };
   const Case cases[] = {
-      {MachineProfile::EgaColour, 42, 43}, {MachineProfile::EgaMono, 42, 43}, {MachineProfile::Vga, 27, 28},
-      {MachineProfile::CgaMode3, 42, 25},  {MachineProfile::MdaMode7, 42, 25},
+      {MachineProfile::EgaColour, 42, 43},
+      {MachineProfile::EgaMono, 42, 43},
+      {MachineProfile::Vga, 27, 28},
+      {MachineProfile::CgaMode3, 42, 25},
+      {MachineProfile::MdaMode7, 42, 25},
       {MachineProfile::CombinationUnknown, 42, 25},
       {MachineProfile::EgaInactiveBesideCga, 42, 25},
   };
@@ -129,8 +139,8 @@ TEST(DetectVideo, CombinationCodeBelow7KeepsItsKindThroughTheEgaProbe) {
 }
 
 TEST(DetectVideo, McgaAndVgaCodesAllStopAfterCursorEmulation) {
-  for (std::uint8_t code : {DisplayVgaMono, DisplayVgaColour, DisplayMcgaDigital, DisplayMcgaMono,
-                            DisplayMcgaColour}) {
+  for (std::uint8_t code :
+       {DisplayVgaMono, DisplayVgaColour, DisplayMcgaDigital, DisplayMcgaMono, DisplayMcgaColour}) {
     PowerOn(MachineProfile::Vga);
     Pc.Traits.ActiveDisplay = code;
     DetectVideo();

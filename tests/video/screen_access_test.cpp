@@ -28,8 +28,8 @@ TEST_F(ScreenAccess, WriteAtAttributes) {
     bool KeepsAttributes;
     std::uint8_t Stored;
   };
-  const Case cases[] = {{0x1E, false, 0x1E}, {0, false, 0}, {256, false, 0},    {0x1FF, false, 0xFF},
-                        {-1, true, 0},       {-2, true, 0},  {-32768, true, 0}};
+  const Case cases[] = {{0x1E, false, 0x1E}, {0, false, 0}, {256, false, 0},  {0x1FF, false, 0xFF},
+                        {-1, true, 0},       {-2, true, 0}, {-32768, true, 0}};
   for (const Case& c : cases) {
     PaintPattern(c.Attribute);
     const std::string before = AttrsAt(3, 20, 5);
@@ -107,7 +107,7 @@ TEST_F(ScreenAccess, FillRect) {
     std::int16_t Attribute;
   };
   const Case cases[] = {
-      {1, 1, 25, 80, 0x1F}, {3, 4, 5, 6, 0x20},  {3, 4, 5, 6, -1}, {25, 80, 1, 1, 0x07},
+      {1, 1, 25, 80, 0x1F},  {3, 4, 5, 6, 0x20},  {3, 4, 5, 6, -1},    {25, 80, 1, 1, 0x07},
       {10, 70, 2, 11, 0x30}, {1, 1, 0, 80, 0x1F}, {1, 1, 25, 0, 0x1F}, {7, 7, 0, 0, -1},
   };
   for (const Case& c : cases) {
@@ -120,7 +120,8 @@ TEST_F(ScreenAccess, FillRect) {
         if (c.Attribute >= 0) expected[at + 1] = static_cast<std::uint8_t>(c.Attribute);
       }
     FillRect(c.Row, c.Col, c.Rows, c.Cols, c.Attribute, '*');
-    EXPECT_EQ(TakeTextSegment(), expected) << c.Row << "," << c.Col << " " << c.Rows << "x" << c.Cols;
+    EXPECT_EQ(TakeTextSegment(), expected)
+        << c.Row << "," << c.Col << " " << c.Rows << "x" << c.Cols;
   }
 }
 
@@ -128,7 +129,8 @@ TEST_F(ScreenAccess, SaveRectRestoreRectRoundTrip) {
   struct Case {
     int Row, Col, Rows, Cols;
   };
-  const Case cases[] = {{1, 1, 25, 80}, {5, 10, 3, 7}, {25, 1, 1, 80}, {1, 80, 25, 1}, {12, 30, 1, 1}};
+  const Case cases[] = {
+      {1, 1, 25, 80}, {5, 10, 3, 7}, {25, 1, 1, 80}, {1, 80, 25, 1}, {12, 30, 1, 1}};
   for (const Case& c : cases) {
     PaintPattern(c.Rows);
     const TextImage original = TakeTextSegment();
@@ -137,7 +139,9 @@ TEST_F(ScreenAccess, SaveRectRestoreRectRoundTrip) {
     EXPECT_EQ(buffer.back(), 0xEE) << "wrote past the buffer";
     // The buffer holds the cells row after row without gaps.
     for (int r = 0; r < c.Rows; ++r)
-      ASSERT_EQ(std::memcmp(buffer.data() + r * c.Cols * 2, CellPointer(c.Row + r, c.Col), c.Cols * 2), 0);
+      ASSERT_EQ(
+          std::memcmp(buffer.data() + r * c.Cols * 2, CellPointer(c.Row + r, c.Col), c.Cols * 2),
+          0);
     EXPECT_EQ(TakeTextSegment(), original) << "saving changed the screen";
     FillRect(1, 1, 25, 80, 0x00, ' ');
     TextImage expected = TakeTextSegment();
@@ -146,7 +150,8 @@ TEST_F(ScreenAccess, SaveRectRestoreRectRoundTrip) {
       std::memcpy(expected.data() + at, original.data() + at, c.Cols * 2);
     }
     RestoreRect(c.Row, c.Col, c.Rows, c.Cols, buffer.data());
-    EXPECT_EQ(TakeTextSegment(), expected) << c.Row << "," << c.Col << " " << c.Rows << "x" << c.Cols;
+    EXPECT_EQ(TakeTextSegment(), expected)
+        << c.Row << "," << c.Col << " " << c.Rows << "x" << c.Cols;
   }
 }
 
@@ -203,13 +208,13 @@ TEST(Cursor, FollowsTheActivePage) {
 TEST(Cursor, ShapeBits) {
   struct Case {
     std::uint16_t Before;
-    std::uint16_t Hidden;     // after HideCursor
-    std::uint16_t Shown;      // after HideCursor, then ShowCursor
+    std::uint16_t Hidden;  // after HideCursor
+    std::uint16_t Shown;   // after HideCursor, then ShowCursor
   };
   const Case cases[] = {
-      {0x0607, 0x2607, 0x0607}, {0x0B0C, 0x2B0C, 0x0B0C}, {0x000D, 0x200D, 0x000D},
-      {0x4607, 0x2607, 0x0607},  // bit 6 of the start line is lost
-      {0x2607, 0x2607, 0x0607},  // already hidden
+      {0x0607, 0x2607, 0x0607}, {0x0B0C, 0x2B0C, 0x0B0C},
+      {0x000D, 0x200D, 0x000D}, {0x4607, 0x2607, 0x0607},  // bit 6 of the start line is lost
+      {0x2607, 0x2607, 0x0607},                            // already hidden
       {0x6607, 0x2607, 0x0607},
   };
   for (const Case& c : cases) {

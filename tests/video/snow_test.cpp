@@ -42,15 +42,23 @@ std::vector<std::uint8_t> RunScript(bool snow, std::uint32_t statusPhase) {
   std::vector<std::uint8_t> saved, result;
   for (const Step& s : Script) {
     switch (s.What) {
-      case Step::Write: WriteAt(s.Row, s.Col, s.Attribute, TextOf(s)); break;
-      case Step::Centered: WriteCentered(s.Row, s.Col, s.Cols, s.Attribute, TextOf(s)); break;
-      case Step::Fill: FillRect(s.Row, s.Col, s.Rows, s.Cols, s.Attribute, s.Character); break;
+      case Step::Write:
+        WriteAt(s.Row, s.Col, s.Attribute, TextOf(s));
+        break;
+      case Step::Centered:
+        WriteCentered(s.Row, s.Col, s.Cols, s.Attribute, TextOf(s));
+        break;
+      case Step::Fill:
+        FillRect(s.Row, s.Col, s.Rows, s.Cols, s.Attribute, s.Character);
+        break;
       case Step::Save:
         saved.assign(s.Rows * s.Cols * 2, 0);
         SaveRect(s.Row, s.Col, s.Rows, s.Cols, saved.data());
         result.insert(result.end(), saved.begin(), saved.end());
         break;
-      case Step::Restore: RestoreRect(s.Row, s.Col, s.Rows, s.Cols, saved.data()); break;
+      case Step::Restore:
+        RestoreRect(s.Row, s.Col, s.Rows, s.Cols, saved.data());
+        break;
     }
     EXPECT_TRUE(Pc.InterruptsEnabled) << "after step " << (&s - Script);
     EXPECT_EQ(Pc.InterruptDisables, Pc.InterruptEnables) << "after step " << (&s - Script);
@@ -65,7 +73,8 @@ TEST(SnowCheck, SameCellsWithAndWithoutIt) {
   EXPECT_EQ(Pc.InterruptDisables, 0u);
   EXPECT_EQ(Pc.StatusReads, 0u);
   const std::uint32_t vertical = VerticalRetraceStart();
-  for (std::uint32_t phase : {0u, 3u, 4u, 5u, 123u, vertical - 1, vertical, vertical + 47, vertical + 48}) {
+  for (std::uint32_t phase :
+       {0u, 3u, 4u, 5u, 123u, vertical - 1, vertical, vertical + 47, vertical + 48}) {
     SCOPED_TRACE(phase);
     EXPECT_EQ(RunScript(true, phase), plain);
     EXPECT_GT(Pc.InterruptDisables, 0u);
@@ -101,7 +110,8 @@ TEST(SnowCheck, OneCellWaitsForTheStartOfARetrace) {
   }
 }
 
-// Bursts, counted as the times interrupts were disabled, when every access starts in vertical retrace.
+// Bursts, counted as the times interrupts were disabled, when every access starts in vertical
+// retrace.
 TEST(SnowCheck, BurstsInVerticalRetrace) {
   struct Case {
     const char* What;
@@ -109,8 +119,12 @@ TEST(SnowCheck, BurstsInVerticalRetrace) {
     std::uint32_t Disables;
   };
   const Case cases[] = {
-      {"write with attribute, 144 cells: all at once", {Step::Write, 1, 1, 0, 0, 0x07, 144, 'a'}, 1},
-      {"write with attribute, 145 cells: one, then the 144", {Step::Write, 1, 1, 0, 0, 0x07, 145, 'a'}, 2},
+      {"write with attribute, 144 cells: all at once",
+       {Step::Write, 1, 1, 0, 0, 0x07, 144, 'a'},
+       1},
+      {"write with attribute, 145 cells: one, then the 144",
+       {Step::Write, 1, 1, 0, 0, 0x07, 145, 'a'},
+       2},
       {"write with attribute, 255 cells", {Step::Write, 1, 1, 0, 0, 0x07, 255, 'a'}, 112},
       {"centred write, 144 cells", {Step::Centered, 3, 1, 0, 80, 0x07, 144, 'a'}, 1},
       {"characters only, 128 cells: all at once", {Step::Write, 1, 1, 0, 0, -1, 128, 'a'}, 1},
@@ -129,14 +143,25 @@ TEST(SnowCheck, BurstsInVerticalRetrace) {
     const Step& s = c.Operation;
     std::vector<std::uint8_t> buffer(s.Rows * s.Cols * 2, 0x41);
     switch (s.What) {
-      case Step::Write: WriteAt(s.Row, s.Col, s.Attribute, TextOf(s)); break;
-      case Step::Centered: WriteCentered(s.Row, s.Col, s.Cols, s.Attribute, TextOf(s)); break;
-      case Step::Fill: FillRect(s.Row, s.Col, s.Rows, s.Cols, s.Attribute, s.Character); break;
-      case Step::Save: SaveRect(s.Row, s.Col, s.Rows, s.Cols, buffer.data()); break;
-      case Step::Restore: RestoreRect(s.Row, s.Col, s.Rows, s.Cols, buffer.data()); break;
+      case Step::Write:
+        WriteAt(s.Row, s.Col, s.Attribute, TextOf(s));
+        break;
+      case Step::Centered:
+        WriteCentered(s.Row, s.Col, s.Cols, s.Attribute, TextOf(s));
+        break;
+      case Step::Fill:
+        FillRect(s.Row, s.Col, s.Rows, s.Cols, s.Attribute, s.Character);
+        break;
+      case Step::Save:
+        SaveRect(s.Row, s.Col, s.Rows, s.Cols, buffer.data());
+        break;
+      case Step::Restore:
+        RestoreRect(s.Row, s.Col, s.Rows, s.Cols, buffer.data());
+        break;
     }
     EXPECT_EQ(Pc.InterruptDisables, c.Disables) << c.What;
-    EXPECT_EQ(Pc.StatusReads - VerticalRetraceStart(), c.Disables) << c.What;  // one status read each
+    EXPECT_EQ(Pc.StatusReads - VerticalRetraceStart(), c.Disables)
+        << c.What;  // one status read each
     EXPECT_EQ(Pc.InterruptEnables, c.Disables) << c.What;
     EXPECT_TRUE(Pc.InterruptsEnabled) << c.What;
   }
@@ -148,7 +173,8 @@ TEST(SnowCheck, NoBurstWhileDrawing) {
   Pc.Retrace = {4, 1, 60000, 1};
   WriteAt(1, 1, 0x07, std::string(100, 'z'));
   EXPECT_EQ(Pc.InterruptDisables, 100u);
-  EXPECT_EQ(Pc.StatusReads, 100u * 5);  // each cell from the end of one retrace to the start of the next
+  EXPECT_EQ(Pc.StatusReads,
+            100u * 5);  // each cell from the end of one retrace to the start of the next
   FillRect(2, 1, 1, 80, 0x07, ' ');
   EXPECT_EQ(Pc.InterruptDisables, 180u);
 }

@@ -16,7 +16,9 @@ Outside TakeOutside() {
   return {std::vector<std::uint8_t>(Pc.Memory, Pc.Memory + start),
           std::vector<std::uint8_t>(Pc.Memory + start + 0x10000, Pc.Memory + MemorySize)};
 }
-bool SameOutside(const Outside& a, const Outside& b) { return a.Below == b.Below && a.Above == b.Above; }
+bool SameOutside(const Outside& a, const Outside& b) {
+  return a.Below == b.Below && a.Above == b.Above;
+}
 
 struct StrayResult {
   TextImage Screen;
@@ -57,10 +59,12 @@ StrayResult RunStrayOperations(MachineProfile profile, bool snow) {
 }
 
 TEST(StrayPositions, StayInsideTheTextSegment) {
-  for (MachineProfile profile : {MachineProfile::Vga, MachineProfile::MdaMode7, MachineProfile::CgaMode1}) {
+  for (MachineProfile profile :
+       {MachineProfile::Vga, MachineProfile::MdaMode7, MachineProfile::CgaMode1}) {
     const StrayResult plain = RunStrayOperations(profile, false);
     const StrayResult timed = RunStrayOperations(profile, true);
-    EXPECT_TRUE(plain == timed) << "the timed road wraps as the block road does: " << static_cast<int>(profile);
+    EXPECT_TRUE(plain == timed) << "the timed road wraps as the block road does: "
+                                << static_cast<int>(profile);
   }
 }
 

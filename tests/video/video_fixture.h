@@ -28,7 +28,9 @@ inline std::uint8_t* CellPointer(int row, int col) {
   return MemoryAt(VideoInfo.TargetSegment,
                   static_cast<std::uint16_t>(((row - 1) * VideoInfo.ScreenCols + (col - 1)) * 2));
 }
-inline Cell CellAt(int row, int col) { return {CellPointer(row, col)[0], CellPointer(row, col)[1]}; }
+inline Cell CellAt(int row, int col) {
+  return {CellPointer(row, col)[0], CellPointer(row, col)[1]};
+}
 inline std::string TextAt(int row, int col, int length) {
   std::string text;
   for (int c = 0; c < length; ++c) text += static_cast<char>(CellPointer(row, col)[2 * c]);

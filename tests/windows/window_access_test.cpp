@@ -1,9 +1,10 @@
 // Bringing a covered window to the top: the pieces of the exchange, the
 // examples of three overlapping windows and of a wholly covered one, the
 // windows that stay where they are, and the heap running short.
+#include "windows/window_access.h"
+
 #include <string>
 
-#include "windows/window_access.h"
 #include "windows/window_drawing.h"
 #include "windows/window_fixture.h"
 
@@ -24,7 +25,9 @@ Cells ReadArea(int top, int left, int rows, int cols) {
   return cells;
 }
 
-Cells BufferOf(const WindowRecord& w) { return Cells(w.SaveBuffer, w.SaveBuffer + w.SaveSize); }
+Cells BufferOf(const WindowRecord& w) {
+  return Cells(w.SaveBuffer, w.SaveBuffer + w.SaveSize);
+}
 
 // Cells of a picture of the whole screen taken over one area.
 Cells AreaOf(const ScreenImage& screen, int top, int left, int rows, int cols) {
@@ -40,7 +43,8 @@ Cells AreaOf(const ScreenImage& screen, int top, int left, int rows, int cols) {
 
 // Opens a framed window and fills its interior with its own letter, so that
 // every window's picture differs from every other's and from the pattern.
-void OpenLettered(std::uint8_t top, std::uint8_t left, std::uint8_t rows, std::uint8_t cols, char letter) {
+void OpenLettered(std::uint8_t top, std::uint8_t left, std::uint8_t rows, std::uint8_t cols,
+                  char letter) {
   OpenWindow(top, left, rows, cols, 0x1E, 0x1B, 3, static_cast<std::uint8_t>(letter));
   FillRect(static_cast<std::uint8_t>(top + 1), static_cast<std::uint8_t>(left + 1),
            static_cast<std::uint8_t>(rows - 2), static_cast<std::uint8_t>(cols - 2), 0x1E, letter);
@@ -48,7 +52,8 @@ void OpenLettered(std::uint8_t top, std::uint8_t left, std::uint8_t rows, std::u
 
 std::string StackNames() {
   std::string names;
-  for (int slot = 1; slot <= WindowStack.OpenCount; ++slot) names += static_cast<char>(WindowStack.Slots[slot].Name);
+  for (int slot = 1; slot <= WindowStack.OpenCount; ++slot)
+    names += static_cast<char>(WindowStack.Slots[slot].Name);
   return names;
 }
 
@@ -58,13 +63,14 @@ TEST_F(AccessTest, SpanOverlapTable) {
     SpanRecord Expected;
   };
   const Case cases[] = {
-      {1, 10, 5, 11, {5, 1, 6}},   {5, 11, 1, 10, {1, 5, 6}},   {1, 5, 6, 5, {0, 0, 0}},
-      {6, 5, 1, 5, {0, 0, 0}},     {1, 5, 5, 1, {5, 1, 1}},     {10, 3, 1, 40, {1, 10, 3}},
-      {1, 255, 200, 100, {200, 1, 56}}, {3, 0, 1, 10, {0, 0, 0}}, {7, 4, 7, 4, {1, 1, 4}},
+      {1, 10, 5, 11, {5, 1, 6}},        {5, 11, 1, 10, {1, 5, 6}}, {1, 5, 6, 5, {0, 0, 0}},
+      {6, 5, 1, 5, {0, 0, 0}},          {1, 5, 5, 1, {5, 1, 1}},   {10, 3, 1, 40, {1, 10, 3}},
+      {1, 255, 200, 100, {200, 1, 56}}, {3, 0, 1, 10, {0, 0, 0}},  {7, 4, 7, 4, {1, 1, 4}},
   };
   for (const Case& k : cases) {
     const SpanRecord got = SpanOverlap(k.S1, k.L1, k.S2, k.L2);
-    EXPECT_EQ(got.Length, k.Expected.Length) << int(k.S1) << "," << int(k.L1) << " " << int(k.S2) << "," << int(k.L2);
+    EXPECT_EQ(got.Length, k.Expected.Length)
+        << int(k.S1) << "," << int(k.L1) << " " << int(k.S2) << "," << int(k.L2);
     if (k.Expected.Length) {
       EXPECT_EQ(got.PosIn1, k.Expected.PosIn1);
       EXPECT_EQ(got.PosIn2, k.Expected.PosIn2);
@@ -80,8 +86,12 @@ TEST_F(AccessTest, FindRunTable) {
     std::uint16_t Skip, Run;
   };
   const Case cases[] = {
-      {{1, 1, 2, 2, 2, 1}, 6, 2, 2, 3}, {{1, 1, 2, 2, 2, 1}, 6, 9, 6, 0}, {{1, 1, 2, 2, 2, 1}, 2, 2, 2, 0},
-      {{1, 1, 2, 2, 2, 1}, 4, 2, 2, 2}, {{2, 2}, 2, 2, 0, 2},             {{}, 0, 1, 0, 0},
+      {{1, 1, 2, 2, 2, 1}, 6, 2, 2, 3},
+      {{1, 1, 2, 2, 2, 1}, 6, 9, 6, 0},
+      {{1, 1, 2, 2, 2, 1}, 2, 2, 2, 0},
+      {{1, 1, 2, 2, 2, 1}, 4, 2, 2, 2},
+      {{2, 2}, 2, 2, 0, 2},
+      {{}, 0, 1, 0, 0},
       {{3, 1, 3}, 3, 3, 0, 1},
   };
   for (const Case& k : cases) {
@@ -152,7 +162,7 @@ TEST_F(AccessTest, TopWindowOrUnknownNameChangesNothingNotEvenTheCursor) {
 TEST_F(AccessTest, ThreeOverlappingWindowsPQR) {
   PaintPattern();
   const ScreenImage original = TakeScreen();
-  OpenLettered(1, 1, 10, 40, 'P');   // rows 1-10, columns 1-40
+  OpenLettered(1, 1, 10, 40, 'P');  // rows 1-10, columns 1-40
   const Cells pictureP = ReadArea(1, 1, 10, 40);
   OpenLettered(5, 20, 11, 41, 'Q');  // rows 5-15, columns 20-60
   OpenLettered(8, 30, 13, 41, 'R');  // rows 8-20, columns 30-70
@@ -172,9 +182,11 @@ TEST_F(AccessTest, ThreeOverlappingWindowsPQR) {
       ASSERT_EQ(map[(r - 1) * 40 + (c - 1)], (r >= 5 && c >= 20) ? 2 : 1) << r << "," << c;
   const OverlapRecord& q = AccessWork.Overlap[2];
   const OverlapRecord& r = AccessWork.Overlap[3];
-  EXPECT_EQ((std::vector<int>{q.RowInTarget, q.RowInOther, q.RowCount, q.ColInTarget, q.ColInOther, q.ColCount}),
+  EXPECT_EQ((std::vector<int>{q.RowInTarget, q.RowInOther, q.RowCount, q.ColInTarget, q.ColInOther,
+                              q.ColCount}),
             (std::vector<int>{5, 1, 6, 20, 1, 21}));
-  EXPECT_EQ((std::vector<int>{r.RowInTarget, r.RowInOther, r.RowCount, r.ColInTarget, r.ColInOther, r.ColCount}),
+  EXPECT_EQ((std::vector<int>{r.RowInTarget, r.RowInOther, r.RowCount, r.ColInTarget, r.ColInOther,
+                              r.ColCount}),
             (std::vector<int>{8, 1, 3, 30, 1, 11}));
 
   AccessWindow('P');
@@ -196,7 +208,9 @@ TEST_F(AccessTest, ThreeOverlappingWindowsPQR) {
   for (int row = 1; row <= 10; ++row)
     for (int col = 1; col <= 40; ++col)
       if (!(row >= 5 && col >= 20))
-        for (int b = 0; b < 2; ++b) expectedP[((row - 1) * 40 + col - 1) * 2 + b] = beneathP[((row - 1) * 40 + col - 1) * 2 + b];
+        for (int b = 0; b < 2; ++b)
+          expectedP[((row - 1) * 40 + col - 1) * 2 + b] =
+              beneathP[((row - 1) * 40 + col - 1) * 2 + b];
   EXPECT_EQ(BufferOf(WindowStack.Current), expectedP);
   EXPECT_EQ(HeapBlocksOut(), 3u);  // the work block is given back
 
@@ -205,7 +219,9 @@ TEST_F(AccessTest, ThreeOverlappingWindowsPQR) {
   for (int row = 1; row <= 10; ++row)
     for (int col = 1; col <= 40; ++col)
       if (!(row >= 5 && col >= 20))
-        for (int b = 0; b < 2; ++b) withoutP[((row - 1) * 80 + col - 1) * 2 + b] = original[((row - 1) * 80 + col - 1) * 2 + b];
+        for (int b = 0; b < 2; ++b)
+          withoutP[((row - 1) * 80 + col - 1) * 2 + b] =
+              original[((row - 1) * 80 + col - 1) * 2 + b];
   CloseWindow();  // P
   EXPECT_EQ(TakeScreen(), withoutP);
   CloseWindow();  // R
@@ -312,7 +328,8 @@ TEST_F(AccessTest, ExplodingTargetIsDrawnAgainWithItsPauses) {
   EXPECT_EQ(ReadArea(1, 1, 8, 80), pictureE);
   ExplodeStepsRecord steps;
   ExplodeSteps(WindowStack.Current, steps);
-  EXPECT_EQ(TestHost.Events, std::vector<TestEvent>(steps.Count, TestEvent{TestEventKind::Wait, 18}));
+  EXPECT_EQ(TestHost.Events,
+            std::vector<TestEvent>(steps.Count, TestEvent{TestEventKind::Wait, 18}));
   CloseWindow();
   CloseWindow();
   EXPECT_EQ(TakeScreen(), original);

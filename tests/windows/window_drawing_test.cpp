@@ -1,9 +1,10 @@
 // Frames, shadows, the exploding boxes, titles and clearing, read back from
 // the emulated text memory.
+#include "windows/window_drawing.h"
+
 #include <string>
 
 #include "platform/console.h"
-#include "windows/window_drawing.h"
 #include "windows/window_fixture.h"
 
 namespace {
@@ -32,9 +33,15 @@ void ExpectRegions(int top, int left, int rows, int cols, const std::vector<Regi
 TEST_F(DrawingTest, DoubleFrameOf8By80CellByCell) {
   DrawFrame(1, 1, 8, 80, 15, 31, 3);
   ExpectRegions(1, 1, 8, 80,
-                {{1, 1, 1, 1, 0xC9, 31}, {1, 1, 80, 80, 0xBB, 31}, {8, 8, 1, 1, 0xC8, 31},
-                 {8, 8, 80, 80, 0xBC, 31}, {1, 1, 2, 79, 0xCD, 31}, {8, 8, 2, 79, 0xCD, 31},
-                 {2, 7, 1, 1, 0xBA, 31}, {2, 7, 80, 80, 0xBA, 31}, {2, 7, 2, 79, ' ', 15}});
+                {{1, 1, 1, 1, 0xC9, 31},
+                 {1, 1, 80, 80, 0xBB, 31},
+                 {8, 8, 1, 1, 0xC8, 31},
+                 {8, 8, 80, 80, 0xBC, 31},
+                 {1, 1, 2, 79, 0xCD, 31},
+                 {8, 8, 2, 79, 0xCD, 31},
+                 {2, 7, 1, 1, 0xBA, 31},
+                 {2, 7, 80, 80, 0xBA, 31},
+                 {2, 7, 2, 79, ' ', 15}});
   for (int c = 1; c <= 80; ++c) EXPECT_EQ(CellAt(9, c), (Cell{' ', 15}));
 }
 
@@ -55,7 +62,8 @@ TEST_F(DrawingTest, FramesOfOneRowOrColumnDrawNothing) {
     PaintPattern();
     const ScreenImage before = TakeScreen();
     DrawFrame(5, 5, k.Rows, k.Cols, 15, 31, k.Style);
-    EXPECT_EQ(TakeScreen(), before) << int(k.Rows) << "x" << int(k.Cols) << " style " << int(k.Style);
+    EXPECT_EQ(TakeScreen(), before)
+        << int(k.Rows) << "x" << int(k.Cols) << " style " << int(k.Style);
   }
 }
 
@@ -107,15 +115,16 @@ TEST_F(DrawingTest, ExplodeBoxesOfAn8By80Window) {
   w.Top = 1, w.Left = 1, w.Rows = 8, w.Cols = 80, w.Bottom = 8, w.Right = 80;
   ExplodeStepsRecord steps;
   ExplodeSteps(w, steps);
-  const CellRect expected[] = {{3, 36, 5, 44},  {2, 32, 6, 48},  {1, 28, 7, 52}, {1, 24, 8, 56},
-                               {1, 20, 8, 60},  {1, 16, 8, 64},  {1, 12, 8, 68}, {1, 8, 8, 72},
-                               {1, 4, 8, 76},   {1, 1, 8, 80}};
+  const CellRect expected[] = {{3, 36, 5, 44}, {2, 32, 6, 48}, {1, 28, 7, 52}, {1, 24, 8, 56},
+                               {1, 20, 8, 60}, {1, 16, 8, 64}, {1, 12, 8, 68}, {1, 8, 8, 72},
+                               {1, 4, 8, 76},  {1, 1, 8, 80}};
   ASSERT_EQ(steps.Count, 10);
   for (int i = 0; i < 10; ++i) {
     const CellRect& b = steps.Boxes[i];
     const CellRect& e = expected[i];
     EXPECT_TRUE(b.Top == e.Top && b.Left == e.Left && b.Bottom == e.Bottom && b.Right == e.Right)
-        << "box " << i + 1 << ": rows " << b.Top << "-" << b.Bottom << " cols " << b.Left << "-" << b.Right;
+        << "box " << i + 1 << ": rows " << b.Top << "-" << b.Bottom << " cols " << b.Left << "-"
+        << b.Right;
   }
 }
 
@@ -168,16 +177,18 @@ TEST_F(DrawingTest, ExplodingWindowOfOneRowTouchesNoRowAboveIt) {
 
 struct ShadowCase {
   std::uint8_t Modes;
-  std::vector<Region> Blank;    // attribute 0
-  std::vector<Region> Kept;     // as the screen showed
+  std::vector<Region> Blank;  // attribute 0
+  std::vector<Region> Kept;   // as the screen showed
 };
 
 TEST_F(DrawingTest, ShadowsAndTheCellsTheyLeave) {
   // The window: rows 5 to 10, columns 10 to 29.
   const ShadowCase cases[] = {
-      {ModeShadowRight, {{6, 10, 30, 31, ' ', 0}, {11, 11, 12, 31, ' ', 0}},
+      {ModeShadowRight,
+       {{6, 10, 30, 31, ' ', 0}, {11, 11, 12, 31, ' ', 0}},
        {{5, 5, 30, 31, 0, 0}, {11, 11, 10, 11, 0, 0}}},
-      {ModeShadowLeft, {{6, 10, 8, 9, ' ', 0}, {11, 11, 8, 27, ' ', 0}},
+      {ModeShadowLeft,
+       {{6, 10, 8, 9, ' ', 0}, {11, 11, 8, 27, ' ', 0}},
        {{5, 5, 8, 9, 0, 0}, {11, 11, 28, 29, 0, 0}}},
   };
   for (const ShadowCase& k : cases) {
@@ -194,7 +205,8 @@ TEST_F(DrawingTest, ShadowsAndTheCellsTheyLeave) {
     EXPECT_EQ(WindowStack.Current.SaveLeft, k.Modes == ModeShadowLeft ? 8 : 10);
     for (const Region& g : k.Blank)
       for (int r = g.Top; r <= g.Bottom; ++r)
-        for (int c = g.Left; c <= g.Right; ++c) EXPECT_EQ(CellAt(r, c), (Cell{' ', 0})) << r << "," << c;
+        for (int c = g.Left; c <= g.Right; ++c)
+          EXPECT_EQ(CellAt(r, c), (Cell{' ', 0})) << r << "," << c;
     std::size_t i = 0;
     for (const Region& g : k.Kept)
       for (int r = g.Top; r <= g.Bottom; ++r)
@@ -261,7 +273,8 @@ TEST_F(DrawingTest, TitlesOnBothBorders) {
     const ScreenImage after = TakeScreen();
     for (std::size_t i = 0; i < after.size(); ++i) {
       const int cell = static_cast<int>(i / 2);
-      const bool inTitle = cell >= (k.Row - 1) * 80 + k.Col - 1 && cell < (k.Row - 1) * 80 + k.Col - 1 + n;
+      const bool inTitle =
+          cell >= (k.Row - 1) * 80 + k.Col - 1 && cell < (k.Row - 1) * 80 + k.Col - 1 + n;
       if (inTitle && i % 2 == 0) continue;
       ASSERT_EQ(after[i], before[i]) << k.Text << " byte " << i;
     }

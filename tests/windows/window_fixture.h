@@ -22,8 +22,12 @@ struct Cell {
   bool operator==(const Cell&) const = default;
 };
 
-inline std::uint8_t* ScreenMemory() { return MemoryAt(VideoInfo.TargetSegment, 0); }
-inline int ScreenBytes() { return VideoInfo.ScreenRows * VideoInfo.ScreenCols * 2; }
+inline std::uint8_t* ScreenMemory() {
+  return MemoryAt(VideoInfo.TargetSegment, 0);
+}
+inline int ScreenBytes() {
+  return VideoInfo.ScreenRows * VideoInfo.ScreenCols * 2;
+}
 
 inline Cell CellAt(int row, int col) {
   const std::uint8_t* p = ScreenMemory() + ((row - 1) * VideoInfo.ScreenCols + (col - 1)) * 2;
@@ -82,9 +86,13 @@ struct StackImage {
   std::uint8_t OpenCount, NewModes, ExplodeDelay;
 };
 inline StackImage TakeStack() {
-  StackImage image{{}, WindowStack.Current, WindowStack.OpenCount, WindowStack.NewModes,
+  StackImage image{{},
+                   WindowStack.Current,
+                   WindowStack.OpenCount,
+                   WindowStack.NewModes,
                    WindowStack.ExplodeDelay};
-  for (int slot = 0; slot <= WindowStack.OpenCount; ++slot) image.Slots.push_back(WindowStack.Slots[slot]);
+  for (int slot = 0; slot <= WindowStack.OpenCount; ++slot)
+    image.Slots.push_back(WindowStack.Slots[slot]);
   return image;
 }
 inline bool SameStack(const StackImage& a, const StackImage& b) {

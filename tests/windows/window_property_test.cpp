@@ -15,21 +15,22 @@ using Cells = std::vector<std::uint8_t>;
 struct ModelWindow {
   std::uint8_t Name;
   bool Fixed;
-  int Top, Left, Bottom, Right;           // the window
-  int SaveLeft, SaveRows, SaveCols;       // its saved area, from row Top
-  Cells Layer;                            // its picture of every saved cell
+  int Top, Left, Bottom, Right;      // the window
+  int SaveLeft, SaveRows, SaveCols;  // its saved area, from row Top
+  Cells Layer;                       // its picture of every saved cell
 };
 
 struct Model {
-  ScreenImage Base;                 // the screen with no window open
-  std::vector<ModelWindow> Stack;   // bottom to top
+  ScreenImage Base;                // the screen with no window open
+  std::vector<ModelWindow> Stack;  // bottom to top
 };
 
 void Paint(ScreenImage& screen, const ModelWindow& w) {
   for (int r = 0; r < w.SaveRows; ++r)
     for (int c = 0; c < w.SaveCols; ++c)
       for (int b = 0; b < 2; ++b)
-        screen[((w.Top + r - 1) * 80 + w.SaveLeft + c - 1) * 2 + b] = w.Layer[(r * w.SaveCols + c) * 2 + b];
+        screen[((w.Top + r - 1) * 80 + w.SaveLeft + c - 1) * 2 + b] =
+            w.Layer[(r * w.SaveCols + c) * 2 + b];
 }
 
 ScreenImage Composite(const Model& model, std::size_t count) {
@@ -57,13 +58,15 @@ void ExpectMatchesModel(const Model& model, const std::string& step) {
     ASSERT_EQ(w.Name, m.Name) << step << " slot " << i + 1;
     ASSERT_EQ(w.Top, m.Top) << step;
     ASSERT_EQ(w.SaveLeft, m.SaveLeft) << step;
-    ASSERT_EQ(Cells(w.SaveBuffer, w.SaveBuffer + w.SaveSize), AreaOf(beneath, m.Top, m.SaveLeft, m.SaveRows, m.SaveCols))
+    ASSERT_EQ(Cells(w.SaveBuffer, w.SaveBuffer + w.SaveSize),
+              AreaOf(beneath, m.Top, m.SaveLeft, m.SaveRows, m.SaveCols))
         << step << ": buffer of slot " << i + 1;
     Paint(beneath, m);
   }
   const ScreenImage screen = TakeScreen();
   ASSERT_TRUE(std::equal(beneath.begin(), beneath.begin() + 4000, screen.begin())) << step;
-  ASSERT_TRUE(std::equal(screen.begin() + 4000, screen.end(), model.Base.begin() + 4000)) << step << ": past the screen";
+  ASSERT_TRUE(std::equal(screen.begin() + 4000, screen.end(), model.Base.begin() + 4000))
+      << step << ": past the screen";
   if (!model.Stack.empty()) {
     ASSERT_TRUE(SameRecord(WindowStack.Current, WindowStack.Slots[model.Stack.size()])) << step;
   }
@@ -76,8 +79,15 @@ void RunSequence(std::uint32_t seed, int steps) {
   PaintPattern(seed);
   Model model{TakeScreen(), {}};
   const ScreenImage initial = model.Base;
-  const std::uint8_t modeChoices[] = {0, 0, 0, ModeShadowLeft, ModeShadowRight, ModeExplode,
-                                      ModeExplode | ModeShadowRight, ModeFixed, ModeShadowLeft | ModeExplode};
+  const std::uint8_t modeChoices[] = {0,
+                                      0,
+                                      0,
+                                      ModeShadowLeft,
+                                      ModeShadowRight,
+                                      ModeExplode,
+                                      ModeExplode | ModeShadowRight,
+                                      ModeFixed,
+                                      ModeShadowLeft | ModeExplode};
 
   for (int n = 0; n < steps; ++n) {
     const std::string step = "seed " + std::to_string(seed) + " step " + std::to_string(n);
@@ -90,8 +100,11 @@ void RunSequence(std::uint32_t seed, int steps) {
                  std::uint8_t(pick(0, 50)), std::int16_t(pick(0, 255)), std::int16_t(pick(0, 255)),
                  std::uint8_t(pick(0, 16)), std::uint8_t(pick(1, 6)));
       const WindowRecord& w = WindowStack.Current;
-      ModelWindow m{w.Name, (w.Modes & ModeFixed) != 0, w.Top, w.Left, w.Bottom, w.Right,
-                    w.SaveLeft, w.SaveRows, w.SaveCols, {}};
+      ModelWindow m{w.Name,     (w.Modes & ModeFixed) != 0,
+                    w.Top,      w.Left,
+                    w.Bottom,   w.Right,
+                    w.SaveLeft, w.SaveRows,
+                    w.SaveCols, {}};
       m.Layer = AreaOf(TakeScreen(), m.Top, m.SaveLeft, m.SaveRows, m.SaveCols);
       // Nothing drawn outside the saved area.
       Model prior = model;
@@ -131,7 +144,8 @@ void RunSequence(std::uint32_t seed, int steps) {
       int found = -1;
       for (int i = static_cast<int>(model.Stack.size()) - 1; i >= 0 && found < 0; --i)
         if (model.Stack[i].Name == name) found = i;
-      if (found >= 0 && found + 1 < static_cast<int>(model.Stack.size()) && !model.Stack[found].Fixed) {
+      if (found >= 0 && found + 1 < static_cast<int>(model.Stack.size()) &&
+          !model.Stack[found].Fixed) {
         ModelWindow m = model.Stack[found];
         model.Stack.erase(model.Stack.begin() + found);
         model.Stack.push_back(m);

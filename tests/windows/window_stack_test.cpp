@@ -84,7 +84,8 @@ TEST_F(StackTest, TheCursorComesBackWhenAWindowCloses) {
 }
 
 TEST_F(StackTest, TheThirtyFirstWindowIsRefused) {
-  for (int i = 1; i <= 30; ++i) OpenWindow(std::uint8_t(i % 20 + 1), std::uint8_t(i + 1), 5, 30, 15, 31, 2, std::uint8_t(i));
+  for (int i = 1; i <= 30; ++i)
+    OpenWindow(std::uint8_t(i % 20 + 1), std::uint8_t(i + 1), 5, 30, 15, 31, 2, std::uint8_t(i));
   ASSERT_EQ(WindowStack.OpenCount, 30);
   GotoRowCol(9, 44);
   const ScreenImage screen = TakeScreen();
@@ -199,7 +200,7 @@ TEST_F(StackTest, WindowsReachingOffTheScreenAreCutToIt) {
       {20, 70, 10, 20, 0, 20, 70, 6, 11, 70, 6, 11},
       {0, 0, 5, 5, 0, 1, 1, 4, 4, 1, 4, 4},
       {30, 90, 5, 5, 0, 25, 80, 1, 1, 80, 1, 1},
-      {250, 250, 10, 10, 0, 25, 80, 1, 1, 80, 1, 1},      // 8-bit edges that would wrap
+      {250, 250, 10, 10, 0, 25, 80, 1, 1, 80, 1, 1},  // 8-bit edges that would wrap
       {10, 10, 0, 0, 0, 10, 10, 1, 1, 10, 1, 1},
       {1, 1, 255, 255, 0, 1, 1, 25, 80, 1, 25, 80},
       {24, 1, 2, 80, ModeShadowRight, 24, 1, 2, 80, 1, 2, 80},
@@ -371,7 +372,8 @@ TEST_F(StackTest, ConsoleOutputLandsInTheCurrentWindow) {
     OpenWindow(k.Top, k.Left, k.Rows, k.Cols, 0x2E, 31, k.Style, 4);
     const std::string text = std::string(static_cast<std::size_t>(k.Width), 'a') + "bc";
     ConsoleWrite(text);
-    EXPECT_EQ(TextAt(k.FirstRow, k.FirstCol, k.Width), text.substr(0, static_cast<std::size_t>(k.Width)));
+    EXPECT_EQ(TextAt(k.FirstRow, k.FirstCol, k.Width),
+              text.substr(0, static_cast<std::size_t>(k.Width)));
     EXPECT_EQ(TextAt(k.FirstRow + 1, k.FirstCol, 2), "bc") << int(k.Style) << " " << int(k.Rows);
     EXPECT_EQ(CellAt(k.FirstRow, k.FirstCol).Attr, 0x2E);
     CloseWindow();

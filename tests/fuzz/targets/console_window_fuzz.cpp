@@ -41,7 +41,8 @@ bool UnchangedOutside(const TextWindow& window, const std::uint8_t* before) {
     }
     const std::size_t left = (window.Left - 1) * 2u, right = window.Right * 2u;
     if (std::memcmp(now + start, before + start, left) != 0) return false;
-    if (std::memcmp(now + start + right, before + start + right, rowBytes - right) != 0) return false;
+    if (std::memcmp(now + start + right, before + start + right, rowBytes - right) != 0)
+      return false;
   }
   return true;
 }
@@ -50,10 +51,14 @@ bool UnchangedOutside(const TextWindow& window, const std::uint8_t* before) {
 std::uint8_t Coordinate(FuzzBytes& in, unsigned size) {
   std::uint8_t pick = in.Byte();
   switch (pick & 3) {
-    case 0: return static_cast<std::uint8_t>(1 + (pick >> 2) % size);
-    case 1: return static_cast<std::uint8_t>(size - (pick >> 2) % 3);
-    case 2: return static_cast<std::uint8_t>(1 + (pick >> 2) % 3);
-    default: return in.Byte();  // anything, the screen's edge and beyond included
+    case 0:
+      return static_cast<std::uint8_t>(1 + (pick >> 2) % size);
+    case 1:
+      return static_cast<std::uint8_t>(size - (pick >> 2) % 3);
+    case 2:
+      return static_cast<std::uint8_t>(1 + (pick >> 2) % 3);
+    default:
+      return in.Byte();  // anything, the screen's edge and beyond included
   }
 }
 
@@ -64,7 +69,8 @@ void Operate(FuzzBytes& in, TextWindow& window) {
       std::uint8_t left = Coordinate(in, cols), top = Coordinate(in, rows);
       std::uint8_t right = Coordinate(in, cols), bottom = Coordinate(in, rows);
       ConsoleSetWindow(left, top, right, bottom);
-      if (left >= 1 && top >= 1 && left <= right && top <= bottom && right <= cols && bottom <= rows)
+      if (left >= 1 && top >= 1 && left <= right && top <= bottom && right <= cols &&
+          bottom <= rows)
         window = {left, top, right, bottom};
       break;
     }
@@ -77,7 +83,8 @@ void Operate(FuzzBytes& in, TextWindow& window) {
       break;
     case 4: {
       long long number = 0;
-      for (int i = 0; i < 8; ++i) number = static_cast<long long>(static_cast<unsigned long long>(number) << 8 | in.Byte());
+      for (int i = 0; i < 8; ++i)
+        number = static_cast<long long>(static_cast<unsigned long long>(number) << 8 | in.Byte());
       ConsoleWriteNumber(number);
       break;
     }

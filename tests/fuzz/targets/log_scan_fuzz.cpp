@@ -52,7 +52,8 @@ const char* ReportName = ReportPath.c_str();
 // The directory goes when the fuzzer ends (a crash leaves it for a look).
 struct FuzzFilesCleanup {
   ~FuzzFilesCleanup() {
-    for (const std::string* path : {&ReportPath, &WholeLog, &FirstLog, &SecondLog}) ::unlink(path->c_str());
+    for (const std::string* path : {&ReportPath, &WholeLog, &FirstLog, &SecondLog})
+      ::unlink(path->c_str());
     ::rmdir(Directory.c_str());
   }
 } Cleanup;
@@ -90,7 +91,8 @@ std::string ReadWhole(const char* name) {
   if (fd < 0) return bytes;
   char buffer[65536];
   ssize_t got;
-  while ((got = ::read(fd, buffer, sizeof buffer)) > 0) bytes.append(buffer, static_cast<std::size_t>(got));
+  while ((got = ::read(fd, buffer, sizeof buffer)) > 0)
+    bytes.append(buffer, static_cast<std::size_t>(got));
   ::close(fd);
   return bytes;
 }
@@ -150,8 +152,9 @@ Counts ReportTotals(std::size_t& records) {
     std::size_t end = report.find("\r\n", at);
     FUZZ_CHECK(end != std::string::npos, "every record ends with CR LF");
     std::string_view line(report.data() + at, end - at);
-    FUZZ_CHECK(line.find('\r') == std::string_view::npos && line.find('\n') == std::string_view::npos,
-               "a record holds no line end");
+    FUZZ_CHECK(
+        line.find('\r') == std::string_view::npos && line.find('\n') == std::string_view::npos,
+        "a record holds no line end");
     std::size_t cut = line.size();
     for (int field = 17; field >= 0; --field) {
       std::size_t comma = line.rfind(',', cut - 1);
@@ -187,7 +190,9 @@ std::vector<std::string_view> SplitLines(std::string_view bytes) {
   return lines;
 }
 
-bool Blank(std::string_view line) { return line.empty() || line == " "; }
+bool Blank(std::string_view line) {
+  return line.empty() || line == " ";
+}
 
 // What the classifier of the type makes of each line on its own.
 Counts ClassifiedCounts(const std::vector<std::string_view>& lines, const std::string& type,
@@ -200,9 +205,12 @@ Counts ClassifiedCounts(const std::vector<std::string_view>& lines, const std::s
     ++counted;
     Counts before = CountsOf(tally);
     LogLine = line;
-    if (type == "MBL512") ClassifyMbl512Line(line, tally);
-    else if (type == "MBL313") ClassifyMbl313Line(line, tally);
-    else ClassifyW0rliLine(line, tally);
+    if (type == "MBL512")
+      ClassifyMbl512Line(line, tally);
+    else if (type == "MBL313")
+      ClassifyMbl313Line(line, tally);
+    else
+      ClassifyW0rliLine(line, tally);
     Counts after = CountsOf(tally);
     FUZZ_CHECK(Sum(after) - Sum(before) <= 1, "a line adds to at most one counter");
     FUZZ_CHECK(tally.LineColour >= 0 && tally.LineColour <= 15, "the line colour is a PC colour");
@@ -249,12 +257,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::size_t counted = 0;
   Counts classified = ClassifiedCounts(SplitLines(log), settled, counted);
-  FUZZ_CHECK(classified == whole, "the scan counts the lines the splitter finds, as the classifier does");
+  FUZZ_CHECK(classified == whole,
+             "the scan counts the lines the splitter finds, as the classifier does");
   FUZZ_CHECK(Sum(whole) <= counted, "no more counts than counted lines");
 
   // The same bytes as two entries, cut at a line end; an AUTO run keeps the
   // type the whole log settled on, as each file decides its own.
-  std::size_t cut = LineEndAfter(log, log.size() - body.size() + (body.empty() ? 0 : data[1] % body.size()));
+  std::size_t cut =
+      LineEndAfter(log, log.size() - body.size() + (body.empty() ? 0 : data[1] % body.size()));
   if (cut == 0) return 0;
   const char* splitType = std::strcmp(type, "AUTO") == 0 ? settled.c_str() : type;
   WriteWhole(FirstLog.c_str(), std::string_view(log).substr(0, cut));

@@ -46,7 +46,9 @@ std::int16_t Attribute(FuzzBytes& in) {
   return value == 0xFF ? std::int16_t{-1} : std::int16_t{value};
 }
 
-std::uint8_t Name(FuzzBytes& in) { return static_cast<std::uint8_t>(in.Byte() % 40); }
+std::uint8_t Name(FuzzBytes& in) {
+  return static_cast<std::uint8_t>(in.Byte() % 40);
+}
 
 // The cursor stands in the top window's interior; a window without a frame,
 // or too small for an interior, takes output in its whole area.

@@ -10,12 +10,13 @@
 //   fileerror NAME      the end after a failed file operation on NAME
 // READY is a file created once the first frame has been presented; it holds
 // the probe's process id.
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
-#include <unistd.h>
 
 #include "platform/console.h"
 #include "platform/host.h"
@@ -37,7 +38,8 @@ void FillGlyphScreen() {
   // Rows 1 to 4: glyphs 00h to FFh in light grey on black; rows 5 to 8: letters
   // in the 256 attributes.
   for (unsigned glyph = 0; glyph < 256; ++glyph) {
-    PokeWord(ColourTextSegment, static_cast<std::uint16_t>(glyph * 2), MakeWord(0x07, static_cast<std::uint8_t>(glyph)));
+    PokeWord(ColourTextSegment, static_cast<std::uint16_t>(glyph * 2),
+             MakeWord(0x07, static_cast<std::uint8_t>(glyph)));
   }
   for (unsigned attribute = 0; attribute < 256; ++attribute) {
     std::uint8_t letter = static_cast<std::uint8_t>('A' + attribute % 26);
