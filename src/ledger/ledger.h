@@ -13,7 +13,7 @@
 // Texts are held as UTF-8: as they stand where valid, else read as CP437.
 //
 // Memory grows with the summary (one slot per call and month) and with the
-// repeat check (8 to 16 bytes per distinct record line), never with the
+// repeat check (11 to 22 bytes per distinct record line), never with the
 // bytes of the ledger.
 #pragma once
 
@@ -70,19 +70,19 @@ struct LedgerCall {
 };
 
 struct LedgerSkip {
-  std::uint64_t Line;     // 1-based line number in the ledger
-  FixedText<80> Reason;   // ASCII, e.g. "22 fields, 23 expected"
+  std::uint64_t Line;    // 1-based line number in the ledger
+  FixedText<80> Reason;  // ASCII, e.g. "22 fields, 23 expected"
 };
 
 struct LedgerSummary {
-  FixedText<255> Name;             // the ledger's name as given, UTF-8
-  bool Once = false;               // each repeated line was summed once
-  std::vector<LedgerCall> Calls;   // in the order the calls first appear
-  LedgerCounts Total;              // every record summed, of every call
-  std::uint64_t Lines = 0;         // lines read
-  std::uint64_t Repeats = 0;       // record lines equal to an earlier record line
-  std::uint64_t SkippedTotal = 0;  // lines skipped
-  std::vector<LedgerSkip> Skipped; // the first LedgerSkipsKept of them
+  FixedText<255> Name;              // the ledger's name as given, UTF-8
+  bool Once = false;                // each repeated line was summed once
+  std::vector<LedgerCall> Calls;    // in the order the calls first appear
+  LedgerCounts Total;               // every record summed, of every call
+  std::uint64_t Lines = 0;          // lines read
+  std::uint64_t Repeats = 0;        // record lines equal to an earlier record line
+  std::uint64_t SkippedTotal = 0;   // lines skipped
+  std::vector<LedgerSkip> Skipped;  // the first LedgerSkipsKept of them
 };
 
 // Reads the ledger file name and fills summary (emptied first). With once, a

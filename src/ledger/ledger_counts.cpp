@@ -1,0 +1,37 @@
+#include "ledger/ledger.h"
+
+const std::string_view LedgerCounterNames[LedgerCounterCount] = {
+    "In_Bulletins",   "In_Personals", "In_Traffic",   "In_Others",      "Out_Bulletins",
+    "Out_Personals",  "Out_Traffic",  "Out_Others",   "FWD_Bulletins",  "FWD_Personals",
+    "FWD_Traffic",    "FWD_Others",   "Yapp_uploads", "Yapp_downloads", "File_uploads",
+    "File_downloads", "Reject_Count", "Orig_Count",
+};
+
+namespace {
+
+// The four kinds of a message measure lie side by side from first on.
+std::uint64_t FourKinds(const LedgerCounts& counts, std::size_t first) {
+  return counts.Counters[first] + counts.Counters[first + 1] + counts.Counters[first + 2] +
+         counts.Counters[first + 3];
+}
+
+}  // namespace
+
+std::uint64_t MessagesIn(const LedgerCounts& counts) {
+  return FourKinds(counts, 0);
+}
+std::uint64_t MessagesOut(const LedgerCounts& counts) {
+  return FourKinds(counts, 4);
+}
+std::uint64_t MessagesForwarded(const LedgerCounts& counts) {
+  return FourKinds(counts, 8);
+}
+std::uint64_t MessagesAll(const LedgerCounts& counts) {
+  return MessagesIn(counts) + MessagesOut(counts) + MessagesForwarded(counts);
+}
+
+const LedgerYear* FindLedgerYear(const LedgerCall& call, std::uint16_t year) {
+  for (const LedgerYear& entry : call.Years)
+    if (entry.Year == year) return &entry;
+  return nullptr;
+}
