@@ -32,7 +32,7 @@ std::string_view MonthName(unsigned month);
 FixedText<24> FitCount(std::uint64_t count, std::size_t width);
 
 // The change of a year's total against the year before: "+12%", "-3%", "0%";
-// "new" when the year before had none. Beyond +9999% it reads ">+9999%".
+// "new" when the year before had none. Beyond +9999% it reads ">9999%".
 FixedText<16> ChangeText(std::uint64_t current, std::uint64_t previous);
 
 // A text for ASCII output: each character outside printable ASCII is '?'.

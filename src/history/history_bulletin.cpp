@@ -1,7 +1,7 @@
 // The bulletin: what an operator posts on the BBS, so plain ASCII within
 // BulletinWidth columns whatever the ledger holds.
-#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "history/history.h"
 
@@ -13,6 +13,7 @@ constexpr std::size_t YappUp = 12, YappDown = 13, FileUp = 14, FileDown = 15, Re
 
 struct Column {
   std::size_t Width;  // the value's characters; one blank stands before it
+  std::string_view Head;
   std::uint64_t (*Value)(const LedgerCounts&);
 };
 
@@ -21,32 +22,43 @@ std::uint64_t CounterValue(const LedgerCounts& counts) {
   return counts.Counters[Counter];
 }
 
-// Month (5), messages in, out and forwarded (8), YAPP and file up and down (6),
-// rejects and originations (7): 76 columns.
+// The month (5), messages in, out and forwarded (8), YAPP and file transfers
+// up and down (6), rejects and originations (7): 76 columns.
+constexpr std::size_t LabelWidth = 5;
 constexpr Column Columns[] = {
-    {8, MessagesIn},
-    {8, MessagesOut},
-    {8, MessagesForwarded},
-    {6, CounterValue<YappUp>},
-    {6, CounterValue<YappDown>},
-    {6, CounterValue<FileUp>},
-    {6, CounterValue<FileDown>},
-    {7, CounterValue<Rejects>},
-    {7, CounterValue<Originations>},
+    {8, "In", MessagesIn},
+    {8, "Out", MessagesOut},
+    {8, "Fwd", MessagesForwarded},
+    {6, "Up", CounterValue<YappUp>},
+    {6, "Down", CounterValue<YappDown>},
+    {6, "Up", CounterValue<FileUp>},
+    {6, "Down", CounterValue<FileDown>},
+    {7, "Reject", CounterValue<Rejects>},
+    {7, "Orig", CounterValue<Originations>},
 };
 
-constexpr std::string_view TableHead =
-    "            ------ Messages ------     -- YAPP --    -- Files --\n"
-    "Month        In      Out      Fwd      Up    Down      Up    Down  Reject   Orig\n";
+// Over the columns of the messages, the YAPP and the file transfers.
+constexpr std::string_view GroupHead =
+    "      -------- Messages --------  ---- YAPP ---  --- Files ---\n";
 
 void AppendPadded(std::string& out, std::string_view text, std::size_t width) {
   if (text.size() < width) out.append(width - text.size(), ' ');
   out += text;
 }
 
+void AppendHead(std::string& out) {
+  out += GroupHead;
+  out += "Month";
+  for (const Column& column : Columns) {
+    out += ' ';
+    AppendPadded(out, column.Head, column.Width);
+  }
+  out += '\n';
+}
+
 void AppendRow(std::string& out, std::string_view label, const LedgerCounts& counts) {
   out += label;
-  out.append(5 - label.size(), ' ');
+  out.append(LabelWidth - label.size(), ' ');
   for (const Column& column : Columns) {
     out += ' ';
     AppendPadded(out, FitCount(column.Value(counts), column.Width).View(), column.Width);
@@ -65,11 +77,12 @@ void AppendChangeRow(std::string& out, const LedgerCounts& year, const LedgerCou
   out += '\n';
 }
 
-// Words joined by blanks into lines of at most BulletinWidth columns.
-void AppendWrapped(std::string& out, const std::vector<std::string>& words) {
+// Phrases joined by blanks into lines of at most BulletinWidth columns; a
+// phrase is never split (and cut only when it alone is wider).
+void AppendWrapped(std::string& out, const std::vector<std::string>& phrases) {
   std::size_t column = 0;
-  for (const std::string& word : words) {
-    if (column > 0 && column + 1 + word.size() > BulletinWidth) {
+  for (const std::string& phrase : phrases) {
+    if (column > 0 && column + 1 + phrase.size() > BulletinWidth) {
       out += '\n';
       column = 0;
     }
@@ -77,7 +90,7 @@ void AppendWrapped(std::string& out, const std::vector<std::string>& words) {
       out += ' ';
       ++column;
     }
-    std::string_view cut = std::string_view(word).substr(0, BulletinWidth);
+    std::string_view cut = std::string_view(phrase).substr(0, BulletinWidth);
     out += cut;
     column += cut.size();
   }
@@ -88,10 +101,16 @@ std::string Count(std::uint64_t count) {
   return std::to_string(count);
 }
 
+// "messages in 3, out 2, fwd 1"
+std::vector<std::string> MessagePhrases(const LedgerCounts& counts, std::string_view end) {
+  return {"in " + Count(MessagesIn(counts)) + ",", "out " + Count(MessagesOut(counts)) + ",",
+          "fwd " + Count(MessagesForwarded(counts)) + std::string(end)};
+}
+
 void AppendYear(std::string& out, const LedgerCall& call, const LedgerYear& year) {
-  std::string call79 = AsciiOnly(call.Call.View()).substr(0, BulletinWidth - 6);
-  out += call79 + " " + std::to_string(year.Year) + "\n";
-  out += TableHead;
+  out += AsciiOnly(call.Call.View()).substr(0, BulletinWidth - 5) + " " +
+         std::to_string(year.Year) + "\n";
+  AppendHead(out);
   for (const LedgerMonth& month : call.Months)
     if (month.Year == year.Year) AppendRow(out, MonthName(month.Month), month.Counts);
   AppendRow(out, "Total", year.Counts);
@@ -108,20 +127,23 @@ void AppendHistoryBulletin(const LedgerSummary& summary, std::string& out) {
   for (const LedgerCall& call : summary.Calls) {
     for (const LedgerYear& year : call.Years) AppendYear(out, call, year);
     if (call.Undated.Records) {
-      AppendWrapped(out, {AsciiOnly(call.Call.View()), "undated:", Count(call.Undated.Records),
-                          "records,", "in", Count(MessagesIn(call.Undated)) + ",", "out",
-                          Count(MessagesOut(call.Undated)) + ",", "fwd",
-                          Count(MessagesForwarded(call.Undated))});
+      std::vector<std::string> phrases = {AsciiOnly(call.Call.View()),
+                                          "undated:", Count(call.Undated.Records) + " records;",
+                                          "messages"};
+      for (std::string& phrase : MessagePhrases(call.Undated, ".")) phrases.push_back(phrase);
+      AppendWrapped(out, phrases);
       out += '\n';
     }
   }
   const LedgerCounts& total = summary.Total;
   out += std::string(BulletinWidth, '-') + "\n";
-  AppendWrapped(out,
-                {"Total:", Count(total.Records), "records,", Count(summary.Calls.size()),
-                 summary.Calls.size() == 1 ? "call;" : "calls;", "messages in",
-                 Count(MessagesIn(total)) + ",", "out", Count(MessagesOut(total)) + ",", "fwd",
-                 Count(MessagesForwarded(total)) + ",", "all", Count(MessagesAll(total)) + ";",
-                 "repeats", Count(summary.Repeats), summary.Once ? "(summed once);" : "(summed);",
-                 "skipped lines", Count(summary.SkippedTotal) + "."});
+  std::vector<std::string> phrases = {
+      "Total:", Count(total.Records) + " records,",
+      Count(summary.Calls.size()) + (summary.Calls.size() == 1 ? " call;" : " calls;"), "messages"};
+  for (std::string& phrase : MessagePhrases(total, ",")) phrases.push_back(phrase);
+  phrases.push_back("all " + Count(MessagesAll(total)) + ";");
+  phrases.push_back("repeats " + Count(summary.Repeats) +
+                    (summary.Once ? " (summed once);" : " (summed);"));
+  phrases.push_back("skipped lines " + Count(summary.SkippedTotal) + ".");
+  AppendWrapped(out, phrases);
 }

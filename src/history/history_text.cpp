@@ -28,7 +28,7 @@ FixedText<16> ChangeText(std::uint64_t current, std::uint64_t previous) {
   // In 128 bits neither the difference nor its hundredfold can overflow.
   __int128 change = (static_cast<__int128>(current) - static_cast<__int128>(previous)) * 100;
   __int128 percent = change / static_cast<__int128>(previous);
-  if (percent > 9999) return FixedText<16>(">+9999%");
+  if (percent > 9999) return FixedText<16>(">9999%");
   char digits[24];
   char* at = digits;
   if (percent > 0) *at++ = '+';
