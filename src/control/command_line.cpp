@@ -40,11 +40,13 @@ constexpr std::string_view Usage =
 constexpr int HelpOption = 256;
 constexpr int VersionOption = 257;
 
-constexpr option LongOptions[] = {
-    {"call", required_argument, nullptr, 'c'}, {"type", required_argument, nullptr, 't'},
-    {"year", required_argument, nullptr, 'y'}, {"list", required_argument, nullptr, 'l'},
-    {"help", no_argument, nullptr, HelpOption}, {"version", no_argument, nullptr, VersionOption},
-    {nullptr, 0, nullptr, 0}};
+constexpr option LongOptions[] = {{"call", required_argument, nullptr, 'c'},
+                                  {"type", required_argument, nullptr, 't'},
+                                  {"year", required_argument, nullptr, 'y'},
+                                  {"list", required_argument, nullptr, 'l'},
+                                  {"help", no_argument, nullptr, HelpOption},
+                                  {"version", no_argument, nullptr, VersionOption},
+                                  {nullptr, 0, nullptr, 0}};
 
 // Leading ':' has a missing value reported as ':'; leading '+' would stop at
 // the first log name, so options may follow the logs as in other GNU tools.
@@ -138,8 +140,7 @@ bool ReadCommandLine(int argc, char** argv, int& status) {
           return Refuse(std::string("option '") + argv[optind - 1] + "' takes no value", status);
         }
         if (optopt != 0) {
-          return Refuse(std::string("unknown option '-") + static_cast<char>(optopt) + "'",
-                        status);
+          return Refuse(std::string("unknown option '-") + static_cast<char>(optopt) + "'", status);
         }
         return Refuse(std::string("unknown option '") + argv[optind - 1] + "'", status);
     }

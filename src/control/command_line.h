@@ -7,12 +7,12 @@
 // What the command line gave; a field left empty is asked in the dialogue.
 // The texts point into argv and live as long as the process.
 struct CommandLineRecord {
-  const char* Call;            // -c, --call; nullptr when not given
-  std::int16_t TypeChoice;     // -t, --type as its menu number 1, 2, 3 or 5; 0 when not given
-  const char* Year;            // -y, --year; nullptr when not given
-  const char* List;            // -l, --list; nullptr when not given
-  char* const* LogNames;       // the log file arguments, in their order
-  int LogCount;                // how many; 0 when the logs come from a list
+  const char* Call;         // -c, --call; nullptr when not given
+  std::int16_t TypeChoice;  // -t, --type as its menu number 1, 2, 3 or 5; 0 when not given
+  const char* Year;         // -y, --year; nullptr when not given
+  const char* List;         // -l, --list; nullptr when not given
+  char* const* LogNames;    // the log file arguments, in their order
+  int LogCount;             // how many; 0 when the logs come from a list
 };
 extern CommandLineRecord CommandLine;
 

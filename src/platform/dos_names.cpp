@@ -21,11 +21,12 @@ bool SameIgnoringAsciiCase(std::string_view a, std::string_view b) {
 }
 
 // Whether the name as written leaves the DOS reading any room: only a name
-// that is not there at all is looked up again.
+// that is not there at all is looked up again. A DOS name with many '\' is
+// one part here, which may be longer than a part can be.
 bool NamesNothingAsWritten(const std::string& name) {
   struct stat status;
   if (::stat(name.c_str(), &status) == 0) return false;
-  return errno == ENOENT || errno == ENOTDIR;
+  return errno == ENOENT || errno == ENOTDIR || errno == ENAMETOOLONG;
 }
 
 // The one entry of directory whose name equals part without regard to case.
