@@ -64,14 +64,18 @@ void ExpectSameRun(const Compared& c) {
 TEST(CommandLine, EveryAnswerAsAnOptionWritesWhatTheSameTypedAnswersWrite) {
   const Compared cases[] = {
       {{"-c", "N0CALL", "-t", "1", "-l", "w0rli.lst"}, "", "N0CALL\n1\nw0rli.lst\n"},
-      {{"--call", "N0CALL", "--type", "W0rli", "--list", "w0rli.lst"}, "", "N0CALL\n1\nw0rli.lst\n"},
+      {{"--call", "N0CALL", "--type", "W0rli", "--list", "w0rli.lst"},
+       "",
+       "N0CALL\n1\nw0rli.lst\n"},
       {{"-cN0CALL", "-t2", "-y1992", "-lauto.lst"}, "", "N0CALL\n2\n1992\nauto.lst\n"},
       {{"--call=N0CALL", "--type=AUTO", "--year=1992", "--list=auto.lst"},
        "",
        "N0CALL\n2\n1992\nauto.lst\n"},
       {{"-c", "N0CALL", "-t", "3", "-l", "mbl313.lst"}, "", "N0CALL\n3\nmbl313.lst\n"},
       {{"-c", "N0CALL", "-t", "mBl313", "-l", "mbl313.lst"}, "", "N0CALL\n3\nmbl313.lst\n"},
-      {{"-c", "N0CALL", "-t", "5", "-y", "92", "-l", "mbl512.lst"}, "", "N0CALL\n5\n92\nmbl512.lst\n"},
+      {{"-c", "N0CALL", "-t", "5", "-y", "92", "-l", "mbl512.lst"},
+       "",
+       "N0CALL\n5\n92\nmbl512.lst\n"},
       // A year with odd characters, cut to its first 4 as a typed one is.
       {{"-c", "N0CALL", "-t", "mbl512", "-y", "9\"2,x y", "-l", "mbl512.lst"},
        "",
@@ -175,13 +179,13 @@ TEST(CommandLine, HelpListsEveryOptionAndBothAnswersCheckTheirWrite) {
   const ProgramRun help = RunProgram(dir.Path, "", "--help");
   EXPECT_EQ(help.Status, 0);
   EXPECT_EQ(help.Stderr, "");
-  for (const char* option : {"-c, --call", "-t, --type", "-y, --year", "-l, --list", "LOG...",
-                             "--help", "--version"}) {
+  for (const char* option :
+       {"-c, --call", "-t, --type", "-y, --year", "-l, --list", "LOG...", "--help", "--version"}) {
     EXPECT_NE(help.Stdout.find(option), std::string::npos) << option;
   }
   for (const char* argument : {"--help", "--version"}) {
-    const std::string command = ShellQuote(KARVELLO_BINARY) + " " + argument +
-                                " >/dev/full 2>" + ShellQuote(dir.File("err")) + "; echo $?";
+    const std::string command = ShellQuote(KARVELLO_BINARY) + " " + argument + " >/dev/full 2>" +
+                                ShellQuote(dir.File("err")) + "; echo $?";
     EXPECT_EQ(CommandOutput(command), "1\n") << argument;
     EXPECT_EQ(ReadBytes(dir.File("err")), "karvello: write error: No space left on device\n")
         << argument;
@@ -221,12 +225,11 @@ TEST(CommandLine, AnEmptyListNameIsAMissingList) {
 TEST(CommandLine, PipesAreReadLikeFiles) {
   if (!HaveCommand("bash")) GTEST_SKIP() << "bash is not installed";
   const ExampleDir dir;
-  const std::string command = "cd " + ShellQuote(dir.Path) + " && bash -c " +
-                              ShellQuote(ShellQuote(KARVELLO_BINARY) +
-                                         " -c LOGS -t 1 <(cat W0RLI.LOG) </dev/null && " +
-                                         ShellQuote(KARVELLO_BINARY) +
-                                         " -c LIST -t 1 -l <(echo W0RLI.LOG) </dev/null") +
-                              " 2>/dev/null; echo $?";
+  const std::string command =
+      "cd " + ShellQuote(dir.Path) + " && bash -c " +
+      ShellQuote(ShellQuote(KARVELLO_BINARY) + " -c LOGS -t 1 <(cat W0RLI.LOG) </dev/null && " +
+                 ShellQuote(KARVELLO_BINARY) + " -c LIST -t 1 -l <(echo W0RLI.LOG) </dev/null") +
+      " 2>/dev/null; echo $?";
   EXPECT_EQ(CommandOutput(command), "0\n");
   const std::string logs = ReadBytes(dir.File("LOGS.VXR"));
   EXPECT_NE(logs.find("\",\"W0RLI\",1991,12,2,2,2,1,1,1,1,1,1,1,1,0,0,0,1,1,0,0\r\n"),

@@ -20,9 +20,9 @@ struct DosNames : ::testing::Test {
     fs::create_directories("PAIR");
     fs::create_directories("ADIR");
     fs::create_directories("sub");
-    for (const char* name : {"log9105.txt", "BBS/LOGS/log9106.txt", "logs/log9107.txt", "dup.log",
-                             "DUP.LOG", "Pair/x.log", "back\\slash.log", "sub\\x.log",
-                             "sub/x.log"}) {
+    for (const char* name :
+         {"log9105.txt", "BBS/LOGS/log9106.txt", "logs/log9107.txt", "dup.log", "DUP.LOG",
+          "Pair/x.log", "back\\slash.log", "sub\\x.log", "sub/x.log"}) {
       WriteBytes(name, name);
     }
   }
