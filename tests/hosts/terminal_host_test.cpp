@@ -338,6 +338,7 @@ TEST_P(KeyCodes, KeysBecomePcKeyCodesAndUnknownSequencesAreDroppedWhole) {
       {"M-Z", "0 44"},
       {"M-1", "0 120"},
       {"M-BSpace", "0 14"},
+      {"M-Enter", "0 28"},
       {"Escape Escape", "27 27"},
       // xterm's and rxvt's Home and End, the Linux console's F1, keypad Enter in application mode
       {"-H 1b 5b 31 7e", "0 71"},
@@ -350,8 +351,8 @@ TEST_P(KeyCodes, KeysBecomePcKeyCodesAndUnknownSequencesAreDroppedWhole) {
       {"-H 1b 5b 3f 31 3b 32 63", ""},
       {"-H 1b 5b 32 30 30 3b 31 24 7e", ""},
       {"M-[", ""},
-      {"M-Enter", "0 28"},
-      {"-H 1b 5b 31 3b", ""},  // cut short: nothing more comes
+      {"-H 1b 5b 32 20 71", ""},  // its blank must not reach the space-bar pause
+      {"-H 1b 5b 31 3b", ""},     // cut short: nothing more comes
       {"b", "98"},
   };
   std::string expected;
