@@ -22,9 +22,9 @@ TEST(Package, BuildsWithItsFilesAndDependsAndItsBinaryRuns) {
   const std::string deb = out.File("karvello_" KARVELLO_VERSION "_") +
                           CommandOutput("dpkg --print-architecture | tr -d '\\n'") + ".deb";
   ASSERT_TRUE(PathExists(deb)) << deb;
-  const std::string checked = CommandOutput(
-      ShellQuote(std::string(KARVELLO_SOURCE_DIR) + "/scripts/check-package.sh") + " " +
-      ShellQuote(deb) + " 2>&1; echo $?");
+  const std::string checked =
+      CommandOutput(ShellQuote(std::string(KARVELLO_SOURCE_DIR) + "/scripts/check-package.sh") +
+                    " " + ShellQuote(deb) + " 2>&1; echo $?");
   EXPECT_NE(checked.find("karvello " KARVELLO_VERSION ", Depends: "), std::string::npos) << checked;
   EXPECT_EQ(checked.substr(checked.size() - 2), "0\n") << checked;
 }

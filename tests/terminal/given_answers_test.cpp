@@ -2,10 +2,9 @@
 // what is not given is asked, and with every answer given the scan starts
 // without a dialogue.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <string>
 
