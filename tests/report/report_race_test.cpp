@@ -90,32 +90,64 @@ struct ReportRace : ::testing::Test {
 
 const std::string Header = std::string(ReportHeaderLine) + "\r\n";
 
-// The report as the runs leave it, starting from `before` (absent when
-// null): exactly `before`'s lines (the header first when it had none), then
-// one record of each run, in any order.
-void ExpectOneHeaderAndEveryRecord(const std::string& report, const std::vector<std::string>& kept,
-                                   int round, int& badRounds) {
+// Each report as the runs leave it: the lines kept from before (the header
+// first when there was none), then one record of each run, in any order.
+void ExpectKeptLinesThenEveryRecord(const std::string& report, const std::vector<std::string>& kept,
+                                    int& badReports) {
   std::vector<std::string> lines = LinesOf(report);
   std::vector<std::string> expected = kept;
   for (int run = 0; run < Runs; ++run) expected.push_back(RecordOfRun(run));
-  bool good = lines.size() == expected.size() &&
-              std::equal(kept.begin(), kept.end(), lines.begin()) &&
-              std::is_permutation(lines.begin() + static_cast<long>(kept.size()), lines.end(),
-                                  expected.begin() + static_cast<long>(kept.size()));
-  if (!good && badRounds++ == 0)
-    ADD_FAILURE() << "round " << round << " left:\n" << ::testing::PrintToString(report);
+  const auto firstRecord = static_cast<std::ptrdiff_t>(kept.size());
+  bool good =
+      lines.size() == expected.size() && std::equal(kept.begin(), kept.end(), lines.begin()) &&
+      std::is_permutation(lines.begin() + firstRecord, lines.end(), expected.begin() + firstRecord);
+  if (!good && badReports++ == 0) ADD_FAILURE() << ::testing::PrintToString(report);
 }
 
+// Eight runs that find no report and make it at the same moment. With 100
+// reports a round, a creation whose header is not yet written when another
+// run appends shows in every round or two; the 100 rounds take about a second.
 TEST_F(ReportRace, RunsCreatingOneReportAtOnceWriteTheHeaderOnceAndFirst) {
-  const int Rounds = getenv("ROUNDS") ? atoi(getenv("ROUNDS")) : 300;
-  int badRounds = 0;
+  constexpr int Rounds = 100;
+  int badReports = 0;
   for (int round = 0; round < Rounds; ++round) {
     for (int report = 0; report < Reports; ++report) unlink(ReportName(report).c_str());
     RaceOnce();
     for (int report = 0; report < Reports; ++report)
-      ExpectOneHeaderAndEveryRecord(ReadBytes(ReportName(report)), {Header}, round, badRounds);
+      ExpectKeptLinesThenEveryRecord(ReadBytes(ReportName(report)), {Header}, badReports);
   }
-  EXPECT_EQ(badRounds, 0) << "of " << Rounds << " rounds";
+  EXPECT_EQ(badReports, 0) << "of " << Rounds * Reports << " reports";
+}
+
+// Eight runs that find the same report and each decide what goes before the
+// record: only one may head an empty report, only one may end a last line
+// that has no line end, and an end mark's cut must never take a record.
+TEST_F(ReportRace, RunsAppendingAtOnceDecideTheEndOnce) {
+  const std::string Old = RecordOfRun(99);
+  const std::string OldWithoutLineEnd = Old.substr(0, Old.size() - 2);
+  struct Case {
+    const char* Note;
+    std::string Before;
+    std::vector<std::string> Kept;
+  };
+  const Case cases[] = {
+      {"an empty report", "", {Header}},
+      {"only an end mark", "\x1a", {Header}},
+      {"no line end after the last record", Header + OldWithoutLineEnd, {Header, Old}},
+      {"an end mark after the records", Header + Old + "\x1a", {Header, Old}},
+  };
+  constexpr int Rounds = 20;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Note);
+    int badReports = 0;
+    for (int round = 0; round < Rounds; ++round) {
+      for (int report = 0; report < Reports; ++report) WriteBytes(ReportName(report), c.Before);
+      RaceOnce();
+      for (int report = 0; report < Reports; ++report)
+        ExpectKeptLinesThenEveryRecord(ReadBytes(ReportName(report)), c.Kept, badReports);
+    }
+    EXPECT_EQ(badReports, 0) << "of " << Rounds * Reports << " reports";
+  }
 }
 
 }  // namespace
