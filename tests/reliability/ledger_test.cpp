@@ -28,8 +28,8 @@ TEST(Ledger, ASecondRunKeepsEveryLineOfTheReportItFinds) {
     std::function<std::string(const std::string& header, const std::string& records)> Left;
   };
   const Case cases[] = {
-      {"as the first run left it", "N0CALL",
-       [](auto& h, auto& r) { return h + r; }, [](auto& h, auto& r) { return h + r + r; }},
+      {"as the first run left it", "N0CALL", [](auto& h, auto& r) { return h + r; },
+       [](auto& h, auto& r) { return h + r + r; }},
       {"a record after a Ctrl-Z", "N0CALL",
        [](auto& h, auto& r) { return h + r + "\x1a" + OldRecord; },
        [](auto& h, auto& r) { return h + r + "\x1a" + OldRecord + r; }},
@@ -40,8 +40,10 @@ TEST(Ledger, ASecondRunKeepsEveryLineOfTheReportItFinds) {
        [](auto& h, auto& r) { return h + r + r; }},
       {"emptied", "N0CALL", [](auto&, auto&) { return std::string(); },
        [](auto& h, auto& r) { return h + r; }},
-      {"a Ctrl-Z in the call", "AB\x1a" "CD", [](auto& h, auto& r) { return h + r; },
-       [](auto& h, auto& r) { return h + r + r; }},
+      {"a Ctrl-Z in the call",
+       "AB\x1a"
+       "CD",
+       [](auto& h, auto& r) { return h + r; }, [](auto& h, auto& r) { return h + r + r; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Note);
