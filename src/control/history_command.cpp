@@ -12,8 +12,12 @@
 #include <vector>
 
 #include "history/history.h"
+#include "history_screen/history_screen.h"
 #include "ledger/ledger.h"
+#include "platform/console.h"
 #include "platform/host.h"
+#include "platform/machine.h"
+#include "video/video.h"
 
 namespace {
 
@@ -144,6 +148,20 @@ int WriteOutput(std::string_view text) {
   return 0;
 }
 
+// The history screen on the terminal, as the run's screen is set up; false
+// when the terminal cannot show it (the bulletin is written instead).
+bool ShowHistoryScreen(const LedgerSummary& summary) {
+  PowerOn(MachineProfile::Vga);
+  StartHost();
+  if (Pc.Host != HostKind::Terminal) return false;
+  ConsoleStart();
+  DetectVideo();
+  RunHistoryScreen(summary);
+  // The skipped lines follow on the shell's screen, once the terminal is back.
+  StopHost();
+  return true;
+}
+
 }  // namespace
 
 int RunHistoryCommand(int argc, char** argv) {
@@ -172,8 +190,9 @@ int RunHistoryCommand(int argc, char** argv) {
       AppendHistoryCsv(summary, out);
       break;
     case HistoryFormat::Unset:
-      if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
-        // The history screen will open here; until it exists, the bulletin.
+      if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO) && ShowHistoryScreen(summary)) {
+        ReportSkipped(summary, arguments.Ledger);
+        return 0;
       }
       [[fallthrough]];
     case HistoryFormat::Bulletin:
