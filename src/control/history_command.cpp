@@ -27,7 +27,8 @@ constexpr const char* HistoryUsage =
     "  --csv    a row per call and month, as CSV\n"
     "  --json   the whole history as one JSON object\n"
     "  --text   the bulletin: plain ASCII of at most 80 columns\n"
-    "LEDGER is a .VXR file; without it, the one *.VXR in the current directory.\n";
+    "LEDGER is a .VXR file; without it, the one *.VXR in the current directory.\n"
+    "Without a format, on a terminal: the history screen (q quits).\n";
 
 enum class HistoryFormat { Unset, Bulletin, Csv, Json };
 
