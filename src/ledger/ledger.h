@@ -80,6 +80,7 @@ struct LedgerSummary {
   std::vector<LedgerCall> Calls;    // in the order the calls first appear
   LedgerCounts Total;               // every record summed, of every call
   std::uint64_t Lines = 0;          // lines read
+  std::uint64_t PassedOver = 0;     // blank lines and header lines among them
   std::uint64_t Repeats = 0;        // record lines equal to an earlier record line
   std::uint64_t SkippedTotal = 0;   // lines skipped
   std::vector<LedgerSkip> Skipped;  // the first LedgerSkipsKept of them

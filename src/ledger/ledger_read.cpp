@@ -222,7 +222,10 @@ void AddLedgerLine(LedgerReading& reading, std::string_view line) {
     return;
   }
   if (++summary.Lines == 1 && line.starts_with(ByteOrderMark)) line.remove_prefix(3);
-  if (IsBlank(line) || line == ReportHeaderLine) return;
+  if (IsBlank(line) || line == ReportHeaderLine) {
+    ++summary.PassedOver;
+    return;
+  }
 
   LedgerFields fields;
   FixedText<80> reason;
