@@ -5,7 +5,8 @@
 //     --once) a repeat left out: the four add up to the lines read;
 //   - the months of a call ascend and its years are the sums of its months;
 //     every call has a record; the ledger's total is the calls' totals;
-//   - the bulletin is printable ASCII within its width.
+//   - the bulletin is printable ASCII within its width;
+//   - the fast record reader agrees with the general one on the first line.
 //
 // Input: bit 0 of byte 0 chooses --once; the rest is the ledger.
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include "fuzz_support.h"
 #include "history/history.h"
 #include "ledger/ledger.h"
+#include "ledger/ledger_fields.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
@@ -67,6 +69,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     calls.Records += call.Total.Records;
   }
   FUZZ_CHECK(calls.Records == summary.Total.Records, "the calls make the ledger");
+
+  std::string_view first = bytes.substr(0, bytes.find_first_of(std::string_view("\r\n\x1A", 3)));
+  LedgerFields fast, general;
+  std::uint64_t counters[LedgerCounterCount];
+  if (ReadRecordFast(first, fast, counters)) {
+    FixedText<80> reason;
+    FUZZ_CHECK(SplitLedgerLine(first, general, reason) && general.Count == LedgerFieldCount,
+               "a fast record is a record");
+    for (std::size_t i = 0; i < LedgerCounterCount; ++i) {
+      std::uint64_t value = 0;
+      bool tooLarge = false;
+      FUZZ_CHECK(
+          ParseLedgerNumber(general.Fields[5 + i].Raw, value, tooLarge) && value == counters[i],
+          "the fast reader's counters are the numbers");
+    }
+  }
 
   std::string out;
   AppendHistoryBulletin(summary, out);
