@@ -47,3 +47,9 @@ clean:
 .PHONY: bench-compare
 bench-compare: build
 	bench/compare.sh --build $(BUILD) $(COMPARE)
+
+# The ledger's history against mawk on a generated 1,000,000-record ledger;
+# about a minute, not part of `make test`. Options: make bench-history HISTORY="--repeat 9".
+.PHONY: bench-history
+bench-history: build
+	bench/history_compare.sh --build $(BUILD) $(HISTORY)

@@ -39,7 +39,7 @@ def main():
                     if previous is not None and rng.random() < 0.01:
                         lines.append(previous)
                     else:
-                        counts = [rng.randrange(0, 10 ** rng.randrange(1, 5)) for _ in range(18)]
+                        counts = [rng.randrange(0, 10 ** rng.randrange(1, 6)) for _ in range(18)]
                         previous = '"%s","LOG%04d%02d%02d.TXT","%s",%04d,%02d,%s' % (
                             call, year, month, day, kind, year, month, ','.join(map(str, counts)))
                         lines.append(previous)
