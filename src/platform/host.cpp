@@ -84,6 +84,10 @@ void HostWaitForKey() {
   if (Pc.Host == HostKind::Terminal) TerminalWaitForKey();
 }
 
+void HostShowQuestion(std::string_view question) {
+  if (Pc.Host == HostKind::Plain) PlainShowQuestion(question);
+}
+
 AnswerSource HostTakeAnswerLine(FixedText<255>& answer) {
   switch (Pc.Host) {
     case HostKind::Terminal:

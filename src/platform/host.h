@@ -14,8 +14,9 @@
 #include "platform/fixed_text.h"
 
 // Start and end.
-void StartHost();  // Terminal when standard input and output are terminals of a known type, else
-                   // Plain
+// Terminal when standard input and output are terminals of a known type that
+// can address its cursor; else Plain.
+void StartHost();
 void StopHost();  // shows the last frame and puts the terminal back; safe to call twice, and run at
                   // exit
 
@@ -48,6 +49,10 @@ enum class AnswerSource : std::uint8_t {
   Line,       // the host supplied the whole line
   Exhausted,  // no answer will ever come
 };
+// The question that the next answer line answers, for a host whose person at
+// the keyboard cannot see the screen. Plain: written to standard error when
+// standard input is a terminal; piped answers stay silent.
+void HostShowQuestion(std::string_view question);
 AnswerSource HostTakeAnswerLine(FixedText<255>& answer);
 [[noreturn]] void HostEndOfAnswers();  // a clear message, then the run ends with status 2
 

@@ -47,7 +47,7 @@ enum class MachineProfile : std::uint8_t {
 // Which host presents the machine and supplies its keys, answers and time.
 enum class HostKind : std::uint8_t {
   Test,      // scripted keys and answers, virtual clock; nothing leaves the process
-  Plain,     // standard input and output are not both terminals
+  Plain,     // no terminal on both standard input and output, or one that cannot address cells
   Terminal,  // the live screen on an ncursesw terminal
 };
 

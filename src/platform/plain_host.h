@@ -6,5 +6,6 @@
 
 #include "platform/host.h"
 
+void PlainShowQuestion(std::string_view question);
 AnswerSource PlainTakeAnswerLine(FixedText<255>& answer);
 void PlainNotice(std::string_view line);

@@ -52,7 +52,6 @@ TerminalHostRecord Terminal = {false, nullptr, -1, -1, -1, -1, {}, false, {}, 0}
 
 // About 60 frames a second.
 constexpr std::uint64_t FrameIntervalNs = 1000000000 / 60;
-constexpr int EscapeDelayMs = 25;
 
 std::uint64_t NowNs() {
   timespec now;
@@ -181,6 +180,7 @@ bool StartTerminalHost(std::FILE* input, std::FILE* output) {
   bool unicode = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   Terminal.InputFd = fileno(input);
   Terminal.OutputFd = fileno(output);
+  if (!TerminalCanAddressCursor(Terminal.OutputFd)) return false;
   Terminal.ModesSaved = tcgetattr(Terminal.OutputFd, &Terminal.SavedModes) == 0;
   int wake[2];
   if (pipe2(wake, O_NONBLOCK | O_CLOEXEC) != 0) return false;
@@ -203,9 +203,10 @@ bool StartTerminalHost(std::FILE* input, std::FILE* output) {
   noecho();
   nonl();
   intrflush(stdscr, FALSE);
-  keypad(stdscr, TRUE);
+  // The keyboard's escape sequences are read in terminal_key_sequences.cpp, whole,
+  // whether or not terminfo names them.
+  keypad(stdscr, FALSE);
   nodelay(stdscr, TRUE);
-  set_escdelay(EscapeDelayMs);
   scrollok(stdscr, FALSE);
   BuildResetBytes();
   StartFrames(unicode);
