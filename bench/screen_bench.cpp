@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "analysis/log_scan.h"
+#include "analysis/run_settings.h"
 #include "analysis/tally.h"
-#include "control/run_settings.h"
 #include "echo_lines.h"
 #include "platform/console.h"
 #include "platform/machine.h"

@@ -15,8 +15,8 @@
 #include <thread>
 
 #include "analysis/log_scan.h"
+#include "analysis/run_settings.h"
 #include "analysis/tally.h"
-#include "control/run_settings.h"
 #include "echo_lines.h"
 #include "platform/console.h"
 #include "platform/host.h"

@@ -2,8 +2,8 @@
 
 #include "analysis/classifiers.h"
 #include "analysis/line_date.h"
+#include "analysis/run_settings.h"
 #include "analysis/tally.h"
-#include "control/run_settings.h"
 #include "platform/console.h"
 #include "platform/run_end.h"
 #include "report/report.h"

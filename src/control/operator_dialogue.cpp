@@ -1,8 +1,8 @@
 // The four questions of the run, asked in a window over the entries window.
 #include "control/operator_dialogue.h"
 
+#include "analysis/run_settings.h"
 #include "analysis/tally.h"
-#include "control/run_settings.h"
 #include "platform/console.h"
 #include "report/report.h"
 #include "screen/screen_layout.h"

@@ -6,10 +6,10 @@
 #include <string_view>
 
 #include "analysis/log_scan.h"
+#include "analysis/run_settings.h"
 #include "analysis/tally.h"
 #include "control/file_exists.h"
 #include "control/operator_dialogue.h"
-#include "control/run_settings.h"
 #include "platform/console.h"
 #include "platform/host.h"
 #include "platform/machine.h"

@@ -1,7 +1,7 @@
 #include <cerrno>
 
+#include "analysis/run_settings.h"
 #include "analysis/tally.h"
-#include "control/run_settings.h"
 #include "platform/run_end.h"
 #include "report/report.h"
 

@@ -2,8 +2,8 @@
 #include <charconv>
 
 #include "analysis/log_scan.h"
+#include "analysis/run_settings.h"
 #include "analysis/tally.h"
-#include "control/run_settings.h"
 #include "platform/console.h"
 #include "platform/machine.h"
 #include "screen/screen.h"

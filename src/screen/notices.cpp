@@ -3,7 +3,7 @@
 #include <string>
 
 #include "analysis/log_scan.h"
-#include "control/run_settings.h"
+#include "analysis/run_settings.h"
 #include "platform/console.h"
 #include "platform/host.h"
 #include "platform/machine.h"

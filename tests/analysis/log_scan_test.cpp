@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "analysis/run_settings.h"
 #include "analysis/tally.h"
-#include "control/run_settings.h"
 #include "platform/console.h"
 #include "platform/machine.h"
 #include "platform/test_host.h"

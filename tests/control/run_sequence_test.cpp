@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "control/run_settings.h"
+#include "analysis/run_settings.h"
 #include "platform/console.h"
 #include "platform/machine.h"
 #include "platform/test_host.h"

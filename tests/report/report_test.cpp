@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "analysis/run_settings.h"
 #include "analysis/tally.h"
-#include "control/run_settings.h"
 #include "support/temp_dir.h"
 
 namespace {

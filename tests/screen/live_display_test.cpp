@@ -4,8 +4,8 @@
 #include <string>
 
 #include "analysis/log_scan.h"
+#include "analysis/run_settings.h"
 #include "analysis/tally.h"
-#include "control/run_settings.h"
 #include "platform/console.h"
 #include "platform/machine.h"
 #include "platform/test_host.h"

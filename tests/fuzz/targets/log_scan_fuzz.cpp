@@ -24,8 +24,8 @@
 
 #include "analysis/classifiers.h"
 #include "analysis/log_scan.h"
+#include "analysis/run_settings.h"
 #include "analysis/tally.h"
-#include "control/run_settings.h"
 #include "fuzz_support.h"
 #include "platform/text_file.h"
 #include "report/report.h"

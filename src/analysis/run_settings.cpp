@@ -1,0 +1,3 @@
+#include "analysis/run_settings.h"
+
+RunSettingsRecord RunSettings;
