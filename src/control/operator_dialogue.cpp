@@ -16,38 +16,40 @@ void Ask(std::string_view question, FixedText<255>& answer) {
   ConsoleReadLine(answer);
 }
 
+struct MenuEntry {
+  long Number;
+  LogType Type;
+};
+constexpr MenuEntry LogTypeMenu[] = {
+    {1, LogType::W0rli},
+    {2, LogType::Auto},
+    {3, LogType::Mbl313},
+    {5, LogType::Mbl512},
+};
+
 // Asks the menu until one of its numbers comes back.
 void AskLogType() {
-  while (RunSettings.LogTypeChoice == 0) {
+  for (;;) {
     ConsoleWrite("W0RLI (1), WA7MBL Auto (2), MBL313 (3), MBL512 (5)");
     ConsoleNewLine();
     ConsoleWrite("What log type 1, 2, 3 or 5 ? ");
     long number = 0;
-    if (!ConsoleReadNumber(number) || number > 5 || number < 0) number = 0;
-    switch (number) {
-      case 1:
-        RunSettings.BbsType = "W0RLI";
-        break;
-      case 2:
-        RunSettings.BbsType = "AUTO";
-        break;
-      case 3:
-        RunSettings.BbsType = "MBL313";
-        break;
-      case 5:
-        RunSettings.BbsType = "MBL512";
-        break;
-      default:
-        continue;
+    if (!ConsoleReadNumber(number)) continue;
+    for (const MenuEntry& entry : LogTypeMenu) {
+      if (entry.Number == number) {
+        RunSettings.BbsType = entry.Type;
+        return;
+      }
     }
-    RunSettings.LogTypeChoice = static_cast<std::int16_t>(number);
   }
 }
 
 }  // namespace
 
 void OperatorDialogue() {
-  OpenWindow(11, 5, 10, 70, WhiteOnBlack, WhiteOnBlack, DoubleFrame, DialogueWindowName);
+  const WindowPlace& place = DialogueWindowPlace;
+  OpenWindow(place.Top, place.Left, place.Rows, place.Cols, WhiteOnBlack, WhiteOnBlack, DoubleFrame,
+             DialogueWindowName);
   ShowCursor();
 
   FixedText<255> answer;
@@ -57,10 +59,11 @@ void OperatorDialogue() {
 
   AskLogType();
 
-  if (RunSettings.BbsType == "AUTO" || RunSettings.BbsType == "MBL512") {
+  const bool autoType = RunSettings.BbsType == LogType::Auto;
+  if (autoType || RunSettings.BbsType == LogType::Mbl512) {
     Ask("Which Year (19XX) ? ", answer);
     Tally.Year = answer.View();
-    if (RunSettings.BbsType == "AUTO") RunSettings.TypedYear = Tally.Year;
+    if (autoType) RunSettings.TypedYear = Tally.Year;
   }
 
   Ask("What Log list ? ", answer);

@@ -10,6 +10,7 @@
 #include "analysis/tally.h"
 #include "control/file_exists.h"
 #include "control/operator_dialogue.h"
+#include "control/scan_events.h"
 #include "platform/console.h"
 #include "platform/host.h"
 #include "platform/machine.h"
@@ -61,7 +62,7 @@ void WalkList() {
     if (ListFile.Result != 0) EndRunOnFileError(listName, ListFile.Result);
     // An empty line names no file: it is passed over without a notice.
     if (RunSettings.LogFileName.Empty()) continue;
-    if (RunSettings.AutoType) RunSettings.BbsType = "AUTO";
+    if (RunSettings.AutoType) RunSettings.BbsType = LogType::Auto;
     if (FileExists(RunSettings.LogFileName.View())) {
       ScanOneLogFile();
     } else {
@@ -97,7 +98,8 @@ void RunSequence() {
   InitWindows(WhiteOnBlack, true);
   DrawMainWindows();
   OperatorDialogue();
-  RunSettings.AutoType = RunSettings.BbsType == "AUTO";
+  RunSettings.AutoType = RunSettings.BbsType == LogType::Auto;
+  ConnectScanEvents();
 
   if (FileExists(RunSettings.ListFileName.View())) {
     WalkList();

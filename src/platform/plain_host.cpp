@@ -28,3 +28,21 @@ void PlainNotice(std::string_view line) {
   std::fwrite(text.data(), 1, text.size(), stderr);
   std::fflush(stderr);
 }
+
+namespace {
+
+bool NoKeyWaiting() {
+  return false;
+}
+std::uint8_t NoKey() {
+  return 13;  // no key ever comes: a modal wait ends as if Enter were pressed
+}
+void Nothing() {}
+void NoTime(unsigned) {}
+
+}  // namespace
+
+const HostServices PlainHost = {
+    false,   &PlainNotice, &NoKeyWaiting, &NoKey,   &Nothing, &PlainTakeAnswerLine,
+    &NoTime, &NoTime,      &Nothing,      &Nothing, &Nothing, &Nothing,
+};

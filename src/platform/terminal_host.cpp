@@ -214,8 +214,7 @@ bool StartTerminalHost(std::FILE* input, std::FILE* output) {
   // writes; leaving it before the first frame makes each frame one write.
   endwin();
   Terminal.Running = true;
-  Pc.Host = HostKind::Terminal;
-  TerminalCounts = TerminalCountsRecord{};
+  Pc.Host = &TerminalHost;
   TerminalPresentNow();
   return true;
 }
@@ -232,7 +231,7 @@ void StopTerminalHost() {
   close(Terminal.WakeRead);
   close(Terminal.WakeWrite);
   Terminal.WakeRead = Terminal.WakeWrite = -1;
-  if (Pc.Host == HostKind::Terminal) Pc.Host = HostKind::Plain;
+  if (Pc.Host == &TerminalHost) Pc.Host = &PlainHost;
 }
 
 void TerminalPresentIfDue() {
@@ -285,3 +284,32 @@ void TerminalDelay(unsigned milliseconds) {
 void TerminalBeep() {
   if (Terminal.Running) beep();
 }
+
+namespace {
+
+void NoNotice(std::string_view) {}  // the screen shows it
+AnswerSource AnswerFromKeys(FixedText<255>&) {
+  return AnswerSource::Keys;
+}
+// A terminal has no speaker to hold a tone; its beep is the nearest sound.
+void BeepForTone(unsigned) {
+  TerminalBeep();
+}
+void NoToneOff() {}
+
+}  // namespace
+
+const HostServices TerminalHost = {
+    true,
+    &NoNotice,
+    &TerminalKeyWaiting,
+    &TerminalReadKey,
+    &TerminalWaitForKey,
+    &AnswerFromKeys,
+    &TerminalDelay,
+    &BeepForTone,
+    &NoToneOff,
+    &TerminalBeep,
+    &TerminalPresentIfDue,
+    &TerminalPresentNow,
+};

@@ -106,7 +106,7 @@ void ProbeEga() {
   if (LowByte(r.BX) == 0x10) return;  // no EGA-class BIOS
   if (!VideoInfo.VgaBios) {
     const std::uint8_t kind = static_cast<std::uint8_t>(DisplayEgaColour + HighByte(r.BX));
-    if (PeekByte(BiosDataSegment, BiosEgaInfo) & 0x08)
+    if (PeekByte(BiosDataSegment, BiosEgaInfo) & EgaInfoInactive)
       return;  // installed but not the active display
     VideoInfo.PrimaryDisplay = kind;
   }
