@@ -22,6 +22,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <clocale>
 #include <csignal>
@@ -134,9 +135,16 @@ void AppendCapability(std::size_t& length, const char* name) {
   }
 }
 
+// The capabilities are known only once curses has started, after the handlers
+// are installed; so the handler sees no bytes (ResetLength 0) until all of
+// them are in place, and the fence keeps the compiler from moving a byte's
+// store past the length's.
 void BuildResetBytes() {
+  ResetLength = 0;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
   std::size_t length = 0;
   for (const char* name : {"sgr0", "op", "cnorm", "rmkx", "rmcup"}) AppendCapability(length, name);
+  std::atomic_signal_fence(std::memory_order_release);
   ResetLength = static_cast<std::sig_atomic_t>(length);
 }
 

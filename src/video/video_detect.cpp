@@ -7,8 +7,6 @@ VideoInfoRecord VideoInfo;
 
 namespace {
 
-constexpr std::uint8_t ModelConvertible = 0xF9;
-constexpr std::uint8_t ModelPcJr = 0xFD;
 constexpr std::uint16_t ConvertibleLcd = 0x5140;
 
 // Display codes are compared as signed bytes, so FFh (unknown) is below every bound.
