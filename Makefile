@@ -8,7 +8,7 @@ JOBS        ?= $(shell nproc)
 WERROR      ?= OFF
 CMAKE_GEN   := -G Ninja -DKARVELLO_WERROR=$(WERROR)
 
-.PHONY: all build run test test-sanitize test-clang bench clean install packages
+.PHONY: all build run test test-sanitize test-clang bench clean install packages package
 
 all: build
 
@@ -52,6 +52,10 @@ bench: build
 
 install: build
 	cmake --install $(BUILD)
+
+# The Debian package, karvello_<version>_<arch>.deb in $(BUILD).
+package: build
+	cmake --build $(BUILD) --target package
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(CLANG_BUILD)

@@ -16,6 +16,7 @@ struct ConsoleRecord {
   std::uint8_t Attr = 7;                                    // text attribute
   bool RetraceWait = false;                                 // own writes wait for retrace
   unsigned WritesSinceCheck = 0;                            // writes since the last frame check
+  FixedText<255> Question;  // text written since the window was set or the last answer read
 };
 ConsoleRecord Console;
 
@@ -157,6 +158,7 @@ void ConsoleSetWindow(std::uint8_t left, std::uint8_t top, std::uint8_t right,
   Console.Top = top;
   Console.Right = right;
   Console.Bottom = bottom;
+  Console.Question.Assign("");
   SetBiosCursor({top, left});
 }
 
@@ -177,6 +179,7 @@ void ConsoleSetRetraceWait(bool on) {
 }
 
 void ConsoleWrite(std::string_view text) {
+  if (Console.Question.Length < sizeof Console.Question.Chars) Console.Question.Append(text);
   TextScreenShape screen = CurrentTextScreen();
   CursorPosition cursor = BiosCursor();
   const std::uint8_t attribute = Console.Attr;
@@ -227,6 +230,14 @@ void ConsoleWriteNumber(long long number) {
 
 void ConsoleNewLine() {
   ConsoleWrite("\r\n");
+}
+
+std::string_view ConsoleQuestion() {
+  return Console.Question.View();
+}
+
+void ConsoleForgetQuestion() {
+  Console.Question.Assign("");
 }
 
 void ConsoleEchoGlyph(std::uint8_t glyph) {

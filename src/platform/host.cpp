@@ -12,7 +12,7 @@
 
 namespace {
 
-void NoNotice(std::string_view) {}
+void NoText(std::string_view) {}
 bool NoKeyWaiting() {
   return false;
 }
@@ -27,8 +27,19 @@ void NoTime(unsigned) {}
 
 // The machine before any host is started.
 constexpr HostServices NoHost = {
-    true,    &NoNotice, &NoKeyWaiting, &NoKey,   &Nothing, &NoAnswer,
-    &NoTime, &NoTime,   &Nothing,      &Nothing, &Nothing, &Nothing,
+    .Presents = true,
+    .Notice = &NoText,
+    .ShowQuestion = &NoText,
+    .KeyWaiting = &NoKeyWaiting,
+    .ReadKey = &NoKey,
+    .WaitForKey = &Nothing,
+    .TakeAnswerLine = &NoAnswer,
+    .Delay = &NoTime,
+    .ToneOn = &NoTime,
+    .ToneOff = &Nothing,
+    .Bell = &Nothing,
+    .PresentIfDue = &Nothing,
+    .PresentNow = &Nothing,
 };
 
 const HostServices& Host() {
@@ -86,6 +97,10 @@ std::uint8_t HostReadKey() {
 
 void HostWaitForKey() {
   Host().WaitForKey();
+}
+
+void HostShowQuestion(std::string_view question) {
+  Host().ShowQuestion(question);
 }
 
 AnswerSource HostTakeAnswerLine(FixedText<255>& answer) {

@@ -23,6 +23,7 @@ enum class AnswerSource : std::uint8_t {
 struct HostServices {
   bool Presents;  // someone sees the text screen; false: drawing may be skipped
   void (*Notice)(std::string_view line);
+  void (*ShowQuestion)(std::string_view question);
   bool (*KeyWaiting)();
   std::uint8_t (*ReadKey)();  // PC key code; an extended key comes as 0, then its scan code
   void (*WaitForKey)();
@@ -38,10 +39,11 @@ extern const HostServices TerminalHost;
 extern const HostServices PlainHost;
 
 // Start and end.
-void StartHost();  // TerminalHost when standard input and output are terminals of a known
-                   // type, else PlainHost
-void StopHost();   // shows the last frame and puts the terminal back; safe to call twice, and
-                   // run at exit
+// TerminalHost when standard input and output are terminals of a known type
+// that can address its cursor; else PlainHost.
+void StartHost();
+void StopHost();  // shows the last frame and puts the terminal back; safe to call twice, and run at
+                  // exit
 
 // The terminal host on the given streams (both must be one terminal); false
 // when curses cannot start there. StartHost uses standard input and output.
@@ -63,6 +65,10 @@ std::string EscapeControlBytes(std::string_view text);
 bool HostKeyWaiting();
 std::uint8_t HostReadKey();
 void HostWaitForKey();
+// The question that the next answer line answers, for a host whose person at
+// the keyboard cannot see the screen. Plain: written to standard error when
+// standard input is a terminal; piped answers stay silent.
+void HostShowQuestion(std::string_view question);
 AnswerSource HostTakeAnswerLine(FixedText<255>& answer);
 [[noreturn]] void HostEndOfAnswers();  // a clear message, then the run ends with status 2
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/console_screen.h"
@@ -24,7 +25,7 @@ struct FrameRecord {
   int TermRows, TermCols;            // terminal size of the last frame
   int CursorVisibility;              // as last given to curs_set; -1 before the first
   bool Unicode;                      // the locale can show every glyph
-  bool Colour;                       // the terminal has colours
+  bool Colour;                       // the terminal has colours and may use them
   bool SixteenColours;               // bright foregrounds as colours, not as bold
   bool PairZeroWhiteOnBlack;         // pair 0 stands for light grey on black
   short PairOf[128];                 // pair of each colour combination; -1 not yet made
@@ -102,6 +103,13 @@ void DrawSmallTerminalNotice(int row, int cols, const TextScreenShape& screen) {
   wattrset(stdscr, A_NORMAL);
 }
 
+// The NO_COLOR convention: set and not empty, the terminal's own colours stay
+// and the screen takes the monochrome look.
+bool ColoursAllowed() {
+  const char* noColour = std::getenv("NO_COLOR");
+  return noColour == nullptr || noColour[0] == '\0';
+}
+
 }  // namespace
 
 void StartFrames(bool unicode) {
@@ -110,7 +118,7 @@ void StartFrames(bool unicode) {
   Frame.TermRows = Frame.TermCols = 0;
   Frame.Unicode = unicode;
   Frame.CursorVisibility = -1;
-  Frame.Colour = has_colors() && start_color() == OK;
+  Frame.Colour = ColoursAllowed() && has_colors() && start_color() == OK;
   Frame.PairZeroWhiteOnBlack = false;
   Frame.SixteenColours = false;
   if (Frame.Colour) {

@@ -53,7 +53,6 @@ TerminalHostRecord Terminal = {false, nullptr, -1, -1, -1, -1, {}, false, {}, 0}
 
 // About 60 frames a second.
 constexpr std::uint64_t FrameIntervalNs = 1000000000 / 60;
-constexpr int EscapeDelayMs = 25;
 
 std::uint64_t NowNs() {
   timespec now;
@@ -189,6 +188,7 @@ bool StartTerminalHost(std::FILE* input, std::FILE* output) {
   bool unicode = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   Terminal.InputFd = fileno(input);
   Terminal.OutputFd = fileno(output);
+  if (!TerminalCanAddressCursor(Terminal.OutputFd)) return false;
   Terminal.ModesSaved = tcgetattr(Terminal.OutputFd, &Terminal.SavedModes) == 0;
   int wake[2];
   if (pipe2(wake, O_NONBLOCK | O_CLOEXEC) != 0) return false;
@@ -211,9 +211,10 @@ bool StartTerminalHost(std::FILE* input, std::FILE* output) {
   noecho();
   nonl();
   intrflush(stdscr, FALSE);
-  keypad(stdscr, TRUE);
+  // The keyboard's escape sequences are read in terminal_key_sequences.cpp, whole,
+  // whether or not terminfo names them.
+  keypad(stdscr, FALSE);
   nodelay(stdscr, TRUE);
-  set_escdelay(EscapeDelayMs);
   scrollok(stdscr, FALSE);
   BuildResetBytes();
   StartFrames(unicode);
@@ -295,7 +296,7 @@ void TerminalBeep() {
 
 namespace {
 
-void NoNotice(std::string_view) {}  // the screen shows it
+void NoText(std::string_view) {}  // the screen shows notices and questions
 AnswerSource AnswerFromKeys(FixedText<255>&) {
   return AnswerSource::Keys;
 }
@@ -308,16 +309,17 @@ void NoToneOff() {}
 }  // namespace
 
 const HostServices TerminalHost = {
-    true,
-    &NoNotice,
-    &TerminalKeyWaiting,
-    &TerminalReadKey,
-    &TerminalWaitForKey,
-    &AnswerFromKeys,
-    &TerminalDelay,
-    &BeepForTone,
-    &NoToneOff,
-    &TerminalBeep,
-    &TerminalPresentIfDue,
-    &TerminalPresentNow,
+    .Presents = true,
+    .Notice = &NoText,
+    .ShowQuestion = &NoText,
+    .KeyWaiting = &TerminalKeyWaiting,
+    .ReadKey = &TerminalReadKey,
+    .WaitForKey = &TerminalWaitForKey,
+    .TakeAnswerLine = &AnswerFromKeys,
+    .Delay = &TerminalDelay,
+    .ToneOn = &BeepForTone,
+    .ToneOff = &NoToneOff,
+    .Bell = &TerminalBeep,
+    .PresentIfDue = &TerminalPresentIfDue,
+    .PresentNow = &TerminalPresentNow,
 };

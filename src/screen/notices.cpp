@@ -41,14 +41,18 @@ void ShowUnrecognizedEntry() {
 }
 
 void ShowMissingFile() {
+  ShowMissingFile(RunSettings.LogFileName.View());
+}
+
+void ShowMissingFile(std::string_view name) {
   if (!HostPresents()) {
-    HostNotice(std::string(RunSettings.LogFileName.View()) + " DOES NOT EXIST");
+    HostNotice(std::string(name) + " DOES NOT EXIST");
     return;
   }
   const WindowPlace& place = MissingFileNoticePlace;
   OpenWindow(place.Top, place.Left, place.Rows, place.Cols, YellowOnRed, YellowOnRed, DoubleFrame,
              NoticeWindowName);
-  RingAndWrite(RunSettings.LogFileName.View(), " DOES NOT EXIST");
+  RingAndWrite(name, " DOES NOT EXIST");
 }
 
 void ShowMissingList() {

@@ -34,7 +34,8 @@ void PauseOnSpaceBar();
 
 // The LogLine in " UNRECOGNIZED ENTRY", held for a second.
 void ShowUnrecognizedEntry();
-// "<log file> DOES NOT EXIST", held for a second.
-void ShowMissingFile();
+void ShowMissingFile();  // LogFileName followed by " DOES NOT EXIST", held for a second
+// The same for a name that LogFileName cannot hold.
+void ShowMissingFile(std::string_view name);
 // "List DOES NOT EXIST" in the entries window, held for two seconds.
 void ShowMissingList();

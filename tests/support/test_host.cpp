@@ -52,9 +52,22 @@ void TestBell() {
 }
 void NoFrames() {}
 
+void NoQuestion(std::string_view) {}
+
 const HostServices TestHostServices = {
-    true,       &TestNotice, &TestKeyWaiting, &TestReadKey, &TestWaitForKey, &TestTakeAnswerLine,
-    &TestDelay, &TestToneOn, &TestToneOff,    &TestBell,    &NoFrames,       &NoFrames,
+    .Presents = true,
+    .Notice = &TestNotice,
+    .ShowQuestion = &NoQuestion,
+    .KeyWaiting = &TestKeyWaiting,
+    .ReadKey = &TestReadKey,
+    .WaitForKey = &TestWaitForKey,
+    .TakeAnswerLine = &TestTakeAnswerLine,
+    .Delay = &TestDelay,
+    .ToneOn = &TestToneOn,
+    .ToneOff = &TestToneOff,
+    .Bell = &TestBell,
+    .PresentIfDue = &NoFrames,
+    .PresentNow = &NoFrames,
 };
 
 }  // namespace
