@@ -29,8 +29,9 @@ extern TextFile ReportFile;
 // LogFileName and the BbsType's name quoted (a quote inside doubled), Year,
 // Month and the eighteen counters in the order of TallyCounters. A new file
 // appears with the header and the first record already in it. An existing
-// one gets the record in one write at its end, after an end mark (a Ctrl-Z with no line end after it) is cut off; the same
-// write puts the header first when the file is empty, or a line end first
-// when its last line has none. No line already there is changed, and a
-// failure, which ends the run, leaves no part of the record behind.
+// one gets the record in one write at its end, after an end mark (a Ctrl-Z
+// with no line end after it) is cut off; the same write puts the header first
+// when the file is empty, or a line end first when its last line has none.
+// No line already there is changed, and a failure, which ends the run, leaves
+// no part of the record behind.
 void WriteReportRecord();
