@@ -9,8 +9,8 @@
 #include "ledger/ledger.h"
 #include "platform/console.h"
 #include "platform/machine.h"
-#include "platform/test_host.h"
 #include "report/report.h"
+#include "support/test_host.h"
 #include "video/video.h"
 #include "windows/windows.h"
 
@@ -24,7 +24,8 @@ std::string BusyLedger() {
       for (int month = 1; month <= 12; ++month) {
         bytes += "\"" + std::string(call) + "\",\"X.LOG\",\"W0RLI\"," + std::to_string(year) + "," +
                  (month < 10 ? "0" : "") + std::to_string(month);
-        for (int i = 0; i < 18; ++i) bytes += "," + std::to_string((year * 31 + month * 7 + i) % 5000);
+        for (int i = 0; i < 18; ++i)
+          bytes += "," + std::to_string((year * 31 + month * 7 + i) % 5000);
         bytes += "\r\n";
       }
   return bytes;

@@ -154,7 +154,7 @@ int WriteOutput(std::string_view text) {
 bool ShowHistoryScreen(const LedgerSummary& summary) {
   PowerOn(MachineProfile::Vga);
   StartHost();
-  if (Pc.Host != HostKind::Terminal) return false;
+  if (!HostPresents()) return false;
   ConsoleStart();
   DetectVideo();
   RunHistoryScreen(summary);

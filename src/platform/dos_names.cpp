@@ -52,11 +52,13 @@ std::string UnixForm(std::string_view name) {
   }
   const bool drive = form.size() >= 2 && form[1] == ':' &&
                      ((form[0] >= 'A' && form[0] <= 'Z') || (form[0] >= 'a' && form[0] <= 'z'));
-  if (drive) {
-    std::size_t from = 2;
+  // The root of a DOS drive, named with its letter or by a leading '\'
+  // alone, is the current directory; a leading '/' is this system's root.
+  std::size_t from = drive ? 2 : 0;
+  if (drive || name.front() == '\\') {
     while (from < form.size() && form[from] == '/') ++from;
-    form.erase(0, from);
   }
+  form.erase(0, from);
   return form;
 }
 

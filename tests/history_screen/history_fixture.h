@@ -11,8 +11,8 @@
 #include "ledger/ledger.h"
 #include "platform/console.h"
 #include "platform/machine.h"
-#include "platform/test_host.h"
 #include "report/report.h"
+#include "support/test_host.h"
 #include "video/video.h"
 #include "windows/windows.h"
 

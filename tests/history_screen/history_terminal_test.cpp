@@ -35,7 +35,9 @@ std::string TwoYearLedger() {
   std::vector<LedgerLine> lines;
   for (int year : {1991, 1992})
     for (int m = year == 1991 ? 3 : 1; m <= 12; ++m)
-      lines.push_back({"N0CALL", std::to_string(year), (m < 10 ? "0" : "") + std::to_string(m),
+      lines.push_back({"N0CALL",
+                       std::to_string(year),
+                       (m < 10 ? "0" : "") + std::to_string(m),
                        {{0, static_cast<std::uint64_t>(year - 1900) * m},
                         {4, static_cast<std::uint64_t>(m * m)},
                         {8, 1000000},
@@ -55,7 +57,8 @@ class HistoryTerminal : public ::testing::Test {
   void Start(const std::string& ledger, const std::string& environment = "") {
     WriteBytes(dir.File("N0CALL.VXR"), ledger);
     ASSERT_TRUE(StartPane(pane, "cd " + ShellQuote(dir.Path) + " && env " + environment + " '" +
-                                    KARVELLO_BINARY "' history 2>errors; echo $? > status; sleep 60"));
+                                    KARVELLO_BINARY
+                                    "' history 2>errors; echo $? > status; sleep 60"));
   }
   bool WaitFor(int row, const std::u32string& text) {
     return WaitUntil([&] { return Shows(CapturePane(pane), row, text); }, 15000);
@@ -142,7 +145,8 @@ TEST_F(HistoryTerminal, ALedgerWithSkippedLinesOpensAndNamesThemAfterTheScreen) 
   EXPECT_EQ(ReadBytes(dir.File("errors")), "");  // nothing written under the screen
   Keys("q");
   ExpectEndsWellAndRestoresTheTerminal();
-  EXPECT_EQ(ReadBytes(dir.File("errors")), "karvello: N0CALL.VXR: line 24: 3 fields, 23 expected\n");
+  EXPECT_EQ(ReadBytes(dir.File("errors")),
+            "karvello: N0CALL.VXR: line 24: 3 fields, 23 expected\n");
 }
 
 TEST_F(HistoryTerminal, AnEmptyLedgerShowsANoticeAndQuitsAtAKey) {

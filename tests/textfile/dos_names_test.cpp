@@ -49,6 +49,7 @@ TEST_F(DosNames, FoundAsDosWouldHaveFoundThem) {
       {"C:\\BBS\\LOGS\\LOG9106.TXT", "BBS/LOGS/log9106.txt"},
       {"c:LOG9105.TXT", "log9105.txt"},
       {"C:/logs/log9107.txt", "logs/log9107.txt"},
+      {"\\BBS\\LOGS\\LOG9106.TXT", "BBS/LOGS/log9106.txt"},
       // Two entries differing only in case: neither is taken.
       {"Dup.Log", "Dup.Log"},
       {"pair\\x.log", "pair\\x.log"},
