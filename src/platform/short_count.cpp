@@ -2,21 +2,18 @@
 
 #include <charconv>
 
-FixedText<8> ShortCount(std::uint64_t count) {
-  static constexpr char Units[] = {'k', 'M', 'G', 'T', 'P', 'E'};
-  char digits[24];
-  if (count <= 99999) {
-    char* end = std::to_chars(digits, digits + sizeof digits, count).ptr;
-    return FixedText<8>(std::string_view(digits, static_cast<std::size_t>(end - digits)));
-  }
-  // From here on four digits and a unit: step up while the digits would be five.
+FixedText<ShortCountWidth> ShortCount(std::uint64_t count) {
+  constexpr char Units[] = {'\0', 'k', 'M', 'G', 'T', 'P', 'E'};
+  constexpr std::uint64_t ExactUpTo = 99999;
+  constexpr std::uint64_t UnitsUpTo = 9999;  // four digits and the unit letter
   std::size_t unit = 0;
-  count /= 1000;
-  while (count > 9999) {
-    count /= 1000;
-    ++unit;
+  std::uint64_t shown = count;
+  if (count > ExactUpTo) {
+    for (unit = 1, shown = count / 1000; shown > UnitsUpTo; ++unit) shown /= 1000;
   }
-  char* end = std::to_chars(digits, digits + sizeof digits, count).ptr;
-  *end++ = Units[unit];
-  return FixedText<8>(std::string_view(digits, static_cast<std::size_t>(end - digits)));
+  char digits[ShortCountWidth + 1];
+  char* end = std::to_chars(digits, digits + sizeof digits, shown).ptr;
+  if (unit > 0) *end++ = Units[unit];
+  return FixedText<ShortCountWidth>(
+      std::string_view(digits, static_cast<std::size_t>(end - digits)));
 }
