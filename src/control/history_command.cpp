@@ -27,6 +27,7 @@ constexpr const char* HistoryUsage =
     "  --csv    a row per call and month, as CSV\n"
     "  --json   the whole history as one JSON object\n"
     "  --text   the bulletin: plain ASCII of at most 80 columns\n"
+    "  --help   show this text and exit\n"
     "LEDGER is a .VXR file; without it, the one *.VXR in the current directory.\n"
     "Without a format, on a terminal: the history screen (q quits).\n";
 
@@ -49,14 +50,14 @@ int UsageError(const std::string& problem) {
   return 2;
 }
 
+int WriteOutput(std::string_view text);
+
 // Parses into arguments; returns -1 when the command may go on, else its status.
 int ParseHistoryArguments(int argc, char** argv, HistoryArguments& arguments) {
   static const option Options[] = {
-      {"once", no_argument, nullptr, 'o'},
-      {"csv", no_argument, nullptr, 'c'},
-      {"json", no_argument, nullptr, 'j'},
-      {"text", no_argument, nullptr, 't'},
-      {nullptr, 0, nullptr, 0},
+      {"once", no_argument, nullptr, 'o'}, {"csv", no_argument, nullptr, 'c'},
+      {"json", no_argument, nullptr, 'j'}, {"text", no_argument, nullptr, 't'},
+      {"help", no_argument, nullptr, 'h'}, {nullptr, 0, nullptr, 0},
   };
   optind = 1;
   opterr = 0;
@@ -69,6 +70,8 @@ int ParseHistoryArguments(int argc, char** argv, HistoryArguments& arguments) {
       case 'o':
         arguments.Once = true;
         continue;
+      case 'h':
+        return WriteOutput(HistoryUsage) == 0 ? 0 : 1;
       case 'c':
         format = HistoryFormat::Csv;
         break;
