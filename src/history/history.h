@@ -23,17 +23,10 @@ void AppendHistoryBulletin(const LedgerSummary& summary, std::string& out);
 // Widest line of the bulletin.
 constexpr std::size_t BulletinWidth = 79;
 
-// "Jan" to "Dec" for 1 to 12.
-std::string_view MonthName(unsigned month);
-
 // A count in at most width characters: as it stands when it fits, else in
 // whole thousands ("12345k"), millions ("M"), and so on up to "E"; width 5
 // and more holds every 64-bit count.
 FixedText<24> FitCount(std::uint64_t count, std::size_t width);
-
-// The change of a year's total against the year before: "+12%", "-3%", "0%";
-// "new" when the year before had none. Beyond +9999% it reads ">9999%".
-FixedText<16> ChangeText(std::uint64_t current, std::uint64_t previous);
 
 // A text for ASCII output: each character outside printable ASCII is '?'.
 std::string AsciiOnly(std::string_view utf8);

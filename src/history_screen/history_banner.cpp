@@ -22,19 +22,6 @@ constexpr std::string_view TotalLabels[3] = {"In ", "Out ", "Forwarded "};
 std::uint64_t (*const TotalOf[3])(const LedgerCounts&) = {MessagesIn, MessagesOut,
                                                           MessagesForwarded};
 
-// "+12%", "-3%", "0%"; "new" when the year before had none.
-std::string ChangeAgainst(std::uint64_t current, const LedgerYear* previous,
-                          std::uint64_t (*measure)(const LedgerCounts&)) {
-  const std::uint64_t before = previous ? measure(previous->Counts) : 0;
-  if (before == 0) return current == 0 ? "0%" : "new";
-  // In 128 bits neither the difference nor its hundredfold can overflow.
-  const __int128 percent =
-      (static_cast<__int128>(current) - static_cast<__int128>(before)) * 100 / before;
-  if (percent > 9999) return ">9999%";
-  const long long whole = static_cast<long long>(percent);
-  return (whole > 0 ? "+" : "") + std::to_string(whole) + "%";
-}
-
 }  // namespace
 
 void DrawHistoryBanner() {
@@ -64,7 +51,7 @@ void DrawHistoryBanner() {
   for (std::size_t i = 0; i < 3; ++i) {
     const std::uint64_t total = TotalOf[i](year->Counts);
     const std::uint8_t col = TotalCols[i];
-    const std::string change = ChangeAgainst(total, previous, TotalOf[i]);
+    const std::string change(ChangeText(total, previous ? TotalOf[i](previous->Counts) : 0).View());
     // Exact while it fits the group; a count of more digits in the counters' short form.
     std::string value = DecimalText(total);
     if (TotalLabels[i].size() + value.size() + 1 + change.size() > TotalWidth)

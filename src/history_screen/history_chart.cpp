@@ -14,8 +14,6 @@ constexpr std::uint8_t FirstMonthCol = 6, MonthPitch = 6, BarWidth = 3;
 constexpr std::uint8_t MonthCol(unsigned i) {
   return static_cast<std::uint8_t>(FirstMonthCol + MonthPitch * i);
 }
-constexpr std::string_view MonthNames[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                             "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 // Where a month without records has its bar.
 constexpr std::string_view NoRecordsMark = "---";
 
@@ -89,7 +87,7 @@ void DrawHistoryChart() {
 
   for (unsigned i = 0; i < 12; ++i) {
     const std::int16_t nameColour = months[i] ? HistoryLabel : HistoryNoData;
-    WriteAt(MonthNameRow, MonthCol(i), nameColour, MonthNames[i]);
+    WriteAt(MonthNameRow, MonthCol(i), nameColour, MonthName(i + 1));
     if (!months[i]) {
       WriteAt(MonthNameRow - 1, MonthCol(i), HistoryNoData, NoRecordsMark);
       continue;

@@ -21,8 +21,6 @@ constexpr TableColumn Columns[] = {
 constexpr std::uint8_t LabelCol = 3;
 // Each value stands right-aligned in its column, the last ending at column 78.
 constexpr std::uint8_t FirstColumnCol = 7, ColumnWidth = 8;
-constexpr std::string_view MonthNames[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                             "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 // What a month without records shows in every column.
 constexpr std::string_view NoRecords = "-";
 
@@ -66,7 +64,7 @@ void DrawHistoryTable() {
   ShownMonths(months);
   for (unsigned i = 0; i < 12; ++i) {
     const std::uint8_t row = static_cast<std::uint8_t>(FirstMonthRow + i);
-    WriteAt(row, LabelCol, months[i] ? HistoryLabel : HistoryNoData, MonthNames[i]);
+    WriteAt(row, LabelCol, months[i] ? HistoryLabel : HistoryNoData, MonthName(i + 1));
     WriteCounts(row, months[i]);
   }
   const LedgerYear* year = ShownYear();
