@@ -2,6 +2,7 @@
 // in the page, the charts inline SVG, no script. It is meant to be mailed or
 // put on a BBS's web page, so every text of the ledger goes through
 // AppendHtmlText.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,8 @@ namespace {
 
 // The history chart goes back at most this many months from the last.
 constexpr std::size_t HistoryMonths = 120;
+// The history chart's plot is about this wide in SVG units.
+constexpr std::size_t HistoryWidth = 960;
 // Skipped lines named at the top; the rest are counted.
 constexpr std::size_t SkipsNamed = 5;
 
@@ -233,8 +236,13 @@ std::vector<ChartMonth> HistorySpan(const LedgerCall& call) {
 }
 
 void AppendHistoryChart(std::string& out, const LedgerCall& call, const std::string& callText) {
-  BarChart chart = {"history", MessageMeasures, std::size(MessageMeasures), 2, 2, true,
-                    HistorySpan(call)};
+  BarChart chart = {"history", MessageMeasures,  std::size(MessageMeasures), 0, 0,
+                    true,      HistorySpan(call)};
+  // A short history gets wider bars, so that the chart is about as wide as
+  // one of 120 months; a long one narrows them to 2 units.
+  const std::size_t slot = std::clamp<std::size_t>(HistoryWidth / chart.Months.size(), 8, 38);
+  chart.Gap = static_cast<unsigned>(slot / 4);
+  chart.BarWidth = static_cast<unsigned>((slot - chart.Gap) / std::size(MessageMeasures));
   const ChartMonth& first = chart.Months.front();
   const ChartMonth& last = chart.Months.back();
   std::string caption = "Messages of " + callText + " per month, ";
@@ -354,8 +362,8 @@ void AppendTop(std::string& out, const LedgerSummary& summary, const std::string
     if (!calls.empty()) calls += ", ";
     AppendHtmlText(calls, call.Call.View());
   }
-  out += "<header>\n<h1>History of " + (calls.empty() ? "an empty ledger" : calls) +
-         "</h1>\n<dl>\n";
+  out +=
+      "<header>\n<h1>History of " + (calls.empty() ? "an empty ledger" : calls) + "</h1>\n<dl>\n";
   AppendFact(out, summary.Calls.size() == 1 ? "Call" : "Calls", calls.empty() ? "none" : calls);
   AppendFact(out, "Ledger", name);
   AppendFact(out, "Months", MonthsCovered(summary));
@@ -402,6 +410,7 @@ void AppendHistoryHtml(const LedgerSummary& summary, std::string& out) {
   out += "</head>\n<body>\n";
   AppendTop(out, summary, name);
   out += "<main>\n";
+  if (summary.Calls.empty()) out += "<p>The ledger holds no records.</p>\n";
   for (std::size_t i = 0; i < summary.Calls.size(); ++i) AppendCall(out, summary.Calls[i], i + 1);
   out += "</main>\n<footer>Written by karvello history from " + name + ".</footer>\n";
   out += "</body>\n</html>\n";
