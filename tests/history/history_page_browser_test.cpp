@@ -4,9 +4,8 @@
 // loads or runs), its screenshot kept in the build directory, and tidy.
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
-
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "history_page_sample.h"
@@ -24,11 +23,9 @@ struct HistoryPageInBrowser : ::testing::Test {
 
   // The page of the sample written by the real binary; its absolute path.
   std::string WritePage(const SamplePage& sample, const std::string& ledger) {
-    std::filesystem::create_directories(
-        std::filesystem::path(Dir.File(ledger)).parent_path());
+    std::filesystem::create_directories(std::filesystem::path(Dir.File(ledger)).parent_path());
     WriteBytes(Dir.File(ledger), sample.Ledger);
-    ProgramRun run =
-        RunProgram(Dir.Path, "", "history --html page.html " + ShellQuote(ledger));
+    ProgramRun run = RunProgram(Dir.Path, "", "history --html page.html " + ShellQuote(ledger));
     EXPECT_EQ(run.Status, 0) << run.Stderr;
     EXPECT_EQ(run.Stdout, "");
     return Dir.File("page.html");
@@ -80,8 +77,8 @@ TEST_F(HistoryPageInBrowser, ScreenshotIsKeptForAPersonToLookAt) {
   const std::string page = WritePage(MakeSamplePage(false), "N0CALL.VXR");
   const std::string shot = ArtefactPath("history-page.png");
   std::filesystem::remove(shot);
-  ProgramRun chromium =
-      RunChromium(page, "--hide-scrollbars --window-size=960,1280 --screenshot=" + ShellQuote(shot));
+  ProgramRun chromium = RunChromium(
+      page, "--hide-scrollbars --window-size=960,1280 --screenshot=" + ShellQuote(shot));
   ASSERT_EQ(chromium.Status, 0) << chromium.Stderr;
   const std::string png = ReadBytes(shot);
   ASSERT_GT(png.size(), 24u);

@@ -36,8 +36,8 @@ inline SamplePage MakeSamplePage(bool hostile) {
                  std::uint64_t scale) {
     std::uint64_t counters[18];
     for (int i = 0; i < 18; ++i)
-      counters[i] = static_cast<std::uint64_t>((year * 7 + month * 13 + i * 5 + log * 3) % 97) *
-                    scale;
+      counters[i] =
+          static_cast<std::uint64_t>((year * 7 + month * 13 + i * 5 + log * 3) % 97) * scale;
     sample.Ledger += SampleRecord(call, "LOG" + std::to_string(log), year, month, counters);
     const std::string section = "call-" + std::to_string(callNumber) + "-" + std::to_string(year);
     std::vector<std::string>& months = sample.Months[section];

@@ -1,6 +1,8 @@
 // The HTML page made from a summary, in process: its texts escaped, the bar
 // heights of its charts against the month values, the span of the history
 // chart, the undated records kept out of the charts, the facts at the top.
+#include "history/history_page.h"
+
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -8,7 +10,6 @@
 #include <vector>
 
 #include "history/history.h"
-#include "history/history_page.h"
 #include "ledger/ledger.h"
 #include "report/report.h"
 
@@ -76,13 +77,12 @@ TEST(HistoryPageText, EscapesMarkupAndShowsWhatHtmlForbids) {
        "&lt;/script&gt;&lt;script&gt;alert(2)&lt;/script&gt;"},
       {"a&b \"q\" 'r'", "a&amp;b &quot;q&quot; &#39;r&#39;"},
       {"&amp;", "&amp;amp;"},
-      {std::string_view("\x00\x1B[2J\t\r\n\x7F", 9),
-       "\u2400\u241B[2J\u2409\u240D\u240A\u2421"},
-      {"\xC2\x85", "\uFFFD"},                  // C1 control
+      {std::string_view("\x00\x1B[2J\t\r\n\x7F", 9), "\u2400\u241B[2J\u2409\u240D\u240A\u2421"},
+      {"\xC2\x85", "\uFFFD"},                        // C1 control
       {"\xEF\xB7\x90\xEF\xBF\xBF", "\uFFFD\uFFFD"},  // noncharacters
       {"\xF4\x8F\xBF\xBE", "\uFFFD"},
       {"\xC3\x84RGER \xF0\x9F\x93\xA1", "\u00C4RGER \U0001F4E1"},
-      {"\xFF\xC3", "\uFFFD\uFFFD"},                      // not UTF-8, cut short
+      {"\xFF\xC3", "\uFFFD\uFFFD"},                                          // not UTF-8, cut short
       {"\xE0\x80\x80\xED\xA0\x80", "\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD"},  // overlong, surrogate
   };
   for (const Case& row : cases) {
@@ -93,11 +93,10 @@ TEST(HistoryPageText, EscapesMarkupAndShowsWhatHtmlForbids) {
 }
 
 TEST(HistoryPageText, HostileLedgerTextsNeverBecomeMarkup) {
-  const std::string page =
-      Page(Record("<img src=x onerror=alert(1)>", "1992", "03", 5) +
-               Record("</style><script>alert(3)</script>", "", "", 1) +
-               Record("\x1B]0;owned\x07", "1992", "04", 1),
-           "</script><script>alert(2)</script>.VXR");
+  const std::string page = Page(Record("<img src=x onerror=alert(1)>", "1992", "03", 5) +
+                                    Record("</style><script>alert(3)</script>", "", "", 1) +
+                                    Record("\x1B]0;owned\x07", "1992", "04", 1),
+                                "</script><script>alert(2)</script>.VXR");
   EXPECT_EQ(page.find("<img"), std::string::npos);
   EXPECT_EQ(page.find("<script"), std::string::npos);
   EXPECT_EQ(Occurrences(page, "</style>"), 1u);
@@ -140,9 +139,9 @@ TEST(HistoryPageCharts, BarHeightsFollowTheMonthValues) {
         EXPECT_EQ(bars[i].Class, Classes[i % 3]);
         EXPECT_EQ(bars[i].Height, row.Heights[month]) << bars[i].Title;
         EXPECT_EQ(bars[i].Y + bars[i].Height, 10 + ChartPlotHeight);  // on the base line
-        EXPECT_NE(bars[i].Title.find(std::string(MonthName(static_cast<unsigned>(month + 1))) +
-                                     " 1992 "),
-                  std::string::npos);
+        EXPECT_NE(
+            bars[i].Title.find(std::string(MonthName(static_cast<unsigned>(month + 1))) + " 1992 "),
+            std::string::npos);
         EXPECT_NE(bars[i].Title.find(": " + std::to_string(4 * row.Values[month])),
                   std::string::npos)
             << bars[i].Title;
@@ -152,9 +151,9 @@ TEST(HistoryPageCharts, BarHeightsFollowTheMonthValues) {
 }
 
 TEST(HistoryPageCharts, TheHistoryChartShowsTheLast120CalendarMonths) {
-  const std::string page = Page(Record("N0CALL", "1980", "01", 50) +
-                                Record("N0CALL", "1985", "06", 2) +
-                                Record("N0CALL", "1992", "12", 4));
+  const std::string page =
+      Page(Record("N0CALL", "1980", "01", 50) + Record("N0CALL", "1985", "06", 2) +
+           Record("N0CALL", "1992", "12", 4));
   const std::string history = Between(page, "<figure class=\"chart history\">", "</figure>");
   EXPECT_NE(history.find("Jan 1983 to Dec 1992 (the last 120 months)"), std::string::npos);
   std::vector<Bar> bars = Bars(history);
@@ -174,8 +173,8 @@ TEST(HistoryPageCharts, TheHistoryChartShowsTheLast120CalendarMonths) {
 }
 
 TEST(HistoryPageCharts, UndatedRecordsStayOutOfEveryChart) {
-  const std::string page = Page(Record("N0CALL", "1992", "01", 1) +
-                                Record("N0CALL", "", "", 1000) + Record("N0CALL", "92", "13", 500));
+  const std::string page = Page(Record("N0CALL", "1992", "01", 1) + Record("N0CALL", "", "", 1000) +
+                                Record("N0CALL", "92", "13", 500));
   for (const std::string& figure :
        {Between(page, "<figure class=\"chart history\">", "</figure>"),
         YearFigure(page, "1992", "messages"), YearFigure(page, "1992", "transfers")}) {
@@ -191,9 +190,9 @@ TEST(HistoryPageCharts, UndatedRecordsStayOutOfEveryChart) {
 }
 
 TEST(HistoryPageTables, YearTotalsAndTheirChange) {
-  const std::string page = Page(Record("N0CALL", "1991", "11", 2) +
-                                Record("N0CALL", "1991", "12", 3) +
-                                Record("N0CALL", "1992", "02", 10));
+  const std::string page =
+      Page(Record("N0CALL", "1991", "11", 2) + Record("N0CALL", "1991", "12", 3) +
+           Record("N0CALL", "1992", "02", 10));
   const std::string y1991 = Between(page, "id=\"call-1-1991\"", "</section>");
   const std::string y1992 = Between(page, "id=\"call-1-1992\"", "</section>");
   // Month, records, the 18 counters, messages in, out and forwarded.
