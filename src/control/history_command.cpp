@@ -25,6 +25,7 @@ constexpr const char* HistoryUsage =
     "  --json       the whole history as one JSON object\n"
     "  --text       the bulletin: plain ASCII of at most 80 columns\n"
     "  --html FILE  one HTML page with charts, replacing FILE whole ('-': standard output)\n"
+    "  --help       show this text and exit\n"
     "LEDGER is a .VXR file; without it, the one *.VXR in the current directory.\n";
 
 enum class HistoryFormat { Unset, Bulletin, Csv, Json, Html };
@@ -47,12 +48,18 @@ int UsageError(const std::string& problem) {
   return 2;
 }
 
+int WriteOutput(std::string_view text);
+
 // Parses into arguments; returns -1 when the command may go on, else its status.
 int ParseHistoryArguments(int argc, char** argv, HistoryArguments& arguments) {
   static const option Options[] = {
-      {"once", no_argument, nullptr, 'o'},       {"csv", no_argument, nullptr, 'c'},
-      {"json", no_argument, nullptr, 'j'},       {"text", no_argument, nullptr, 't'},
-      {"html", required_argument, nullptr, 'h'}, {nullptr, 0, nullptr, 0},
+      {"once", no_argument, nullptr, 'o'},
+      {"csv", no_argument, nullptr, 'c'},
+      {"json", no_argument, nullptr, 'j'},
+      {"text", no_argument, nullptr, 't'},
+      {"html", required_argument, nullptr, 'H'},
+      {"help", no_argument, nullptr, 'h'},
+      {nullptr, 0, nullptr, 0},
   };
   optind = 1;
   opterr = 0;
@@ -65,6 +72,8 @@ int ParseHistoryArguments(int argc, char** argv, HistoryArguments& arguments) {
       case 'o':
         arguments.Once = true;
         continue;
+      case 'h':
+        return WriteOutput(HistoryUsage) == 0 ? 0 : 1;
       case 'c':
         format = HistoryFormat::Csv;
         break;
@@ -74,7 +83,7 @@ int ParseHistoryArguments(int argc, char** argv, HistoryArguments& arguments) {
       case 't':
         format = HistoryFormat::Bulletin;
         break;
-      case 'h':
+      case 'H':
         if (!arguments.Page.empty() && arguments.Page != optarg)
           return UsageError("history: one --html file at most");
         arguments.Page = optarg;

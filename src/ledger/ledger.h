@@ -17,17 +17,25 @@
 // bytes of the ledger.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string_view>
 #include <vector>
 
+#include "analysis/tally.h"
 #include "platform/fixed_text.h"
 
-constexpr std::size_t LedgerCounterCount = 18;
+constexpr std::size_t LedgerCounterCount = std::size(TallyCounters);
 
-// The report's names of the eighteen counters, in report order.
-extern const std::string_view LedgerCounterNames[LedgerCounterCount];
+// The report's names of the eighteen counters, in report order, as the
+// tally's counter table gives them.
+inline constexpr auto LedgerCounterNames = [] {
+  std::array<std::string_view, LedgerCounterCount> names{};
+  for (std::size_t i = 0; i < names.size(); ++i) names[i] = TallyCounters[i].Name;
+  return names;
+}();
 
 // The first skipped lines are kept with their reasons; the rest are counted.
 constexpr std::size_t LedgerSkipsKept = 1000;
@@ -80,6 +88,7 @@ struct LedgerSummary {
   std::vector<LedgerCall> Calls;    // in the order the calls first appear
   LedgerCounts Total;               // every record summed, of every call
   std::uint64_t Lines = 0;          // lines read
+  std::uint64_t PassedOver = 0;     // blank lines and header lines among them
   std::uint64_t Repeats = 0;        // record lines equal to an earlier record line
   std::uint64_t SkippedTotal = 0;   // lines skipped
   std::vector<LedgerSkip> Skipped;  // the first LedgerSkipsKept of them

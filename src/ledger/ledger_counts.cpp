@@ -1,12 +1,5 @@
 #include "ledger/ledger.h"
 
-const std::string_view LedgerCounterNames[LedgerCounterCount] = {
-    "In_Bulletins",   "In_Personals", "In_Traffic",   "In_Others",      "Out_Bulletins",
-    "Out_Personals",  "Out_Traffic",  "Out_Others",   "FWD_Bulletins",  "FWD_Personals",
-    "FWD_Traffic",    "FWD_Others",   "Yapp_uploads", "Yapp_downloads", "File_uploads",
-    "File_downloads", "Reject_Count", "Orig_Count",
-};
-
 namespace {
 
 // The four kinds of a message measure lie side by side from first on.

@@ -23,6 +23,12 @@ struct LedgerFields {
 // Splits line into fields. False, with the reason, when the line is no CSV.
 bool SplitLedgerLine(std::string_view line, LedgerFields& fields, FixedText<80>& reason);
 
+// The common record at speed: the first five fields as SplitLedgerLine
+// reads them, then eighteen unquoted runs of 1 to 19 digits. False for any
+// other line, which SplitLedgerLine and ParseLedgerNumber then judge.
+bool ReadRecordFast(std::string_view line, LedgerFields& fields,
+                    std::uint64_t (&counters)[LedgerFieldCount - 5]);
+
 // The field's value with each "" made one quote, in buffer (which holds the
 // field's Raw size).
 std::string_view LedgerFieldValue(const LedgerField& field, char* buffer);

@@ -210,6 +210,33 @@ void AddCounts(LedgerCounts& counts, const std::uint64_t (&counters)[LedgerCount
   for (std::size_t i = 0; i < LedgerCounterCount; ++i) counts.Counters[i] += counters[i];
 }
 
+// The record of a line that is not of the common shape, or false when it is
+// skipped (with its reason).
+bool ReadRecordSlowly(LedgerReading& reading, std::string_view line, LedgerFields& fields,
+                      std::uint64_t (&counters)[LedgerCounterCount]) {
+  FixedText<80> reason;
+  if (!SplitLedgerLine(line, fields, reason)) {
+    Skip(reading, reason);
+    return false;
+  }
+  if (fields.Count != LedgerFieldCount) {
+    reason.Length = 0;
+    AppendNumber(reason, fields.Count);
+    reason.Append(fields.Count == 1 ? " field, 23 expected" : " fields, 23 expected");
+    Skip(reading, reason);
+    return false;
+  }
+  for (std::size_t i = 0; i < LedgerCounterCount; ++i) {
+    const LedgerField& field = fields.Fields[FirstCounterField + i];
+    bool tooLarge = false;
+    if (field.Doubled || !ParseLedgerNumber(field.Raw, counters[i], tooLarge)) {
+      SkipCounter(reading, i, tooLarge ? "is 2^64 or more" : "is not a whole number");
+      return false;
+    }
+  }
+  return true;
+}
+
 void AddLedgerLine(LedgerReading& reading, std::string_view line) {
   LedgerSummary& summary = reading.Summary;
   // The limit is tested first: a line cut by the file read may have held more.
@@ -222,30 +249,15 @@ void AddLedgerLine(LedgerReading& reading, std::string_view line) {
     return;
   }
   if (++summary.Lines == 1 && line.starts_with(ByteOrderMark)) line.remove_prefix(3);
-  if (IsBlank(line) || line == ReportHeaderLine) return;
+  if (IsBlank(line) || line == ReportHeaderLine) {
+    ++summary.PassedOver;
+    return;
+  }
 
   LedgerFields fields;
-  FixedText<80> reason;
-  if (!SplitLedgerLine(line, fields, reason)) {
-    Skip(reading, reason);
-    return;
-  }
-  if (fields.Count != LedgerFieldCount) {
-    reason.Length = 0;
-    AppendNumber(reason, fields.Count);
-    reason.Append(fields.Count == 1 ? " field, 23 expected" : " fields, 23 expected");
-    Skip(reading, reason);
-    return;
-  }
   std::uint64_t counters[LedgerCounterCount];
-  for (std::size_t i = 0; i < LedgerCounterCount; ++i) {
-    const LedgerField& field = fields.Fields[FirstCounterField + i];
-    bool tooLarge = false;
-    if (field.Doubled || !ParseLedgerNumber(field.Raw, counters[i], tooLarge)) {
-      SkipCounter(reading, i, tooLarge ? "is 2^64 or more" : "is not a whole number");
-      return;
-    }
-  }
+  if (!ReadRecordFast(line, fields, counters) && !ReadRecordSlowly(reading, line, fields, counters))
+    return;
 
   std::uint32_t callIndex = CallOf(reading, fields.Fields[0]);
   LedgerCall& call = summary.Calls[callIndex];

@@ -63,6 +63,7 @@ void ConsoleWaitForKey() {
 }
 
 void ConsoleReadLine(FixedText<255>& answer) {
+  HostShowQuestion(ConsoleQuestion());
   switch (HostTakeAnswerLine(answer)) {
     case AnswerSource::Keys:
       EditAnswerFromKeys(answer);
@@ -74,6 +75,7 @@ void ConsoleReadLine(FixedText<255>& answer) {
     case AnswerSource::Exhausted:
       HostEndOfAnswers();
   }
+  ConsoleForgetQuestion();
 }
 
 bool ConsoleReadNumber(long& number) {

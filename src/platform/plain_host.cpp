@@ -1,10 +1,39 @@
 #include "platform/plain_host.h"
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <string>
+
+namespace {
+
+bool QuestionLineOpen;  // a question stands on standard error without its answer's line end
+
+}  // namespace
+
+// The console's text as lines: its CR LF line ends become LF, and any other
+// control byte or byte outside ASCII is escaped as in a notice.
+void PlainShowQuestion(std::string_view question) {
+  if (question.empty() || !isatty(STDIN_FILENO)) return;
+  std::string text;
+  for (std::size_t start = 0; start <= question.size();) {
+    std::size_t end = question.find("\r\n", start);
+    if (end == std::string_view::npos) end = question.size();
+    text += EscapeControlBytes(question.substr(start, end - start));
+    if (end == question.size()) break;
+    text += '\n';
+    start = end + 2;
+  }
+  std::fwrite(text.data(), 1, text.size(), stderr);
+  std::fflush(stderr);
+  QuestionLineOpen = question.size() < 2 || question.substr(question.size() - 2) != "\r\n";
+}
 
 AnswerSource PlainTakeAnswerLine(FixedText<255>& answer) {
   answer.Assign("");
   int c = std::getchar();
+  if (c == EOF && QuestionLineOpen) std::fputc('\n', stderr);
+  QuestionLineOpen = false;
   if (c == EOF) return AnswerSource::Exhausted;
   // A line ends at LF; a CR right before it belongs to the line end. What
   // does not fit the answer is read and dropped, so the next answer starts
@@ -28,3 +57,32 @@ void PlainNotice(std::string_view line) {
   std::fwrite(text.data(), 1, text.size(), stderr);
   std::fflush(stderr);
 }
+
+namespace {
+
+bool NoKeyWaiting() {
+  return false;
+}
+std::uint8_t NoKey() {
+  return 13;  // no key ever comes: a modal wait ends as if Enter were pressed
+}
+void Nothing() {}
+void NoTime(unsigned) {}
+
+}  // namespace
+
+const HostServices PlainHost = {
+    .Presents = false,
+    .Notice = &PlainNotice,
+    .ShowQuestion = &PlainShowQuestion,
+    .KeyWaiting = &NoKeyWaiting,
+    .ReadKey = &NoKey,
+    .WaitForKey = &Nothing,
+    .TakeAnswerLine = &PlainTakeAnswerLine,
+    .Delay = &NoTime,
+    .ToneOn = &NoTime,
+    .ToneOff = &Nothing,
+    .Bell = &Nothing,
+    .PresentIfDue = &Nothing,
+    .PresentNow = &Nothing,
+};

@@ -4,14 +4,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/console_screen.h"
 #include "platform/cp437.h"
 #include "platform/host.h"
 #include "platform/terminal_host.h"
-
-TerminalCountsRecord TerminalCounts;
 
 namespace {
 
@@ -26,7 +25,7 @@ struct FrameRecord {
   int TermRows, TermCols;            // terminal size of the last frame
   int CursorVisibility;              // as last given to curs_set; -1 before the first
   bool Unicode;                      // the locale can show every glyph
-  bool Colour;                       // the terminal has colours
+  bool Colour;                       // the terminal has colours and may use them
   bool SixteenColours;               // bright foregrounds as colours, not as bold
   bool PairZeroWhiteOnBlack;         // pair 0 stands for light grey on black
   short PairOf[128];                 // pair of each colour combination; -1 not yet made
@@ -104,6 +103,13 @@ void DrawSmallTerminalNotice(int row, int cols, const TextScreenShape& screen) {
   wattrset(stdscr, A_NORMAL);
 }
 
+// The NO_COLOR convention: set and not empty, the terminal's own colours stay
+// and the screen takes the monochrome look.
+bool ColoursAllowed() {
+  const char* noColour = std::getenv("NO_COLOR");
+  return noColour == nullptr || noColour[0] == '\0';
+}
+
 }  // namespace
 
 void StartFrames(bool unicode) {
@@ -112,7 +118,7 @@ void StartFrames(bool unicode) {
   Frame.TermRows = Frame.TermCols = 0;
   Frame.Unicode = unicode;
   Frame.CursorVisibility = -1;
-  Frame.Colour = has_colors() && start_color() == OK;
+  Frame.Colour = ColoursAllowed() && has_colors() && start_color() == OK;
   Frame.PairZeroWhiteOnBlack = false;
   Frame.SixteenColours = false;
   if (Frame.Colour) {
@@ -143,6 +149,7 @@ void PresentFrame() {
   unsigned rows = std::min<unsigned>(screen.Rows, static_cast<unsigned>(LINES - (small ? 1 : 0)));
   unsigned cols = std::min<unsigned>(screen.Cols, static_cast<unsigned>(COLS));
   bool changed = !Frame.Valid;
+  std::uint32_t cellsWritten = 0;
 
   for (unsigned row = 0; row < rows; ++row) {
     const std::uint8_t* cells = TextCellAt(screen, row + 1, 1);
@@ -157,7 +164,7 @@ void PresentFrame() {
       next = col + 1;
       shown[col][0] = glyph;
       shown[col][1] = attribute;
-      ++TerminalCounts.CellsWritten;
+      ++cellsWritten;
       changed = true;
     }
   }
@@ -166,7 +173,7 @@ void PresentFrame() {
 
   CursorPosition cursor = BiosCursor();
   int visibility = 0;
-  if (!BiosCursorHidden() && cursor.Row <= rows && cursor.Col <= cols)
+  if (CursorShown() && cursor.Row <= rows && cursor.Col <= cols)
     visibility = CursorIsBlock() ? 2 : 1;
   if (visibility != Frame.CursorVisibility) {
     if (curs_set(visibility) == ERR && visibility == 2) curs_set(1);
@@ -183,7 +190,7 @@ void PresentFrame() {
   if (!changed) return;
   wnoutrefresh(stdscr);
   doupdate();
-  ++TerminalCounts.Frames;
+  TellWatcher(MachineEvent::FramePresented, cellsWritten);
 }
 
 void RepaintAfterResize() {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-// For the host's dispatch; all do nothing once the host has stopped.
+// The services of TerminalHost (host.h); all do nothing once the host has stopped.
 void StopTerminalHost();
 bool TerminalKeyWaiting();
 std::uint8_t TerminalReadKey();
@@ -15,10 +15,19 @@ void TerminalPresentIfDue();
 void TerminalPresentNow();
 
 // Between the terminal host's files.
-void StartFrames(bool unicode);  // colours and the shadow copy, once curses runs
-void PresentFrame();             // writes what changed since the last frame, in one update
-void InvalidateFrame();          // the next frame repaints every cell
-void RepaintAfterResize();       // curses knows the new size: repaint at once
-void DrainTerminalInput();       // every key that curses has, into the key queue
+bool TerminalCanAddressCursor(int outputFd);  // TERM is known and has cursor addressing
+void StartFrames(bool unicode);               // colours and the shadow copy, once curses runs
+void PresentFrame();        // writes what changed since the last frame, in one update
+void InvalidateFrame();     // the next frame repaints every cell
+void RepaintAfterResize();  // curses knows the new size: repaint at once
+void DrainTerminalInput();  // every key that curses has, into the key queue
 bool TerminalKeyQueued();
 std::uint8_t PopTerminalKey();
+
+// The key queue and the reader of the keyboard's escape sequences.
+void QueueKey(std::uint8_t code);
+void QueueExtendedKey(std::uint8_t scan);
+void QueueCharacter(char32_t character);         // a typed character, as its CP437 key
+void FeedTerminalCharacter(char32_t character);  // the next character from the terminal
+bool TerminalSequenceOpen();                     // an escape sequence awaits its rest
+void CloseTerminalSequence();                    // none came: the sequence ends as it stands

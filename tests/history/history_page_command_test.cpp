@@ -86,8 +86,8 @@ TEST_F(HistoryPageCommand, AFailedWriteNamesTheFileAndLeavesWhatWasThere) {
     SCOPED_TRACE(row.Page);
     ProgramRun run = History("--html " + ShellQuote(row.Page) + " N0CALL.VXR");
     EXPECT_EQ(run.Status, row.Status);
-    EXPECT_EQ(run.Stderr, "karvello: N0CALL.VXR: line 75: 3 fields, 23 expected\n" +
-                              std::string(row.Stderr));
+    EXPECT_EQ(run.Stderr,
+              "karvello: N0CALL.VXR: line 75: 3 fields, 23 expected\n" + std::string(row.Stderr));
     EXPECT_EQ(Files(), (std::set<std::string>{"N0CALL.VXR", "page.html"}));
     EXPECT_TRUE(std::filesystem::is_empty(Dir.File("page.html")));
   }

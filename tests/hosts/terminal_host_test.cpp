@@ -148,6 +148,49 @@ INSTANTIATE_TEST_SUITE_P(Terms, GlyphScreen,
                            return name;
                          });
 
+// NO_COLOR set and not empty: no colour at all, the monochrome look instead
+// (bright as bold, a background brighter than the foreground as reverse video).
+// Set but empty, it asks nothing.
+TEST_F(TerminalHost, NoColourDrawsEveryAttributeInTheMonochromeLook) {
+  StartProbe("tmux-256color NO_COLOR=1", "glyphs " + Ready());
+  WaitForReady();
+  PaneScreen screen;
+  ASSERT_TRUE(WaitUntil([&] {
+    screen = CapturePane(pane);
+    return GlyphRowsShown(screen, 80) && screen.size() >= 8 && screen[7].size() >= 16;
+  })) << "screen never matched";
+  for (std::size_t row = 0; row < screen.size(); ++row) {
+    for (std::size_t col = 0; col < screen[row].size(); ++col) {
+      EXPECT_EQ(screen[row][col].Foreground, -1) << "row " << row << " col " << col;
+      EXPECT_EQ(screen[row][col].Background, -1) << "row " << row << " col " << col;
+    }
+  }
+  for (unsigned attribute = 0; attribute < 256; ++attribute) {
+    unsigned index = 320 + attribute;
+    const PaneCell& cell = screen[index / 80][index % 80];
+    unsigned foreground = attribute & 0x0F, background = (attribute >> 4) & 0x07;
+    EXPECT_EQ(cell.Bold, (foreground & 8) != 0) << "attribute " << attribute;
+    EXPECT_EQ(cell.Reverse, background > (foreground & 7)) << "attribute " << attribute;
+    EXPECT_EQ(cell.Blink, (attribute & 0x80) != 0) << "attribute " << attribute;
+  }
+  Tmux(pane, "send-keys -t probe x");
+  EXPECT_EQ(ExitStatus(), "0");
+  ExpectTerminalRestored();
+}
+
+TEST_F(TerminalHost, AnEmptyNoColourKeepsTheColours) {
+  StartProbe("tmux-256color NO_COLOR=", "glyphs " + Ready());
+  WaitForReady();
+  PaneScreen screen;
+  EXPECT_TRUE(WaitUntil([&] {
+    screen = CapturePane(pane);
+    return screen.size() >= 8 && screen[4].size() > 0x1F &&
+           screen[4][0x1F].Background == AnsiOf[1] && screen[4][0x1F].Foreground == 15;
+  })) << "attribute 1Fh is not bright white on blue";
+  Tmux(pane, "send-keys -t probe x");
+  EXPECT_EQ(ExitStatus(), "0");
+}
+
 // ---- no byte of a log line reaches the terminal raw ------------------------
 
 TEST_F(TerminalHost, EscapeSequencesShowAsGlyphsAndChangeNothing) {
@@ -244,31 +287,99 @@ TEST_F(TerminalHost, StartsInATooSmallTerminalAndShowsAllOnceItIsLargeEnough) {
 
 // ---- keys ------------------------------------------------------------------
 
-TEST_F(TerminalHost, KeysBecomePcKeyCodes) {
-  StartProbe("tmux-256color", "keys " + Ready() + " keys.out");
+struct KeyCodes : TerminalHost, ::testing::WithParamInterface<const char*> {};
+
+// Every key as the PC's ReadKey gives it, whatever TERM says; a sequence the
+// PC has no key for (unknown, private or cut short) is dropped whole, and the
+// key after it comes through as typed.
+TEST_P(KeyCodes, KeysBecomePcKeyCodesAndUnknownSequencesAreDroppedWhole) {
+  StartProbe(GetParam(), "keys " + Ready() + " keys.out");
   WaitForReady();
   struct Case {
     const char* Keys;  // send-keys arguments
     const char* Codes;
   };
   const Case cases[] = {
-      {"a", "97"},       {"-l é", "130"},   {"-l ║", "186"},  {"Up", "0 72"},  {"Down", "0 80"},
-      {"Left", "0 75"},  {"Right", "0 77"}, {"Home", "0 71"}, {"End", "0 79"}, {"PPage", "0 73"},
-      {"NPage", "0 81"}, {"IC", "0 82"},    {"DC", "0 83"},   {"F1", "0 59"},  {"F10", "0 68"},
-      {"F12", "0 134"},  {"BSpace", "8"},   {"Enter", "13"},  {"Tab", "9"},    {"Escape", "27"},
+      {"a", "97"},
+      {"-l é", "130"},
+      {"-l ║", "186"},
+      {"Up", "0 72"},
+      {"Down", "0 80"},
+      {"Left", "0 75"},
+      {"Right", "0 77"},
+      {"Home", "0 71"},
+      {"End", "0 79"},
+      {"PPage", "0 73"},
+      {"NPage", "0 81"},
+      {"IC", "0 82"},
+      {"DC", "0 83"},
+      {"F1", "0 59"},
+      {"F3", "0 61"},
+      {"F5", "0 63"},
+      {"F10", "0 68"},
+      {"F12", "0 134"},
+      {"BSpace", "8"},
+      {"Enter", "13"},
+      {"Tab", "9"},
+      {"BTab", "0 15"},
+      {"Escape", "27"},
+      {"C-Left", "0 115"},
+      {"C-Right", "0 116"},
+      {"C-Home", "0 119"},
+      {"C-End", "0 117"},
+      {"C-PPage", "0 132"},
+      {"S-F3", "0 86"},
+      {"C-F1", "0 94"},
+      {"M-F1", "0 104"},
+      {"S-F12", "0 136"},
+      {"M-Up", "0 152"},
+      {"S-Up", "0 72"},
+      {"M-a", "0 30"},
+      {"M-Z", "0 44"},
+      {"M-1", "0 120"},
+      {"M-BSpace", "0 14"},
+      {"M-Enter", "0 28"},
+      {"Escape Escape", "27 27"},
+      // xterm's and rxvt's Home and End, the Linux console's F1, keypad Enter in application mode
+      {"-H 1b 5b 31 7e", "0 71"},
+      {"-H 1b 5b 38 7e", "0 79"},
+      {"-H 1b 5b 5b 41", "0 59"},
+      {"-H 1b 4f 4d", "13"},
+      // no PC key: dropped whole
+      {"-H 1b 5b 39 39 7e", ""},
+      {"-H 1b 5b 31 3b 35 58", ""},
+      {"-H 1b 5b 3f 31 3b 32 63", ""},
+      {"-H 1b 5b 32 30 30 3b 31 24 7e", ""},
+      {"M-[", ""},
+      {"-H 1b 5b 32 20 71", ""},  // its blank must not reach the space-bar pause
+      {"-H 1b 5b 31 3b", ""},     // cut short: nothing more comes
+      {"b", "98"},
   };
   std::string expected;
   for (const Case& c : cases) {
     Tmux(pane, std::string("send-keys -t probe ") + c.Keys);
     for (const char* code = c.Codes; *code; ++code) expected += *code == ' ' ? '\n' : *code;
-    expected += '\n';
-    // One key at a time, so that none is read as the rest of an escape sequence.
+    if (*c.Codes) expected += '\n';
+    // One key at a time, and longer apart than the escape delay, so that none
+    // is read as the rest of another key's sequence.
     WaitUntil([&] { return ReadBytes(pane.Dir + "keys.out") == expected; }, 2000);
+    usleep(60000);
+    EXPECT_EQ(ReadBytes(pane.Dir + "keys.out"), expected) << "after " << c.Keys;
   }
   Tmux(pane, "send-keys -t probe q");
   EXPECT_EQ(ExitStatus(), "0");
   EXPECT_EQ(ReadBytes(pane.Dir + "keys.out"), expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(Terms, KeyCodes,
+                         ::testing::Values("screen", "tmux-256color", "xterm-256color"),
+                         [](const auto& info) {
+                           std::string name = info.param;
+                           for (char& c : name) {
+                             if (c == '-') c = '_';
+                           }
+                           return name;
+                         });
 
 // ---- the terminal put back at every end ------------------------------------
 

@@ -78,6 +78,9 @@ TEST(PlainRun, MenuAsksAgainUntilAnAcceptedNumber) {
       RunProgram(dir.Path, "N0CALL\n4\nabc\n\n  -1\n6\n0\n1 and more words\nw0rli.lst\n");
   EXPECT_EQ(run.Status, 0) << run.Stderr;
   EXPECT_EQ(ReadBytes(dir.Path + "/N0CALL.VXR"), Header + W0rliDecember + W0rliJanuary);
+  // Piped answers need no questions: neither the menu nor a question reaches stderr.
+  EXPECT_EQ(run.Stderr.find("What"), std::string::npos) << run.Stderr;
+  EXPECT_EQ(run.Stderr.find("W0RLI (1)"), std::string::npos) << run.Stderr;
 }
 
 TEST(PlainRun, MissingListEndsNormallyAndTouchesNoReport) {

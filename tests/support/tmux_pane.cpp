@@ -90,8 +90,9 @@ bool StartPane(TmuxPane& pane, const std::string& command, int cols, int rows) {
   mkdir(pane.Dir.c_str(), 0700);
   std::string config = pane.Dir + "tmux.conf";
   std::ofstream(config) << "set -g status off\nset -g default-terminal tmux-256color\n";
-  std::string start = "cd " + ShellQuote(pane.Dir) + " && LC_ALL=C.UTF-8 tmux -L " + pane.Server +
-                      " -f " + ShellQuote(config) + " new-session -d -s probe -c " +
+  // NO_COLOR from the environment of the test run would change every screen.
+  std::string start = "cd " + ShellQuote(pane.Dir) + " && env -u NO_COLOR LC_ALL=C.UTF-8 tmux -L " +
+                      pane.Server + " -f " + ShellQuote(config) + " new-session -d -s probe -c " +
                       ShellQuote(pane.Dir) + " -x " + std::to_string(cols) + " -y " +
                       std::to_string(rows) + " " + ShellQuote(command) + " 2>&1";
   CommandOutput(start);

@@ -2,7 +2,10 @@
 // send-keys, read back with capture-pane -e.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "support/tmux_pane.h"
 
@@ -55,6 +58,11 @@ class TerminalRun : public ::testing::Test {
   // Starts karvello in the pane; its exit status lands in the file "status".
   void Start() {
     ASSERT_TRUE(StartPane(pane, "'" KARVELLO_BINARY "'; echo $? > status; sleep 60"));
+  }
+  // The same with environment settings and a redirection of its own.
+  void StartWith(const std::string& environment, const std::string& redirection = "") {
+    ASSERT_TRUE(StartPane(pane, "env " + environment + " '" KARVELLO_BINARY "'" + redirection +
+                                    "; echo $? > status; sleep 60"));
   }
 
   // The program has started and asks for the call; a loaded machine may take a while.
@@ -170,6 +178,107 @@ TEST_F(TerminalRun, MissingListIsSaidInTheEntriesWindow) {
   EXPECT_EQ(Cell(CapturePane(pane), 10, 2).Foreground, AnsiLightGreen);
   ExpectEndsWellAndRestoresTheTerminal();
   EXPECT_FALSE(PathExists(pane.Dir + "N0CALL.VXR"));
+}
+
+// Keys that curses under this TERM does not know must not leave their bytes
+// in an answer: the report is named exactly as typed.
+struct KeysInAnswers : TerminalRun, ::testing::WithParamInterface<const char*> {};
+
+TEST_P(KeysInAnswers, ExtendedAndUnknownKeysLeaveNothingInTheAnswer) {
+  StartWith(std::string("TERM=") + GetParam());
+  Put(pane, "W0RLI.LOG", Example("W0RLI.LOG"));
+  Put(pane, "w.lst", "W0RLI.LOG\r\n");
+  ASSERT_NO_FATAL_FAILURE(WaitForTheFirstQuestion());
+  Keys("N0CALL C-Left S-F3 Home End M-a Enter");
+  ASSERT_TRUE(
+      WaitUntil([&] { return ScreenShows(pane, 14, 6, U"What log type 1, 2, 3 or 5 ? "); }));
+  EXPECT_TRUE(ScreenShows(pane, 12, 6, U"What BBS Call ? N0CALL "));
+  Keys("1 Enter w.lst Enter");
+  ExpectEndsWellAndRestoresTheTerminal();
+  std::vector<std::string> reports;
+  for (const auto& entry : std::filesystem::directory_iterator(pane.Dir)) {
+    if (entry.path().extension() == ".VXR") reports.push_back(entry.path().filename());
+  }
+  EXPECT_EQ(reports, std::vector<std::string>{"N0CALL.VXR"});
+  EXPECT_NE(ReadBytes(pane.Dir + "N0CALL.VXR").find("\"N0CALL\",\"W0RLI.LOG\",\"W0RLI\",1991,12,"),
+            std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Terms, KeysInAnswers, ::testing::Values("screen", "xterm-256color"),
+                         [](const auto& info) {
+                           std::string name = info.param;
+                           for (char& c : name) {
+                             if (c == '-') c = '_';
+                           }
+                           return name;
+                         });
+
+// A person at the keyboard of plain mode sees each question (and the menu)
+// on standard error: on a terminal that cannot address its cursor, and when
+// standard output is not the terminal.
+struct PlainAtTheKeyboard : TerminalRun,
+                            ::testing::WithParamInterface<std::pair<const char*, const char*>> {};
+
+TEST_P(PlainAtTheKeyboard, QuestionsAreShownBeforeEachAnswer) {
+  StartWith(GetParam().first, GetParam().second);
+  Put(pane, "MBL512.LOG", Example("MBL512.LOG"));
+  Put(pane, "m.lst", "MBL512.LOG\r\n");
+  auto paneHolds = [&](const std::u32string& text) { return !ScreenLacks(pane, text); };
+  ASSERT_TRUE(WaitUntil([&] { return paneHolds(U"What BBS Call ? "); }, 15000));
+  EXPECT_FALSE(paneHolds(U"What log type"));  // one question at a time
+  EXPECT_FALSE(paneHolds(U"═"));              // no frame drawn
+  Keys("N0CALL Enter");
+  ASSERT_TRUE(WaitUntil([&] { return paneHolds(U"What log type 1, 2, 3 or 5 ? "); }));
+  EXPECT_TRUE(paneHolds(U"W0RLI (1), WA7MBL Auto (2), MBL313 (3), MBL512 (5)"));
+  Keys("7 Enter");  // not on the menu: the menu and its question come again
+  ASSERT_TRUE(WaitUntil([&] {
+    const PaneScreen screen = CapturePane(pane);
+    int questions = 0;
+    for (std::size_t row = 0; row < screen.size(); ++row) {
+      if (RowText(screen, row).find(U"What log type") != std::u32string::npos) ++questions;
+    }
+    return questions == 2;
+  }));
+  Keys("5 Enter");
+  ASSERT_TRUE(WaitUntil([&] { return paneHolds(U"Which Year (19XX) ? "); }));
+  Keys("1992 Enter");
+  ASSERT_TRUE(WaitUntil([&] { return paneHolds(U"What Log list ? "); }));
+  Keys("m.lst Enter");
+  ASSERT_TRUE(WaitUntil([&] { return ReadBytes(pane.Dir + "status") != ""; }, 10000));
+  EXPECT_EQ(ReadBytes(pane.Dir + "status"), "0\n");
+  EXPECT_NE(ReadBytes(pane.Dir + "N0CALL.VXR").find("\"N0CALL\",\"MBL512.LOG\",\"MBL512\",1992,"),
+            std::string::npos);
+  if (PathExists(pane.Dir + "out.txt")) {
+    EXPECT_EQ(ReadBytes(pane.Dir + "out.txt"), "");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, PlainAtTheKeyboard,
+                         ::testing::Values(std::pair{"TERM=dumb", ""},
+                                           std::pair{"TERM=tmux-256color", " > out.txt"}),
+                         [](const auto& info) {
+                           return std::string(*info.param.second ? "StdoutRedirected"
+                                                                 : "DumbTerminal");
+                         });
+
+// NO_COLOR: the whole program without a single colour on the screen.
+TEST_F(TerminalRun, NoColourLeavesEveryCellInTheTerminalsOwnColours) {
+  StartWith("NO_COLOR=1");
+  Put(pane, "W0RLI.LOG", Example("W0RLI.LOG"));
+  Put(pane, "w.lst", "W0RLI.LOG\r\n");
+  ASSERT_NO_FATAL_FAILURE(WaitForTheFirstQuestion());
+  Keys("N0CALL Enter 1 Enter w.lst Enter");
+  ASSERT_TRUE(WaitUntil([&] { return ScreenShows(pane, 10, 31, U" UNRECOGNIZED ENTRY"); }));
+  const PaneScreen screen = CapturePane(pane);
+  for (std::size_t row = 0; row < screen.size(); ++row) {
+    for (std::size_t col = 0; col < screen[row].size(); ++col) {
+      EXPECT_EQ(screen[row][col].Foreground, -1) << "row " << row + 1 << " col " << col + 1;
+      EXPECT_EQ(screen[row][col].Background, -1) << "row " << row + 1 << " col " << col + 1;
+    }
+  }
+  EXPECT_TRUE(Cell(screen, 1, 25).Bold);  // the title, bright white
+  EXPECT_EQ(Text(screen, 11, 2, 15), U"M9112041300FX W");
+  ExpectEndsWellAndRestoresTheTerminal();
 }
 
 }  // namespace
