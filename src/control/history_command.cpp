@@ -13,8 +13,12 @@
 
 #include "control/replace_file.h"
 #include "history/history.h"
+#include "history_screen/history_screen.h"
 #include "ledger/ledger.h"
+#include "platform/console.h"
 #include "platform/host.h"
+#include "platform/machine.h"
+#include "video/video.h"
 
 namespace {
 
@@ -26,7 +30,8 @@ constexpr const char* HistoryUsage =
     "  --text       the bulletin: plain ASCII of at most 80 columns\n"
     "  --html FILE  one HTML page with charts, replacing FILE whole ('-': standard output)\n"
     "  --help       show this text and exit\n"
-    "LEDGER is a .VXR file; without it, the one *.VXR in the current directory.\n";
+    "LEDGER is a .VXR file; without it, the one *.VXR in the current directory.\n"
+    "Without a format, on a terminal: the history screen (q quits).\n";
 
 enum class HistoryFormat { Unset, Bulletin, Csv, Json, Html };
 
@@ -163,6 +168,20 @@ int WriteOutput(std::string_view text) {
   return 0;
 }
 
+// The history screen on the terminal, as the run's screen is set up; false
+// when the terminal cannot show it (the bulletin is written instead).
+bool ShowHistoryScreen(const LedgerSummary& summary) {
+  PowerOn(MachineProfile::Vga);
+  StartHost();
+  if (!HostPresents()) return false;
+  ConsoleStart();
+  DetectVideo();
+  RunHistoryScreen(summary);
+  // The skipped lines follow on the shell's screen, once the terminal is back.
+  StopHost();
+  return true;
+}
+
 }  // namespace
 
 int RunHistoryCommand(int argc, char** argv) {
@@ -206,8 +225,9 @@ int RunHistoryCommand(int argc, char** argv) {
       }
       return 0;
     case HistoryFormat::Unset:
-      if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
-        // The history screen will open here; until it exists, the bulletin.
+      if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO) && ShowHistoryScreen(summary)) {
+        ReportSkipped(summary, arguments.Ledger);
+        return 0;
       }
       [[fallthrough]];
     case HistoryFormat::Bulletin:
