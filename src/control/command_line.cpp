@@ -19,7 +19,7 @@ namespace {
 
 constexpr std::string_view Usage =
     "usage: karvello [-c CALL] [-t TYPE] [-y YEAR] [-l LIST | LOG...]\n"
-    "       karvello history [--once] [--csv | --json | --text] [LEDGER]\n"
+    "       karvello history [--once] [--csv | --json | --text | --html FILE] [LEDGER]\n"
     "       karvello --help | --version\n"
     "Counts the traffic of packet-radio BBS logs month by month and appends one\n"
     "CSV record per month and log file to <CALL>.VXR in the current directory.\n"

@@ -128,7 +128,8 @@ TEST_F(HistoryCommand, BadArgumentsGiveTheUsageAndStatus2) {
     EXPECT_EQ(run.Status, 2);
     EXPECT_EQ(run.Stdout, "");
     EXPECT_NE(
-        run.Stderr.find("usage: karvello history [--once] [--csv | --json | --text] [LEDGER]"),
+        run.Stderr.find(
+            "usage: karvello history [--once] [--csv | --json | --text | --html FILE] [LEDGER]"),
         std::string::npos)
         << run.Stderr;
   }
