@@ -1,10 +1,14 @@
 #include "analysis/log_scan.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "analysis/classifiers.h"
 #include "analysis/line_date.h"
 #include "analysis/tally.h"
 #include "control/run_settings.h"
 #include "platform/console.h"
+#include "platform/machine.h"
 #include "platform/run_end.h"
 #include "report/report.h"
 #include "screen/screen.h"
@@ -93,11 +97,30 @@ void PauseOnSpaceBar() {
   ReadWholeKey();
 }
 
+// The bytes that date a line (year and month, or the month alone) as one
+// number; a line too short to hold them all gives NoDate.
+constexpr std::uint64_t NoDate = ~std::uint64_t{0};
+std::uint64_t DateBytesOf(const FixedText<255>& line, bool yearInLine) {
+  if (yearInLine) {
+    if (line.Length < 5) return NoDate;
+    std::uint32_t bytes;
+    std::memcpy(&bytes, line.Chars + 1, sizeof bytes);
+    return bytes;
+  }
+  if (line.Length < 2) return NoDate;
+  std::uint16_t bytes;
+  std::memcpy(&bytes, line.Chars, sizeof bytes);
+  return bytes;
+}
+
 }  // namespace
 
 void ScanLogFile() {
   LineFormat format = FormatOf(RunSettings.BbsType);
   bool yearInLine = YearInLine(RunSettings.BbsType);
+  // Nearly every line carries the date of the line before it, which the tally
+  // already holds: only a line whose date bytes differ is dated again.
+  std::uint64_t datedAs = NoDate;
   while (!LogFileAtEnd()) {
     ReadTextLine(LogFile, LogLine);
     EndOnReadFailure();
@@ -109,19 +132,24 @@ void ScanLogFile() {
       yearInLine = YearInLine(RunSettings.BbsType);
     }
 
-    // The date goes straight from the line into the tally, with no copy in
-    // between: a month closed here is written out before its date is replaced.
-    const std::string_view lineMonth = LineMonth(LogLine.View(), yearInLine);
-    if (Tally.TallyMonth == "00") Tally.TallyMonth = lineMonth;
-    if (!(Tally.TallyMonth == lineMonth)) {
-      CloseMonth();  // the record still carries the finished month's date
-      Tally.TallyMonth = lineMonth;
+    const std::uint64_t dateBytes = DateBytesOf(LogLine, yearInLine);
+    if (dateBytes == NoDate || dateBytes != datedAs) {
+      // The date goes straight from the line into the tally, with no copy in
+      // between: a month closed here is written out before its date is replaced.
+      const std::string_view lineMonth = LineMonth(LogLine.View(), yearInLine);
+      if (Tally.TallyMonth == "00") Tally.TallyMonth = lineMonth;
+      if (!(Tally.TallyMonth == lineMonth)) {
+        CloseMonth();  // the record still carries the finished month's date
+        Tally.TallyMonth = lineMonth;
+      }
+      if (yearInLine) SetLineYear(LogLine.View(), Tally.Year);
+      Tally.Month = lineMonth;
+      datedAs = dateBytes;
     }
-    if (yearInLine) SetLineYear(LogLine.View(), Tally.Year);
-    Tally.Month = lineMonth;
 
     Classify(format, LogLine);
     ShowTally();
-    PauseOnSpaceBar();
+    // No key ever comes in plain mode, so the keyboard is not asked on every line.
+    if (Pc.Host != HostKind::Plain) PauseOnSpaceBar();
   }
 }
