@@ -4,7 +4,7 @@ ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
 CMAKE_GEN  := -G Ninja
 
-.PHONY: all build run test test-sanitize bench clean install packages
+.PHONY: all build run test test-sanitize bench clean install packages package
 
 all: build
 
@@ -38,6 +38,10 @@ bench: build
 
 install: build
 	cmake --install $(BUILD)
+
+# The Debian package, karvello_<version>_<arch>.deb in $(BUILD).
+package: build
+	cmake --build $(BUILD) --target package
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)

@@ -1,7 +1,9 @@
 // The four questions of the run, asked in a window over the entries window.
+// An answer given on the command line is taken as it is and not asked.
 #include "control/operator_dialogue.h"
 
 #include "analysis/tally.h"
+#include "control/command_line.h"
 #include "control/run_settings.h"
 #include "platform/console.h"
 #include "report/report.h"
@@ -16,6 +18,45 @@ void Ask(std::string_view question, FixedText<255>& answer) {
   ConsoleReadLine(answer);
 }
 
+// Typed answers and option values meet the same rules from here on.
+void TakeCall(std::string_view call) {
+  RunSettings.BbsCall = call;
+  RunSettings.ReportFileName = ReportFileNameFor(RunSettings.BbsCall.View());
+}
+
+bool TakeLogType(long number) {
+  switch (number) {
+    case 1:
+      RunSettings.BbsType = "W0RLI";
+      break;
+    case 2:
+      RunSettings.BbsType = "AUTO";
+      break;
+    case 3:
+      RunSettings.BbsType = "MBL313";
+      break;
+    case 5:
+      RunSettings.BbsType = "MBL512";
+      break;
+    default:
+      return false;
+  }
+  RunSettings.LogTypeChoice = static_cast<std::int16_t>(number);
+  return true;
+}
+
+void TakeYear(std::string_view year) {
+  Tally.Year = year;
+  if (RunSettings.BbsType == "AUTO") RunSettings.TypedYear = Tally.Year;
+}
+
+// A list name given as an option that is longer than its text is refused
+// rather than cut, as a cut name may name another file: it is left empty,
+// which is a missing list.
+void TakeGivenListName(std::string_view name) {
+  RunSettings.ListFileName = name.size() <= sizeof RunSettings.ListFileName.Chars ? name : "";
+}
+
 // Asks the menu until one of its numbers comes back.
 void AskLogType() {
   while (RunSettings.LogTypeChoice == 0) {
@@ -24,47 +65,63 @@ void AskLogType() {
     ConsoleWrite("What log type 1, 2, 3 or 5 ? ");
     long number = 0;
     if (!ConsoleReadNumber(number) || number > 5 || number < 0) number = 0;
-    switch (number) {
-      case 1:
-        RunSettings.BbsType = "W0RLI";
-        break;
-      case 2:
-        RunSettings.BbsType = "AUTO";
-        break;
-      case 3:
-        RunSettings.BbsType = "MBL313";
-        break;
-      case 5:
-        RunSettings.BbsType = "MBL512";
-        break;
-      default:
-        continue;
+    TakeLogType(number);
+  }
+}
+
+bool YearWanted() {
+  return RunSettings.BbsType == "AUTO" || RunSettings.BbsType == "MBL512";
+}
+
+bool ListGiven() {
+  return CommandLine.List != nullptr || CommandLine.LogCount > 0;
+}
+
+// Whether the command line answers every question this run would ask.
+bool EveryAnswerGiven() {
+  if (CommandLine.Call == nullptr || CommandLine.TypeChoice == 0 || !ListGiven()) return false;
+  const bool yearWanted = CommandLine.TypeChoice == 2 || CommandLine.TypeChoice == 5;
+  return !yearWanted || CommandLine.Year != nullptr;
+}
+
+void AskWhatIsNotGiven() {
+  FixedText<255> answer;
+  if (CommandLine.Call != nullptr) {
+    TakeCall(CommandLine.Call);
+  } else {
+    Ask("What BBS Call ? ", answer);
+    TakeCall(answer.View());
+  }
+
+  if (!TakeLogType(CommandLine.TypeChoice)) AskLogType();
+
+  // A year given for W0RLI or MBL313 is accepted and unused, as the question is not asked.
+  if (YearWanted()) {
+    if (CommandLine.Year != nullptr) {
+      TakeYear(CommandLine.Year);
+    } else {
+      Ask("Which Year (19XX) ? ", answer);
+      TakeYear(answer.View());
     }
-    RunSettings.LogTypeChoice = static_cast<std::int16_t>(number);
+  }
+
+  if (CommandLine.List != nullptr) {
+    TakeGivenListName(CommandLine.List);
+  } else if (CommandLine.LogCount == 0) {
+    Ask("What Log list ? ", answer);
+    RunSettings.ListFileName = answer.View();
   }
 }
 
 }  // namespace
 
 void OperatorDialogue() {
+  if (EveryAnswerGiven()) {
+    AskWhatIsNotGiven();
+    return;
+  }
   OpenWindow(11, 5, 10, 70, WhiteOnBlack, WhiteOnBlack, DoubleFrame, DialogueWindowName);
   ShowCursor();
-
-  FixedText<255> answer;
-  Ask("What BBS Call ? ", answer);
-  RunSettings.BbsCall = answer.View();
-  RunSettings.ReportFileName = ReportFileNameFor(RunSettings.BbsCall.View());
-
-  AskLogType();
-
-  if (RunSettings.BbsType == "AUTO" || RunSettings.BbsType == "MBL512") {
-    Ask("Which Year (19XX) ? ", answer);
-    Tally.Year = answer.View();
-    if (RunSettings.BbsType == "AUTO") RunSettings.TypedYear = Tally.Year;
-  }
-
-  Ask("What Log list ? ", answer);
-  RunSettings.ListFileName = answer.View();
-
+  AskWhatIsNotGiven();
   CloseWindow();
 }

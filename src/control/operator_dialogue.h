@@ -2,5 +2,7 @@
 #pragma once
 
 // Fills RunSettings (and the tally's Year for AUTO and MBL512 runs); its
-// window is closed again on return.
+// window is closed again on return. Answers given on the command line
+// (CommandLine) are not asked; when it gives every answer the run needs, the
+// window is not opened at all.
 void OperatorDialogue();

@@ -2,15 +2,17 @@
 // files, and the end with the screen as it was set up.
 #include "control/run_sequence.h"
 
-#include <cstdio>
+#include <string>
 #include <string_view>
 
 #include "analysis/log_scan.h"
 #include "analysis/tally.h"
+#include "control/command_line.h"
 #include "control/file_exists.h"
 #include "control/operator_dialogue.h"
 #include "control/run_settings.h"
 #include "platform/console.h"
+#include "platform/dos_names.h"
 #include "platform/host.h"
 #include "platform/machine.h"
 #include "platform/run_end.h"
@@ -25,15 +27,13 @@ namespace {
 
 TextFile ListFile;
 
-constexpr std::string_view Usage =
-    "usage: karvello [--help | --version]\n"
-    "Counts the traffic of packet-radio BBS logs month by month and appends one\n"
-    "CSV record per month and log file to <CALL>.VXR in the current directory.\n"
-    "It asks for the BBS call, the log type, the year and a list file naming the logs.\n";
+// Where the list or the current log file is opened: the name as DOS would
+// have read it. Notices and records keep the name as written.
+std::string OpenName;
 
 // Opens and closes fail the run: the file existed a moment ago.
-void OpenOrEnd(TextFile& file, std::string_view name) {
-  OpenTextFile(file, name);
+void OpenOrEnd(TextFile& file, std::string_view path, std::string_view name) {
+  OpenTextFile(file, path);
   if (file.Result != 0) EndRunOnFileError(name, file.Result);
 }
 
@@ -43,7 +43,7 @@ void CloseOrEnd(TextFile& file, std::string_view name) {
 }
 
 void ScanOneLogFile() {
-  OpenOrEnd(LogFile, RunSettings.LogFileName.View());
+  OpenOrEnd(LogFile, OpenName, RunSettings.LogFileName.View());
   ScanLogFile();
   CloseOrEnd(LogFile, RunSettings.LogFileName.View());
   WriteReportRecord();
@@ -51,41 +51,49 @@ void ScanOneLogFile() {
   DrawLabels();
 }
 
-void WalkList() {
+// The log file named in LogFileName, from the list or the command line.
+void TakeLogEntry() {
+  if (RunSettings.AutoType) RunSettings.BbsType = "AUTO";
+  LocateDosName(RunSettings.LogFileName.View(), OpenName);
+  if (FileExists(OpenName)) {
+    ScanOneLogFile();
+  } else {
+    ShowMissingFile();
+  }
+}
+
+void WalkList(std::string_view listPath) {
   ResetTally();
   DrawLabels();
   const std::string_view listName = RunSettings.ListFileName.View();
-  OpenOrEnd(ListFile, listName);
+  OpenOrEnd(ListFile, listPath, listName);
   while (!TextFileAtEnd(ListFile)) {
     ReadTextLine(ListFile, RunSettings.LogFileName);
     if (ListFile.Result != 0) EndRunOnFileError(listName, ListFile.Result);
     // An empty line names no file: it is passed over without a notice.
     if (RunSettings.LogFileName.Empty()) continue;
-    if (RunSettings.AutoType) RunSettings.BbsType = "AUTO";
-    if (FileExists(RunSettings.LogFileName.View())) {
-      ScanOneLogFile();
-    } else {
-      ShowMissingFile();
-    }
+    TakeLogEntry();
   }
   CloseOrEnd(ListFile, listName);
 }
 
-// Arguments only ever ask for help or the version; the run itself takes none.
-bool HandleArguments(int argc, char** argv, int& status) {
-  if (argc <= 1) return false;
-  const std::string_view first = argv[1];
-  if (argc == 2 && first == "--help") {
-    std::fwrite(Usage.data(), 1, Usage.size(), stdout);
-    status = 0;
-  } else if (argc == 2 && first == "--version") {
-    std::printf("karvello %s\n", KARVELLO_VERSION);
-    status = 0;
-  } else {
-    std::fwrite(Usage.data(), 1, Usage.size(), stderr);
-    status = 2;
+// The log files given as arguments, read as a list naming them would be.
+void WalkLogArguments() {
+  ResetTally();
+  DrawLabels();
+  for (int i = 0; i < CommandLine.LogCount; ++i) {
+    const std::string_view name = CommandLine.LogNames[i];
+    if (name.empty()) continue;
+    // A name too long for LogFileName is refused, never cut: a cut name may
+    // name another file, and the record would carry a name never given.
+    if (name.size() > sizeof RunSettings.LogFileName.Chars) {
+      if (RunSettings.AutoType) RunSettings.BbsType = "AUTO";
+      ShowMissingFile(name);
+      continue;
+    }
+    RunSettings.LogFileName = name;
+    TakeLogEntry();
   }
-  return true;
 }
 
 }  // namespace
@@ -99,10 +107,17 @@ void RunSequence() {
   OperatorDialogue();
   RunSettings.AutoType = RunSettings.BbsType == "AUTO";
 
-  if (FileExists(RunSettings.ListFileName.View())) {
-    WalkList();
+  if (CommandLine.LogCount > 0) {
+    WalkLogArguments();
   } else {
-    ShowMissingList();
+    const std::string_view listName = RunSettings.ListFileName.View();
+    std::string listPath;
+    LocateDosName(listName, listPath);
+    if (FileExists(listPath)) {
+      WalkList(listPath);
+    } else {
+      ShowMissingList();
+    }
   }
 
   CloseWindow();
@@ -112,7 +127,7 @@ void RunSequence() {
 
 int RunKarvello(int argc, char** argv) {
   int status = 0;
-  if (HandleArguments(argc, argv, status)) return status;
+  if (!ReadCommandLine(argc, argv, status)) return status;
   PowerOn(MachineProfile::Vga);
   StartHost();
   ConsoleStart();

@@ -25,6 +25,17 @@ enum class TextFileMode : std::uint8_t { Closed, Reading, Writing };
 enum class TextCreate : std::uint8_t {
   Truncate,   // it is emptied
   Exclusive,  // the create fails with EEXIST and the file is left alone
+  Unnamed,    // it is not looked at: the new file has no name until NameTextFile
+};
+
+// Whether AppendTextFile makes a file that is not there (empty) or fails with ENOENT.
+enum class TextAppend : std::uint8_t { Existing, OrCreate };
+
+// How the data of a file opened for appending ended, after the cut of an end mark.
+enum class TextFileTail : std::uint8_t {
+  Empty,    // no data at all
+  LineEnd,  // a CR or LF last (also for a device, which has no end to look at)
+  MidLine,  // the last line has no line end yet
 };
 
 // The result of the last operation is Result. It keeps the first failure
@@ -35,19 +46,32 @@ struct TextFile {
   TextFileMode Mode = TextFileMode::Closed;  // what the file is open for
   int Result = 0;                            // 0, or the errno of the first failure since the open
   std::uint32_t Next = 0;                    // reading: first unread byte of Buffer
-  std::uint32_t Filled = 0;         // bytes in Buffer: data read, or output not yet written
-  bool DataEnded = false;           // reading: read() has reported the end of the data
-  char Buffer[TextFileBufferSize];  // no allocation: the record carries its buffer
+  std::uint32_t Filled = 0;                 // bytes in Buffer: data read, or output not yet written
+  bool DataEnded = false;                   // reading: read() has reported the end of the data
+  TextFileTail Tail = TextFileTail::Empty;  // appending: how the data ended at the open
+  char Buffer[TextFileBufferSize];          // no allocation: the record carries its buffer
 };
 
 // Opens. Each sets Result: 0 on success, else the OS error number, and the
 // file stays closed. A name holding a NUL byte names no file (ENOENT).
 void OpenTextFile(TextFile& file, std::string_view name);
+// An Unnamed file lies in the directory of name but under no name, so nobody
+// sees it before NameTextFile; where the file system cannot do that, Result
+// is EOPNOTSUPP.
 void CreateTextFile(TextFile& file, std::string_view name, TextCreate how = TextCreate::Truncate);
 // Every write lands at the end of the file (O_APPEND), also when another
-// process appends at the same time. A Ctrl-Z in the last 128 bytes is cut off
-// first, at the first such byte, so new text follows the text and not the mark.
-void AppendTextFile(TextFile& file, std::string_view name);
+// process appends at the same time. Until the close the file is locked
+// (flock) against other appends that lock it, so that what the open found at
+// the end (Tail) is still the end when the output leaves. An end mark is cut
+// off first: a Ctrl-Z in the last 128 bytes with no line end (CR or LF) after
+// it, from the first such byte, so new text follows the text and not the mark;
+// a Ctrl-Z with a line end after it is inside the text and stays.
+void AppendTextFile(TextFile& file, std::string_view name, TextAppend how = TextAppend::Existing);
+// Hands the output of an Unnamed file to the OS, gives the file the name and
+// closes it. Result is EEXIST when the name is taken (the file is then
+// dropped, and so it is on any failure), EOPNOTSUPP when the file system
+// cannot give a name to an unnamed file.
+void NameTextFile(TextFile& file, std::string_view name);
 
 // True when the next byte is a Ctrl-Z or the data has ended (also after a
 // read failure; Result then tells it apart).

@@ -1,9 +1,11 @@
 // Opening and closing text files.
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/text_file.h"
@@ -35,6 +37,7 @@ void Forget(TextFile& file) {
   file.Next = 0;
   file.Filled = 0;
   file.DataEnded = false;
+  file.Tail = TextFileTail::Empty;
 }
 
 void OpenWith(TextFile& file, std::string_view name, int flags, TextFileMode mode) {
@@ -55,24 +58,97 @@ void OpenWith(TextFile& file, std::string_view name, int flags, TextFileMode mod
   file.Mode = mode;
 }
 
-// Cuts the file at the first Ctrl-Z of its last 128 bytes, as PC editors
-// leave one behind the text.
-int CutTrailingCtrlZ(int fd) {
+bool IsLineEnd(char c) {
+  return c == '\r' || c == '\n';
+}
+
+// Cuts off an end mark, as PC editors leave one behind the text: the first
+// Ctrl-Z of the last 128 bytes that has no line end after it, and all that
+// follows it. Then tells how the remaining data ends.
+int CutEndMark(int fd, TextFileTail& tail) {
+  tail = TextFileTail::LineEnd;
   struct stat status;
   if (::fstat(fd, &status) != 0) return errno;
-  if (!S_ISREG(status.st_mode) || status.st_size == 0) return 0;
-  off_t from = status.st_size > CtrlZWindow ? status.st_size - CtrlZWindow : 0;
-  char tail[CtrlZWindow];
-  std::size_t want = static_cast<std::size_t>(status.st_size - from);
+  if (!S_ISREG(status.st_mode)) return 0;
+  // The window and the byte before it, which ends the data when the cut
+  // falls on the window's first byte.
+  const off_t from = status.st_size > CtrlZWindow ? status.st_size - CtrlZWindow - 1 : 0;
+  const std::size_t windowStart = from > 0 ? 1 : 0;
+  char bytes[CtrlZWindow + 1];
   ssize_t got;
   do {
-    got = ::pread(fd, tail, want, from);
+    got = ::pread(fd, bytes, static_cast<std::size_t>(status.st_size - from), from);
   } while (got < 0 && errno == EINTR);
   if (got < 0) return errno;
-  const void* mark = std::memchr(tail, CtrlZ, static_cast<std::size_t>(got));
-  if (mark == nullptr) return 0;
-  off_t cut = from + (static_cast<const char*>(mark) - tail);
-  return ::ftruncate(fd, cut) == 0 ? 0 : errno;
+  const std::size_t size = static_cast<std::size_t>(got);
+  std::size_t searchFrom = windowStart;
+  for (std::size_t i = windowStart; i < size; ++i)
+    if (IsLineEnd(bytes[i])) searchFrom = i + 1;
+  std::size_t end = size;
+  for (std::size_t i = searchFrom; i < size; ++i) {
+    if (bytes[i] == CtrlZ) {
+      end = i;
+      break;
+    }
+  }
+  if (end < size && ::ftruncate(fd, from + static_cast<off_t>(end)) != 0) return errno;
+  if (end == 0) {
+    tail = from == 0 ? TextFileTail::Empty : TextFileTail::LineEnd;  // the file shrank meanwhile
+  } else {
+    tail = IsLineEnd(bytes[end - 1]) ? TextFileTail::LineEnd : TextFileTail::MidLine;
+  }
+  return 0;
+}
+
+// Where the file system has no such locks, the append goes on unlocked:
+// it still lands at the end, only the look at the end may be out of date.
+void LockForAppend(int fd) {
+  while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+  }
+}
+
+void CloseWithError(TextFile& file, int error) {
+  ::close(file.Fd);
+  Forget(file);
+  file.Result = error;
+}
+
+// The directory that name lies in: everything before its last '/'.
+std::string_view DirectoryOf(std::string_view name) {
+  std::size_t slash = name.rfind('/');
+  if (slash == std::string_view::npos) return ".";
+  if (slash == 0) return "/";
+  return name.substr(0, slash);
+}
+
+void CreateUnnamed(TextFile& file, std::string_view name) {
+  char path[PathCapacity];
+  int error = 0;
+  if (!MakePath(name, path, error)) {  // checked now, although the name is used only at the link
+    if (file.Fd >= 0) CloseTextFile(file);
+    Forget(file);
+    file.Result = error;
+    return;
+  }
+  OpenWith(file, DirectoryOf(name), O_WRONLY | O_TMPFILE, TextFileMode::Writing);
+  // Kernels before O_TMPFILE take it for O_DIRECTORY and fail with EISDIR.
+  if (file.Result == EOPNOTSUPP || file.Result == EISDIR || file.Result == EINVAL)
+    file.Result = EOPNOTSUPP;
+}
+
+// Links the unnamed file under name through its /proc entry, the one way an
+// unprivileged process can; fails with EEXIST when the name is taken.
+int LinkUnnamed(int fd, std::string_view name) {
+  char path[PathCapacity];
+  int error = 0;
+  if (!MakePath(name, path, error)) return error;
+  char self[40];
+  std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+  if (::linkat(AT_FDCWD, self, AT_FDCWD, path, AT_SYMLINK_FOLLOW) == 0) return 0;
+  error = errno;
+  if (error == EPERM || error == EOPNOTSUPP) return EOPNOTSUPP;  // no hard links here
+  if (error == ENOENT && ::access("/proc/self/fd", F_OK) != 0) return EOPNOTSUPP;  // no /proc
+  return error;
 }
 
 }  // namespace
@@ -82,6 +158,10 @@ void OpenTextFile(TextFile& file, std::string_view name) {
 }
 
 void CreateTextFile(TextFile& file, std::string_view name, TextCreate how) {
+  if (how == TextCreate::Unnamed) {
+    CreateUnnamed(file, name);
+    return;
+  }
   // An exclusive create also appends: should another run append to the new
   // file before its first write, neither overwrites the other.
   int flags = how == TextCreate::Exclusive ? O_WRONLY | O_CREAT | O_EXCL | O_APPEND
@@ -89,15 +169,19 @@ void CreateTextFile(TextFile& file, std::string_view name, TextCreate how) {
   OpenWith(file, name, flags, TextFileMode::Writing);
 }
 
-void AppendTextFile(TextFile& file, std::string_view name) {
-  OpenWith(file, name, O_RDWR | O_APPEND, TextFileMode::Writing);
+void AppendTextFile(TextFile& file, std::string_view name, TextAppend how) {
+  const int create = how == TextAppend::OrCreate ? O_CREAT : 0;
+  OpenWith(file, name, O_RDWR | O_APPEND | create, TextFileMode::Writing);
   if (file.Fd < 0) return;
-  int error = CutTrailingCtrlZ(file.Fd);
-  if (error != 0) {
-    ::close(file.Fd);
-    Forget(file);
-    file.Result = error;
-  }
+  LockForAppend(file.Fd);
+  int error = CutEndMark(file.Fd, file.Tail);
+  if (error != 0) CloseWithError(file, error);
+}
+
+void NameTextFile(TextFile& file, std::string_view name) {
+  FlushTextFile(file);
+  if (file.Result == 0) file.Result = LinkUnnamed(file.Fd, name);
+  CloseTextFile(file);  // an unnamed file that got no name goes with its descriptor
 }
 
 void CloseTextFile(TextFile& file) {

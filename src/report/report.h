@@ -25,7 +25,10 @@ extern TextFile ReportFile;
 
 // Appends the record of the Tally as it stands, under RunSettings: BbsCall,
 // LogFileName and BbsType quoted (a quote inside doubled), Year, Month and the
-// eighteen counters. A new file is created exclusively and gets the header
-// and the first record in one write; an existing one gets the record in one
-// write at its end, after a trailing Ctrl-Z is cut off. A failure ends the run.
+// eighteen counters. A new file appears with the header and the first record
+// already in it. An existing one gets the record in one write at its end,
+// after an end mark (a Ctrl-Z with no line end after it) is cut off; the same
+// write puts the header first when the file is empty, or a line end first
+// when its last line has none. No line already there is changed, and a
+// failure, which ends the run, leaves no part of the record behind.
 void WriteReportRecord();

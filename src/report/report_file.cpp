@@ -48,8 +48,37 @@ void WriteRecordLine(TextFile& file) {
   EndTextLine(file);
 }
 
+void WriteHeaderLine(TextFile& file) {
+  WriteText(file, ReportHeaderLine);
+  EndTextLine(file);
+}
+
 void EndOnFailure(std::string_view name) {
   if (ReportFile.Result != 0) EndRunOnFileError(name, ReportFile.Result);
+}
+
+// A new report must never be seen without its header: a run that found it
+// empty would put its record first, or write a second header. So the header
+// and the first record go to a file that has no name yet, and the file gets
+// the report's name in one step, or not at all when another run has made the
+// report meanwhile; this run then appends to that one. True when the report
+// was made; otherwise ReportFile is open for appending, or holds the failure.
+bool CreatedWithFirstRecord(std::string_view name) {
+  CreateTextFile(ReportFile, name, TextCreate::Unnamed);
+  if (ReportFile.Result == 0) {
+    WriteHeaderLine(ReportFile);
+    WriteRecordLine(ReportFile);
+    NameTextFile(ReportFile, name);
+    if (ReportFile.Result == 0) return true;
+  }
+  if (ReportFile.Result == EEXIST) {
+    AppendTextFile(ReportFile, name);
+  } else if (ReportFile.Result == EOPNOTSUPP) {
+    // No unnamed files here: the report is made empty, and the append's
+    // lock lets only the first run to hold it find it empty and head it.
+    AppendTextFile(ReportFile, name, TextAppend::OrCreate);
+  }
+  return false;
 }
 
 }  // namespace
@@ -63,16 +92,18 @@ FixedText<80> ReportFileNameFor(std::string_view call) {
 
 void WriteReportRecord() {
   std::string_view name = RunSettings.ReportFileName.View();
-  // Creating exclusively settles "is it there" and "make it" in one step, so
-  // two runs never both write a header.
-  CreateTextFile(ReportFile, name, TextCreate::Exclusive);
-  if (ReportFile.Result == 0) {
-    WriteText(ReportFile, ReportHeaderLine);
-    EndTextLine(ReportFile);
-  } else if (ReportFile.Result == EEXIST) {
-    AppendTextFile(ReportFile, name);
-  }
+  AppendTextFile(ReportFile, name);
+  if (ReportFile.Result == ENOENT && CreatedWithFirstRecord(name)) return;
   EndOnFailure(name);
+  // What the append found at the end decides what goes before the record, in
+  // the same write: the header for an empty report (also one that held only
+  // an end mark), a line end after a last line that has none, so that the
+  // record never joins it.
+  if (ReportFile.Tail == TextFileTail::Empty) {
+    WriteHeaderLine(ReportFile);
+  } else if (ReportFile.Tail == TextFileTail::MidLine) {
+    EndTextLine(ReportFile);
+  }
   WriteRecordLine(ReportFile);
   CloseTextFile(ReportFile);  // the one write of the whole record happens here
   EndOnFailure(name);

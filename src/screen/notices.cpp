@@ -43,13 +43,17 @@ void ShowUnrecognizedEntry() {
 }
 
 void ShowMissingFile() {
+  ShowMissingFile(RunSettings.LogFileName.View());
+}
+
+void ShowMissingFile(std::string_view name) {
   ++NoticeCounts.Missing;
   if (Pc.Host == HostKind::Plain) {
-    HostNotice(std::string(RunSettings.LogFileName.View()) + " DOES NOT EXIST");
+    HostNotice(std::string(name) + " DOES NOT EXIST");
     return;
   }
   OpenWindow(10, 25, 4, 30, YellowOnRed, YellowOnRed, DoubleFrame, NoticeWindowName);
-  RingAndWrite(RunSettings.LogFileName.View(), " DOES NOT EXIST");
+  RingAndWrite(name, " DOES NOT EXIST");
 }
 
 void ShowMissingList() {

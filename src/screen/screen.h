@@ -13,7 +13,9 @@ void DrawMainWindows();
 void DrawLabels();
 void ShowTally();
 void ShowUnrecognizedEntry();
-void ShowMissingFile();
+void ShowMissingFile();  // LogFileName followed by " DOES NOT EXIST", held for a second
+// The same for a name that LogFileName cannot hold.
+void ShowMissingFile(std::string_view name);
 // "List DOES NOT EXIST" in the entries window, held for two seconds.
 void ShowMissingList();
 

@@ -1,10 +1,12 @@
 #include "report/report.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <limits>
 #include <map>
 #include <regex>
@@ -102,6 +104,85 @@ TEST_F(ReportFile, ARecordReplacesATrailingCtrlZ) {
   WriteBytes("N0CALL.VXR", Header + ZeroRecord + "\x1a");
   WriteReportRecord();
   EXPECT_EQ(Report(), Header + ZeroRecord + ZeroRecord);
+}
+
+// What an append does to the end of a report: an end mark (a Ctrl-Z with no
+// line end after it) and its debris go, a line never does; a last line
+// without a line end gets one; an empty report gets the header. The record
+// goes after exactly what is kept.
+TEST_F(ReportFile, WhatAnAppendDoesToTheEndOfTheReport) {
+  const std::string Record = ZeroRecord;
+  const std::string Other =
+      "\"N0CALL\",\"OLD.LOG\",\"W0RLI\",1990,01,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1\r\n";
+  const std::string OtherWithoutLineEnd = Other.substr(0, Other.size() - 2);
+  const std::string ZInCall =
+      "\"AB\x1a"
+      "CD\",\"MAY.LOG\",\"W0RLI\",1991,05,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0\r\n";
+  struct Case {
+    const char* Note;
+    std::string Before;
+    std::string After;
+  };
+  const Case cases[] = {
+      {"empty", "", Header + Record},
+      {"only an end mark", "\x1a", Header + Record},
+      {"only end marks and debris", "\x1a\x1a junk", Header + Record},
+      {"records, then an end mark", Header + Other + "\x1a", Header + Other + Record},
+      {"records, then end marks and debris", Header + Other + "\x1a\x1a junk",
+       Header + Other + Record},
+      {"a Ctrl-Z, then a whole record line", Header + "\x1a" + Other,
+       Header + "\x1a" + Other + Record},
+      {"a Ctrl-Z inside the last record", Header + ZInCall, Header + ZInCall + Record},
+      {"records without the last CR LF", Header + OtherWithoutLineEnd, Header + Other + Record},
+      {"a lone CR at the end", Header + OtherWithoutLineEnd + "\r",
+       Header + OtherWithoutLineEnd + "\r" + Record},
+      {"a lone LF at the end", Header + OtherWithoutLineEnd + "\n",
+       Header + OtherWithoutLineEnd + "\n" + Record},
+      {"a line without line end, then an end mark", Header + "note\x1a",
+       Header + "note\r\n" + Record},
+      {"a Ctrl-Z 129 bytes from the end is text", Header + "\x1a" + std::string(128, 'x'),
+       Header + "\x1a" + std::string(128, 'x') + "\r\n" + Record},
+  };
+  for (const Case& c : cases) {
+    WriteBytes("N0CALL.VXR", c.Before);
+    WriteReportRecord();
+    EXPECT_EQ(Report(), c.After) << c.Note;
+  }
+}
+
+// Runs of one log that put the result in a report with a Ctrl-Z in its call:
+// each run's record stays whole below the one before.
+TEST_F(ReportFile, RecordsWithACtrlZInTheCallAreKept) {
+  RunSettings.BbsCall =
+      "AB\x1a"
+      "CD";
+  const std::string record =
+      "\"AB\x1a"
+      "CD\",\"LOGS/MAY.LOG\",\"W0RLI\",1991,05,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0\r\n";
+  for (int run = 0; run < 3; ++run) WriteReportRecord();
+  EXPECT_EQ(Report(), Header + record + record + record);
+}
+
+// A write that fails part way leaves the report exactly as it was: neither a
+// part of the record nor the line end put before it. A new report that
+// cannot take its first record is not left behind at all, so that no later
+// run finds it empty or without its header.
+TEST_F(ReportFile, AFailedWriteLeavesNoTrace) {
+  const auto writeUnderLimit = [](long long limit) {
+    signal(SIGXFSZ, SIG_IGN);  // the write then fails with EFBIG
+    rlimit size{static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
+    setrlimit(RLIMIT_FSIZE, &size);
+    WriteReportRecord();
+  };
+  const std::string before = Header + "note without line end";
+  WriteBytes("N0CALL.VXR", before);
+  EXPECT_EXIT(writeUnderLimit(static_cast<long long>(before.size()) + 1),
+              ::testing::ExitedWithCode(EFBIG), "N0CALL.VXR");
+  EXPECT_EQ(Report(), before);
+
+  unlink("N0CALL.VXR");
+  EXPECT_EXIT(writeUnderLimit(100), ::testing::ExitedWithCode(EFBIG), "N0CALL.VXR");
+  EXPECT_FALSE(PathExists("N0CALL.VXR"));
 }
 
 TEST_F(ReportFile, FieldsAsTheyStand) {

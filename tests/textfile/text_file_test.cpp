@@ -5,6 +5,8 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <filesystem>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
@@ -385,6 +387,76 @@ TEST(TextFileAppend, CtrlZInTheLast128BytesIsCutFirst) {
     EXPECT_EQ(file.Result, 0) << c.Note;
     EXPECT_EQ(ReadBytes(dir.File("report")), c.After) << c.Note;
   }
+}
+
+// A Ctrl-Z with a line end after it is text and stays; the open tells how
+// the data that stays ends, for the caller to write what must come first.
+TEST(TextFileAppend, OnlyAnEndMarkIsCutAndTheTailIsTold) {
+  struct Case {
+    const char* Note;
+    std::string Before;
+    std::string Kept;
+    TextFileTail Tail;
+  };
+  const Case cases[] = {
+      {"empty", "", "", TextFileTail::Empty},
+      {"only an end mark", "\x1a", "", TextFileTail::Empty},
+      {"CR LF last", "ab\r\n", "ab\r\n", TextFileTail::LineEnd},
+      {"CR last", "ab\r", "ab\r", TextFileTail::LineEnd},
+      {"LF last", "ab\n", "ab\n", TextFileTail::LineEnd},
+      {"no line end last", "ab\r\ncd", "ab\r\ncd", TextFileTail::MidLine},
+      {"a Ctrl-Z inside the last line",
+       "a\x1a"
+       "b\r\n",
+       "a\x1a"
+       "b\r\n",
+       TextFileTail::LineEnd},
+      {"a Ctrl-Z before a CR only", "a\x1a\r", "a\x1a\r", TextFileTail::LineEnd},
+      {"end mark after a line end",
+       "ab\r\n\x1a"
+       "junk",
+       "ab\r\n", TextFileTail::LineEnd},
+      {"end mark inside a line", "ab\r\ncd\x1a\x1a", "ab\r\ncd", TextFileTail::MidLine},
+      {"end mark after a Ctrl-Z that stays", "\x1a\r\n\x1a", "\x1a\r\n", TextFileTail::LineEnd},
+      {"cut on the window's first byte", "x\r\n\x1a" + std::string(127, 't'), "x\r\n",
+       TextFileTail::LineEnd},
+  };
+  TempDir dir;
+  static TextFile file;
+  for (const Case& c : cases) {
+    WriteBytes(dir.File("report"), c.Before);
+    AppendTextFile(file, dir.File("report"));
+    ASSERT_EQ(file.Result, 0) << c.Note;
+    EXPECT_EQ(file.Tail, c.Tail) << c.Note;
+    CloseTextFile(file);
+    EXPECT_EQ(ReadBytes(dir.File("report")), c.Kept) << c.Note;
+  }
+}
+
+// An unnamed file is seen under its name only once it is named, with all
+// that was written to it; a name already taken is left alone.
+TEST(TextFileCreate, AnUnnamedFileAppearsWholeOrNotAtAll) {
+  TempDir dir;
+  static TextFile file;
+  CreateTextFile(file, dir.File("report"), TextCreate::Unnamed);
+  if (file.Result == EOPNOTSUPP) GTEST_SKIP() << "no unnamed files on this file system";
+  ASSERT_EQ(file.Result, 0);
+  WriteText(file, "head\r\nfirst\r\n");
+  FlushTextFile(file);
+  EXPECT_FALSE(PathExists(dir.File("report")));
+  NameTextFile(file, dir.File("report"));
+  EXPECT_EQ(file.Result, 0);
+  EXPECT_EQ(ReadBytes(dir.File("report")), "head\r\nfirst\r\n");
+
+  CreateTextFile(file, dir.File("report"), TextCreate::Unnamed);
+  WriteText(file, "another");
+  NameTextFile(file, dir.File("report"));
+  EXPECT_EQ(file.Result, EEXIST);
+  EXPECT_EQ(ReadBytes(dir.File("report")), "head\r\nfirst\r\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path), {}), 1);
+
+  CreateTextFile(file, dir.File("no-such-dir/report"), TextCreate::Unnamed);
+  EXPECT_EQ(file.Result, ENOENT);
 }
 
 }  // namespace

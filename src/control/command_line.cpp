@@ -1,0 +1,156 @@
+// The command line through getopt_long: answers as options, log files as
+// arguments. Usage errors and the answers to --help and --version end here,
+// before the machine is powered on.
+#include "control/command_line.h"
+
+#include <getopt.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "platform/host.h"
+
+CommandLineRecord CommandLine;
+
+namespace {
+
+constexpr std::string_view Usage =
+    "usage: karvello [-c CALL] [-t TYPE] [-y YEAR] [-l LIST | LOG...]\n"
+    "       karvello --help | --version\n"
+    "Counts the traffic of packet-radio BBS logs month by month and appends one\n"
+    "CSV record per month and log file to <CALL>.VXR in the current directory.\n"
+    "Each answer not given as an option is asked.\n"
+    "\n"
+    "  -c, --call CALL   the BBS call (its first 10 characters)\n"
+    "  -t, --type TYPE   the log type: 1 or w0rli, 2 or auto, 3 or mbl313, 5 or mbl512\n"
+    "  -y, --year YEAR   the year of AUTO and MBL512 logs (its first 4 characters)\n"
+    "  -l, --list LIST   a file naming one log file per line\n"
+    "  LOG...            log files, read in this order, instead of a list\n"
+    "      --help        show this text and exit\n"
+    "      --version     show the version and exit\n"
+    "\n"
+    "A name that does not exist as written is looked up as DOS would: '\\' as '/',\n"
+    "a drive such as C:\\ as the current directory, and letters in any case.\n";
+
+// Values above any character, so that an option given a value it does not
+// take is told apart from an unknown short option.
+constexpr int HelpOption = 256;
+constexpr int VersionOption = 257;
+
+constexpr option LongOptions[] = {{"call", required_argument, nullptr, 'c'},
+                                  {"type", required_argument, nullptr, 't'},
+                                  {"year", required_argument, nullptr, 'y'},
+                                  {"list", required_argument, nullptr, 'l'},
+                                  {"help", no_argument, nullptr, HelpOption},
+                                  {"version", no_argument, nullptr, VersionOption},
+                                  {nullptr, 0, nullptr, 0}};
+
+// Leading ':' has a missing value reported as ':'; leading '+' would stop at
+// the first log name, so options may follow the logs as in other GNU tools.
+constexpr const char* ShortOptions = ":c:t:y:l:";
+
+bool Refuse(const std::string& what, int& status) {
+  const std::string line = "karvello: " + EscapeControlBytes(what) + "\n";
+  std::fwrite(line.data(), 1, line.size(), stderr);
+  std::fwrite(Usage.data(), 1, Usage.size(), stderr);
+  status = 2;
+  return false;
+}
+
+// Standard output is checked at the write and at the close, so that a full
+// disk or a closed pipe is an error and not a silent success.
+bool Answer(std::string_view text, int& status) {
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  const bool written = std::fflush(stdout) == 0 && !std::ferror(stdout);
+  const int writeError = errno;
+  const bool closed = std::fclose(stdout) == 0;
+  status = 0;
+  if (written && closed) return false;
+  const std::string line =
+      std::string("karvello: write error: ") + std::strerror(written ? errno : writeError) + "\n";
+  std::fwrite(line.data(), 1, line.size(), stderr);
+  status = 1;
+  return false;
+}
+
+bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
+    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::int16_t LogTypeChoiceFor(const char* value) {
+  struct LogTypeName {
+    std::string_view Number;
+    std::string_view Keyword;
+    std::int16_t Choice;
+  };
+  constexpr LogTypeName Types[] = {
+      {"1", "W0RLI", 1}, {"2", "AUTO", 2}, {"3", "MBL313", 3}, {"5", "MBL512", 5}};
+  const std::string_view text = value;
+  for (const LogTypeName& type : Types) {
+    if (text == type.Number || EqualsIgnoringAsciiCase(text, type.Keyword)) return type.Choice;
+  }
+  return 0;
+}
+
+bool ReadCommandLine(int argc, char** argv, int& status) {
+  CommandLine = CommandLineRecord{};
+  status = 0;
+  opterr = 0;  // the messages below name the argument in the program's own words
+  optind = 1;
+  int option;
+  while ((option = getopt_long(argc, argv, ShortOptions, LongOptions, nullptr)) != -1) {
+    switch (option) {
+      case 'c':
+        CommandLine.Call = optarg;
+        break;
+      case 't':
+        CommandLine.TypeChoice = LogTypeChoiceFor(optarg);
+        if (CommandLine.TypeChoice == 0) {
+          return Refuse(std::string("--type: '") + optarg +
+                            "' is not a log type (1, 2, 3, 5, w0rli, auto, mbl313, mbl512)",
+                        status);
+        }
+        break;
+      case 'y':
+        CommandLine.Year = optarg;
+        break;
+      case 'l':
+        CommandLine.List = optarg;
+        break;
+      case HelpOption:
+        return Answer(Usage, status);
+      case VersionOption:
+        return Answer("karvello " KARVELLO_VERSION "\n", status);
+      case ':':
+        return Refuse(std::string("option '") + argv[optind - 1] + "' needs a value", status);
+      default:
+        if (optopt == HelpOption || optopt == VersionOption) {
+          return Refuse(std::string("option '") + argv[optind - 1] + "' takes no value", status);
+        }
+        if (optopt != 0) {
+          return Refuse(std::string("unknown option '-") + static_cast<char>(optopt) + "'", status);
+        }
+        return Refuse(std::string("unknown option '") + argv[optind - 1] + "'", status);
+    }
+  }
+  CommandLine.LogNames = argv + optind;
+  CommandLine.LogCount = argc - optind;
+  if (CommandLine.List != nullptr && CommandLine.LogCount > 0) {
+    return Refuse(std::string("--list and log file arguments exclude each other (first log '") +
+                      CommandLine.LogNames[0] + "')",
+                  status);
+  }
+  return true;
+}
