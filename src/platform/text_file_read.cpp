@@ -115,8 +115,7 @@ inline std::uint64_t StopMaskSse2(const char* block, char* copy) {
   _mm256_storeu_si256(to + 1, b);
   return StopsOf32(a) | StopsOf32(b) << 32;
 }
-#endif
-
+#else
 inline std::uint64_t StopMaskWords(const char* block, char* copy) {
   std::memcpy(copy, block, ShortLineBlock);
   std::uint64_t mask = 0;
@@ -124,6 +123,7 @@ inline std::uint64_t StopMaskWords(const char* block, char* copy) {
     mask |= static_cast<std::uint64_t>(EndsLineOrFile(static_cast<unsigned char>(block[i]))) << i;
   return mask;
 }
+#endif
 
 [[gnu::noinline]] std::size_t ReadLongWay(TextFile& file, char* chars, std::size_t capacity) {
   std::size_t length = 0;
@@ -171,6 +171,17 @@ std::size_t ReadLineSse2(TextFile& file, char* chars, std::size_t capacity) {
                                                  std::size_t capacity) {
   return ReadLineWith<StopMaskAvx2>(file, chars, capacity);
 }
+
+// The reader for the processor the program runs on, picked at the first
+// line; from then on each call goes straight to it (a jump, no test).
+using LineReader = std::size_t (*)(TextFile&, char*, std::size_t);
+std::size_t PickLineReader(TextFile& file, char* chars, std::size_t capacity);
+LineReader ReadLine = PickLineReader;
+std::size_t PickLineReader(TextFile& file, char* chars, std::size_t capacity) {
+  __builtin_cpu_init();
+  ReadLine = __builtin_cpu_supports("avx2") ? ReadLineAvx2 : ReadLineSse2;
+  return ReadLine(file, chars, capacity);
+}
 #endif
 
 }  // namespace
@@ -180,18 +191,10 @@ bool TextFileAtEndAfterRefill(TextFile& file) {
   return file.Buffer[file.Next] == CtrlZ;
 }
 
-#if defined(__x86_64__) && defined(__ELF__)
-// The reader is picked once, by the loader, for the processor the program
-// runs on: the call from the scan goes straight to it, with no test per line.
-using LineReader = std::size_t (*)(TextFile&, char*, std::size_t);
-extern "C" {
-static LineReader PickLineReader() {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2") ? ReadLineAvx2 : ReadLineSse2;
+#if defined(__x86_64__)
+std::size_t ReadTextLineInto(TextFile& file, char* chars, std::size_t capacity) {
+  return ReadLine(file, chars, capacity);
 }
-}
-[[gnu::ifunc("PickLineReader")]] std::size_t ReadTextLineInto(TextFile& file, char* chars,
-                                                              std::size_t capacity);
 #else
 std::size_t ReadTextLineInto(TextFile& file, char* chars, std::size_t capacity) {
   return ReadLineWith<StopMaskWords>(file, chars, capacity);
