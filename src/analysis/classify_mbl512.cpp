@@ -86,31 +86,31 @@ void CountMessageLine(std::string_view line, char kind, TallyRecord& tally) {
 
 }  // namespace
 
-void ClassifyMbl512Line(const FixedText<255>& logLine, TallyRecord& tally) {
+bool ClassifyMbl512Line(const FixedText<255>& logLine, TallyRecord& tally) {
   std::string_view line = logLine.View();
   std::string_view code = LineField(line, 11, 2);
   // Every rule looks first at position 11, so its letter picks the rules
   // that can apply; the others cannot match the line.
   const char at11 = line.size() >= 11 ? line[10] : '\0';
-  tally.LineColour = at11 == 'M' ? ColourWhite : ColourLightGreen;
+  tally.Kind = at11 == 'M' ? LineKind::Message : LineKind::Other;
 
   switch (at11) {
     case 'M':
       if (code.size() == 2) CountMessageLine(line, code[1], tally);
       break;
     case 'X':
-      if (FirstOccursAt11(line, "X")) tally.LineColour = ColourMagenta;
+      if (FirstOccursAt11(line, "X")) tally.Kind = LineKind::XLine;
       break;
     case 'C':
-      if (FirstOccursAt11(line, "C")) tally.LineColour = ColourYellow;
+      if (FirstOccursAt11(line, "C")) tally.Kind = LineKind::CLine;
       break;
     case 'Y':
       if (FirstOccursAt11(line, "YYU")) {
         ++tally.Yapp_uploads;
-        tally.LineColour = ColourLightBlue;
+        tally.Kind = LineKind::YappTransfer;
       } else if (FirstOccursAt11(line, "YYD")) {
         ++tally.Yapp_downloads;
-        tally.LineColour = ColourLightBlue;
+        tally.Kind = LineKind::YappTransfer;
       }
       break;
     case 'F':
@@ -119,4 +119,5 @@ void ClassifyMbl512Line(const FixedText<255>& logLine, TallyRecord& tally) {
     default:
       break;
   }
+  return false;
 }

@@ -6,11 +6,12 @@
 #include <string_view>
 
 #include "analysis/log_scan.h"
+#include "analysis/run_settings.h"
 #include "analysis/tally.h"
 #include "control/command_line.h"
 #include "control/file_exists.h"
 #include "control/operator_dialogue.h"
-#include "control/run_settings.h"
+#include "control/scan_events.h"
 #include "platform/console.h"
 #include "platform/dos_names.h"
 #include "platform/host.h"
@@ -53,7 +54,7 @@ void ScanOneLogFile() {
 
 // The log file named in LogFileName, from the list or the command line.
 void TakeLogEntry() {
-  if (RunSettings.AutoType) RunSettings.BbsType = "AUTO";
+  if (RunSettings.AutoType) RunSettings.BbsType = LogType::Auto;
   LocateDosName(RunSettings.LogFileName.View(), OpenName);
   if (FileExists(OpenName)) {
     ScanOneLogFile();
@@ -87,7 +88,7 @@ void WalkLogArguments() {
     // A name too long for LogFileName is refused, never cut: a cut name may
     // name another file, and the record would carry a name never given.
     if (name.size() > sizeof RunSettings.LogFileName.Chars) {
-      if (RunSettings.AutoType) RunSettings.BbsType = "AUTO";
+      if (RunSettings.AutoType) RunSettings.BbsType = LogType::Auto;
       ShowMissingFile(name);
       continue;
     }
@@ -105,7 +106,8 @@ void RunSequence() {
   InitWindows(WhiteOnBlack, true);
   DrawMainWindows();
   OperatorDialogue();
-  RunSettings.AutoType = RunSettings.BbsType == "AUTO";
+  RunSettings.AutoType = RunSettings.BbsType == LogType::Auto;
+  ConnectScanEvents();
 
   if (CommandLine.LogCount > 0) {
     WalkLogArguments();
