@@ -12,8 +12,12 @@
 #include <vector>
 
 #include "history/history.h"
+#include "history_screen/history_screen.h"
 #include "ledger/ledger.h"
+#include "platform/console.h"
 #include "platform/host.h"
+#include "platform/machine.h"
+#include "video/video.h"
 
 namespace {
 
@@ -24,7 +28,8 @@ constexpr const char* HistoryUsage =
     "  --json   the whole history as one JSON object\n"
     "  --text   the bulletin: plain ASCII of at most 80 columns\n"
     "  --help   show this text and exit\n"
-    "LEDGER is a .VXR file; without it, the one *.VXR in the current directory.\n";
+    "LEDGER is a .VXR file; without it, the one *.VXR in the current directory.\n"
+    "Without a format, on a terminal: the history screen (q quits).\n";
 
 enum class HistoryFormat { Unset, Bulletin, Csv, Json };
 
@@ -147,6 +152,20 @@ int WriteOutput(std::string_view text) {
   return 0;
 }
 
+// The history screen on the terminal, as the run's screen is set up; false
+// when the terminal cannot show it (the bulletin is written instead).
+bool ShowHistoryScreen(const LedgerSummary& summary) {
+  PowerOn(MachineProfile::Vga);
+  StartHost();
+  if (!HostPresents()) return false;
+  ConsoleStart();
+  DetectVideo();
+  RunHistoryScreen(summary);
+  // The skipped lines follow on the shell's screen, once the terminal is back.
+  StopHost();
+  return true;
+}
+
 }  // namespace
 
 int RunHistoryCommand(int argc, char** argv) {
@@ -175,8 +194,9 @@ int RunHistoryCommand(int argc, char** argv) {
       AppendHistoryCsv(summary, out);
       break;
     case HistoryFormat::Unset:
-      if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
-        // The history screen will open here; until it exists, the bulletin.
+      if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO) && ShowHistoryScreen(summary)) {
+        ReportSkipped(summary, arguments.Ledger);
+        return 0;
       }
       [[fallthrough]];
     case HistoryFormat::Bulletin:
