@@ -8,8 +8,6 @@
 #include "analysis/run_settings.h"
 #include "analysis/tally.h"
 #include "platform/console.h"
-#include "platform/host.h"
-#include "platform/machine.h"
 #include "platform/run_end.h"
 
 FixedText<255> LogLine;
@@ -84,6 +82,8 @@ void ScanLogFile() {
   // Nearly every line carries the date of the line before it, which the tally
   // already holds: only a line whose date bytes differ is dated again.
   std::uint64_t datedAs = NoDate;
+  // With nobody at a keyboard the host is not asked for a key on every line.
+  const bool keysCanCome = ConsoleHasKeyboard();
   while (!LogFileAtEnd()) {
     ReadTextLine(LogFile, LogLine);
     EndOnReadFailure();
@@ -112,7 +112,6 @@ void ScanLogFile() {
 
     if (Classify(format, LogLine)) ScanEvents.UnknownCode();
     ScanEvents.LineCounted();
-    // No key ever comes from the plain host, so it is not asked on every line.
-    if (Pc.Host != &PlainHost && ConsoleKeyWaiting()) ScanEvents.KeyWaiting();
+    if (keysCanCome && ConsoleKeyWaiting()) ScanEvents.KeyWaiting();
   }
 }

@@ -35,6 +35,8 @@ void ConsoleNewLine();
 
 // Keyboard.
 bool ConsoleKeyWaiting();
+// Whether a key can ever be waiting: false when nobody is at a keyboard.
+bool ConsoleHasKeyboard();
 std::uint8_t ConsoleReadKey();  // without echo; an extended key gives 0, then its scan code
 void ConsoleWaitForKey();       // returns once a key is waiting, without reading it
 

@@ -28,6 +28,7 @@ void NoTime(unsigned) {}
 // The machine before any host is started.
 constexpr HostServices NoHost = {
     .Presents = true,
+    .Keyboard = false,
     .Notice = &NoText,
     .ShowQuestion = &NoText,
     .KeyWaiting = &NoKeyWaiting,
@@ -64,6 +65,10 @@ void StopHost() {
 
 bool HostPresents() {
   return Host().Presents;
+}
+
+bool HostHasKeyboard() {
+  return Host().Keyboard;
 }
 
 void HostNotice(std::string_view line) {

@@ -73,6 +73,7 @@ void NoTime(unsigned) {}
 
 const HostServices PlainHost = {
     .Presents = false,
+    .Keyboard = false,
     .Notice = &PlainNotice,
     .ShowQuestion = &PlainShowQuestion,
     .KeyWaiting = &NoKeyWaiting,

@@ -310,6 +310,7 @@ void NoToneOff() {}
 
 const HostServices TerminalHost = {
     .Presents = true,
+    .Keyboard = true,
     .Notice = &NoText,
     .ShowQuestion = &NoText,
     .KeyWaiting = &TerminalKeyWaiting,

@@ -56,9 +56,10 @@ class HistoryTerminal : public ::testing::Test {
   // its standard error in "errors".
   void Start(const std::string& ledger, const std::string& environment = "") {
     WriteBytes(dir.File("N0CALL.VXR"), ledger);
-    ASSERT_TRUE(StartPane(pane, "cd " + ShellQuote(dir.Path) + " && env " + environment + " '" +
-                                    KARVELLO_BINARY
-                                    "' history 2>errors; echo $? > status; sleep 60"));
+    ASSERT_TRUE(StartPane(
+        pane, "cd " + ShellQuote(dir.Path) + " && env " + environment + " '" +
+                  KARVELLO_BINARY
+                  "' history 2>errors; echo $? > status.part; mv status.part status; sleep 60"));
   }
   bool WaitFor(int row, const std::u32string& text) {
     return WaitUntil([&] { return Shows(CapturePane(pane), row, text); }, 15000);
@@ -166,7 +167,7 @@ TEST_F(HistoryTerminal, ASmallTerminalGetsTheNoticeAndTheWholeScreenWhenItGrows)
   ASSERT_TRUE(WaitFor(20, U"karvello needs 80 x 25"));
   Tmux(pane, "resize-window -t probe -x 80 -y 25");
   ASSERT_TRUE(WaitFor(25, U"Q Quit"));
-  EXPECT_TRUE(Shows(CapturePane(pane), 24, U"Total   7176"));
+  EXPECT_TRUE(WaitFor(24, U"Total   7176"));
   Keys("q");
   ExpectEndsWellAndRestoresTheTerminal();
 }

@@ -56,6 +56,7 @@ void NoQuestion(std::string_view) {}
 
 const HostServices TestHostServices = {
     .Presents = true,
+    .Keyboard = true,
     .Notice = &TestNotice,
     .ShowQuestion = &NoQuestion,
     .KeyWaiting = &TestKeyWaiting,
