@@ -103,11 +103,13 @@ bool StartMainScreenOnTerminal() {
   Tally.Year = "1991";
   Tally.Month = "12";
   DrawLabels();
+  HeldDrawing = DrawHeldLines;  // as the program's run connects it
   HostPresentNow();
   return true;
 }
 
 void StopMainScreenOnTerminal() {
+  HeldDrawing = nullptr;
   while (WindowStack.OpenCount > 0) CloseWindow();
   StopTerminalHost();
   ClosePty();

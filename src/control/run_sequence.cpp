@@ -122,6 +122,7 @@ void RunSequence() {
     }
   }
 
+  CatchUpHeldDrawing();
   CloseWindow();
   CloseWindow();
   ShowCursor();

@@ -2,6 +2,7 @@
 
 #include "analysis/log_scan.h"
 #include "analysis/tally.h"
+#include "platform/host.h"
 #include "report/report.h"
 #include "screen/screen.h"
 #include "windows/windows.h"
@@ -9,6 +10,7 @@
 namespace {
 
 void CloseMonth() {
+  CatchUpHeldDrawing();
   ClearWindow();
   WriteReportRecord();
   ResetTally();
@@ -22,4 +24,5 @@ void ConnectScanEvents() {
   ScanEvents.UnknownCode = ShowUnrecognizedEntry;
   ScanEvents.LineCounted = ShowTally;
   ScanEvents.KeyWaiting = PauseOnSpaceBar;
+  HeldDrawing = DrawHeldLines;
 }

@@ -5,5 +5,6 @@
 // Fills every slot of ScanEvents: a closed month clears the entries, is
 // written to the report, and the tally starts afresh under new labels; an
 // unknown code shows its notice; a counted line is shown; a waiting key may
-// pause the display.
+// pause the display. The lines the screen holds back while only frames show
+// it are drawn before each frame (the host's HeldDrawing slot).
 void ConnectScanEvents();

@@ -174,6 +174,10 @@ std::uint8_t ConsoleAttr() {
   return Console.Attr;
 }
 
+ConsoleWindowRecord ConsoleWindow() {
+  return {Console.Left, Console.Top, Console.Right, Console.Bottom, Console.RetraceWait};
+}
+
 void ConsoleSetRetraceWait(bool on) {
   Console.RetraceWait = on;
 }

@@ -23,6 +23,12 @@ void ConsoleSetWindow(std::uint8_t left, std::uint8_t top, std::uint8_t right, s
 void ConsoleSetAttr(std::uint8_t attribute);
 void ConsoleSetForeground(std::uint8_t colour);  // bits 0-3; the background stays
 std::uint8_t ConsoleAttr();
+// The text window as set, and whether the console's own writes wait for retrace.
+struct ConsoleWindowRecord {
+  std::uint8_t Left, Top, Right, Bottom;
+  bool RetraceWait;
+};
+ConsoleWindowRecord ConsoleWindow();
 void ConsoleSetRetraceWait(bool on);  // the console's own writes wait for retrace
 
 // Output at the cursor: wraps at the window's right edge, scrolls the window up

@@ -29,6 +29,7 @@ void NoTime(unsigned) {}
 constexpr HostServices NoHost = {
     .Presents = true,
     .Keyboard = false,
+    .FramesOnly = false,
     .Notice = &NoText,
     .ShowQuestion = &NoText,
     .KeyWaiting = &NoKeyWaiting,
@@ -69,6 +70,27 @@ bool HostPresents() {
 
 bool HostHasKeyboard() {
   return Host().Keyboard;
+}
+
+bool HostShowsFramesOnly() {
+  return Host().FramesOnly;
+}
+
+void (*HeldDrawing)();
+
+namespace {
+bool CatchingUp;
+}  // namespace
+
+void CatchUpHeldDrawing() {
+  if (HeldDrawing == nullptr || CatchingUp) return;
+  CatchingUp = true;
+  HeldDrawing();
+  CatchingUp = false;
+}
+
+bool HostCatchingUp() {
+  return CatchingUp;
 }
 
 void HostNotice(std::string_view line) {

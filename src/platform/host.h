@@ -23,6 +23,8 @@ enum class AnswerSource : std::uint8_t {
 struct HostServices {
   bool Presents;  // someone sees the text screen; false: drawing may be skipped
   bool Keyboard;  // keys can come; false: asking whether one waits is never worth it
+  bool
+      FramesOnly;  // the screen is seen only in the frames presented: drawing may wait for the next
   void (*Notice)(std::string_view line);
   void (*ShowQuestion)(std::string_view question);
   bool (*KeyWaiting)();
@@ -56,6 +58,18 @@ bool HostPresents();
 
 // Whether any key can ever come from the host in use (none comes in plain mode).
 bool HostHasKeyboard();
+
+// Whether the host in use shows the screen only in its frames, so that drawing
+// nobody can see before the next frame may be held back until then.
+bool HostShowsFramesOnly();
+
+// Drawing that the layer above holds back while only frames show the screen.
+// The layer above fills the slot (null: nothing is ever held back). The host
+// catches up before it presents a frame, and no frame is presented while the
+// held drawing is done, so a frame never shows the screen short of it.
+extern void (*HeldDrawing)();
+void CatchUpHeldDrawing();  // does the held drawing now (nothing when none is held)
+bool HostCatchingUp();      // the held drawing is being done: no frame now
 
 // One notice of the program, in its own words. Plain: one line on standard
 // error with every control byte escaped. Terminal: nothing, the screen shows it.

@@ -74,6 +74,7 @@ void NoTime(unsigned) {}
 const HostServices PlainHost = {
     .Presents = false,
     .Keyboard = false,
+    .FramesOnly = false,
     .Notice = &PlainNotice,
     .ShowQuestion = &PlainShowQuestion,
     .KeyWaiting = &NoKeyWaiting,

@@ -311,6 +311,7 @@ void NoToneOff() {}
 const HostServices TerminalHost = {
     .Presents = true,
     .Keyboard = true,
+    .FramesOnly = true,
     .Notice = &NoText,
     .ShowQuestion = &NoText,
     .KeyWaiting = &TerminalKeyWaiting,

@@ -58,11 +58,11 @@ std::uint8_t DigitsOf(TallyCount value) {
   return digits;
 }
 
-void WriteCounters() {
+void WriteCounters(const TallyRecord& tally) {
   const bool all = !ShownCounters.Valid || RunSettings.LogFileName.Length > NameRoomOnRow2;
   for (std::size_t i = 0; i < std::size(TallyCounters); ++i) {
     const TallyCounter& counter = TallyCounters[i];
-    const TallyCount value = Tally.*counter.Member;
+    const TallyCount value = tally.*counter.Member;
     if (!all && ShownCounters.Values[i] == value) continue;
     WriteNumberAt(counter.Row, counter.ValueCol, value);
     ShownCounters.Values[i] = value;
@@ -70,7 +70,101 @@ void WriteCounters() {
   ShownCounters.Valid = true;
   // The cursor stays where writing the last value leaves it, written or not.
   const TallyCounter& last = TallyCounters[std::size(TallyCounters) - 1];
-  GotoRowCol(last.Row, static_cast<std::uint8_t>(last.ValueCol + DigitsOf(Tally.*last.Member)));
+  GotoRowCol(last.Row, static_cast<std::uint8_t>(last.ValueCol + DigitsOf(tally.*last.Member)));
+}
+
+// The call, log file, date and counters of the tally as it stood after a line.
+void DrawBanner(const TallyRecord& tally) {
+  AccessWindow(BannerWindowName);
+  HideCursor();
+  ConsoleSetForeground(ValueColour);
+  WriteAtCursor(DateRow, CallCol, RunSettings.BbsCall.View());
+  WriteAtCursor(DateRow, LogFileCol, RunSettings.LogFileName.View());
+  WriteAtCursor(DateRow, YearValueCol, tally.Year.View());
+  WriteAtCursor(DateRow, MonthValueCol, tally.Month.View());
+  WriteCounters(tally);
+}
+
+void EchoLine(std::string_view line, std::uint8_t colour) {
+  ConsoleSetForeground(colour);
+  ConsoleWrite(line);
+  ConsoleNewLine();
+}
+
+// While only frames show the screen, most echoed lines scroll out of the
+// entries window before the next frame: drawing each one, and the banner after
+// each, is work nobody sees. So the lines are held back, with the tally as it
+// stood after the last of them, and drawn when the screen is next looked at
+// (a frame, a notice, a pause, anything else drawn). Only the lines whose rows
+// are still in the window then are drawn: every line starts at the bottom of
+// the window and scrolls it up once per row it takes, so once the lines after
+// the oldest one take all its rows, the oldest has no part in what the window
+// shows.
+constexpr std::size_t HeldLinesMax = 32;
+constexpr unsigned HeldLinesPerFrameCheck = 4;
+
+struct HeldLineRecord {
+  FixedText<255> Text;
+  std::uint8_t Colour;
+  std::uint16_t Rows;  // the rows the echo takes, and so the scrolls it makes
+};
+
+struct HeldDisplayRecord {
+  HeldLineRecord Lines[HeldLinesMax];  // a ring, oldest at First
+  std::size_t First, Count;
+  unsigned Rows;        // the rows of every held line
+  unsigned WindowRows;  // the entries window's interior, as when the holding began
+  unsigned WindowCols;
+  TallyRecord Tally;  // after the last held line
+  unsigned SinceFrameCheck;
+};
+HeldDisplayRecord Held;
+
+bool HasConsoleControl(std::string_view line) {
+  for (char c : line)
+    if (static_cast<unsigned char>(c) < ' ') return true;
+  return false;
+}
+
+// Holding needs the echo to start at the bottom left of the entries window on
+// top, on a console that writes at once: then each line is an exact number of
+// scrolls. A line with a byte below a space (a bell or a backspace among
+// them) is drawn as it comes.
+bool HoldLine() {
+  if (HeldDrawing == nullptr || !HostShowsFramesOnly()) return false;
+  if (Held.Count == 0) {
+    const ConsoleWindowRecord window = ConsoleWindow();
+    const unsigned rows = window.Bottom - window.Top + 1u;
+    if (WindowStack.OpenCount == 0 || WindowStack.Current.Name != EntriesWindowName ||
+        window.RetraceWait || rows >= HeldLinesMax || CursorRow() != window.Bottom ||
+        CursorCol() != window.Left) {
+      return false;
+    }
+    Held.WindowRows = rows;
+    Held.WindowCols = window.Right - window.Left + 1u;
+    Held.Rows = 0;
+  }
+  if (HasConsoleControl(LogLine.View())) return false;
+
+  HeldLineRecord& line = Held.Lines[(Held.First + Held.Count) % HeldLinesMax];
+  line.Text = LogLine;
+  line.Colour = EchoColour(Tally.Kind);
+  line.Rows = static_cast<std::uint16_t>(LogLine.Length / Held.WindowCols + 1);
+  ++Held.Count;
+  Held.Rows += line.Rows;
+  while (Held.Count > 1 && Held.Rows - Held.Lines[Held.First].Rows >= Held.WindowRows) {
+    Held.Rows -= Held.Lines[Held.First].Rows;
+    Held.First = (Held.First + 1) % HeldLinesMax;
+    --Held.Count;
+  }
+  Held.Tally = Tally;
+  // Held lines write nothing, so the console's own check for a due frame
+  // does not come: it is made here, as often as the console would.
+  if (++Held.SinceFrameCheck >= HeldLinesPerFrameCheck) {
+    Held.SinceFrameCheck = 0;
+    HostPresentIfDue();
+  }
+  return true;
 }
 
 // An extended key comes as 0 and its scan code; both halves are one key, so a
@@ -87,7 +181,19 @@ std::uint8_t EchoColour(LineKind kind) {
   return EchoColours[static_cast<std::size_t>(kind)];
 }
 
+void DrawHeldLines() {
+  if (Held.Count == 0) return;
+  DrawBanner(Held.Tally);
+  AccessWindow(EntriesWindowName);
+  for (; Held.Count > 0; --Held.Count) {
+    const HeldLineRecord& line = Held.Lines[Held.First];
+    EchoLine(line.Text.View(), line.Colour);
+    Held.First = (Held.First + 1) % HeldLinesMax;
+  }
+}
+
 void DrawLabels() {
+  CatchUpHeldDrawing();
   ShownCounters.Valid = false;
   AccessWindow(BannerWindowName);
   ClearWindow();
@@ -103,22 +209,15 @@ void DrawLabels() {
 
 void ShowTally() {
   // Nothing is presented in plain mode, so the per-line display is skipped whole.
-  if (!HostPresents()) return;
-  AccessWindow(BannerWindowName);
-  HideCursor();
-  ConsoleSetForeground(ValueColour);
-  WriteAtCursor(DateRow, CallCol, RunSettings.BbsCall.View());
-  WriteAtCursor(DateRow, LogFileCol, RunSettings.LogFileName.View());
-  WriteAtCursor(DateRow, YearValueCol, Tally.Year.View());
-  WriteAtCursor(DateRow, MonthValueCol, Tally.Month.View());
-  WriteCounters();
+  if (!HostPresents() || HoldLine()) return;
+  CatchUpHeldDrawing();
+  DrawBanner(Tally);
   AccessWindow(EntriesWindowName);
-  ConsoleSetForeground(EchoColour(Tally.Kind));
-  ConsoleWrite(LogLine.View());
-  ConsoleNewLine();
+  EchoLine(LogLine.View(), EchoColour(Tally.Kind));
 }
 
 void PauseOnSpaceBar() {
+  CatchUpHeldDrawing();
   if (ReadWholeKey() != ' ') return;
   WindowTitle(TitleBottomBorder, TitleCentred, StartDisplayText);
   ConsoleWaitForKey();

@@ -1,9 +1,11 @@
 // The banner window over the entries window, as the program opens them.
+#include "platform/host.h"
 #include "screen/screen.h"
 #include "screen/screen_layout.h"
 #include "windows/windows.h"
 
 void DrawMainWindows() {
+  CatchUpHeldDrawing();
   SetWindowModes(0);
   const WindowPlace& banner = BannerWindowPlace;
   OpenWindow(banner.Top, banner.Left, banner.Rows, banner.Cols, WhiteOnBlack, WhiteOnBlue,

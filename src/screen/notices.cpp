@@ -33,6 +33,7 @@ void ShowUnrecognizedEntry() {
     HostNotice("UNRECOGNIZED ENTRY: " + std::string(LogLine.View()));
     return;
   }
+  CatchUpHeldDrawing();
   const WindowPlace& place = UnrecognizedNoticePlace;
   OpenWindow(place.Top, place.Left, place.Rows, place.Cols, YellowOnRed, YellowOnRed, DoubleFrame,
              NoticeWindowName);
@@ -49,6 +50,7 @@ void ShowMissingFile(std::string_view name) {
     HostNotice(std::string(name) + " DOES NOT EXIST");
     return;
   }
+  CatchUpHeldDrawing();
   const WindowPlace& place = MissingFileNoticePlace;
   OpenWindow(place.Top, place.Left, place.Rows, place.Cols, YellowOnRed, YellowOnRed, DoubleFrame,
              NoticeWindowName);
@@ -57,6 +59,7 @@ void ShowMissingFile(std::string_view name) {
 
 void ShowMissingList() {
   HostNotice("List DOES NOT EXIST");
+  CatchUpHeldDrawing();
   ConsoleWrite("List DOES NOT EXIST");
   ConsoleNewLine();
   ConsoleDelay(MissingListMilliseconds);

@@ -22,8 +22,15 @@ void DrawMainWindows();
 void DrawLabels();
 
 // The call, log file, date and counters in the banner, then the LogLine
-// echoed in the entries window in the colour of Tally.Kind.
+// echoed in the entries window in the colour of Tally.Kind. While only frames
+// show the screen (and HeldDrawing is DrawHeldLines), the lines are held back
+// and drawn together, as far as they still show, when the screen is next seen.
 void ShowTally();
+
+// The lines ShowTally holds back, and the banner as after the last of them,
+// drawn now; for the HeldDrawing slot of the host. Every drawing of this
+// screen catches up first (CatchUpHeldDrawing).
+void DrawHeldLines();
 
 // The colour of each line kind's echo.
 std::uint8_t EchoColour(LineKind kind);

@@ -57,6 +57,7 @@ void NoQuestion(std::string_view) {}
 const HostServices TestHostServices = {
     .Presents = true,
     .Keyboard = true,
+    .FramesOnly = false,
     .Notice = &TestNotice,
     .ShowQuestion = &NoQuestion,
     .KeyWaiting = &TestKeyWaiting,
