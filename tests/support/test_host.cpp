@@ -72,10 +72,28 @@ const HostServices TestHostServices = {
     .PresentNow = &NoFrames,
 };
 
+// The same host as one that shows the screen only in frames, presented only
+// when asked for (PresentNow): drawing held back is caught up there.
+void CatchUpFrame() {
+  CatchUpHeldDrawing();
+}
+HostServices FramesOnlyServices() {
+  HostServices services = TestHostServices;
+  services.FramesOnly = true;
+  services.PresentNow = &CatchUpFrame;
+  return services;
+}
+const HostServices FramesOnlyTestHostServices = FramesOnlyServices();
+
 }  // namespace
 
 void StartTestHost() {
   Pc.Host = &TestHostServices;
+  TestHost = TestHostRecord{};
+}
+
+void StartFramesOnlyTestHost() {
+  Pc.Host = &FramesOnlyTestHostServices;
   TestHost = TestHostRecord{};
 }
 

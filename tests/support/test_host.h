@@ -33,6 +33,9 @@ extern TestHostRecord TestHost;
 // Makes the test host the machine's host, with empty queues and record.
 // Call it after PowerOn, which disconnects every host.
 void StartTestHost();
+// The same, as a host that shows the screen only in frames (FramesOnly): a
+// frame comes only with HostPresentNow, and catches up what was held back.
+void StartFramesOnlyTestHost();
 
 // Key codes as the console reads them: "\0H" is Up (0, then scan code 48h).
 // With nothing queued a key read gives 13 (Enter) and a wait for a key returns

@@ -1,0 +1,166 @@
+// Lines held back while only frames show the screen: whenever the screen is
+// next seen, it is exactly what drawing every line as it came leaves.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "analysis/log_scan.h"
+#include "analysis/run_settings.h"
+#include "analysis/tally.h"
+#include "platform/console.h"
+#include "platform/host.h"
+#include "platform/machine.h"
+#include "screen/screen.h"
+#include "screen/screen_layout.h"
+#include "support/test_host.h"
+#include "video/video.h"
+#include "windows/windows.h"
+
+namespace {
+
+// Lines of every width around the entries window's 78 columns, up to the
+// 255 that a log line keeps; now and then a line with bytes below a space: a
+// bell, a backspace, a tab and a glyph among the control codes.
+const std::string PlainLines[] = {
+    "C9112010800   N0CALL connected via KA9Q",
+    "M9112010802SA WB0TAX ALL@USA    #1201 Club meeting tonight",
+    std::string(77, 'a'),
+    std::string(78, 'b'),
+    std::string(79, 'c'),
+    std::string(156, 'd'),
+    std::string(157, 'e'),
+    "X9112041400   N0CALL disconnected",
+    std::string(255, 'f'),
+    "M9112021100FA W0RLI  ALL@USA    #1201 forwarded \xb0\xdb",
+};
+const std::string ControlLines[] = {
+    "M9112020930RM N0CALL\x07 bell",
+    "F9112041200FD KB0AAA\x08\x08 backspaced",
+    "Y9112041300   tab\there \x01 and",
+};
+constexpr LineKind Kinds[] = {LineKind::CLine,        LineKind::Message, LineKind::Other,
+                              LineKind::XLine,        LineKind::FileTransfer,
+                              LineKind::YappTransfer, LineKind::AfterReset};
+constexpr int Steps = 120;
+
+// Everything the next frame or drawing depends on: the text memory, the
+// cursor, the window on top and the console's attribute, and the banner's
+// own cursor.
+std::string ScreenState() {
+  std::string state;
+  for (std::uint8_t row = 1; row <= 25; ++row) {
+    for (std::uint8_t col = 1; col <= 80; ++col) {
+      state += static_cast<char>(TestScreenChar(row, col));
+      state += static_cast<char>(TestScreenAttr(row, col));
+    }
+  }
+  state += "cursor " + std::to_string(CursorRow()) + "," + std::to_string(CursorCol());
+  state += " top " + std::to_string(WindowStack.Current.Name);
+  state += " attr " + std::to_string(ConsoleAttr());
+  for (int slot = 1; slot <= WindowStack.OpenCount; ++slot) {
+    const WindowRecord& window = WindowStack.Slots[slot];
+    state += " saved " + std::to_string(window.SavedCursorRow) + "," +
+             std::to_string(window.SavedCursorCol);
+  }
+  return state;
+}
+
+// A run's lines as the scan shows them, with a month closed at two steps (the
+// second under a name that runs on over the counters) and now and then an
+// unknown code, its notice raised after the line is counted and before it is
+// shown, as the scan raises it.
+void RunStep(int step) {
+  if (step == 50 || step == 90) {
+    CatchUpHeldDrawing();
+    ClearWindow();
+    ResetTally();
+    if (step == 90) RunSettings.LogFileName = std::string(70, 'N');
+    Tally.Year = step == 50 ? "1991" : "1992";
+    Tally.Month = "01";
+    DrawLabels();
+  }
+  LogLine = step % 17 == 16 ? ControlLines[step / 17 % std::size(ControlLines)]
+                            : PlainLines[step % std::size(PlainLines)];
+  Tally.Kind = Kinds[step % std::size(Kinds)];
+  Tally.In_Bulletins += static_cast<TallyCount>(step % 3);
+  Tally.Orig_Count = static_cast<TallyCount>(step * 37);
+  if (step % 23 == 7) {
+    ++Tally.Out_Others;
+    ShowUnrecognizedEntry();
+  }
+  ShowTally();
+}
+
+// The screen after the first `steps` lines; with frames only, as the next
+// frame finds it.
+std::string ScreenAfter(int steps, bool framesOnly) {
+  PowerOn(MachineProfile::Vga);
+  if (framesOnly) {
+    StartFramesOnlyTestHost();
+  } else {
+    StartTestHost();
+  }
+  ConsoleStart();
+  DetectVideo();
+  InitWindows(15, true);
+  DrawMainWindows();
+  RunSettings = RunSettingsRecord{};
+  RunSettings.BbsCall = "N0CALL";
+  RunSettings.LogFileName = "W0RLI.LOG";
+  Tally = TallyRecord{};
+  ResetTally();
+  Tally.Year = "1991";
+  Tally.Month = "12";
+  DrawLabels();
+  HeldDrawing = DrawHeldLines;
+  for (int step = 0; step < steps; ++step) RunStep(step);
+  HostPresentNow();
+  std::string state = ScreenState();
+  HeldDrawing = nullptr;
+  while (WindowStack.OpenCount > 0) CloseWindow();
+  return state;
+}
+
+TEST(HeldLines, EveryFrameShowsWhatDrawingEachLineLeaves) {
+  for (int steps = 0; steps <= Steps; ++steps) {
+    const std::string drawn = ScreenAfter(steps, false);
+    EXPECT_EQ(ScreenAfter(steps, true), drawn) << "after " << steps << " lines";
+  }
+}
+
+// The notice of an unknown code shows the banner of the line before it, and
+// the held lines under the notice's box are what its closing gives back.
+TEST(HeldLines, ANoticeFindsTheScreenCaughtUp) {
+  PowerOn(MachineProfile::Vga);
+  StartFramesOnlyTestHost();
+  ConsoleStart();
+  DetectVideo();
+  InitWindows(15, true);
+  DrawMainWindows();
+  RunSettings = RunSettingsRecord{};
+  RunSettings.BbsCall = "N0CALL";
+  RunSettings.LogFileName = "W0RLI.LOG";
+  Tally = TallyRecord{};
+  ResetTally();
+  Tally.Year = "1991";
+  Tally.Month = "12";
+  DrawLabels();
+  HeldDrawing = DrawHeldLines;
+  for (int i = 0; i < 40; ++i) {
+    LogLine = "M9112010802SA line " + std::to_string(i);
+    Tally.Kind = LineKind::Message;
+    ++Tally.In_Bulletins;
+    ShowTally();
+  }
+  ++Tally.In_Bulletins;
+  LogLine = "M9112010802?? unknown";
+  ShowUnrecognizedEntry();
+  EXPECT_EQ(TestScreenText(3, 16, 3), "40 ");
+  EXPECT_EQ(TestScreenText(23, 2, 16), "M9112010802SA li");
+  EXPECT_EQ(TestScreenText(23, 18, 10), "ne 39     ");
+  EXPECT_EQ(TestScreenText(14, 2, 16), "M9112010802SA li");  // just under the notice's box
+  HeldDrawing = nullptr;
+  while (WindowStack.OpenCount > 0) CloseWindow();
+}
+
+}  // namespace
