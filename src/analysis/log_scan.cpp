@@ -84,6 +84,7 @@ void ScanLogFile() {
   std::uint64_t datedAs = NoDate;
   // With nobody at a keyboard the host is not asked for a key on every line.
   const bool keysCanCome = ConsoleHasKeyboard();
+  void (*const lineCounted)() = ScanEvents.LineCounted;
   while (!LogFileAtEnd()) {
     ReadTextLine(LogFile, LogLine);
     EndOnReadFailure();
@@ -111,7 +112,7 @@ void ScanLogFile() {
     }
 
     if (Classify(format, LogLine)) ScanEvents.UnknownCode();
-    ScanEvents.LineCounted();
+    if (lineCounted) lineCounted();
     if (keysCanCome && ConsoleKeyWaiting()) ScanEvents.KeyWaiting();
   }
 }

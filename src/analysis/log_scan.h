@@ -11,7 +11,8 @@ extern FixedText<255> LogLine;  // the current log line; a longer one is cut to 
 extern TextFile LogFile;        // opened and closed by the run sequence, read by the scan
 
 // The slots through which the scan tells what happened, in this order for
-// each line. The caller fills every slot before the first scan.
+// each line. The caller fills every slot before the first scan; LineCounted
+// alone may be left null, when nothing is to be done for each line.
 struct ScanEventsRecord {
   // A line of another month came: the Tally still holds the finished month,
   // which is to be written out, and must be started afresh (ResetTally).

@@ -22,7 +22,8 @@ void CloseMonth() {
 void ConnectScanEvents() {
   ScanEvents.MonthClosed = CloseMonth;
   ScanEvents.UnknownCode = ShowUnrecognizedEntry;
-  ScanEvents.LineCounted = ShowTally;
+  // Nothing is shown in plain mode: the scan is spared a call for each line.
+  ScanEvents.LineCounted = HostPresents() ? ShowTally : nullptr;
   ScanEvents.KeyWaiting = PauseOnSpaceBar;
   HeldDrawing = DrawHeldLines;
 }

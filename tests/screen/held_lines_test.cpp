@@ -38,9 +38,9 @@ const std::string ControlLines[] = {
     "F9112041200FD KB0AAA\x08\x08 backspaced",
     "Y9112041300   tab\there \x01 and",
 };
-constexpr LineKind Kinds[] = {LineKind::CLine,        LineKind::Message, LineKind::Other,
-                              LineKind::XLine,        LineKind::FileTransfer,
-                              LineKind::YappTransfer, LineKind::AfterReset};
+constexpr LineKind Kinds[] = {LineKind::CLine,     LineKind::Message,      LineKind::Other,
+                              LineKind::XLine,     LineKind::FileTransfer, LineKind::YappTransfer,
+                              LineKind::AfterReset};
 constexpr int Steps = 120;
 
 // Everything the next frame or drawing depends on: the text memory, the
