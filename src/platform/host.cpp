@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/locale_text.h"
 #include "platform/machine.h"
 #include "platform/plain_host.h"
 #include "platform/run_end.h"
@@ -13,6 +14,7 @@
 #include "platform/test_host.h"
 
 void StartHost() {
+  TakeLocaleEncoding();
   static bool stopAtExit = false;
   if (!stopAtExit) {
     std::atexit(StopHost);
@@ -98,6 +100,18 @@ AnswerSource HostTakeAnswerLine(FixedText<255>& answer) {
       return TestTakeAnswerLine(answer);
   }
   return AnswerSource::Keys;
+}
+
+bool HostTypesUtf8() {
+  switch (Pc.Host) {
+    case HostKind::Terminal:
+      return TerminalTypesUtf8();
+    case HostKind::Test:
+      return TestHost.TypesUtf8;
+    case HostKind::Plain:
+      break;
+  }
+  return false;
 }
 
 void HostEndOfAnswers() {

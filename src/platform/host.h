@@ -25,7 +25,7 @@ void StopHost();  // shows the last frame and puts the terminal back; safe to ca
 bool StartTerminalHost(std::FILE* input, std::FILE* output);
 
 // One notice of the program, in its own words. Plain: one line on standard
-// error with every control byte escaped. Terminal: nothing, the screen shows it.
+// error, escaped for the locale (EscapeForLocale). Terminal: nothing, the screen shows it.
 void HostNotice(std::string_view line);
 
 // The text with every byte below 20h and from 7Fh up written as \xHH, so
@@ -54,6 +54,10 @@ enum class AnswerSource : std::uint8_t {
 // standard input is a terminal; piped answers stay silent.
 void HostShowQuestion(std::string_view question);
 AnswerSource HostTakeAnswerLine(FixedText<255>& answer);
+// Whether typed keys stand for Unicode characters that answers carry as UTF-8
+// (a terminal under a UTF-8 locale): the key is the character's CP437 glyph.
+// Otherwise a key is the byte typed, and answers carry it as it stands.
+bool HostTypesUtf8();
 [[noreturn]] void HostEndOfAnswers();  // a clear message, then the run ends with status 2
 
 void HostDelay(unsigned milliseconds);

@@ -34,7 +34,6 @@
 
 namespace {
 
-volatile std::sig_atomic_t EndSignal = 0;
 volatile std::sig_atomic_t ResizePending = 0;
 volatile std::sig_atomic_t ResetLength = 0;
 
@@ -47,8 +46,9 @@ struct TerminalHostRecord {
   bool ModesSaved;            // SavedModes holds them
   char ResetBytes[512];       // what puts the terminal back, for the signal handler
   std::uint64_t LastFrameNs;  // monotonic time of the last frame check
+  bool Utf8;                  // the locale is UTF-8: keys are characters, answers UTF-8
 };
-TerminalHostRecord Terminal = {false, nullptr, -1, -1, -1, -1, {}, false, {}, 0};
+TerminalHostRecord Terminal = {false, nullptr, -1, -1, -1, -1, {}, false, {}, 0, false};
 
 // About 60 frames a second.
 constexpr std::uint64_t FrameIntervalNs = 1000000000 / 60;
@@ -87,10 +87,10 @@ void OnSignal(int signal) {
   int savedErrno = errno;
   if (signal == SIGWINCH) {
     ResizePending = 1;
-  } else if (EndSignal != 0) {
+  } else if (EndingSignal != 0) {
     EndFromHandler(signal);
   } else {
-    EndSignal = signal;
+    EndingSignal = signal;
   }
   if (Terminal.WakeWrite >= 0) {
     const char wake = 1;
@@ -157,7 +157,7 @@ void Resize() {
 // A poll point: an ending signal ends the run here, a resize repaints, and
 // the keys that came are queued.
 void ServiceTerminal() {
-  if (EndSignal != 0) EndRun(128 + EndSignal);
+  if (EndingSignal != 0) EndRun(128 + EndingSignal);
   if (ResizePending) Resize();
   DrainTerminalInput();
 }
@@ -178,6 +178,7 @@ bool StartTerminalHost(std::FILE* input, std::FILE* output) {
   if (Terminal.Running) return true;
   std::setlocale(LC_ALL, "");
   bool unicode = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  Terminal.Utf8 = unicode;
   Terminal.InputFd = fileno(input);
   Terminal.OutputFd = fileno(output);
   if (!TerminalCanAddressCursor(Terminal.OutputFd)) return false;
@@ -186,7 +187,7 @@ bool StartTerminalHost(std::FILE* input, std::FILE* output) {
   if (pipe2(wake, O_NONBLOCK | O_CLOEXEC) != 0) return false;
   Terminal.WakeRead = wake[0];
   Terminal.WakeWrite = wake[1];
-  EndSignal = 0;
+  EndingSignal = 0;
   ResizePending = 0;
   InstallSignals();
 
@@ -223,7 +224,7 @@ bool StartTerminalHost(std::FILE* input, std::FILE* output) {
 
 void StopTerminalHost() {
   if (!Terminal.Running) return;
-  if (EndSignal == 0) PresentFrame();
+  if (EndingSignal == 0) PresentFrame();
   Terminal.Running = false;
   endwin();
   delscreen(Terminal.Screen);
@@ -281,6 +282,10 @@ void TerminalDelay(unsigned milliseconds) {
     WaitForEvent(false, static_cast<int>((deadline - now + 999999) / 1000000));
     ServiceTerminal();
   }
+}
+
+bool TerminalTypesUtf8() {
+  return Terminal.Utf8;
 }
 
 void TerminalBeep() {

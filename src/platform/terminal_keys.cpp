@@ -2,6 +2,9 @@
 // 437, or 0 followed by the scan code of an extended key.
 #include <curses.h>
 
+#include <climits>
+#include <cwchar>
+
 #include "platform/cp437.h"
 #include "platform/terminal_host.h"
 
@@ -48,12 +51,28 @@ void QueueExtendedKey(std::uint8_t scan) {
   QueueCodes(0, scan, 2);
 }
 
+// Under a UTF-8 locale a character becomes its CP437 glyph, which the answer
+// turns back into the character's UTF-8; a character with no glyph (or only
+// one of the control codes' glyphs) cannot be shown and is refused with the
+// tone. Under another locale the key is the byte that the locale gives the
+// character, so that the answer holds the bytes typed, as in plain mode.
 void QueueCharacter(char32_t character) {
   if (character == U'\r' || character == U'\n') return QueueKey(13);
   if (character == 0x7F) return QueueKey(8);          // what most terminals send for Backspace
   if (character == 0) return QueueExtendedKey(0x03);  // Ctrl-@, as the PC gives it
-  std::uint8_t glyph;
-  if (UnicodeToCp437(character, glyph)) QueueKey(glyph);
+  if (character < 0x80) return QueueKey(static_cast<std::uint8_t>(character));
+  std::uint8_t key;
+  if (TerminalTypesUtf8()) {
+    if (UnicodeToCp437(character, key) && key >= 0x20) return QueueKey(key);
+  } else {
+    char bytes[MB_LEN_MAX];
+    std::mbstate_t state{};
+    const std::size_t length = std::wcrtomb(bytes, static_cast<wchar_t>(character), &state);
+    if (length == 1) return QueueKey(static_cast<std::uint8_t>(bytes[0]));
+    // A locale without these bytes (the C locale) hands them over as they came.
+    if (character < 0x100) return QueueKey(static_cast<std::uint8_t>(character));
+  }
+  TerminalBeep();
 }
 
 void DrainTerminalInput() {

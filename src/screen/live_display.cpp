@@ -1,11 +1,13 @@
 // The banner window's labels and values, and the echo of each counted line.
-#include <charconv>
+#include <string_view>
 
 #include "analysis/log_scan.h"
 #include "analysis/tally.h"
 #include "control/run_settings.h"
 #include "platform/console.h"
 #include "platform/machine.h"
+#include "platform/short_count.h"
+#include "platform/utf8.h"
 #include "screen/screen.h"
 #include "screen/screen_layout.h"
 #include "video/video.h"
@@ -39,10 +41,20 @@ void WriteAtCursor(std::uint8_t row, std::uint8_t col, std::string_view text) {
   ConsoleWrite(text);
 }
 
-void WriteNumberAt(std::uint8_t row, std::uint8_t col, TallyCount value) {
-  char digits[24];
-  const auto written = std::to_chars(digits, digits + sizeof digits, value);
-  WriteAtCursor(row, col, std::string_view(digits, static_cast<std::size_t>(written.ptr - digits)));
+// A counter keeps to the five columns before the next label. Up to 99999 it
+// only grows in length; from there on its short form may shrink (99999 to
+// 100k, 9999k to 10M), so it is written in the whole field, blanks after it.
+FixedText<ShortCountWidth> CounterText(TallyCount value) {
+  FixedText<ShortCountWidth> text = ShortCount(value);
+  if (value > 99999)
+    while (text.Length < ShortCountWidth) text.Append(" ");
+  return text;
+}
+
+std::size_t WriteCounterAt(std::uint8_t row, std::uint8_t col, TallyCount value) {
+  const FixedText<ShortCountWidth> text = CounterText(value);
+  WriteAtCursor(row, col, text.View());
+  return text.Length;
 }
 
 // The counters as the banner shows them since the last DrawLabels. Nothing
@@ -58,24 +70,31 @@ ShownCountersRecord ShownCounters;
 // A name longer than this runs on into the counter rows, where every value
 // must be written again over it.
 constexpr std::size_t NameRoomOnRow2 = 59;
+// The banner shows a name's first 80 characters, the room the field always
+// had (row 2 and the start of row 3): a longer one would cover every label
+// or scroll the banner. The report and the notices carry the whole name.
+constexpr std::size_t BannerNameCharacters = 80;
 
-std::uint8_t DigitsOf(TallyCount value) {
-  std::uint8_t digits = 1;
-  for (; value >= 10; value /= 10) ++digits;
-  return digits;
+std::string_view BannerName() {
+  const std::string_view name = RunSettings.LogFileName.View();
+  if (name.size() <= NameRoomOnRow2) return name;  // no more characters than bytes
+  return name.substr(0, BytesOfFirstCharacters(name, BannerNameCharacters));
 }
 
-void WriteCounters() {
-  const bool all = !ShownCounters.Valid || RunSettings.LogFileName.Length > NameRoomOnRow2;
+bool NameRunsOntoRow3(std::string_view shown) {
+  return shown.size() > NameRoomOnRow2 && CharacterCount(shown) > NameRoomOnRow2;
+}
+
+void WriteCounters(bool all) {
   for (std::size_t i = 0; i < std::size(TallyCounters); ++i) {
     const TallyCount value = Tally.*TallyCounters[i];
     if (!all && ShownCounters.Values[i] == value) continue;
-    WriteNumberAt(static_cast<std::uint8_t>(3 + i / 4), ValueCols[i % 4], value);
+    WriteCounterAt(static_cast<std::uint8_t>(3 + i / 4), ValueCols[i % 4], value);
     ShownCounters.Values[i] = value;
   }
   ShownCounters.Valid = true;
   // The cursor stays where writing the last value leaves it, written or not.
-  GotoRowCol(7, static_cast<std::uint8_t>(ValueCols[1] + DigitsOf(Tally.Orig_Count)));
+  GotoRowCol(7, static_cast<std::uint8_t>(ValueCols[1] + CounterText(Tally.Orig_Count).Length));
 }
 
 }  // namespace
@@ -94,11 +113,14 @@ void ShowTally() {
   AccessWindow(BannerWindowName);
   HideCursor();
   ConsoleSetForeground(ValueColour);
-  WriteAtCursor(2, 2, RunSettings.BbsCall.View());
-  WriteAtCursor(2, 21, RunSettings.LogFileName.View());
+  GotoRowCol(2, 2);
+  ConsoleWriteName(RunSettings.BbsCall.View());
+  GotoRowCol(2, 21);
+  const std::string_view name = BannerName();
+  ConsoleWriteName(name);
   WriteAtCursor(2, 54, Tally.Year.View());
   WriteAtCursor(2, 74, Tally.Month.View());
-  WriteCounters();
+  WriteCounters(!ShownCounters.Valid || NameRunsOntoRow3(name));
   AccessWindow(EntriesWindowName);
   ConsoleSetForeground(static_cast<std::uint8_t>(Tally.LineColour));
   ConsoleWrite(LogLine.View());

@@ -1,5 +1,6 @@
 // The boxed notices: an entry the classifier does not know, a missing log
 // file, a missing list. In plain mode each is one line on standard error.
+#include <cstring>
 #include <string>
 
 #include "analysis/log_scan.h"
@@ -18,15 +19,41 @@ namespace {
 constexpr char Bell = 7;
 
 // Rings, then writes the text on the notice's last interior line, so that what
-// stays visible is the text's last wrapped part.
-void RingAndWrite(std::string_view text, std::string_view tail) {
+// stays visible is the text's last wrapped part. A name is shown by its
+// characters (ConsoleWriteName); a log line by the glyphs of its bytes.
+void RingAndWrite(std::string_view text, std::string_view tail, bool textIsName = false) {
   ConsoleWriteChar(Bell);
   ConsoleNewLine();
-  ConsoleWrite(text);
+  if (textIsName) {
+    ConsoleWriteName(text);
+  } else {
+    ConsoleWrite(text);
+  }
   ConsoleWrite(tail);
   ConsoleNewLine();
   ConsoleDelay(NoticeMilliseconds);
   CloseWindow();
+}
+
+void ShowFileNotice(std::string_view name, std::string_view tail) {
+  if (Pc.Host == HostKind::Plain) {
+    HostNotice(std::string(name) + std::string(tail));
+    return;
+  }
+  OpenWindow(10, 25, 4, 30, YellowOnRed, YellowOnRed, DoubleFrame, NoticeWindowName);
+  RingAndWrite(name, tail, true);
+}
+
+std::string ReasonTail(int osError) {
+  return std::string(": ") + std::strerror(osError);
+}
+
+void ShowListNotice(std::string_view name, std::string_view tail) {
+  HostNotice(std::string(name) + std::string(tail));
+  ConsoleWriteName(name);
+  ConsoleWrite(tail);
+  ConsoleNewLine();
+  ConsoleDelay(MissingListMilliseconds);
 }
 
 }  // namespace
@@ -48,17 +75,18 @@ void ShowMissingFile() {
 
 void ShowMissingFile(std::string_view name) {
   ++NoticeCounts.Missing;
-  if (Pc.Host == HostKind::Plain) {
-    HostNotice(std::string(name) + " DOES NOT EXIST");
-    return;
-  }
-  OpenWindow(10, 25, 4, 30, YellowOnRed, YellowOnRed, DoubleFrame, NoticeWindowName);
-  RingAndWrite(name, " DOES NOT EXIST");
+  ShowFileNotice(name, " DOES NOT EXIST");
+}
+
+void ShowUnreadableFile(std::string_view name, int osError) {
+  ++NoticeCounts.Unreadable;
+  ShowFileNotice(name, ReasonTail(osError));
 }
 
 void ShowMissingList() {
-  HostNotice("List DOES NOT EXIST");
-  ConsoleWrite("List DOES NOT EXIST");
-  ConsoleNewLine();
-  ConsoleDelay(MissingListMilliseconds);
+  ShowListNotice("List", " DOES NOT EXIST");
+}
+
+void ShowUnreadableList(std::string_view name, int osError) {
+  ShowListNotice(name, ReasonTail(osError));
 }

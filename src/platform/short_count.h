@@ -1,0 +1,13 @@
+// A count in a field of five columns, as the banner and other tables show
+// counters: exact up to 99999, then in thousands with 'k' (100k to 9999k),
+// millions with 'M' (10M to 9999M) and on by thousands (G, T, P, E). Never
+// more than five characters; the count is cut down, never rounded up.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/fixed_text.h"
+
+constexpr std::size_t ShortCountWidth = 5;
+
+FixedText<ShortCountWidth> ShortCount(std::uint64_t count);
