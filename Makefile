@@ -1,10 +1,14 @@
 # Thin wrappers over CMake + Ninja.
-BUILD      ?= build
-ASAN_BUILD ?= build-asan
-JOBS       ?= $(shell nproc)
-CMAKE_GEN  := -G Ninja
+BUILD       ?= build
+ASAN_BUILD  ?= build-asan
+CLANG_BUILD ?= build-clang
+JOBS        ?= $(shell nproc)
+# WERROR=ON makes every warning an error (CI sets it); it takes effect when a
+# build directory is configured, so a fresh one is needed to change it.
+WERROR      ?= OFF
+CMAKE_GEN   := -G Ninja -DKARVELLO_WERROR=$(WERROR)
 
-.PHONY: all build run test test-sanitize bench clean install packages package
+.PHONY: all build run test test-sanitize test-clang bench clean install packages package
 
 all: build
 
@@ -33,6 +37,16 @@ test-sanitize: $(ASAN_BUILD)/build.ninja
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
+# The whole test suite built with clang. Its debug information is DWARF 4,
+# which valgrind reads (clang's default, DWARF 5, it does not).
+$(CLANG_BUILD)/build.ninja: | packages
+	cmake -S . -B $(CLANG_BUILD) $(CMAKE_GEN) -DCMAKE_CXX_COMPILER=clang++ -DKARVELLO_BENCH=OFF \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g -gdwarf-4 -DNDEBUG"
+
+test-clang: $(CLANG_BUILD)/build.ninja
+	cmake --build $(CLANG_BUILD) -j $(JOBS)
+	ctest --test-dir $(CLANG_BUILD) --output-on-failure -j $(JOBS)
+
 bench: build
 	$(BUILD)/bench/karvello_bench
 
@@ -44,10 +58,16 @@ package: build
 	cmake --build $(BUILD) --target package
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(CLANG_BUILD)
 
 # The whole-program comparison with awk and wc -l on generated logs; a few
 # minutes, so not part of `make test`. Options: make bench-compare COMPARE="--no-big".
 .PHONY: bench-compare
 bench-compare: build
 	bench/compare.sh --build $(BUILD) $(COMPARE)
+
+# The ledger's history against mawk on a generated 1,000,000-record ledger;
+# about a minute, not part of `make test`. Options: make bench-history HISTORY="--repeat 9".
+.PHONY: bench-history
+bench-history: build
+	bench/history_compare.sh --build $(BUILD) $(HISTORY)

@@ -109,7 +109,7 @@ void BM_ReadLines(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadLines)->Unit(benchmark::kMillisecond);
 
-using Classifier = void (*)(const FixedText<255>&, TallyRecord&);
+using Classifier = bool (*)(const FixedText<255>&, TallyRecord&);
 
 void BM_Classify(benchmark::State& state, Classifier classify, std::vector<std::string> (*mix)()) {
   std::vector<FixedText<255>> lines;

@@ -1,5 +1,5 @@
-// Lines of a W0RLI log, of the lengths such logs have, and the colours their
-// echo takes: what the display benchmarks put on the screen.
+// Lines of a W0RLI log, of the lengths such logs have, and the kinds the
+// classifier gives them: what the display benchmarks put on the screen.
 #pragma once
 
 #include <cstdint>
@@ -16,5 +16,6 @@ inline constexpr std::string_view EchoLines[] = {
     "F9112041200FD KB0AAA  KEPS.TXT downloaded",
     "X9112041400   N0CALL disconnected",
 };
-inline constexpr std::int16_t EchoColours[] = {ColourYellow, ColourWhite, ColourWhite,  ColourWhite,
-                                               ColourWhite,  ColourCyan,  ColourMagenta};
+inline constexpr LineKind EchoKinds[] = {
+    LineKind::CLine,   LineKind::Message,      LineKind::Message, LineKind::Message,
+    LineKind::Message, LineKind::FileTransfer, LineKind::XLine};

@@ -8,13 +8,14 @@
 #include <string_view>
 
 #include "analysis/log_scan.h"
+#include "analysis/run_settings.h"
 #include "analysis/tally.h"
-#include "control/run_settings.h"
 #include "echo_lines.h"
 #include "platform/console.h"
 #include "platform/machine.h"
-#include "platform/test_host.h"
 #include "screen/screen.h"
+#include "screen/screen_layout.h"
+#include "support/test_host.h"
 #include "video/video.h"
 #include "windows/windows.h"
 
@@ -31,7 +32,7 @@ void StartMainScreen() {
   DrawMainWindows();
   RunSettings.BbsCall = "N0CALL";
   RunSettings.LogFileName = "W0RLI.LOG";
-  RunSettings.BbsType = "W0RLI";
+  RunSettings.BbsType = LogType::W0rli;
   ResetTally();
   Tally.Year = "1991";
   Tally.Month = "12";
@@ -53,7 +54,7 @@ void BM_ShowTally(benchmark::State& state) {
     if (++next == std::size(EchoLines)) next = 0;
     ++Tally.In_Bulletins;
     Tally.Out_Personals += 3;
-    Tally.LineColour = ColourWhite;
+    Tally.Kind = LineKind::Message;
     ShowTally();
   }
   benchmark::DoNotOptimize(Pc.Memory);

@@ -15,14 +15,15 @@
 #include <thread>
 
 #include "analysis/log_scan.h"
+#include "analysis/run_settings.h"
 #include "analysis/tally.h"
-#include "control/run_settings.h"
 #include "echo_lines.h"
 #include "platform/console.h"
 #include "platform/host.h"
 #include "platform/machine.h"
 #include "platform/terminal_host.h"
 #include "screen/screen.h"
+#include "support/machine_counts.h"
 #include "video/video.h"
 #include "windows/windows.h"
 
@@ -122,7 +123,7 @@ void ShowNextLine() {
   for (std::size_t at = 11, number = NextLine; at >= 6; --at, number /= 10) {
     LogLine.Chars[at - 1] = static_cast<char>('0' + number % 10);
   }
-  Tally.LineColour = EchoColours[kind];
+  Tally.Kind = EchoKinds[kind];
   ++NextLine;
   ++Tally.In_Bulletins;
   Tally.Out_Personals += 3;
@@ -131,8 +132,8 @@ void ShowNextLine() {
 
 void ReportFrames(benchmark::State& state, std::uint64_t framesBefore, std::uint64_t cellsBefore,
                   std::uint64_t bytesBefore) {
-  double frames = static_cast<double>(TerminalCounts.Frames - framesBefore);
-  double cells = static_cast<double>(TerminalCounts.CellsWritten - cellsBefore);
+  double frames = static_cast<double>(MachineCounts.Frames - framesBefore);
+  double cells = static_cast<double>(MachineCounts.CellsWritten - cellsBefore);
   double bytes = static_cast<double>(SettledBytes() - bytesBefore);
   state.counters["frames"] = frames;
   state.counters["bytes_per_frame"] = frames > 0 ? bytes / frames : 0;
@@ -155,7 +156,7 @@ bool StartMainScreenOrSkip(benchmark::State& state) {
 void BM_TerminalFrame(benchmark::State& state) {
   const auto linesPerFrame = state.range(0);
   if (!StartMainScreenOrSkip(state)) return;
-  const std::uint64_t frames = TerminalCounts.Frames, cells = TerminalCounts.CellsWritten;
+  const std::uint64_t frames = MachineCounts.Frames, cells = MachineCounts.CellsWritten;
   const std::uint64_t bytes = SettledBytes();
   for (auto _ : state) {
     state.PauseTiming();
@@ -172,13 +173,13 @@ BENCHMARK(BM_TerminalFrame)->Arg(0)->Arg(15)->Unit(benchmark::kMicrosecond);
 // the cost of one counted line in the live display, its share of the frames included.
 void BM_ShowTallyOnTerminal(benchmark::State& state) {
   if (!StartMainScreenOrSkip(state)) return;
-  const std::uint64_t frames = TerminalCounts.Frames, cells = TerminalCounts.CellsWritten;
+  const std::uint64_t frames = MachineCounts.Frames, cells = MachineCounts.CellsWritten;
   const std::uint64_t bytes = SettledBytes();
   for (auto _ : state) ShowNextLine();
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
   ReportFrames(state, frames, cells, bytes);
   state.counters["frames_per_s"] = benchmark::Counter(
-      static_cast<double>(TerminalCounts.Frames - frames), benchmark::Counter::kIsRate);
+      static_cast<double>(MachineCounts.Frames - frames), benchmark::Counter::kIsRate);
   StopMainScreenOnTerminal();
 }
 BENCHMARK(BM_ShowTallyOnTerminal)->MinTime(1.0);

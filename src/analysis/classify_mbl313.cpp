@@ -3,7 +3,6 @@
 #include "analysis/classifiers.h"
 #include "analysis/line_fields.h"
 #include "analysis/message_codes.h"
-#include "screen/screen.h"
 
 namespace {
 
@@ -39,16 +38,17 @@ constexpr MessageCodeTable MessageCodes = MakeMessageCodeTable(MessageBlocks);
 
 }  // namespace
 
-void ClassifyMbl313Line(const FixedText<255>& logLine, TallyRecord& tally) {
+bool ClassifyMbl313Line(const FixedText<255>& logLine, TallyRecord& tally) {
   std::string_view line = logLine.View();
   std::string_view code = LineField(line, 12, 2);
-  tally.LineColour = ColourLightGreen;
+  bool unknown = false;
+  tally.Kind = LineKind::Other;
 
   if (CharAt(line, 1, 'C')) {
-    tally.LineColour = ColourYellow;
+    tally.Kind = LineKind::CLine;
   } else if (CharAt(line, 1, 'T') || CharAt(line, 1, 'M')) {
-    tally.LineColour = ColourWhite;
-    if (CountMessageCode(MessageCodes, code, tally)) ShowUnrecognizedEntry();
+    tally.Kind = LineKind::Message;
+    unknown = CountMessageCode(MessageCodes, code, tally);
   }
 
   if (CharAt(line, 1, 'F')) CountFileTransferLetter(line, tally);
@@ -56,16 +56,17 @@ void ClassifyMbl313Line(const FixedText<255>& logLine, TallyRecord& tally) {
   if (CharAt(line, 1, 'Y')) {
     if (code == "YU") {
       ++tally.Yapp_uploads;
-      tally.LineColour = ColourLightBlue;
+      tally.Kind = LineKind::YappTransfer;
     } else if (code == "YD") {
       ++tally.Yapp_downloads;
-      tally.LineColour = ColourLightBlue;
+      tally.Kind = LineKind::YappTransfer;
     } else if (code != "YW") {
-      ShowUnrecognizedEntry();
+      unknown = true;
     }
   }
 
   if (CharAt(line, 1, 'F')) CountFileTransferCode(code, tally);
 
-  if (CharAt(line, 1, 'X')) tally.LineColour = ColourMagenta;
+  if (CharAt(line, 1, 'X')) tally.Kind = LineKind::XLine;
+  return unknown;
 }

@@ -48,11 +48,11 @@ void CountByTypeLetter(char letter, TallyCount& bulletins, TallyCount& personals
 
 }  // namespace
 
-void ClassifyMbl512Line(const FixedText<255>& logLine, TallyRecord& tally) {
+bool ClassifyMbl512Line(const FixedText<255>& logLine, TallyRecord& tally) {
   std::string_view line = logLine.View();
   std::string_view code = LineField(line, 11, 2);
 
-  tally.LineColour = CharAt(line, 11, 'M') ? ColourWhite : ColourLightGreen;
+  tally.Kind = CharAt(line, 11, 'M') ? LineKind::Message : LineKind::Other;
 
   if (code == "M<" || code == "MS")
     CountByTypeLetter(TypeLetter(line), tally.In_Bulletins, tally.In_Personals, tally.In_Traffic,
@@ -72,15 +72,16 @@ void ClassifyMbl512Line(const FixedText<255>& logLine, TallyRecord& tally) {
   else if (code == "MR" || code == "MV")
     ++tally.Out_Bulletins;
 
-  if (at11 == 'X' && FirstOccursAt11(line, "X")) tally.LineColour = ColourMagenta;
-  if (at11 == 'C' && FirstOccursAt11(line, "C")) tally.LineColour = ColourYellow;
+  if (at11 == 'X' && FirstOccursAt11(line, "X")) tally.Kind = LineKind::XLine;
+  if (at11 == 'C' && FirstOccursAt11(line, "C")) tally.Kind = LineKind::CLine;
   if (at11 == 'Y' && FirstOccursAt11(line, "YYU")) {
     ++tally.Yapp_uploads;
-    tally.LineColour = ColourLightBlue;
+    tally.Kind = LineKind::YappTransfer;
   }
   if (at11 == 'Y' && FirstOccursAt11(line, "YYD")) {
     ++tally.Yapp_downloads;
-    tally.LineColour = ColourLightBlue;
+    tally.Kind = LineKind::YappTransfer;
   }
   CountFileTransferCode(code, tally);
+  return false;
 }

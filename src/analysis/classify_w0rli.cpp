@@ -2,7 +2,6 @@
 #include "analysis/classifiers.h"
 #include "analysis/line_fields.h"
 #include "analysis/message_codes.h"
-#include "screen/screen.h"
 
 namespace {
 
@@ -35,16 +34,17 @@ constexpr MessageCodeTable MessageCodes = MakeMessageCodeTable(MessageBlocks);
 
 }  // namespace
 
-void ClassifyW0rliLine(const FixedText<255>& logLine, TallyRecord& tally) {
+bool ClassifyW0rliLine(const FixedText<255>& logLine, TallyRecord& tally) {
   std::string_view line = logLine.View();
   std::string_view code = LineField(line, 12, 2);
-  tally.LineColour = ColourLightGreen;
+  bool unknown = false;
+  tally.Kind = LineKind::Other;
 
   if (CharAt(line, 1, 'C')) {
-    tally.LineColour = ColourYellow;
+    tally.Kind = LineKind::CLine;
   } else if (CharAt(line, 1, 'M')) {
-    tally.LineColour = ColourWhite;
-    if (CountMessageCode(MessageCodes, code, tally)) ShowUnrecognizedEntry();
+    tally.Kind = LineKind::Message;
+    unknown = CountMessageCode(MessageCodes, code, tally);
   }
 
   if (CharAt(line, 1, 'F')) {
@@ -52,5 +52,6 @@ void ClassifyW0rliLine(const FixedText<255>& logLine, TallyRecord& tally) {
     CountFileTransferCode(code, tally);
   }
 
-  if (CharAt(line, 1, 'X')) tally.LineColour = ColourMagenta;
+  if (CharAt(line, 1, 'X')) tally.Kind = LineKind::XLine;
+  return unknown;
 }

@@ -2,16 +2,14 @@
 
 #include "analysis/classifiers.h"
 #include "analysis/line_date.h"
+#include "analysis/run_settings.h"
 #include "analysis/tally.h"
-#include "control/run_settings.h"
 #include "platform/console.h"
 #include "platform/run_end.h"
-#include "report/report.h"
-#include "screen/screen.h"
-#include "windows/windows.h"
 
 FixedText<255> LogLine;
 TextFile LogFile;
+ScanEventsRecord ScanEvents;
 
 namespace {
 
@@ -33,80 +31,44 @@ bool IsBlankLine(const FixedText<255>& line) {
 void SettleAutoType(const FixedText<255>& line) {
   char first = line.At(1);
   if (first >= '0' && first <= '9') {
-    RunSettings.BbsType = "MBL512";
+    RunSettings.BbsType = LogType::Mbl512;
     Tally.Year = RunSettings.TypedYear;
   } else {
-    RunSettings.BbsType = "MBL313";
+    RunSettings.BbsType = LogType::Mbl313;
   }
 }
 
-void CloseMonth() {
-  ClearWindow();
-  WriteReportRecord();
-  ResetTally();
-  DrawLabels();
-}
-
-// The log type as the line loop needs it, worked out once per file (and once
-// more when an AUTO log settles) rather than compared as a text on every line.
-enum class LineFormat : std::uint8_t { Auto, W0rli, Mbl313, Mbl512, None };
-
-LineFormat FormatOf(const FixedText<10>& bbsType) {
-  if (bbsType == "AUTO") return LineFormat::Auto;
-  if (bbsType == "MBL512") return LineFormat::Mbl512;
-  if (bbsType == "MBL313") return LineFormat::Mbl313;
-  if (bbsType == "W0RLI") return LineFormat::W0rli;
-  return LineFormat::None;
-}
-
-void Classify(LineFormat format, const FixedText<255>& line) {
+// True when the line's code is unknown to its format.
+bool Classify(LogType format, const FixedText<255>& line) {
   switch (format) {
-    case LineFormat::Mbl512:
-      ClassifyMbl512Line(line, Tally);
-      break;
-    case LineFormat::Mbl313:
-      ClassifyMbl313Line(line, Tally);
-      break;
-    case LineFormat::W0rli:
-      ClassifyW0rliLine(line, Tally);
-      break;
-    case LineFormat::Auto:
-    case LineFormat::None:
+    case LogType::Mbl512:
+      return ClassifyMbl512Line(line, Tally);
+    case LogType::Mbl313:
+      return ClassifyMbl313Line(line, Tally);
+    case LogType::W0rli:
+      return ClassifyW0rliLine(line, Tally);
+    case LogType::Auto:
       break;
   }
-}
-
-// An extended key comes as 0 and its scan code; both halves are one key, so a
-// discarded key never leaves its scan code behind to be read as another key.
-std::uint8_t ReadWholeKey() {
-  std::uint8_t key = ConsoleReadKey();
-  if (key == 0 && ConsoleKeyWaiting()) ConsoleReadKey();
-  return key;
-}
-
-void PauseOnSpaceBar() {
-  if (!ConsoleKeyWaiting()) return;
-  if (ReadWholeKey() != ' ') return;
-  WindowTitle(TitleBottomBorder, TitleCentred, StartDisplayText);
-  ConsoleWaitForKey();
-  WindowTitle(TitleBottomBorder, TitleCentred, StopDisplayText);
-  ReadWholeKey();
+  return false;
 }
 
 }  // namespace
 
 void ScanLogFile() {
-  LineFormat format = FormatOf(RunSettings.BbsType);
-  bool yearInLine = YearInLine(RunSettings.BbsType);
+  // The format and where the year lies are worked out once per file (and once
+  // more when an AUTO log settles), not on every line.
+  LogType format = RunSettings.BbsType;
+  bool yearInLine = YearInLine(format);
   while (!LogFileAtEnd()) {
     ReadTextLine(LogFile, LogLine);
     EndOnReadFailure();
     if (IsBlankLine(LogLine)) continue;
 
-    if (format == LineFormat::Auto) {
+    if (format == LogType::Auto) {
       SettleAutoType(LogLine);
-      format = FormatOf(RunSettings.BbsType);
-      yearInLine = YearInLine(RunSettings.BbsType);
+      format = RunSettings.BbsType;
+      yearInLine = YearInLine(format);
     }
 
     // The date goes straight from the line into the tally, with no copy in
@@ -114,14 +76,14 @@ void ScanLogFile() {
     const std::string_view lineMonth = LineMonth(LogLine.View(), yearInLine);
     if (Tally.TallyMonth == "00") Tally.TallyMonth = lineMonth;
     if (!(Tally.TallyMonth == lineMonth)) {
-      CloseMonth();  // the record still carries the finished month's date
+      ScanEvents.MonthClosed();  // the record still carries the finished month's date
       Tally.TallyMonth = lineMonth;
     }
     if (yearInLine) SetLineYear(LogLine.View(), Tally.Year);
     Tally.Month = lineMonth;
 
-    Classify(format, LogLine);
-    ShowTally();
-    PauseOnSpaceBar();
+    if (Classify(format, LogLine)) ScanEvents.UnknownCode();
+    ScanEvents.LineCounted();
+    if (ConsoleKeyWaiting()) ScanEvents.KeyWaiting();
   }
 }

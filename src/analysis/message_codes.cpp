@@ -10,9 +10,9 @@ void CountFileTransferLetter(std::string_view line, TallyRecord& tally) {
 void CountFileTransferCode(std::string_view code, TallyRecord& tally) {
   if (code == "FD") {
     ++tally.File_downloads;
-    tally.LineColour = ColourCyan;
+    tally.Kind = LineKind::FileTransfer;
   } else if (code == "FU") {
     ++tally.File_uploads;
-    tally.LineColour = ColourCyan;
+    tally.Kind = LineKind::FileTransfer;
   }
 }

@@ -42,14 +42,14 @@ struct MessageCodeTable {
   static constexpr std::uint8_t CountsNothing = 0xFF;
   static constexpr std::size_t MaxRows = 8;
   std::uint8_t RowOf[256];  // by code letter: its row, or NoRow
-  std::uint8_t RuleOf[MaxRows]
-                     [256];          // by row and second character: counter index + 1, or the above
+  // By row and second character: counter index + 1, NotListed or CountsNothing.
+  std::uint8_t RuleOf[MaxRows][256];
   std::uint8_t FallbackOf[MaxRows];  // counter index of each row's fallback
 };
 
 constexpr std::uint8_t CounterIndex(TallyCount TallyRecord::*counter) {
   for (std::uint8_t i = 0; i < std::size(TallyCounters); ++i)
-    if (TallyCounters[i] == counter) return i;
+    if (TallyCounters[i].Member == counter) return i;
   throw "not a counter of the tally";
 }
 
@@ -77,7 +77,7 @@ constexpr MessageCodeTable MakeMessageCodeTable(const CodeBlock (&blocks)[Blocks
 }
 
 // Counts one message line's command code. Returns true when the code was
-// unknown to its block, so that the caller raises the notice; a code whose
+// unknown to its block, so that the notice is raised; a code whose
 // letter picks no block counts nothing and asks for no notice.
 inline bool CountMessageCode(const MessageCodeTable& table, std::string_view code,
                              TallyRecord& tally) {
@@ -88,17 +88,17 @@ inline bool CountMessageCode(const MessageCodeTable& table, std::string_view cod
                                 ? table.RuleOf[row][static_cast<unsigned char>(code[1])]
                                 : MessageCodeTable::NotListed;
   if (rule == MessageCodeTable::NotListed) {
-    ++(tally.*TallyCounters[table.FallbackOf[row]]);
+    ++(tally.*TallyCounters[table.FallbackOf[row]].Member);
     return true;
   }
-  if (rule != MessageCodeTable::CountsNothing) ++(tally.*TallyCounters[rule - 1]);
+  if (rule != MessageCodeTable::CountsNothing) ++(tally.*TallyCounters[rule - 1].Member);
   return false;
 }
 
 // File transfers by their letter at position 12 of an "F" line ("D" or "U"):
-// counted, the colour left as it is.
+// counted, the line's kind left as it is.
 void CountFileTransferLetter(std::string_view line, TallyRecord& tally);
 
-// File transfers by their whole command code, "FD" or "FU": counted and
-// echoed in cyan.
+// File transfers by their whole command code, "FD" or "FU": counted, and the
+// line's kind FileTransfer.
 void CountFileTransferCode(std::string_view code, TallyRecord& tally);

@@ -4,6 +4,6 @@ TallyRecord Tally;
 
 void ResetTally() {
   Tally.TallyMonth = "00";
-  for (TallyCount TallyRecord::*counter : TallyCounters) Tally.*counter = 0;
-  Tally.LineColour = ColourRed;
+  for (const TallyCounter& counter : TallyCounters) Tally.*counter.Member = 0;
+  Tally.Kind = LineKind::AfterReset;
 }

@@ -1,24 +1,29 @@
-// The tally of the month being counted: eighteen counters, the colour of the
-// current line's echo, the month the counters belong to and the date of the
-// last counted line. One for the whole run.
+// The tally of the month being counted: eighteen counters, the kind of the
+// current line, the month the counters belong to and the date of the last
+// counted line. One for the whole run. TallyCounters is the one list of the
+// counters: the report's columns and the banner's labels are made from it.
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "platform/fixed_text.h"
-
-// PC text colours in which a line is echoed.
-constexpr std::int16_t ColourCyan = 3;         // file transfers
-constexpr std::int16_t ColourRed = 4;          // right after a reset
-constexpr std::int16_t ColourMagenta = 5;      // X lines
-constexpr std::int16_t ColourLightBlue = 9;    // YAPP transfers
-constexpr std::int16_t ColourLightGreen = 10;  // every other line
-constexpr std::int16_t ColourYellow = 14;      // C lines
-constexpr std::int16_t ColourWhite = 15;       // message lines
 
 // Counters are 64 bits wide so that they hold the exact count of any log
 // and never wrap; the report writes them as they stand.
 using TallyCount = std::uint64_t;
+
+// What the current line records, as far as its echo tells; the screen shows
+// each kind in a colour of its own.
+enum class LineKind : std::uint8_t {
+  AfterReset,    // no line classified since the tally was reset
+  Other,         // every line that no rule below takes
+  Message,       // a message line
+  CLine,         // record type C
+  XLine,         // record type X
+  FileTransfer,  // a file upload or download by its command code
+  YappTransfer,  // a YAPP upload or download
+};
 
 struct TallyRecord {
   TallyCount In_Bulletins;
@@ -39,23 +44,46 @@ struct TallyRecord {
   TallyCount File_downloads;
   TallyCount Reject_Count;
   TallyCount Orig_Count;
-  std::int16_t LineColour;  // colour of the current line's echo, 0 to 15
+  LineKind Kind;            // kind of the current line, for its echo
   FixedText<2> TallyMonth;  // month of the counters; "00" for none since the reset
   FixedText<4> Year;        // year of the last counted line (or the operator's)
   FixedText<2> Month;       // month of the last counted line
 };
 extern TallyRecord Tally;
 
-// The eighteen counters in report and screen order.
-constexpr TallyCount TallyRecord::*TallyCounters[18] = {
-    &TallyRecord::In_Bulletins,   &TallyRecord::In_Personals,   &TallyRecord::In_Traffic,
-    &TallyRecord::In_Others,      &TallyRecord::Out_Bulletins,  &TallyRecord::Out_Personals,
-    &TallyRecord::Out_Traffic,    &TallyRecord::Out_Others,     &TallyRecord::FWD_Bulletins,
-    &TallyRecord::FWD_Personals,  &TallyRecord::FWD_Traffic,    &TallyRecord::FWD_Others,
-    &TallyRecord::Yapp_uploads,   &TallyRecord::Yapp_downloads, &TallyRecord::File_uploads,
-    &TallyRecord::File_downloads, &TallyRecord::Reject_Count,   &TallyRecord::Orig_Count,
+// One row per counter, in report and screen order. The name is the report's
+// column and the banner's label; the label and the value share a row.
+struct TallyCounter {
+  TallyCount TallyRecord::*Member;
+  std::string_view Name;
+  std::uint8_t Row;       // banner row, absolute on the screen
+  std::uint8_t LabelCol;  // where the label starts
+  std::uint8_t ValueCol;  // where the value starts
 };
 
-// Starts a fresh tally: counters 0, LineColour red, TallyMonth "00".
+// clang-format off
+constexpr TallyCounter TallyCounters[18] = {
+    {&TallyRecord::In_Bulletins,   "In_Bulletins",   3,  2, 16},
+    {&TallyRecord::In_Personals,   "In_Personals",   3, 21, 36},
+    {&TallyRecord::In_Traffic,     "In_Traffic",     3, 41, 54},
+    {&TallyRecord::In_Others,      "In_Others",      3, 59, 74},
+    {&TallyRecord::Out_Bulletins,  "Out_Bulletins",  4,  2, 16},
+    {&TallyRecord::Out_Personals,  "Out_Personals",  4, 21, 36},
+    {&TallyRecord::Out_Traffic,    "Out_Traffic",    4, 41, 54},
+    {&TallyRecord::Out_Others,     "Out_Others",     4, 59, 74},
+    {&TallyRecord::FWD_Bulletins,  "FWD_Bulletins",  5,  2, 16},
+    {&TallyRecord::FWD_Personals,  "FWD_Personals",  5, 21, 36},
+    {&TallyRecord::FWD_Traffic,    "FWD_Traffic",    5, 41, 54},
+    {&TallyRecord::FWD_Others,     "FWD_Others",     5, 59, 74},
+    {&TallyRecord::Yapp_uploads,   "Yapp_uploads",   6,  2, 16},
+    {&TallyRecord::Yapp_downloads, "Yapp_downloads", 6, 21, 36},
+    {&TallyRecord::File_uploads,   "File_uploads",   6, 41, 54},
+    {&TallyRecord::File_downloads, "File_downloads", 6, 59, 74},
+    {&TallyRecord::Reject_Count,   "Reject_Count",   7,  2, 16},
+    {&TallyRecord::Orig_Count,     "Orig_Count",     7, 21, 36},
+};
+// clang-format on
+
+// Starts a fresh tally: counters 0, Kind AfterReset, TallyMonth "00".
 // Year and Month are kept: they still date the tally being written out.
 void ResetTally();

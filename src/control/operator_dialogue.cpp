@@ -2,9 +2,9 @@
 // An answer given on the command line is taken as it is and not asked.
 #include "control/operator_dialogue.h"
 
+#include "analysis/run_settings.h"
 #include "analysis/tally.h"
 #include "control/command_line.h"
-#include "control/run_settings.h"
 #include "platform/console.h"
 #include "platform/utf8.h"
 #include "report/report.h"
@@ -26,30 +26,31 @@ void TakeCall(std::string_view call) {
   RunSettings.ReportFileName = ReportFileNameFor(RunSettings.BbsCall.View());
 }
 
+struct MenuEntry {
+  long Number;
+  LogType Type;
+};
+constexpr MenuEntry LogTypeMenu[] = {
+    {1, LogType::W0rli},
+    {2, LogType::Auto},
+    {3, LogType::Mbl313},
+    {5, LogType::Mbl512},
+};
+
+// False for a number the menu does not hold.
 bool TakeLogType(long number) {
-  switch (number) {
-    case 1:
-      RunSettings.BbsType = "W0RLI";
-      break;
-    case 2:
-      RunSettings.BbsType = "AUTO";
-      break;
-    case 3:
-      RunSettings.BbsType = "MBL313";
-      break;
-    case 5:
-      RunSettings.BbsType = "MBL512";
-      break;
-    default:
-      return false;
+  for (const MenuEntry& entry : LogTypeMenu) {
+    if (entry.Number == number) {
+      RunSettings.BbsType = entry.Type;
+      return true;
+    }
   }
-  RunSettings.LogTypeChoice = static_cast<std::int16_t>(number);
-  return true;
+  return false;
 }
 
 void TakeYear(std::string_view year) {
   Tally.Year = year;
-  if (RunSettings.BbsType == "AUTO") RunSettings.TypedYear = Tally.Year;
+  if (RunSettings.BbsType == LogType::Auto) RunSettings.TypedYear = Tally.Year;
 }
 
 // A list name given as an option that is longer than its text is refused
@@ -61,18 +62,17 @@ void TakeGivenListName(std::string_view name) {
 
 // Asks the menu until one of its numbers comes back.
 void AskLogType() {
-  while (RunSettings.LogTypeChoice == 0) {
+  for (;;) {
     ConsoleWrite("W0RLI (1), WA7MBL Auto (2), MBL313 (3), MBL512 (5)");
     ConsoleNewLine();
     ConsoleWrite("What log type 1, 2, 3 or 5 ? ");
     long number = 0;
-    if (!ConsoleReadNumber(number) || number > 5 || number < 0) number = 0;
-    TakeLogType(number);
+    if (ConsoleReadNumber(number) && TakeLogType(number)) return;
   }
 }
 
 bool YearWanted() {
-  return RunSettings.BbsType == "AUTO" || RunSettings.BbsType == "MBL512";
+  return RunSettings.BbsType == LogType::Auto || RunSettings.BbsType == LogType::Mbl512;
 }
 
 bool ListGiven() {
@@ -122,7 +122,9 @@ void OperatorDialogue() {
     AskWhatIsNotGiven();
     return;
   }
-  OpenWindow(11, 5, 10, 70, WhiteOnBlack, WhiteOnBlack, DoubleFrame, DialogueWindowName);
+  const WindowPlace& place = DialogueWindowPlace;
+  OpenWindow(place.Top, place.Left, place.Rows, place.Cols, WhiteOnBlack, WhiteOnBlack, DoubleFrame,
+             DialogueWindowName);
   ShowCursor();
   AskWhatIsNotGiven();
   CloseWindow();

@@ -8,11 +8,12 @@
 #include <string_view>
 
 #include "analysis/log_scan.h"
+#include "analysis/run_settings.h"
 #include "analysis/tally.h"
 #include "control/command_line.h"
 #include "control/file_exists.h"
 #include "control/operator_dialogue.h"
-#include "control/run_settings.h"
+#include "control/scan_events.h"
 #include "platform/console.h"
 #include "platform/dos_names.h"
 #include "platform/host.h"
@@ -78,7 +79,7 @@ void SkipMissing(std::string_view name) {
 // file that is there but cannot be opened is skipped as a missing one is,
 // with the reason in its notice.
 void TakeLogEntry() {
-  if (RunSettings.AutoType) RunSettings.BbsType = "AUTO";
+  if (RunSettings.AutoType) RunSettings.BbsType = LogType::Auto;
   LocateDosName(RunSettings.LogFileName.View(), OpenName);
   const int error = FileOpenError(OpenName);
   if (error == 0) {
@@ -95,7 +96,7 @@ void TakeLogEntry() {
 // another file, and the record would carry a name never given.
 void TakeLogName(std::string_view name) {
   if (name.size() > FileNameCapacity) {
-    if (RunSettings.AutoType) RunSettings.BbsType = "AUTO";
+    if (RunSettings.AutoType) RunSettings.BbsType = LogType::Auto;
     SkipMissing(name);
     return;
   }
@@ -158,7 +159,8 @@ void RunSequence() {
   InitWindows(WhiteOnBlack, true);
   DrawMainWindows();
   OperatorDialogue();
-  RunSettings.AutoType = RunSettings.BbsType == "AUTO";
+  RunSettings.AutoType = RunSettings.BbsType == LogType::Auto;
+  ConnectScanEvents();
 
   if (CommandLine.LogCount > 0) {
     WalkLogArguments();
@@ -194,7 +196,7 @@ int RunKarvello(int argc, char** argv) {
   // The screen is gone once the terminal is put back; one line on the
   // shell's screen then tells what the run did. Plain runs print nothing
   // more: cron mails whatever a job prints.
-  if (Pc.Host == HostKind::Terminal) {
+  if (Pc.Host == &TerminalHost) {
     StopHost();
     const std::string line = EscapeForLocale(ClosingLine()) + "\n";
     std::fwrite(line.data(), 1, line.size(), stdout);

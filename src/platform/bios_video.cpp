@@ -50,15 +50,15 @@ void BiosSetMode(std::uint8_t mode, bool keepMemory) {
   const std::uint8_t columns = ColumnsOfMode(mode);
   PokeByte(BiosDataSegment, BiosVideoMode, mode);
   PokeWord(BiosDataSegment, BiosColumns, columns);
-  PokeWord(BiosDataSegment, 0x4C, columns == 40 ? 0x0800 : 0x1000);  // bytes per page
-  PokeWord(BiosDataSegment, 0x4E, 0);                                // offset of the active page
+  PokeWord(BiosDataSegment, BiosPageBytes, columns == 40 ? 0x0800 : 0x1000);
+  PokeWord(BiosDataSegment, BiosPageOffset, 0);
   std::memset(MemoryAt(BiosDataSegment, BiosCursorPositions), 0, 16);
   PokeWord(BiosDataSegment, BiosCursorShape, mono ? 0x0B0C : 0x0607);
   PokeByte(BiosDataSegment, BiosActivePage, 0);
-  PokeWord(BiosDataSegment, 0x63, mono ? 0x3B4 : 0x3D4);  // CRT controller port
+  PokeWord(BiosDataSegment, BiosCrtPort, mono ? 0x3B4 : 0x3D4);
   if (EgaClassBios()) {
     PokeByte(BiosDataSegment, BiosRowsMinusOne, 24);
-    PokeWord(BiosDataSegment, 0x85, Pc.Traits.CombinationCode ? 16 : 14);  // character height
+    PokeWord(BiosDataSegment, BiosCharHeight, Pc.Traits.CombinationCode ? 16 : 14);
   }
   if (keepMemory) return;
   std::uint8_t* memory = MemoryAt(mono ? MonoTextSegment : ColourTextSegment, 0);
@@ -70,7 +70,7 @@ void BiosSetMode(std::uint8_t mode, bool keepMemory) {
 
 void VideoBios(Registers& r) {
   const std::uint8_t function = HighByte(r.AX);
-  ++Pc.VideoCalls[function];
+  TellWatcher(MachineEvent::VideoBios, function);
   switch (function) {
     case 0x00:
       BiosSetMode(LowByte(r.AX) & 0x7F, EgaClassBios() && (LowByte(r.AX) & 0x80));

@@ -33,28 +33,11 @@ void CountWrite() {
   }
 }
 
-// Waits for a horizontal or vertical retrace, as a write on an adapter that
-// snows must. A status port that never shows one must not hang the console,
-// so each wait gives up after a bound.
-constexpr int RetracePolls = 1000;
-void WaitForRetrace() {
-  for (int poll = 0; poll < RetracePolls; ++poll) {
-    std::uint8_t status = InPort(ColourStatusPort);
-    if (status & 0x08) return;
-    if (!(status & 0x01)) break;
-  }
-  for (int poll = 0; poll < RetracePolls; ++poll) {
-    if (InPort(ColourStatusPort) & 0x09) return;
-  }
-}
-
 void PutCell(const TextScreenShape& screen, CursorPosition at, std::uint8_t glyph) {
   if (at.Row < 1 || at.Row > screen.Rows || at.Col < 1 || at.Col > screen.Cols) return;
   std::uint8_t* cell = TextCellAt(screen, at.Row, at.Col);
-  if (Console.RetraceWait) {
-    DisableInterrupts();
-    WaitForRetrace();
-  }
+  // An adapter that snows takes the write only in a retrace.
+  if (Console.RetraceWait) AwaitRetrace();
   cell[0] = glyph;
   cell[1] = Console.Attr;
   if (Console.RetraceWait) EnableInterrupts();
@@ -114,6 +97,11 @@ void PutGlyph(const TextScreenShape& screen, CursorPosition& cursor, std::uint8_
     cursor.Col = Console.Left;
     LineFeed(screen, cursor);
   }
+}
+
+// BEL, BS, LF and CR: the bytes that act instead of showing a glyph.
+bool IsConsoleControl(std::uint8_t byte) {
+  return byte <= 13 && (byte == 7 || byte == 8 || byte == 10 || byte == 13);
 }
 
 void PutByte(const TextScreenShape& screen, CursorPosition& cursor, std::uint8_t byte) {
@@ -190,10 +178,6 @@ std::uint8_t ConsoleAttr() {
 
 void ConsoleSetRetraceWait(bool on) {
   Console.RetraceWait = on;
-}
-
-bool IsConsoleControl(std::uint8_t byte) {
-  return byte <= 13 && (byte == 7 || byte == 8 || byte == 10 || byte == 13);
 }
 
 void ConsoleWrite(std::string_view text) {

@@ -54,8 +54,3 @@ inline void SetBiosCursor(CursorPosition cursor) {
   PokeByte(BiosDataSegment, offset, static_cast<std::uint8_t>(cursor.Col - 1));
   PokeByte(BiosDataSegment, offset + 1, static_cast<std::uint8_t>(cursor.Row - 1));
 }
-
-// Start-line bits 6 and 5 set to 0 and 1 switch the cursor off.
-inline bool BiosCursorHidden() {
-  return (HighByte(PeekWord(BiosDataSegment, BiosCursorShape)) & 0x60) == 0x20;
-}

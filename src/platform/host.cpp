@@ -1,4 +1,4 @@
-// The host's choice and the dispatch of every service on Pc.Host.
+// The host's choice and the services of whichever host is in use.
 #include "platform/host.h"
 
 #include <unistd.h>
@@ -8,10 +8,50 @@
 
 #include "platform/locale_text.h"
 #include "platform/machine.h"
-#include "platform/plain_host.h"
 #include "platform/run_end.h"
 #include "platform/terminal_host.h"
-#include "platform/test_host.h"
+
+namespace {
+
+void NoText(std::string_view) {}
+bool NoKeyWaiting() {
+  return false;
+}
+std::uint8_t NoKey() {
+  return 13;  // no key ever comes: a modal wait ends as if Enter were pressed
+}
+void Nothing() {}
+AnswerSource NoAnswer(FixedText<255>&) {
+  return AnswerSource::Exhausted;
+}
+void NoTime(unsigned) {}
+bool KeysAreBytes() {
+  return false;
+}
+
+// The machine before any host is started.
+constexpr HostServices NoHost = {
+    .Presents = true,
+    .Notice = &NoText,
+    .ShowQuestion = &NoText,
+    .KeyWaiting = &NoKeyWaiting,
+    .ReadKey = &NoKey,
+    .WaitForKey = &Nothing,
+    .TakeAnswerLine = &NoAnswer,
+    .TypesUtf8 = &KeysAreBytes,
+    .Delay = &NoTime,
+    .ToneOn = &NoTime,
+    .ToneOff = &Nothing,
+    .Bell = &Nothing,
+    .PresentIfDue = &Nothing,
+    .PresentNow = &Nothing,
+};
+
+const HostServices& Host() {
+  return Pc.Host ? *Pc.Host : NoHost;
+}
+
+}  // namespace
 
 void StartHost() {
   TakeLocaleEncoding();
@@ -21,24 +61,19 @@ void StartHost() {
     stopAtExit = true;
   }
   if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO) && StartTerminalHost(stdin, stdout)) return;
-  Pc.Host = HostKind::Plain;
+  Pc.Host = &PlainHost;
 }
 
 void StopHost() {
   StopTerminalHost();
 }
 
+bool HostPresents() {
+  return Host().Presents;
+}
+
 void HostNotice(std::string_view line) {
-  switch (Pc.Host) {
-    case HostKind::Plain:
-      PlainNotice(line);
-      break;
-    case HostKind::Test:
-      TestHost.Notices.emplace_back(line);
-      break;
-    case HostKind::Terminal:
-      break;
-  }
+  Host().Notice(line);
 }
 
 std::string EscapeControlBytes(std::string_view text) {
@@ -59,59 +94,27 @@ std::string EscapeControlBytes(std::string_view text) {
 }
 
 bool HostKeyWaiting() {
-  switch (Pc.Host) {
-    case HostKind::Terminal:
-      return TerminalKeyWaiting();
-    case HostKind::Test:
-      return TestKeyWaiting();
-    case HostKind::Plain:
-      break;
-  }
-  return false;
+  return Host().KeyWaiting();
 }
 
 std::uint8_t HostReadKey() {
-  switch (Pc.Host) {
-    case HostKind::Terminal:
-      return TerminalReadKey();
-    case HostKind::Test:
-      return TestReadKey();
-    case HostKind::Plain:
-      break;
-  }
-  return 13;  // no key ever comes: a modal wait ends as if Enter were pressed
+  return Host().ReadKey();
 }
 
 void HostWaitForKey() {
-  if (Pc.Host == HostKind::Terminal) TerminalWaitForKey();
+  Host().WaitForKey();
 }
 
 void HostShowQuestion(std::string_view question) {
-  if (Pc.Host == HostKind::Plain) PlainShowQuestion(question);
+  Host().ShowQuestion(question);
 }
 
 AnswerSource HostTakeAnswerLine(FixedText<255>& answer) {
-  switch (Pc.Host) {
-    case HostKind::Terminal:
-      break;
-    case HostKind::Plain:
-      return PlainTakeAnswerLine(answer);
-    case HostKind::Test:
-      return TestTakeAnswerLine(answer);
-  }
-  return AnswerSource::Keys;
+  return Host().TakeAnswerLine(answer);
 }
 
 bool HostTypesUtf8() {
-  switch (Pc.Host) {
-    case HostKind::Terminal:
-      return TerminalTypesUtf8();
-    case HostKind::Test:
-      return TestHost.TypesUtf8;
-    case HostKind::Plain:
-      break;
-  }
-  return false;
+  return Host().TypesUtf8();
 }
 
 void HostEndOfAnswers() {
@@ -120,53 +123,25 @@ void HostEndOfAnswers() {
 }
 
 void HostDelay(unsigned milliseconds) {
-  switch (Pc.Host) {
-    case HostKind::Terminal:
-      TerminalDelay(milliseconds);
-      break;
-    case HostKind::Test:
-      TestRecord(TestEventKind::Wait, milliseconds);
-      break;
-    case HostKind::Plain:
-      break;
-  }
+  Host().Delay(milliseconds);
 }
 
-// A terminal has no speaker to hold a tone; its beep is the nearest sound.
 void HostToneOn(unsigned hertz) {
-  switch (Pc.Host) {
-    case HostKind::Terminal:
-      TerminalBeep();
-      break;
-    case HostKind::Test:
-      TestRecord(TestEventKind::ToneOn, hertz);
-      break;
-    case HostKind::Plain:
-      break;
-  }
+  Host().ToneOn(hertz);
 }
 
 void HostToneOff() {
-  if (Pc.Host == HostKind::Test) TestRecord(TestEventKind::ToneOff, 0);
+  Host().ToneOff();
 }
 
 void HostBell() {
-  switch (Pc.Host) {
-    case HostKind::Terminal:
-      TerminalBeep();
-      break;
-    case HostKind::Test:
-      TestRecord(TestEventKind::Bell, 0);
-      break;
-    case HostKind::Plain:
-      break;
-  }
+  Host().Bell();
 }
 
 void HostPresentIfDue() {
-  if (Pc.Host == HostKind::Terminal) TerminalPresentIfDue();
+  Host().PresentIfDue();
 }
 
 void HostPresentNow() {
-  if (Pc.Host == HostKind::Terminal) TerminalPresentNow();
+  Host().PresentNow();
 }

@@ -1,9 +1,10 @@
-// The host: what connects the emulated PC to the world. It is chosen once, by
-// StartHost, and kept in Pc.Host; every service below dispatches on that field.
-//   Terminal  the live screen on an ncursesw terminal, keys from its keyboard
-//   Plain     nothing drawn; answer lines from standard input, notices on standard error
-//   Test      scripted keys and answer lines, a virtual clock (see test_host.h)
-// Call PowerOn before StartHost: PowerOn resets the whole machine record.
+// The host: what connects the emulated PC to the world. A host is one record
+// of services; Pc.Host points at the one in use, and every service below goes
+// through it. The program has two, and StartHost alone chooses between them:
+//   TerminalHost  the live screen on an ncursesw terminal, keys from its keyboard
+//   PlainHost     nothing drawn; answer lines from standard input, notices on standard error
+// Until a host is started (PowerOn disconnects it) the machine has none: nothing
+// is presented, no key comes (a read gives Enter), no answer comes, no time passes.
 #pragma once
 
 #include <cstdint>
@@ -13,9 +14,34 @@
 
 #include "platform/fixed_text.h"
 
+enum class AnswerSource : std::uint8_t {
+  Keys,       // the console edits the answer from keys
+  Line,       // the host supplied the whole line
+  Exhausted,  // no answer will ever come
+};
+
+struct HostServices {
+  bool Presents;  // someone sees the text screen; false: drawing may be skipped
+  void (*Notice)(std::string_view line);
+  void (*ShowQuestion)(std::string_view question);
+  bool (*KeyWaiting)();
+  std::uint8_t (*ReadKey)();  // PC key code; an extended key comes as 0, then its scan code
+  void (*WaitForKey)();
+  AnswerSource (*TakeAnswerLine)(FixedText<255>& answer);
+  bool (*TypesUtf8)();  // see HostTypesUtf8
+  void (*Delay)(unsigned milliseconds);
+  void (*ToneOn)(unsigned hertz);
+  void (*ToneOff)();
+  void (*Bell)();
+  void (*PresentIfDue)();
+  void (*PresentNow)();
+};
+extern const HostServices TerminalHost;
+extern const HostServices PlainHost;
+
 // Start and end.
-// Terminal when standard input and output are terminals of a known type that
-// can address its cursor; else Plain.
+// TerminalHost when standard input and output are terminals of a known type
+// that can address its cursor; else PlainHost.
 void StartHost();
 void StopHost();  // shows the last frame and puts the terminal back; safe to call twice, and run at
                   // exit
@@ -23,6 +49,10 @@ void StopHost();  // shows the last frame and puts the terminal back; safe to ca
 // The terminal host on the given streams (both must be one terminal); false
 // when curses cannot start there. StartHost uses standard input and output.
 bool StartTerminalHost(std::FILE* input, std::FILE* output);
+
+// Whether the host in use shows the screen: false in plain mode, where
+// everything drawn lands in a text memory nobody sees.
+bool HostPresents();
 
 // One notice of the program, in its own words. Plain: one line on standard
 // error, escaped for the locale (EscapeForLocale). Terminal: nothing, the screen shows it.
@@ -32,23 +62,10 @@ void HostNotice(std::string_view line);
 // that no byte of a log line reaches a terminal raw.
 std::string EscapeControlBytes(std::string_view text);
 
-// What the terminal host has presented so far.
-struct TerminalCountsRecord {
-  std::uint64_t Frames;        // frames written to the terminal
-  std::uint64_t CellsWritten;  // cells handed to curses because they changed
-};
-extern TerminalCountsRecord TerminalCounts;
-
 // Services for the console.
 bool HostKeyWaiting();
-std::uint8_t HostReadKey();  // PC key code; an extended key comes as 0, then its scan code
+std::uint8_t HostReadKey();
 void HostWaitForKey();
-
-enum class AnswerSource : std::uint8_t {
-  Keys,       // the console edits the answer from keys
-  Line,       // the host supplied the whole line
-  Exhausted,  // no answer will ever come
-};
 // The question that the next answer line answers, for a host whose person at
 // the keyboard cannot see the screen. Plain: written to standard error when
 // standard input is a terminal; piped answers stay silent.

@@ -5,6 +5,7 @@
 #include "platform/machine_bios.h"
 
 PcMachine Pc;
+MachineWatcher WatchMachine;
 
 namespace {
 
@@ -42,7 +43,7 @@ void PowerOn(MachineProfile profile) {
   if (poweredOnBefore) std::memset(&Pc, 0, sizeof Pc);
   poweredOnBefore = true;
   Pc.Profile = profile;
-  Pc.Host = HostKind::Test;
+  Pc.Host = nullptr;
   Pc.Traits = TraitsOf(profile);
   Pc.Retrace = DefaultRetraceCycle;
   Pc.InterruptsEnabled = true;
@@ -54,6 +55,7 @@ void PowerOn(MachineProfile profile) {
   PokeWord(BiosDataSegment, BiosColumns, t.Columns);
   PokeByte(BiosDataSegment, BiosRowsMinusOne, t.RowsMinusOne);
   PokeWord(BiosDataSegment, BiosCursorShape, t.CursorShape);
+  TellWatcher(MachineEvent::PowerOn, 0);
 }
 
 std::uint32_t RetraceFrameReads() {
@@ -70,10 +72,11 @@ std::uint32_t VerticalRetraceStart() {
 std::uint8_t InPort(std::uint16_t port) {
   if (port != ColourStatusPort) return 0xFF;  // nothing else answers on this machine's bus
   const std::uint32_t read = Pc.StatusReads++;
-  if (Pc.InterruptsEnabled) ++Pc.UnmaskedStatusReads;
+  TellWatcher(MachineEvent::StatusRead, Pc.InterruptsEnabled);
   if (!Pc.Traits.ColourStatus) return 0xFF;
 
-  constexpr std::uint8_t Drawing = 0x00, HorizontalRetrace = 0x01, VerticalRetrace = 0x09;
+  constexpr std::uint8_t Drawing = 0x00, HorizontalRetrace = StatusNotDrawing,
+                         VerticalRetrace = StatusNotDrawing | StatusVerticalRetrace;
   const RetraceCycle& r = Pc.Retrace;
   // A frame without any retrace would keep every waiting access waiting for ever.
   if (r.HorizontalReads + r.VerticalReads == 0) return VerticalRetrace;
@@ -85,19 +88,32 @@ std::uint8_t InPort(std::uint16_t port) {
 
 void DisableInterrupts() {
   Pc.InterruptsEnabled = false;
-  ++Pc.InterruptDisables;
+  TellWatcher(MachineEvent::InterruptsOff, 0);
 }
 
 void EnableInterrupts() {
   Pc.InterruptsEnabled = true;
-  ++Pc.InterruptEnables;
+  TellWatcher(MachineEvent::InterruptsOn, 0);
 }
 
 bool CursorShown() {
   const std::uint8_t start = HighByte(PeekWord(BiosDataSegment, BiosCursorShape));
-  // EGA and later controllers switch the cursor off with bit 5 alone; the
-  // 6845 of the CGA and MDA reads bits 6 and 5 together, 01 meaning off.
-  const bool egaActive = Pc.Traits.EgaBios && !(PeekByte(BiosDataSegment, BiosEgaInfo) & 0x08);
-  if (egaActive || Pc.Traits.CombinationCode) return (start & 0x20) == 0;
-  return (start & 0x60) != 0x20;
+  const bool egaActive =
+      Pc.Traits.EgaBios && !(PeekByte(BiosDataSegment, BiosEgaInfo) & EgaInfoInactive);
+  if (egaActive || Pc.Traits.CombinationCode) return (start & CursorOffBit) == 0;
+  return (start & CursorOffBits6845) != CursorOffBit;
+}
+
+bool AwaitRetrace() {
+  DisableInterrupts();
+  std::uint32_t polls = 0;
+  for (; polls < RetracePollLimit; ++polls) {
+    const std::uint8_t status = InPort(ColourStatusPort);
+    if (status & StatusVerticalRetrace) return true;
+    if (!(status & StatusNotDrawing)) break;
+    // A horizontal retrace already under way may end mid-access: wait for the next.
+  }
+  for (polls = 0; polls < RetracePollLimit; ++polls)
+    if (InPort(ColourStatusPort) & StatusNotDrawing) break;
+  return false;
 }

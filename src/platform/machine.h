@@ -22,9 +22,25 @@ constexpr std::uint16_t BiosCursorPositions = 0x50;  // 8 pages x (column, row),
 constexpr std::uint16_t BiosCursorShape = 0x60;      // word: end line low, start line high
 constexpr std::uint16_t BiosActivePage = 0x62;       // byte: active display page
 constexpr std::uint16_t BiosRowsMinusOne = 0x84;     // byte: rows on screen - 1 (EGA and later)
-constexpr std::uint16_t BiosEgaInfo = 0x87;          // byte: bit 3 set = EGA not active
+constexpr std::uint16_t BiosPageBytes = 0x4C;        // word: bytes per display page
+constexpr std::uint16_t BiosPageOffset = 0x4E;       // word: offset of the active page
+constexpr std::uint16_t BiosCrtPort = 0x63;          // word: CRT controller port
+constexpr std::uint16_t BiosCharHeight = 0x85;       // word: character height (EGA and later)
+constexpr std::uint16_t BiosEgaInfo = 0x87;          // byte: EgaInfoInactive and more
+constexpr std::uint8_t EgaInfoInactive = 0x08;       // the EGA is not the active display
 
-constexpr std::uint16_t ColourStatusPort = 0x3DA;  // bit 0: not drawing; bit 3: vertical retrace
+constexpr std::uint16_t ColourStatusPort = 0x3DA;
+constexpr std::uint8_t StatusNotDrawing = 0x01;       // a horizontal or vertical retrace
+constexpr std::uint8_t StatusVerticalRetrace = 0x08;  // set together with StatusNotDrawing
+
+// Start line of the cursor shape (high byte of 0040:0060): EGA and later
+// controllers switch the cursor off with bit 5 alone; the 6845 of the CGA and
+// MDA reads bits 6 and 5 together, 01 meaning off. A shape with bit 5 set and
+// bit 6 clear is off on every one of them.
+constexpr std::uint8_t CursorOffBit = 0x20;
+constexpr std::uint8_t CursorOffBits6845 = 0x60;
+
+struct HostServices;
 
 // The kinds of machine that video detection tells apart.
 enum class MachineProfile : std::uint8_t {
@@ -42,13 +58,6 @@ enum class MachineProfile : std::uint8_t {
   ConvertibleExternal,   // PC Convertible on an external display
   Pc3270,                // 3270 PC
   CombinationUnknown,    // display combination function answers FFh
-};
-
-// Which host presents the machine and supplies its keys, answers and time.
-enum class HostKind : std::uint8_t {
-  Test,      // scripted keys and answers, virtual clock; nothing leaves the process
-  Plain,     // no terminal on both standard input and output, or one that cannot address cells
-  Terminal,  // the live screen on an ncursesw terminal
 };
 
 // The registers of a BIOS call, as the caller loads them and the BIOS leaves them.
@@ -115,25 +124,19 @@ constexpr std::uint16_t Pc3270TableOffset = 0xE720;
 struct PcMachine {
   alignas(64) std::uint8_t Memory[MemorySize];  // real-mode memory, addressed by segment:offset
   MachineProfile Profile;                       // what kind of machine this is
-  HostKind Host;                                // who presents it
+  const HostServices* Host;                     // who presents it; nullptr: no host yet
   bool InterruptsEnabled;                       // the interrupt flag
   std::uint32_t StatusReads;                    // reads of the status port: the retrace cycle
   MachineTraits Traits;                         // how this machine answers
   RetraceCycle Retrace;                         // the status port's frame
   bool CursorEmulation;                         // video 12h/34h state: CGA cursor shapes translated
-  // Counters that tests read to see how the machine was driven.
-  std::uint32_t InterruptDisables;    // calls of DisableInterrupts
-  std::uint32_t InterruptEnables;     // calls of EnableInterrupts
-  std::uint32_t UnmaskedStatusReads;  // status port reads made with interrupts enabled
-  std::uint32_t VideoCalls[256];      // calls of the video BIOS, by function number (AH)
-  std::uint32_t SystemConfigCalls;    // calls of interrupt 15h C0h
 };
 extern PcMachine Pc;
 
 // Resets the machine to the given profile: memory cleared, BIOS data area,
 // ROM, configuration table and text mode as that machine boots into them,
-// text memory cleared as a mode set leaves it, interrupts enabled, counters 0.
-// Host goes back to HostKind::Test; whoever picks another sets it afterwards.
+// text memory cleared as a mode set leaves it, interrupts enabled, no host
+// (StartHost connects one).
 void PowerOn(MachineProfile profile);
 
 // Reads of one whole frame of the status port, and the read that opens its vertical retrace.
@@ -172,3 +175,29 @@ void SystemBios(Registers& registers);  // interrupt 15h
 
 // Whether the cursor shape at 0040:0060 shows a cursor on this machine.
 bool CursorShown();
+
+// The first steps of a timed access to the text memory: interrupts off, then
+// wait until the display is not drawing. True when that is the vertical
+// retrace (the access may then burst); false when a horizontal retrace has
+// just begun. A status port that never shows a retrace cannot hold the wait
+// for ever: each of its two waits gives up after RetracePollLimit reads. The
+// caller accesses its cell(s) and enables interrupts.
+constexpr std::uint32_t RetracePollLimit = 0x10000;
+bool AwaitRetrace();
+
+// What the machine is asked to do, for a tool that watches how it is driven;
+// in the program nobody watches and WatchMachine stays nullptr.
+enum class MachineEvent : std::uint8_t {
+  PowerOn,         // detail 0
+  InterruptsOff,   // detail 0
+  InterruptsOn,    // detail 0
+  StatusRead,      // detail 1 when interrupts were enabled
+  VideoBios,       // detail: the function number (AH)
+  SystemBios,      // detail: the function number (AH)
+  FramePresented,  // detail: cells the host wrote to its terminal
+};
+using MachineWatcher = void (*)(MachineEvent event, std::uint32_t detail);
+extern MachineWatcher WatchMachine;
+inline void TellWatcher(MachineEvent event, std::uint32_t detail) {
+  if (WatchMachine) WatchMachine(event, detail);
+}

@@ -60,3 +60,36 @@ void PlainNotice(std::string_view line) {
   std::fwrite(text.data(), 1, text.size(), stderr);
   std::fflush(stderr);
 }
+
+namespace {
+
+bool NoKeyWaiting() {
+  return false;
+}
+std::uint8_t NoKey() {
+  return 13;  // no key ever comes: a modal wait ends as if Enter were pressed
+}
+void Nothing() {}
+void NoTime(unsigned) {}
+bool KeysAreBytes() {
+  return false;  // no keys: answers are lines of bytes as they stand
+}
+
+}  // namespace
+
+const HostServices PlainHost = {
+    .Presents = false,
+    .Notice = &PlainNotice,
+    .ShowQuestion = &PlainShowQuestion,
+    .KeyWaiting = &NoKeyWaiting,
+    .ReadKey = &NoKey,
+    .WaitForKey = &Nothing,
+    .TakeAnswerLine = &PlainTakeAnswerLine,
+    .TypesUtf8 = &KeysAreBytes,
+    .Delay = &NoTime,
+    .ToneOn = &NoTime,
+    .ToneOff = &Nothing,
+    .Bell = &Nothing,
+    .PresentIfDue = &Nothing,
+    .PresentNow = &Nothing,
+};

@@ -6,6 +6,7 @@
 
 #include "platform/host.h"
 
+// PlainHost (declared in host.h) is made of these and of services that do nothing.
 void PlainShowQuestion(std::string_view question);
 AnswerSource PlainTakeAnswerLine(FixedText<255>& answer);
 void PlainNotice(std::string_view line);

@@ -14,5 +14,6 @@ FixedText<ShortCountWidth> ShortCount(std::uint64_t count) {
   char digits[ShortCountWidth + 1];
   char* end = std::to_chars(digits, digits + sizeof digits, shown).ptr;
   if (unit > 0) *end++ = Units[unit];
-  return FixedText<ShortCountWidth>(std::string_view(digits, static_cast<std::size_t>(end - digits)));
+  return FixedText<ShortCountWidth>(
+      std::string_view(digits, static_cast<std::size_t>(end - digits)));
 }

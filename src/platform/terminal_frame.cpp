@@ -12,8 +12,6 @@
 #include "platform/host.h"
 #include "platform/terminal_host.h"
 
-TerminalCountsRecord TerminalCounts;
-
 namespace {
 
 // PC colour numbers in the order of the curses colours.
@@ -151,6 +149,7 @@ void PresentFrame() {
   unsigned rows = std::min<unsigned>(screen.Rows, static_cast<unsigned>(LINES - (small ? 1 : 0)));
   unsigned cols = std::min<unsigned>(screen.Cols, static_cast<unsigned>(COLS));
   bool changed = !Frame.Valid;
+  std::uint32_t cellsWritten = 0;
 
   for (unsigned row = 0; row < rows; ++row) {
     const std::uint8_t* cells = TextCellAt(screen, row + 1, 1);
@@ -165,7 +164,7 @@ void PresentFrame() {
       next = col + 1;
       shown[col][0] = glyph;
       shown[col][1] = attribute;
-      ++TerminalCounts.CellsWritten;
+      ++cellsWritten;
       changed = true;
     }
   }
@@ -174,7 +173,7 @@ void PresentFrame() {
 
   CursorPosition cursor = BiosCursor();
   int visibility = 0;
-  if (!BiosCursorHidden() && cursor.Row <= rows && cursor.Col <= cols)
+  if (CursorShown() && cursor.Row <= rows && cursor.Col <= cols)
     visibility = CursorIsBlock() ? 2 : 1;
   if (visibility != Frame.CursorVisibility) {
     if (curs_set(visibility) == ERR && visibility == 2) curs_set(1);
@@ -191,7 +190,7 @@ void PresentFrame() {
   if (!changed) return;
   wnoutrefresh(stdscr);
   doupdate();
-  ++TerminalCounts.Frames;
+  TellWatcher(MachineEvent::FramePresented, cellsWritten);
 }
 
 void RepaintAfterResize() {

@@ -22,6 +22,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <clocale>
 #include <csignal>
@@ -133,9 +134,16 @@ void AppendCapability(std::size_t& length, const char* name) {
   }
 }
 
+// The capabilities are known only once curses has started, after the handlers
+// are installed; so the handler sees no bytes (ResetLength 0) until all of
+// them are in place, and the fence keeps the compiler from moving a byte's
+// store past the length's.
 void BuildResetBytes() {
+  ResetLength = 0;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
   std::size_t length = 0;
   for (const char* name : {"sgr0", "op", "cnorm", "rmkx", "rmcup"}) AppendCapability(length, name);
+  std::atomic_signal_fence(std::memory_order_release);
   ResetLength = static_cast<std::sig_atomic_t>(length);
 }
 
@@ -216,8 +224,7 @@ bool StartTerminalHost(std::FILE* input, std::FILE* output) {
   // writes; leaving it before the first frame makes each frame one write.
   endwin();
   Terminal.Running = true;
-  Pc.Host = HostKind::Terminal;
-  TerminalCounts = TerminalCountsRecord{};
+  Pc.Host = &TerminalHost;
   TerminalPresentNow();
   return true;
 }
@@ -234,7 +241,7 @@ void StopTerminalHost() {
   close(Terminal.WakeRead);
   close(Terminal.WakeWrite);
   Terminal.WakeRead = Terminal.WakeWrite = -1;
-  if (Pc.Host == HostKind::Terminal) Pc.Host = HostKind::Plain;
+  if (Pc.Host == &TerminalHost) Pc.Host = &PlainHost;
 }
 
 void TerminalPresentIfDue() {
@@ -291,3 +298,34 @@ bool TerminalTypesUtf8() {
 void TerminalBeep() {
   if (Terminal.Running) beep();
 }
+
+namespace {
+
+void NoText(std::string_view) {}  // the screen shows notices and questions
+AnswerSource AnswerFromKeys(FixedText<255>&) {
+  return AnswerSource::Keys;
+}
+// A terminal has no speaker to hold a tone; its beep is the nearest sound.
+void BeepForTone(unsigned) {
+  TerminalBeep();
+}
+void NoToneOff() {}
+
+}  // namespace
+
+const HostServices TerminalHost = {
+    .Presents = true,
+    .Notice = &NoText,
+    .ShowQuestion = &NoText,
+    .KeyWaiting = &TerminalKeyWaiting,
+    .ReadKey = &TerminalReadKey,
+    .WaitForKey = &TerminalWaitForKey,
+    .TakeAnswerLine = &AnswerFromKeys,
+    .TypesUtf8 = &TerminalTypesUtf8,
+    .Delay = &TerminalDelay,
+    .ToneOn = &BeepForTone,
+    .ToneOff = &NoToneOff,
+    .Bell = &TerminalBeep,
+    .PresentIfDue = &TerminalPresentIfDue,
+    .PresentNow = &TerminalPresentNow,
+};

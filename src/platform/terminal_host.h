@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-// For the host's dispatch; all do nothing once the host has stopped.
+// The services of TerminalHost (host.h); all do nothing once the host has stopped.
 void StopTerminalHost();
 bool TerminalKeyWaiting();
 std::uint8_t TerminalReadKey();

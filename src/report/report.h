@@ -9,7 +9,9 @@
 #include "platform/fixed_text.h"
 #include "platform/text_file.h"
 
-// The header line, without its line end: 331 characters.
+// The header line, without its line end: 331 characters. Its last eighteen
+// names are those of TallyCounters, in their order; the spacing between the
+// names is the file format's own, so the line is kept as it is written.
 constexpr std::string_view ReportHeaderLine =
     "\"BBS_Call\",\"LOG FILE\", \"BBS_Type\",\"Year\", \"Month\", \"In_Bulletins\", "
     "\"In_Personals\", \"In_Traffic\", \"In_Others\",\"Out_Bulletins\", \"Out_Personals\", "
@@ -31,11 +33,12 @@ struct ReportCountsRecord {
 extern ReportCountsRecord ReportCounts;
 
 // Appends the record of the Tally as it stands, under RunSettings: BbsCall,
-// LogFileName and BbsType quoted (a quote inside doubled), Year, Month and the
-// eighteen counters. A new file appears with the header and the first record
-// already in it. An existing one gets the record in one write at its end,
-// after an end mark (a Ctrl-Z with no line end after it) is cut off; the same
-// write puts the header first when the file is empty, or a line end first
-// when its last line has none. No line already there is changed, and a
-// failure, which ends the run, leaves no part of the record behind.
+// LogFileName and the BbsType's name quoted (a quote inside doubled), Year,
+// Month and the eighteen counters in the order of TallyCounters. A new file
+// appears with the header and the first record already in it. An existing
+// one gets the record in one write at its end, after an end mark (a Ctrl-Z
+// with no line end after it) is cut off; the same write puts the header first
+// when the file is empty, or a line end first when its last line has none.
+// No line already there is changed, and a failure, which ends the run, leaves
+// no part of the record behind.
 void WriteReportRecord();

@@ -1,7 +1,7 @@
 #include <cerrno>
 
+#include "analysis/run_settings.h"
 #include "analysis/tally.h"
-#include "control/run_settings.h"
 #include "platform/run_end.h"
 #include "report/report.h"
 
@@ -36,15 +36,15 @@ void WriteRecordLine(TextFile& file) {
   WriteQuoted(file, RunSettings.LogFileName.View());
   WriteTextChar(file, ',');
   WriteTextChar(file, '"');
-  WriteText(file, RunSettings.BbsType.View());
+  WriteText(file, LogTypeName(RunSettings.BbsType));
   WriteTextChar(file, '"');
   WriteTextChar(file, ',');
   WriteDateField(file, Tally.Year.View());
   WriteTextChar(file, ',');
   WriteDateField(file, Tally.Month.View());
-  for (TallyCount TallyRecord::*counter : TallyCounters) {
+  for (const TallyCounter& counter : TallyCounters) {
     WriteTextChar(file, ',');
-    WriteTextNumber(file, Tally.*counter);
+    WriteTextNumber(file, Tally.*counter.Member);
   }
   EndTextLine(file);
 }

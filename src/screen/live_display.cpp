@@ -1,11 +1,13 @@
-// The banner window's labels and values, and the echo of each counted line.
+// The banner window's labels and values, the echo of each counted line, and
+// the pause of the display.
+#include <iterator>
 #include <string_view>
 
 #include "analysis/log_scan.h"
+#include "analysis/run_settings.h"
 #include "analysis/tally.h"
-#include "control/run_settings.h"
 #include "platform/console.h"
-#include "platform/machine.h"
+#include "platform/host.h"
 #include "platform/short_count.h"
 #include "platform/utf8.h"
 #include "screen/screen.h"
@@ -15,26 +17,17 @@
 
 namespace {
 
-struct LabelPlace {
-  std::uint8_t Row, Col;
-  std::string_view Text;
+// By LineKind, in the order of its values.
+constexpr std::uint8_t EchoColours[] = {
+    ColourRed,         // AfterReset
+    ColourLightGreen,  // Other
+    ColourWhite,       // Message
+    ColourYellow,      // CLine
+    ColourMagenta,     // XLine
+    ColourCyan,        // FileTransfer
+    ColourLightBlue,   // YappTransfer
 };
-
-constexpr LabelPlace Labels[] = {
-    {2, 41, "Year"},          {2, 59, "Month"},
-    {3, 2, "In_Bulletins "},  {3, 21, "In_Personals "},
-    {3, 41, "In_Traffic "},   {3, 59, "In_Others "},
-    {4, 2, "Out_Bulletins "}, {4, 21, "Out_Personals "},
-    {4, 41, "Out_Traffic "},  {4, 59, "Out_Others "},
-    {5, 2, "FWD_Bulletins "}, {5, 21, "FWD_Personals "},
-    {5, 41, "FWD_Traffic "},  {5, 59, "FWD_Others "},
-    {6, 2, "Yapp_uploads "},  {6, 21, "Yapp_downloads "},
-    {6, 41, "File_uploads "}, {6, 59, "File_downloads "},
-    {7, 2, "Reject_Count "},  {7, 21, "Orig_Count "},
-};
-
-// Value columns of the counter rows, left to right.
-constexpr std::uint8_t ValueCols[] = {16, 36, 54, 74};
+static_assert(std::size(EchoColours) == static_cast<std::size_t>(LineKind::YappTransfer) + 1);
 
 void WriteAtCursor(std::uint8_t row, std::uint8_t col, std::string_view text) {
   GotoRowCol(row, col);
@@ -87,42 +80,71 @@ bool NameRunsOntoRow3(std::string_view shown) {
 
 void WriteCounters(bool all) {
   for (std::size_t i = 0; i < std::size(TallyCounters); ++i) {
-    const TallyCount value = Tally.*TallyCounters[i];
+    const TallyCounter& counter = TallyCounters[i];
+    const TallyCount value = Tally.*counter.Member;
     if (!all && ShownCounters.Values[i] == value) continue;
-    WriteCounterAt(static_cast<std::uint8_t>(3 + i / 4), ValueCols[i % 4], value);
+    WriteCounterAt(counter.Row, counter.ValueCol, value);
     ShownCounters.Values[i] = value;
   }
   ShownCounters.Valid = true;
   // The cursor stays where writing the last value leaves it, written or not.
-  GotoRowCol(7, static_cast<std::uint8_t>(ValueCols[1] + CounterText(Tally.Orig_Count).Length));
+  const TallyCounter& last = TallyCounters[std::size(TallyCounters) - 1];
+  GotoRowCol(last.Row,
+             static_cast<std::uint8_t>(last.ValueCol + CounterText(Tally.*last.Member).Length));
+}
+
+// An extended key comes as 0 and its scan code; both halves are one key, so a
+// discarded key never leaves its scan code behind to be read as another key.
+std::uint8_t ReadWholeKey() {
+  std::uint8_t key = ConsoleReadKey();
+  if (key == 0 && ConsoleKeyWaiting()) ConsoleReadKey();
+  return key;
 }
 
 }  // namespace
+
+std::uint8_t EchoColour(LineKind kind) {
+  return EchoColours[static_cast<std::size_t>(kind)];
+}
 
 void DrawLabels() {
   ShownCounters.Valid = false;
   AccessWindow(BannerWindowName);
   ClearWindow();
   ConsoleSetForeground(LabelColour);
-  for (const LabelPlace& label : Labels) WriteAtCursor(label.Row, label.Col, label.Text);
+  WriteAtCursor(DateRow, YearLabelCol, "Year");
+  WriteAtCursor(DateRow, MonthLabelCol, "Month");
+  for (const TallyCounter& counter : TallyCounters) {
+    FixedText<24> label(counter.Name);
+    label.Append(" ");
+    WriteAtCursor(counter.Row, counter.LabelCol, label.View());
+  }
 }
 
 void ShowTally() {
   // Nothing is presented in plain mode, so the per-line display is skipped whole.
-  if (Pc.Host == HostKind::Plain) return;
+  if (!HostPresents()) return;
   AccessWindow(BannerWindowName);
   HideCursor();
   ConsoleSetForeground(ValueColour);
-  GotoRowCol(2, 2);
+  GotoRowCol(DateRow, CallCol);
   ConsoleWriteName(RunSettings.BbsCall.View());
-  GotoRowCol(2, 21);
+  GotoRowCol(DateRow, LogFileCol);
   const std::string_view name = BannerName();
   ConsoleWriteName(name);
-  WriteAtCursor(2, 54, Tally.Year.View());
-  WriteAtCursor(2, 74, Tally.Month.View());
+  WriteAtCursor(DateRow, YearValueCol, Tally.Year.View());
+  WriteAtCursor(DateRow, MonthValueCol, Tally.Month.View());
   WriteCounters(!ShownCounters.Valid || NameRunsOntoRow3(name));
   AccessWindow(EntriesWindowName);
-  ConsoleSetForeground(static_cast<std::uint8_t>(Tally.LineColour));
+  ConsoleSetForeground(EchoColour(Tally.Kind));
   ConsoleWrite(LogLine.View());
   ConsoleNewLine();
+}
+
+void PauseOnSpaceBar() {
+  if (ReadWholeKey() != ' ') return;
+  WindowTitle(TitleBottomBorder, TitleCentred, StartDisplayText);
+  ConsoleWaitForKey();
+  WindowTitle(TitleBottomBorder, TitleCentred, StopDisplayText);
+  ReadWholeKey();
 }

@@ -5,9 +5,13 @@
 
 void DrawMainWindows() {
   SetWindowModes(0);
-  OpenWindow(1, 1, 8, 80, WhiteOnBlack, WhiteOnBlue, DoubleFrame, BannerWindowName);
+  const WindowPlace& banner = BannerWindowPlace;
+  OpenWindow(banner.Top, banner.Left, banner.Rows, banner.Cols, WhiteOnBlack, WhiteOnBlue,
+             DoubleFrame, BannerWindowName);
   WindowTitle(TitleTopBorder, TitleCentred, "KARVELLO By TORMANE Version 2.0");
-  OpenWindow(9, 1, 17, 80, LightGreenOnBlack, WhiteOnBlue, DoubleFrame, EntriesWindowName);
+  const WindowPlace& entries = EntriesWindowPlace;
+  OpenWindow(entries.Top, entries.Left, entries.Rows, entries.Cols, LightGreenOnBlack, WhiteOnBlue,
+             DoubleFrame, EntriesWindowName);
   WindowTitle(TitleTopBorder, TitleCentred, "BBS LOG ENTRIES");
   WindowTitle(TitleBottomBorder, TitleCentred, StopDisplayText);
 }

@@ -4,15 +4,12 @@
 #include <string>
 
 #include "analysis/log_scan.h"
-#include "control/run_settings.h"
+#include "analysis/run_settings.h"
 #include "platform/console.h"
 #include "platform/host.h"
-#include "platform/machine.h"
 #include "screen/screen.h"
 #include "screen/screen_layout.h"
 #include "windows/windows.h"
-
-NoticeCountsRecord NoticeCounts;
 
 namespace {
 
@@ -36,11 +33,13 @@ void RingAndWrite(std::string_view text, std::string_view tail, bool textIsName 
 }
 
 void ShowFileNotice(std::string_view name, std::string_view tail) {
-  if (Pc.Host == HostKind::Plain) {
+  if (!HostPresents()) {
     HostNotice(std::string(name) + std::string(tail));
     return;
   }
-  OpenWindow(10, 25, 4, 30, YellowOnRed, YellowOnRed, DoubleFrame, NoticeWindowName);
+  const WindowPlace& place = MissingFileNoticePlace;
+  OpenWindow(place.Top, place.Left, place.Rows, place.Cols, YellowOnRed, YellowOnRed, DoubleFrame,
+             NoticeWindowName);
   RingAndWrite(name, tail, true);
 }
 
@@ -59,12 +58,13 @@ void ShowListNotice(std::string_view name, std::string_view tail) {
 }  // namespace
 
 void ShowUnrecognizedEntry() {
-  ++NoticeCounts.Unrecognized;
-  if (Pc.Host == HostKind::Plain) {
+  if (!HostPresents()) {
     HostNotice("UNRECOGNIZED ENTRY: " + std::string(LogLine.View()));
     return;
   }
-  OpenWindow(10, 1, 4, 80, YellowOnRed, YellowOnRed, DoubleFrame, NoticeWindowName);
+  const WindowPlace& place = UnrecognizedNoticePlace;
+  OpenWindow(place.Top, place.Left, place.Rows, place.Cols, YellowOnRed, YellowOnRed, DoubleFrame,
+             NoticeWindowName);
   WindowTitle(TitleTopBorder, TitleCentred, " UNRECOGNIZED ENTRY");
   RingAndWrite(LogLine.View(), "");
 }
@@ -74,12 +74,10 @@ void ShowMissingFile() {
 }
 
 void ShowMissingFile(std::string_view name) {
-  ++NoticeCounts.Missing;
   ShowFileNotice(name, " DOES NOT EXIST");
 }
 
 void ShowUnreadableFile(std::string_view name, int osError) {
-  ++NoticeCounts.Unreadable;
   ShowFileNotice(name, ReasonTail(osError));
 }
 

@@ -1,17 +1,38 @@
 // The program's own screen: the banner and entries windows, the labels and
-// live values of the tally, the echo of every counted line, and the notices.
+// live values of the tally, the echo of every counted line in the colour of
+// its kind, the pause of the display, and the notices. It reads the Tally,
+// RunSettings and the LogLine of analysis, and draws through the window
+// toolkit and the console; in plain mode (a host that presents nothing) the
+// per-line display is skipped and each notice is one line on standard error.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
+#include "analysis/tally.h"
+
 // The two texts of the entries window's bottom border; both 34 characters.
 constexpr std::string_view StartDisplayText = "Touch 'SPACE BAR' to Start Display";
 constexpr std::string_view StopDisplayText = "Touch 'SPACE BAR' to  Stop Display";
 
+// The banner window over the entries window, as the program opens them.
 void DrawMainWindows();
+
+// The banner cleared and its labels drawn; every value is written anew by the next ShowTally.
 void DrawLabels();
+
+// The call, log file, date and counters in the banner, then the LogLine
+// echoed in the entries window in the colour of Tally.Kind.
 void ShowTally();
+
+// The colour of each line kind's echo.
+std::uint8_t EchoColour(LineKind kind);
+
+// Reads the waiting key (both halves of an extended key); the space bar
+// stops the display until the next key, which is read too.
+void PauseOnSpaceBar();
+
+// The LogLine in " UNRECOGNIZED ENTRY", held for a second.
 void ShowUnrecognizedEntry();
 void ShowMissingFile();  // LogFileName followed by " DOES NOT EXIST", held for a second
 // The same for a name that LogFileName cannot hold.
@@ -24,11 +45,3 @@ void ShowMissingList();
 // "<name>: <the OS's reason>" in the same place, for a list that is there
 // but cannot be opened.
 void ShowUnreadableList(std::string_view name, int osError);
-
-// How many notices the run has shown.
-struct NoticeCountsRecord {
-  std::uint64_t Unrecognized;  // " UNRECOGNIZED ENTRY"
-  std::uint64_t Missing;       // " DOES NOT EXIST"
-  std::uint64_t Unreadable;    // a file there that cannot be opened
-};
-extern NoticeCountsRecord NoticeCounts;

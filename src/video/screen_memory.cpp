@@ -17,17 +17,3 @@ void CopyFromScreen(std::uint16_t offset, std::uint8_t* target, std::uint32_t by
   std::memcpy(target, ScreenByte(offset), first);
   if (first < bytes) std::memcpy(target + first, ScreenByte(0), bytes - first);
 }
-
-bool AwaitRetrace() {
-  constexpr std::uint8_t NotDrawing = 0x01, Vertical = 0x08;
-  DisableInterrupts();
-  for (;;) {
-    const std::uint8_t status = InPort(ColourStatusPort);
-    if (status & Vertical) return true;
-    if (!(status & NotDrawing)) break;
-    // A horizontal retrace already under way may end mid-access: wait for the next.
-  }
-  while (!(InPort(ColourStatusPort) & NotDrawing)) {
-  }
-  return false;
-}

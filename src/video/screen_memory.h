@@ -1,5 +1,6 @@
-// Inside the video layer: where a cell lies in the text memory, block copies
-// that keep to the text segment, and the wait for the retrace.
+// Inside the video layer: where a cell lies in the text memory and block
+// copies that keep to the text segment. The wait for the retrace is the
+// machine's (AwaitRetrace, platform/machine.h).
 #pragma once
 
 #include <cstdint>
@@ -31,9 +32,3 @@ void CopyFromScreen(std::uint16_t offset, std::uint8_t* target, std::uint32_t by
 inline bool RowsAreOneRun(int rows, int cols) {
   return cols == VideoInfo.ScreenCols && 2u * rows * cols <= 0x10000u;
 }
-
-// The first steps of a timed access: interrupts off, then wait until the
-// display is not drawing. True when that is the vertical retrace (the access
-// may then burst); false when a horizontal retrace has just begun. The caller
-// accesses its cell(s) and enables interrupts.
-bool AwaitRetrace();

@@ -21,8 +21,14 @@ constexpr std::uint8_t DisplayMcgaMono = 0x0B;
 constexpr std::uint8_t DisplayMcgaColour = 0x0C;
 constexpr std::uint8_t DisplayUnknown = 0xFF;
 
+// Machine model bytes that the program tells apart.
+constexpr std::uint8_t ModelPs2 = 0xF8;
+constexpr std::uint8_t ModelConvertible = 0xF9;
+constexpr std::uint8_t ModelAt = 0xFC;
+constexpr std::uint8_t ModelPcJr = 0xFD;
+
 struct VideoInfoRecord {
-  std::uint8_t MachineModel;    // model byte: F9h Convertible, FDh PCjr, FCh AT, F8h PS/2
+  std::uint8_t MachineModel;    // model byte: one of the above, or another
   std::uint8_t ScreenRows;      // text rows
   std::uint8_t ScreenCols;      // text columns
   std::uint16_t TargetSegment;  // text memory of the active mode: B000h or B800h
@@ -41,6 +47,9 @@ void ProbeEga();
 void WriteAt(std::uint8_t row, std::uint8_t col, std::int16_t attribute, std::string_view text);
 void WriteCentered(std::uint8_t row, std::uint8_t left, std::uint8_t right, std::int16_t attribute,
                    std::string_view text);
+// The column where WriteCentered starts a text of that length: the free
+// columns' odd one goes to the right; left of the left column when it is long.
+int CentredColumn(int left, int right, int length);
 void FillRect(std::uint8_t row, std::uint8_t col, std::uint8_t rows, std::uint8_t cols,
               std::int16_t attribute, char character);
 

@@ -16,9 +16,6 @@ void SetCursorShape(std::uint8_t start, std::uint8_t end) {
   VideoBios(r);
 }
 
-// Start-line bits 6 and 5 at 0 and 1 switch the cursor off.
-constexpr std::uint8_t StartBit6 = 0x40, StartBit5 = 0x20;
-
 }  // namespace
 
 void GotoRowCol(std::uint8_t row, std::uint8_t col) {
@@ -31,13 +28,13 @@ void GotoRowCol(std::uint8_t row, std::uint8_t col) {
 
 void HideCursor() {
   const std::uint16_t shape = PeekWord(BiosDataSegment, BiosCursorShape);
-  SetCursorShape(static_cast<std::uint8_t>((HighByte(shape) & ~StartBit6) | StartBit5),
+  SetCursorShape(static_cast<std::uint8_t>((HighByte(shape) & ~CursorOffBits6845) | CursorOffBit),
                  LowByte(shape));
 }
 
 void ShowCursor() {
   const std::uint16_t shape = PeekWord(BiosDataSegment, BiosCursorShape);
-  SetCursorShape(static_cast<std::uint8_t>(HighByte(shape) & ~StartBit5), LowByte(shape));
+  SetCursorShape(static_cast<std::uint8_t>(HighByte(shape) & ~CursorOffBit), LowByte(shape));
 }
 
 std::uint8_t CursorRow() {

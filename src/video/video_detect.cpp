@@ -7,8 +7,6 @@ VideoInfoRecord VideoInfo;
 
 namespace {
 
-constexpr std::uint8_t ModelConvertible = 0xF9;
-constexpr std::uint8_t ModelPcJr = 0xFD;
 constexpr std::uint16_t ConvertibleLcd = 0x5140;
 
 // Display codes are compared as signed bytes, so FFh (unknown) is below every bound.
@@ -106,7 +104,7 @@ void ProbeEga() {
   if (LowByte(r.BX) == 0x10) return;  // no EGA-class BIOS
   if (!VideoInfo.VgaBios) {
     const std::uint8_t kind = static_cast<std::uint8_t>(DisplayEgaColour + HighByte(r.BX));
-    if (PeekByte(BiosDataSegment, BiosEgaInfo) & 0x08)
+    if (PeekByte(BiosDataSegment, BiosEgaInfo) & EgaInfoInactive)
       return;  // installed but not the active display
     VideoInfo.PrimaryDisplay = kind;
   }

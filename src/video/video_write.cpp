@@ -55,12 +55,13 @@ void WriteText(std::uint16_t offset, std::int16_t attribute, std::string_view te
     *ScreenByte(static_cast<std::uint16_t>(offset + 2 * i)) = chars[i];
 }
 
-// Floor division, so that a text wider than its span starts left of the left column.
-int FloorHalf(int value) {
-  return value >= 0 ? value / 2 : -((1 - value) / 2);
-}
-
 }  // namespace
+
+int CentredColumn(int left, int right, int length) {
+  // Floor division, so that a text wider than its span starts left of the left column.
+  const int free = left + right + 1 - length;
+  return free >= 0 ? free / 2 : -((1 - free) / 2);
+}
 
 void WriteAt(std::uint8_t row, std::uint8_t col, std::int16_t attribute, std::string_view text) {
   WriteText(CellOffset(row, col), attribute, text);
@@ -69,6 +70,6 @@ void WriteAt(std::uint8_t row, std::uint8_t col, std::int16_t attribute, std::st
 void WriteCentered(std::uint8_t row, std::uint8_t left, std::uint8_t right, std::int16_t attribute,
                    std::string_view text) {
   const int length = static_cast<int>(std::min(text.size(), MaxText));
-  const int col = FloorHalf(left + right + 1 - length);
+  const int col = CentredColumn(left, right, length);
   WriteText(CellOffset(row, col), attribute, text);
 }

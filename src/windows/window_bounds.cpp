@@ -44,8 +44,3 @@ void WriteOnScreen(int row, int col, std::int16_t attribute, std::string_view te
   WriteAt(static_cast<std::uint8_t>(first / screenCols + 1),
           static_cast<std::uint8_t>(first % screenCols + 1), attribute, text);
 }
-
-int CentredStart(int left, int right, int length) {
-  int sum = left + right + 1 - length;
-  return sum >= 0 ? sum / 2 : -((-sum + 1) / 2);
-}

@@ -9,6 +9,12 @@
 
 #include "windows/windows.h"
 
+// A position or size the toolkit has kept on the screen, as the 8-bit value
+// the video layer takes.
+inline std::uint8_t Byte(int value) {
+  return static_cast<std::uint8_t>(value);
+}
+
 // Styles 1 to 14 have a frame; 0, and any style the table does not hold, none.
 inline bool IsFramed(std::uint8_t style) {
   return style >= 1 && style <= 14;
@@ -37,7 +43,3 @@ void PutOnScreen(int row, int col, std::int16_t attribute, char character);
 // does, with the characters before the screen's first cell and after its last
 // left out.
 void WriteOnScreen(int row, int col, std::int16_t attribute, std::string_view text);
-
-// The column where WriteCentered starts a text of that length: the free
-// columns' odd one goes to the right; before the left column when it is long.
-int CentredStart(int left, int right, int length);

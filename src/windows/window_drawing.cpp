@@ -67,10 +67,6 @@ void DrawShadowStrips(int verticalCol, int horizontalCol) {
   FillOnScreen(current.Bottom + 1, horizontalCol, 1, current.Cols, 0, ' ');
 }
 
-void DrawShadow(std::uint8_t verticalCol, std::uint8_t horizontalCol) {
-  DrawShadowStrips(verticalCol, horizontalCol);
-}
-
 void ExplodeSteps(const WindowRecord& w, ExplodeStepsRecord& steps) {
   steps.Count = 0;
   if (w.Rows == 0 || w.Cols == 0) return;
@@ -118,7 +114,7 @@ void WindowTitle(std::uint8_t border, std::uint8_t placement, std::string_view t
   else if (placement == TitleRight)
     col = current.Right - (length + 1);
   else
-    col = CentredStart(current.Left, current.Right, length);
+    col = CentredColumn(current.Left, current.Right, length);
   WriteOnScreen(row, col, -1, text);
 }
 

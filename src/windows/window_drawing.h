@@ -8,8 +8,7 @@
 #include "windows/windows.h"
 
 // The shadow of Current with its strips at columns given as plain integers,
-// so that a strip left of column 1 stays there; DrawShadow passes its 8-bit
-// columns on to it.
+// so that a strip left of column 1 stays there.
 void DrawShadowStrips(int verticalCol, int horizontalCol);
 
 // The boxes that ExplodeWindow draws for a window, in order, each followed by

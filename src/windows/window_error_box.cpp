@@ -16,22 +16,20 @@ constexpr int BoxTop = 12;
 constexpr int BoxRows = 3;
 constexpr int WidestBox = 40 + 16;
 constexpr std::int16_t BoxAttr = 240;
+constexpr unsigned ToneHertz = 100;
+constexpr unsigned ToneMilliseconds = 30;
 
 std::string_view ErrorMessage(std::uint8_t code) {
   switch (code) {
-    case 1:
+    case ErrorHeapSpace:
       return "Not enough Heap space!";
-    case 2:
+    case ErrorTooManyWindows:
       return "Too many Windows!";
-    case 3:
+    case ErrorPermanent:
       return "Fixed/Perm Mode!";
     default:
       return {};
   }
-}
-
-std::uint8_t Byte(int value) {
-  return static_cast<std::uint8_t>(value);
 }
 
 }  // namespace
@@ -54,7 +52,7 @@ bool ShowErrorBox(std::uint8_t code, ErrorBoxRecord& box) {
   FillOnScreen(BoxTop, left, BoxRows, width, BoxAttr, ' ');
   FixedText<WidestBox - 4> text(message);
   text.Append(" Press a key");
-  WriteOnScreen(BoxTop + 1, CentredStart(1, screenCols, text.Length), -1, text.View());
+  WriteOnScreen(BoxTop + 1, CentredColumn(1, screenCols, text.Length), -1, text.View());
   return true;
 }
 
@@ -69,8 +67,8 @@ void WindowErrorBox(std::uint8_t code) {
   // tone and no key wait, rather than a box that holds the run for no reason.
   ErrorBoxRecord box;
   if (!ShowErrorBox(code, box)) return;
-  ConsoleToneOn(100);
-  ConsoleDelay(30);
+  ConsoleToneOn(ToneHertz);
+  ConsoleDelay(ToneMilliseconds);
   ConsoleToneOff();
   while (ConsoleReadKey() == 0) {
   }

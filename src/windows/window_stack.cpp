@@ -19,14 +19,10 @@ constexpr std::uint8_t ModeShadows = ModeShadowLeft | ModeShadowRight;
 // Modes as a window keeps them: bit 5 is never stored, and of two shadows
 // the right one wins.
 std::uint8_t StoredModes(std::uint8_t modes) {
-  modes = static_cast<std::uint8_t>(modes & ~0x20);
+  modes = static_cast<std::uint8_t>(modes & ~ModeNeverStored);
   if ((modes & ModeShadows) == ModeShadows)
     modes = static_cast<std::uint8_t>(modes & ~ModeShadowLeft);
   return modes;
-}
-
-std::uint8_t Byte(int value) {
-  return static_cast<std::uint8_t>(value);
 }
 
 // The geometry of a new window, each edge moved onto the screen and at least
@@ -83,7 +79,8 @@ void InitWindows(std::int16_t attribute, bool clear) {
   WindowStack.Slots[0] = base;
   WindowStack.NewModes = 0;
   const std::uint8_t model = VideoInfo.MachineModel;
-  WindowStack.ExplodeDelay = (model == 0xFC || model == 0xF8) ? 18 : 12;
+  WindowStack.ExplodeDelay =
+      (model == ModelAt || model == ModelPs2) ? ExplodeDelayAtOrPs2Ms : ExplodeDelayMs;
   ActivateWindow();
   if (clear) FillRect(1, 1, VideoInfo.ScreenRows, VideoInfo.ScreenCols, attribute, ' ');
 }
@@ -96,7 +93,7 @@ void OpenWindow(std::uint8_t top, std::uint8_t left, std::uint8_t rows, std::uin
                 std::int16_t interiorAttr, std::int16_t borderAttr, std::uint8_t style,
                 std::uint8_t name) {
   if (WindowStack.OpenCount == MaxWindows) {
-    WindowErrorBox(2);
+    WindowErrorBox(ErrorTooManyWindows);
     return;
   }
   // NewModes is a plain field; a value set without SetWindowModes is
@@ -145,7 +142,7 @@ void OpenWindow(std::uint8_t top, std::uint8_t left, std::uint8_t rows, std::uin
 void CloseWindow() {
   WindowRecord& current = WindowStack.Current;
   if (current.Modes & ModePermanent) {
-    WindowErrorBox(3);
+    WindowErrorBox(ErrorPermanent);
     return;
   }
   RestoreRect(current.Top, current.SaveLeft, current.SaveRows, current.SaveCols,
@@ -171,7 +168,7 @@ void ActivateWindow() {
 
 bool HeapCheck(std::uint32_t size) {
   if (size > HeapLargestFree()) {
-    WindowErrorBox(1);
+    WindowErrorBox(ErrorHeapSpace);
     return false;
   }
   return true;

@@ -12,8 +12,18 @@ constexpr std::uint8_t ModeFixed = 0x02;        // never moved by AccessWindow
 constexpr std::uint8_t ModeShadowLeft = 0x04;   // shadow on the left and below
 constexpr std::uint8_t ModeShadowRight = 0x08;  // shadow on the right and below
 constexpr std::uint8_t ModeExplode = 0x10;      // drawn by the exploding effect
+constexpr std::uint8_t ModeNeverStored = 0x20;  // bit 5: cleared from every mode given
 
 constexpr std::uint8_t MaxWindows = 30;
+
+// The refusals that WindowErrorBox shows.
+constexpr std::uint8_t ErrorHeapSpace = 1;       // "Not enough Heap space!"
+constexpr std::uint8_t ErrorTooManyWindows = 2;  // "Too many Windows!"
+constexpr std::uint8_t ErrorPermanent = 3;       // "Fixed/Perm Mode!"
+
+// The pause after each step of an exploding window, by machine model.
+constexpr std::uint8_t ExplodeDelayMs = 12;
+constexpr std::uint8_t ExplodeDelayAtOrPs2Ms = 18;  // models ModelAt and ModelPs2
 
 // Borders and placements of WindowTitle, as the system passes them.
 constexpr std::uint8_t TitleTopBorder = 4;
@@ -48,7 +58,7 @@ struct WindowStackRecord {
   WindowRecord Current;                // live record of the top window
   std::uint8_t OpenCount;              // windows open above the base window
   std::uint8_t NewModes;               // modes OpenWindow gives to new windows
-  std::uint8_t ExplodeDelay;           // ms after each explode step: 12 or 18
+  std::uint8_t ExplodeDelay;           // ms after each explode step: one of the two above
 };
 extern WindowStackRecord WindowStack;
 
@@ -68,13 +78,13 @@ void OpenWindow(std::uint8_t top, std::uint8_t left, std::uint8_t rows, std::uin
 void CloseWindow();
 void ActivateWindow();
 bool HeapCheck(std::uint32_t size);
-// Codes 1 to 3; any other code has no message and shows nothing at all.
+// Codes ErrorHeapSpace to ErrorPermanent; any other code has no message and
+// shows nothing at all.
 void WindowErrorBox(std::uint8_t code);
 
 // Drawing.
 void DrawFrame(std::uint8_t top, std::uint8_t left, std::uint8_t rows, std::uint8_t cols,
                std::int16_t interiorAttr, std::int16_t borderAttr, std::uint8_t style);
-void DrawShadow(std::uint8_t verticalCol, std::uint8_t horizontalCol);
 void ExplodeWindow();  // on a window of one row the boxes keep to that row
 void WindowTitle(std::uint8_t border, std::uint8_t placement, std::string_view text);
 void ClearWindow();

@@ -1,5 +1,5 @@
-// One row per line: what a classifier must count, in which colour the line is
-// echoed, and whether it shows the unrecognized-entry notice.
+// One row per line: what a classifier must count, which kind of line it makes
+// it (the screen's echo colour), and whether it reports the code as unknown.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,44 +9,36 @@
 #include <string_view>
 
 #include "analysis/tally.h"
-#include "screen/screen.h"
 
 using Counter = TallyCount TallyRecord::*;
 
 struct ClassifierCase {
   std::string Line;
   Counter Counts;  // the one counter that gets 1; nullptr for none
-  std::int16_t Colour;
-  bool Notice;
+  LineKind Kind;
+  bool Notice;  // the code is reported unknown, which raises the notice
 };
 
-inline const char* CounterName(Counter counter) {
-  static const char* const names[18] = {
-      "In_Bulletins",   "In_Personals", "In_Traffic",   "In_Others",      "Out_Bulletins",
-      "Out_Personals",  "Out_Traffic",  "Out_Others",   "FWD_Bulletins",  "FWD_Personals",
-      "FWD_Traffic",    "FWD_Others",   "Yapp_uploads", "Yapp_downloads", "File_uploads",
-      "File_downloads", "Reject_Count", "Orig_Count"};
-  for (int i = 0; i < 18; ++i)
-    if (TallyCounters[i] == counter) return names[i];
+inline std::string CounterName(Counter counter) {
+  for (const TallyCounter& c : TallyCounters)
+    if (c.Member == counter) return std::string(c.Name);
   return "nothing";
 }
 
-// Each row starts from a fresh tally with a colour no classifier gives, so
-// that a colour left unset shows.
+// Each row starts from a fresh tally, whose kind no classifier gives, so
+// that a kind left unset shows.
 template <typename Classify>
 void ExpectCases(Classify classify, std::span<const ClassifierCase> cases) {
   for (const ClassifierCase& c : cases) {
     SCOPED_TRACE("line \"" + c.Line + "\", expected " + CounterName(c.Counts));
     ResetTally();
-    Tally.LineColour = 0;
     FixedText<255> line(c.Line);
-    std::uint64_t noticesBefore = NoticeCounts.Unrecognized;
-    classify(line, Tally);
-    for (int i = 0; i < 18; ++i)
-      EXPECT_EQ(Tally.*TallyCounters[i], TallyCounters[i] == c.Counts ? 1u : 0u)
-          << "counter " << CounterName(TallyCounters[i]);
-    EXPECT_EQ(Tally.LineColour, c.Colour);
-    EXPECT_EQ(NoticeCounts.Unrecognized - noticesBefore, c.Notice ? 1u : 0u) << "notice";
+    const bool unknown = classify(line, Tally);
+    for (const TallyCounter& counter : TallyCounters)
+      EXPECT_EQ(Tally.*counter.Member, counter.Member == c.Counts ? 1u : 0u)
+          << "counter " << counter.Name;
+    EXPECT_EQ(Tally.Kind, c.Kind);
+    EXPECT_EQ(unknown, c.Notice) << "notice";
     EXPECT_EQ(line.View(), c.Line.substr(0, 255)) << "the line is left alone";
   }
 }

@@ -16,7 +16,8 @@ std::string L12(char type, char codeLetter) {
   return std::string(1, type) + "9105121234" + codeLetter;
 }
 
-constexpr std::int16_t White = ColourWhite, Green = ColourLightGreen;
+// Named by the colours the screen echoes them in.
+constexpr LineKind White = LineKind::Message, Green = LineKind::Other;
 
 // T and M lines are both message lines and count alike: every row runs twice.
 void ExpectMessageCases(std::span<const ClassifierCase> mLines) {
@@ -130,8 +131,8 @@ TEST(ClassifyMbl313, MessageLinesOutsideTheBlocks) {
 
 TEST(ClassifyMbl313, YappLines) {
   const ClassifierCase cases[] = {
-      {L("Y", "YU"), &T::Yapp_uploads, ColourLightBlue, false},
-      {L("Y", "YD"), &T::Yapp_downloads, ColourLightBlue, false},
+      {L("Y", "YU"), &T::Yapp_uploads, LineKind::YappTransfer, false},
+      {L("Y", "YD"), &T::Yapp_downloads, LineKind::YappTransfer, false},
       {L("Y", "YW"), nullptr, Green, false},
       {L("Y", "YX"), nullptr, Green, true},
       {L("Y", "yu"), nullptr, Green, true},
@@ -145,15 +146,15 @@ TEST(ClassifyMbl313, YappLines) {
 
 TEST(ClassifyMbl313, OtherRecordTypes) {
   const ClassifierCase cases[] = {
-      {L("C", "$A"), nullptr, ColourYellow, false},
-      {L("C", "YU"), nullptr, ColourYellow, false},
-      {L("X", "FA"), nullptr, ColourMagenta, false},
-      {L("X", "YU"), nullptr, ColourMagenta, false},
+      {L("C", "$A"), nullptr, LineKind::CLine, false},
+      {L("C", "YU"), nullptr, LineKind::CLine, false},
+      {L("X", "FA"), nullptr, LineKind::XLine, false},
+      {L("X", "YU"), nullptr, LineKind::XLine, false},
       {L("F", "D "), &T::File_downloads, Green, false},
       {L12('F', 'D'), &T::File_downloads, Green, false},
       {L("F", "U "), &T::File_uploads, Green, false},
-      {L("F", "FD"), &T::File_downloads, ColourCyan, false},
-      {L("F", "FU"), &T::File_uploads, ColourCyan, false},
+      {L("F", "FD"), &T::File_downloads, LineKind::FileTransfer, false},
+      {L("F", "FU"), &T::File_uploads, LineKind::FileTransfer, false},
       {L("F", "FX"), nullptr, Green, false},
       {"F91051212", nullptr, Green, false},
       {L("t", "SB"), nullptr, Green, false},

@@ -13,7 +13,8 @@ std::string L(std::string_view fromPosition11) {
   return "0512 1234 " + std::string(fromPosition11);
 }
 
-constexpr std::int16_t White = ColourWhite, Green = ColourLightGreen;
+// Named by the colours the screen echoes them in.
+constexpr LineKind White = LineKind::Message, Green = LineKind::Other;
 
 TEST(ClassifyMbl512, MessagesInByTypeLetter) {
   const ClassifierCase cases[] = {
@@ -70,13 +71,13 @@ TEST(ClassifyMbl512, RejectsOriginationsAndReads) {
 
 TEST(ClassifyMbl512, PositionTestsAtPosition11) {
   const ClassifierCase cases[] = {
-      {L("X W1AW"), nullptr, ColourMagenta, false},
-      {L("X"), nullptr, ColourMagenta, false},
+      {L("X W1AW"), nullptr, LineKind::XLine, false},
+      {L("X"), nullptr, LineKind::XLine, false},
       {"0512 X234 X W1AW", nullptr, Green, false},
-      {L("C W1AW"), nullptr, ColourYellow, false},
+      {L("C W1AW"), nullptr, LineKind::CLine, false},
       {"C512 1234 C", nullptr, Green, false},
-      {L("YYU FILE.ZIP"), &T::Yapp_uploads, ColourLightBlue, false},
-      {L("YYD FILE.ZIP"), &T::Yapp_downloads, ColourLightBlue, false},
+      {L("YYU FILE.ZIP"), &T::Yapp_uploads, LineKind::YappTransfer, false},
+      {L("YYD FILE.ZIP"), &T::Yapp_downloads, LineKind::YappTransfer, false},
       {"YYU2 1234 YYU", nullptr, Green, false},
       {"0512 YYD4 YYD", nullptr, Green, false},
       {L("YYX"), nullptr, Green, false},
@@ -88,10 +89,10 @@ TEST(ClassifyMbl512, PositionTestsAtPosition11) {
 
 TEST(ClassifyMbl512, FileTransfersOnAnyLine) {
   const ClassifierCase cases[] = {
-      {L("FD FILE.ZIP"), &T::File_downloads, ColourCyan, false},
-      {L("FU FILE.ZIP"), &T::File_uploads, ColourCyan, false},
-      {"F512 1234 FD", &T::File_downloads, ColourCyan, false},
-      {"X512 1234 FU", &T::File_uploads, ColourCyan, false},
+      {L("FD FILE.ZIP"), &T::File_downloads, LineKind::FileTransfer, false},
+      {L("FU FILE.ZIP"), &T::File_uploads, LineKind::FileTransfer, false},
+      {"F512 1234 FD", &T::File_downloads, LineKind::FileTransfer, false},
+      {"X512 1234 FU", &T::File_uploads, LineKind::FileTransfer, false},
       {L("FX"), nullptr, Green, false},
       {L("fd"), nullptr, Green, false},
   };

@@ -18,7 +18,8 @@ std::string W12(char type, char codeLetter) {
   return std::string(1, type) + "9105121234" + codeLetter;
 }
 
-constexpr std::int16_t White = ColourWhite, Green = ColourLightGreen;
+// Named by the colours the screen echoes them in.
+constexpr LineKind White = LineKind::Message, Green = LineKind::Other;
 
 TEST(ClassifyW0rli, MessageCodesOfTheForwardBlock) {
   const ClassifierCase cases[] = {
@@ -105,20 +106,20 @@ TEST(ClassifyW0rli, MessageLinesOutsideTheBlocks) {
 
 TEST(ClassifyW0rli, OtherRecordTypes) {
   const ClassifierCase cases[] = {
-      {W("C", "FA"), nullptr, ColourYellow, false},
-      {"C", nullptr, ColourYellow, false},
+      {W("C", "FA"), nullptr, LineKind::CLine, false},
+      {"C", nullptr, LineKind::CLine, false},
       {W("F", "D "), &T::File_downloads, Green, false},
       {W("F", "DX"), &T::File_downloads, Green, false},
       {W12('F', 'D'), &T::File_downloads, Green, false},
       {W("F", "U1"), &T::File_uploads, Green, false},
-      {W("F", "FD"), &T::File_downloads, ColourCyan, false},
-      {W("F", "FU"), &T::File_uploads, ColourCyan, false},
+      {W("F", "FD"), &T::File_downloads, LineKind::FileTransfer, false},
+      {W("F", "FU"), &T::File_uploads, LineKind::FileTransfer, false},
       {W("F", "FX"), nullptr, Green, false},
       {W("F", "fd"), nullptr, Green, false},
       {W("F", "d "), nullptr, Green, false},
       {"F9105121", nullptr, Green, false},
-      {W("X", "FA"), nullptr, ColourMagenta, false},
-      {"X", nullptr, ColourMagenta, false},
+      {W("X", "FA"), nullptr, LineKind::XLine, false},
+      {"X", nullptr, LineKind::XLine, false},
       {W("T", "SB"), nullptr, Green, false},  // MBL313 message and YAPP lines count nothing
       {W("Y", "YU"), nullptr, Green, false},
       {W("Y", "QQ"), nullptr, Green, false},

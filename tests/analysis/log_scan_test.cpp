@@ -8,14 +8,15 @@
 #include <utility>
 #include <vector>
 
+#include "analysis/run_settings.h"
 #include "analysis/tally.h"
-#include "control/run_settings.h"
+#include "control/scan_events.h"
 #include "platform/console.h"
 #include "platform/machine.h"
-#include "platform/test_host.h"
 #include "report/report.h"
 #include "screen/screen.h"
 #include "support/temp_dir.h"
+#include "support/test_host.h"
 #include "windows/windows.h"
 
 namespace {
@@ -29,10 +30,10 @@ std::string Record(const std::string& log, const std::string& type, const std::s
                    const std::string& month,
                    std::initializer_list<std::pair<TallyCount T::*, TallyCount>> counts = {}) {
   std::string record = "\"N0CALL\",\"" + log + "\",\"" + type + "\"," + year + "," + month;
-  for (TallyCount T::*counter : TallyCounters) {
+  for (const TallyCounter& counter : TallyCounters) {
     TallyCount value = 0;
     for (auto [which, count] : counts)
-      if (which == counter) value = count;
+      if (which == counter.Member) value = count;
     record += ',';
     record += std::to_string(value);
   }
@@ -42,6 +43,13 @@ std::string Record(const std::string& log, const std::string& type, const std::s
 // W0RLI and MBL313 lines: record type, year, month, then the code at position 12.
 std::string Line(char type, const char* yearMonth, const char* code) {
   return std::string(1, type) + yearMonth + "121234" + code + " W1AW";
+}
+
+// The unknown-code notices the scan raised, counted on their way to the screen.
+std::uint64_t UnknownCodeNotices;
+void CountAndShowUnknownCode() {
+  ++UnknownCodeNotices;
+  ShowUnrecognizedEntry();
 }
 
 struct LogScan : ::testing::Test {
@@ -54,10 +62,12 @@ struct LogScan : ::testing::Test {
     ConsoleStart();
     InitWindows(15, true);
     DrawMainWindows();
+    ConnectScanEvents();
+    ScanEvents.UnknownCode = CountAndShowUnknownCode;
     RunSettings = RunSettingsRecord{};
     RunSettings.BbsCall = "N0CALL";
     RunSettings.ReportFileName = "N0CALL.VXR";
-    RunSettings.BbsType = "W0RLI";
+    RunSettings.BbsType = LogType::W0rli;
     Tally = TallyRecord{};
     ResetTally();
   }
@@ -68,7 +78,7 @@ struct LogScan : ::testing::Test {
   }
 
   void StartAutoRun(const char* year) {
-    RunSettings.BbsType = "AUTO";
+    RunSettings.BbsType = LogType::Auto;
     RunSettings.AutoType = true;
     RunSettings.TypedYear = year;
     Tally.Year = year;
@@ -77,7 +87,7 @@ struct LogScan : ::testing::Test {
   // What the run sequence does for one entry of the list.
   void ScanFile(const std::string& name, const std::string& bytes) {
     WriteBytes(name, bytes);
-    if (RunSettings.AutoType) RunSettings.BbsType = "AUTO";
+    if (RunSettings.AutoType) RunSettings.BbsType = LogType::Auto;
     RunSettings.LogFileName = name;
     OpenTextFile(LogFile, name);
     ASSERT_EQ(LogFile.Result, 0);
@@ -182,7 +192,7 @@ TEST_F(LogScan, ShortAndZeroMonths) {
 }
 
 TEST_F(LogScan, Mbl512LinesCarryTheOperatorsYear) {
-  RunSettings.BbsType = "MBL512";
+  RunSettings.BbsType = LogType::Mbl512;
   Tally.Year = "92";
   ScanFile("M.LOG", "0512 1234 MS B\r\n0512 1234 MN\r\n0601 0000 M* P\r\n");
   EXPECT_EQ(ReportRecords(),
@@ -234,9 +244,9 @@ TEST_F(LogScan, AUnixLogCountsExactlyLikeItsPcTwin) {
       {"PC.VXR", "\r\n"}, {"UNIX.VXR", "\n"}, {"CR.VXR", "\r"}};
   for (auto [report, end] : variants) {
     RunSettings.ReportFileName = report;
-    std::uint64_t before = NoticeCounts.Unrecognized;
+    std::uint64_t before = UnknownCodeNotices;
     ScanFile("TWIN.LOG", join(end));
-    EXPECT_EQ(NoticeCounts.Unrecognized - before, unknown) << report;
+    EXPECT_EQ(UnknownCodeNotices - before, unknown) << report;
   }
   Records pc = ReportRecords("PC.VXR");
   EXPECT_EQ(pc.size(), 12u);
@@ -266,10 +276,10 @@ TEST_F(LogScan, AnyByteSequenceIsALog) {
 }
 
 TEST_F(LogScan, UnknownCodesRaiseTheNoticeOncePerLine) {
-  std::uint64_t before = NoticeCounts.Unrecognized;
+  std::uint64_t before = UnknownCodeNotices;
   ScanFile("N.LOG", Line('M', "9105", "FX") + "\r\n" + Line('M', "9105", "FA") + "\r\n" +
                         Line('M', "9105", "RH") + "\r\n" + Line('M', "9105", "SX") + "\r\n");
-  EXPECT_EQ(NoticeCounts.Unrecognized - before, 2u);
+  EXPECT_EQ(UnknownCodeNotices - before, 2u);
   EXPECT_EQ(ReportRecords(),
             (Records{Record("N.LOG", "W0RLI", "1991", "05",
                             {{&T::Out_Others, 1}, {&T::FWD_Bulletins, 1}, {&T::In_Others, 1}})}));

@@ -7,7 +7,7 @@
 
 #include "platform/console.h"
 #include "platform/machine.h"
-#include "platform/test_host.h"
+#include "support/test_host.h"
 #include "video/video.h"
 
 namespace {

@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "control/run_settings.h"
+#include "analysis/run_settings.h"
 #include "platform/console.h"
 #include "platform/machine.h"
-#include "platform/test_host.h"
 #include "support/temp_dir.h"
+#include "support/test_host.h"
 #include "video/video.h"
 #include "windows/windows.h"
 
@@ -71,8 +71,8 @@ TEST_F(RunSequenceTest, DialogueSettlesTheNamesOfTheRun) {
   RunSequence();
   EXPECT_EQ(RunSettings.BbsCall.View(), "AB1CDE/4XY");
   EXPECT_EQ(RunSettings.ReportFileName.View(), "AB1CDE_4XY.VXR");
-  EXPECT_EQ(RunSettings.BbsType.View(), "AUTO");
-  EXPECT_EQ(RunSettings.LogTypeChoice, 2);
+  EXPECT_EQ(RunSettings.BbsType, LogType::Auto) << "menu number 2 after the refused 7";
+  EXPECT_EQ(LogTypeName(RunSettings.BbsType), "AUTO");
   EXPECT_EQ(RunSettings.TypedYear.View(), "1992");
   EXPECT_TRUE(RunSettings.AutoType);
   EXPECT_EQ(RunSettings.ListFileName.View(), "nothere.lst");

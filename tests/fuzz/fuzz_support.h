@@ -12,7 +12,7 @@
 #include "platform/console.h"
 #include "platform/heap.h"
 #include "platform/machine.h"
-#include "platform/test_host.h"
+#include "support/test_host.h"
 #include "video/video.h"
 
 // A failed property is a finding: libFuzzer keeps the input that caused it.

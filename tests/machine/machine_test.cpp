@@ -4,6 +4,9 @@
 
 #include <vector>
 
+#include "platform/host.h"
+#include "support/machine_counts.h"
+
 namespace {
 
 TEST(PowerOn, DefaultMachineIsAVgaInMode3) {
@@ -17,7 +20,7 @@ TEST(PowerOn, DefaultMachineIsAVgaInMode3) {
     EXPECT_EQ(PeekWord(BiosDataSegment, BiosCursorPositions + 2 * page), 0);
   EXPECT_EQ(PeekByte(BiosDataSegment, BiosEgaInfo) & 0x08, 0);
   EXPECT_TRUE(Pc.InterruptsEnabled);
-  EXPECT_EQ(Pc.Host, HostKind::Test);
+  EXPECT_EQ(Pc.Host, nullptr) << "no host until one is started";
   EXPECT_TRUE(CursorShown());
   // A mode set leaves the whole text page as spaces in attribute 07h.
   for (int i = 0; i < 0x8000; i += 2) {
@@ -30,15 +33,15 @@ TEST(PowerOn, ResetsWhatTheLastRunLeft) {
   PowerOn(MachineProfile::Vga);
   PokeByte(ColourTextSegment, 0, 'X');
   PokeByte(0x1234, 0x5678, 0x99);
-  Pc.Host = HostKind::Terminal;
+  Pc.Host = &PlainHost;
   Pc.StatusReads = 77;
   DisableInterrupts();
   PowerOn(MachineProfile::Vga);
   EXPECT_EQ(PeekByte(ColourTextSegment, 0), ' ');
   EXPECT_EQ(PeekByte(0x1234, 0x5678), 0);
-  EXPECT_EQ(Pc.Host, HostKind::Test);
+  EXPECT_EQ(Pc.Host, nullptr);
   EXPECT_EQ(Pc.StatusReads, 0u);
-  EXPECT_EQ(Pc.InterruptDisables, 0u);
+  EXPECT_EQ(MachineCounts.InterruptDisables, 0u);
   EXPECT_TRUE(Pc.InterruptsEnabled);
 }
 
@@ -228,7 +231,7 @@ TEST(StatusPort, RunsThroughItsFrameOneReadAtATime) {
   for (int turn = 0; turn < 3; ++turn)
     for (std::uint8_t expected : frame) EXPECT_EQ(InPort(ColourStatusPort), expected);
   EXPECT_EQ(Pc.StatusReads, 3 * sizeof frame);
-  EXPECT_EQ(Pc.UnmaskedStatusReads, 3 * sizeof frame);
+  EXPECT_EQ(MachineCounts.UnmaskedStatusReads, 3 * sizeof frame);
 }
 
 TEST(StatusPort, OtherPortsAndMachinesWithoutItReadFF) {
@@ -254,8 +257,8 @@ TEST(Interrupts, FlagAndCounts) {
   DisableInterrupts();
   EnableInterrupts();
   EXPECT_TRUE(Pc.InterruptsEnabled);
-  EXPECT_EQ(Pc.InterruptDisables, 2u);
-  EXPECT_EQ(Pc.InterruptEnables, 1u);
+  EXPECT_EQ(MachineCounts.InterruptDisables, 2u);
+  EXPECT_EQ(MachineCounts.InterruptEnables, 1u);
 }
 
 TEST(Memory, EverySegmentOffsetLiesInside) {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "analysis/run_settings.h"
 #include "analysis/tally.h"
-#include "control/run_settings.h"
 #include "report/report.h"
 #include "support/temp_dir.h"
 
@@ -81,7 +81,7 @@ struct ReportRace : ::testing::Test {
   void SetUp() override {
     RunSettings.BbsCall = "N0CALL";
     RunSettings.ReportFileName = "N0CALL.VXR";
-    RunSettings.BbsType = "W0RLI";
+    RunSettings.BbsType = LogType::W0rli;
     ResetTally();
     Tally.Year = "1991";
     Tally.Month = "05";

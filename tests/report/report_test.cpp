@@ -14,29 +14,26 @@
 #include <string>
 #include <vector>
 
+#include "analysis/run_settings.h"
 #include "analysis/tally.h"
-#include "control/run_settings.h"
 #include "support/temp_dir.h"
 
 namespace {
 
-// The header built from the column table: each name quoted, a space before
-// all but four of them, commas between.
+// The header built from the counter table: the five columns before the
+// counters, then each counter's name; each name quoted, a space before all
+// but four of them, commas between.
 std::string HeaderFromColumns() {
   struct Column {
-    const char* Name;
+    std::string_view Name;
     bool SpaceBefore;
   };
-  const Column columns[] = {
-      {"BBS_Call", false},      {"LOG FILE", false},     {"BBS_Type", true},
-      {"Year", false},          {"Month", true},         {"In_Bulletins", true},
-      {"In_Personals", true},   {"In_Traffic", true},    {"In_Others", true},
-      {"Out_Bulletins", false}, {"Out_Personals", true}, {"Out_Traffic", true},
-      {"Out_Others", true},     {"FWD_Bulletins", true}, {"FWD_Personals", true},
-      {"FWD_Traffic", true},    {"FWD_Others", true},    {"Yapp_uploads", true},
-      {"Yapp_downloads", true}, {"File_uploads", true},  {"File_downloads", true},
-      {"Reject_Count", true},   {"Orig_Count", true},
+  std::vector<Column> columns = {
+      {"BBS_Call", false}, {"LOG FILE", false}, {"BBS_Type", true},
+      {"Year", false},     {"Month", true},
   };
+  for (const TallyCounter& counter : TallyCounters)
+    columns.push_back({counter.Name, counter.Name != "Out_Bulletins"});
   std::string header;
   for (const Column& c : columns) {
     if (!header.empty()) header += ',';
@@ -52,7 +49,7 @@ struct ReportFile : ::testing::Test {
     RunSettings.BbsCall = "N0CALL";
     RunSettings.ReportFileName = "N0CALL.VXR";
     RunSettings.LogFileName = "LOGS/MAY.LOG";
-    RunSettings.BbsType = "W0RLI";
+    RunSettings.BbsType = LogType::W0rli;
     ResetTally();
     Tally.Year = "1991";
     Tally.Month = "05";
@@ -190,22 +187,22 @@ TEST_F(ReportFile, FieldsAsTheyStand) {
     const char* Note;
     const char* Call;
     const char* LogFile;
-    const char* Type;
+    LogType Type;
     const char* Year;
     const char* Month;
     TallyCount InBulletins;
     std::string Expected;
   };
   const Case cases[] = {
-      {"call as typed, MBL512 year as typed", "w1aw/4", "C:\\BBS\\LOG.1", "MBL512", "92", "12", 7,
-       "\"w1aw/4\",\"C:\\BBS\\LOG.1\",\"MBL512\",92,12,7"},
-      {"quotes are doubled, commas stay", "N0\"X\"", "a\"b,c.log", "MBL313", "1991", "01", 0,
+      {"call as typed, MBL512 year as typed", "w1aw/4", "C:\\BBS\\LOG.1", LogType::Mbl512, "92",
+       "12", 7, "\"w1aw/4\",\"C:\\BBS\\LOG.1\",\"MBL512\",92,12,7"},
+      {"quotes are doubled, commas stay", "N0\"X\"", "a\"b,c.log", LogType::Mbl313, "1991", "01", 0,
        "\"N0\"\"X\"\"\",\"a\"\"b,c.log\",\"MBL313\",1991,01,0"},
-      {"an unsettled AUTO file", "N0CALL", "EMPTY.LOG", "AUTO", "", "", 0,
+      {"an unsettled AUTO file", "N0CALL", "EMPTY.LOG", LogType::Auto, "", "", 0,
        "\"N0CALL\",\"EMPTY.LOG\",\"AUTO\",,,0"},
-      {"counts past 16 bits are exact", "N0CALL", "BIG.LOG", "W0RLI", "1991", "05", 40000,
+      {"counts past 16 bits are exact", "N0CALL", "BIG.LOG", LogType::W0rli, "1991", "05", 40000,
        "\"N0CALL\",\"BIG.LOG\",\"W0RLI\",1991,05,40000"},
-      {"and so is the largest", "N0CALL", "BIG.LOG", "W0RLI", "1991", "05",
+      {"and so is the largest", "N0CALL", "BIG.LOG", LogType::W0rli, "1991", "05",
        std::numeric_limits<TallyCount>::max(),
        "\"N0CALL\",\"BIG.LOG\",\"W0RLI\",1991,05,18446744073709551615"},
   };

@@ -4,12 +4,12 @@
 #include <string>
 
 #include "analysis/log_scan.h"
+#include "analysis/run_settings.h"
 #include "analysis/tally.h"
-#include "control/run_settings.h"
 #include "platform/console.h"
 #include "platform/machine.h"
-#include "platform/test_host.h"
 #include "screen/screen.h"
+#include "support/test_host.h"
 #include "video/video.h"
 #include "windows/windows.h"
 
@@ -47,7 +47,7 @@ TEST_F(LiveDisplay, ValuesStandAtTheirColumnsInWhiteBesideYellowLabels) {
   Tally.File_downloads = 3;
   Tally.Orig_Count = 42;
   LogLine = "M9112010802SA WB0TAX";
-  Tally.LineColour = 15;
+  Tally.Kind = LineKind::Message;
   ShowTally();
   EXPECT_EQ(Row(2, 2, 78),
             "N0CALL             W0RLI.LOG           Year         1991 Month          12    ");
@@ -101,7 +101,7 @@ TEST_F(LiveDisplay, EveryLineLeavesTheBannerAsIfAllValuesWereWrittenAgain) {
 }
 
 TEST_F(LiveDisplay, EchoWrapsLongLinesAndScrollsTheEntriesWindow) {
-  Tally.LineColour = 10;
+  Tally.Kind = LineKind::Other;
   LogLine = std::string(78, 'x');
   ShowTally();
   LogLine = "next";
@@ -118,6 +118,27 @@ TEST_F(LiveDisplay, EchoWrapsLongLinesAndScrollsTheEntriesWindow) {
   EXPECT_EQ(Row(24, 2, 7), "       ");
   EXPECT_EQ(Row(10, 2, 7), "line 6 ");
   EXPECT_EQ(Row(25, 24, 34), StopDisplayText);  // the border is untouched by the scroll
+}
+
+TEST_F(LiveDisplay, EachLineKindIsEchoedInItsColour) {
+  struct Case {
+    LineKind Kind;
+    std::uint8_t Colour;
+  };
+  const Case cases[] = {
+      {LineKind::AfterReset, 4},   {LineKind::Other, 10}, {LineKind::Message, 15},
+      {LineKind::CLine, 14},       {LineKind::XLine, 5},  {LineKind::FileTransfer, 3},
+      {LineKind::YappTransfer, 9},
+  };
+  std::uint8_t row = 10;
+  for (const Case& c : cases) {
+    Tally.Kind = c.Kind;
+    LogLine = "LINE";
+    ShowTally();
+    EXPECT_EQ(Row(row, 2, 4), "LINE");
+    EXPECT_EQ(TestScreenAttr(row, 2), c.Colour) << "kind " << static_cast<int>(c.Kind);
+    ++row;
+  }
 }
 
 TEST_F(LiveDisplay, NoticesRingWaitASecondAndGiveTheScreenBack) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/machine.h"
+#include "support/machine_counts.h"
 #include "video/video.h"
 
 struct Cell {
@@ -21,7 +22,7 @@ inline void StartMachine(MachineProfile profile = MachineProfile::Vga) {
   PowerOn(profile);
   DetectVideo();
   // Detection enables interrupts once after the configuration call; count from here.
-  Pc.InterruptDisables = Pc.InterruptEnables = 0;
+  MachineCounts.InterruptDisables = MachineCounts.InterruptEnables = 0;
 }
 
 inline std::uint8_t* CellPointer(int row, int col) {

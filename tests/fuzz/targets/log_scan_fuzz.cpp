@@ -24,8 +24,9 @@
 
 #include "analysis/classifiers.h"
 #include "analysis/log_scan.h"
+#include "analysis/run_settings.h"
 #include "analysis/tally.h"
-#include "control/run_settings.h"
+#include "control/scan_events.h"
 #include "fuzz_support.h"
 #include "platform/text_file.h"
 #include "report/report.h"
@@ -62,9 +63,15 @@ using Counts = std::array<TallyCount, 18>;
 
 constexpr const char* Types[] = {"W0RLI", "MBL313", "MBL512", "AUTO"};
 
+LogType TypeOf(std::string_view name) {
+  for (LogType type : {LogType::W0rli, LogType::Mbl313, LogType::Mbl512, LogType::Auto})
+    if (LogTypeName(type) == name) return type;
+  return LogType::W0rli;
+}
+
 Counts CountsOf(const TallyRecord& tally) {
   Counts counts{};
-  for (std::size_t i = 0; i < 18; ++i) counts[i] = tally.*TallyCounters[i];
+  for (std::size_t i = 0; i < 18; ++i) counts[i] = tally.*TallyCounters[i].Member;
   return counts;
 }
 
@@ -102,11 +109,12 @@ void StartRun(const char* type) {
   FreshMachine(MachineProfile::Vga);
   InitWindows(15, true);
   DrawMainWindows();
+  ConnectScanEvents();
   RunSettings = RunSettingsRecord{};
   RunSettings.BbsCall = "FUZZ";
   RunSettings.ReportFileName = ReportName;
-  RunSettings.BbsType = type;
-  RunSettings.AutoType = RunSettings.BbsType == "AUTO";
+  RunSettings.BbsType = TypeOf(type);
+  RunSettings.AutoType = RunSettings.BbsType == LogType::Auto;
   RunSettings.TypedYear = "1992";
   Tally = TallyRecord{};
   ResetTally();
@@ -123,12 +131,12 @@ void FinishRun() {
 // One entry of the list, as the run sequence handles it. The type the scan
 // settled on is returned.
 std::string ScanEntry(const char* name, const char* type) {
-  RunSettings.BbsType = type;
+  RunSettings.BbsType = TypeOf(type);
   RunSettings.LogFileName = name;
   OpenTextFile(LogFile, name);
   FUZZ_CHECK(LogFile.Result == 0, "the log file opens");
   ScanLogFile();
-  std::string settled(RunSettings.BbsType.View());
+  std::string settled(LogTypeName(RunSettings.BbsType));
   CloseTextFile(LogFile);
   WriteReportRecord();
   ResetTally();
@@ -213,7 +221,7 @@ Counts ClassifiedCounts(const std::vector<std::string_view>& lines, const std::s
       ClassifyW0rliLine(line, tally);
     Counts after = CountsOf(tally);
     FUZZ_CHECK(Sum(after) - Sum(before) <= 1, "a line adds to at most one counter");
-    FUZZ_CHECK(tally.LineColour >= 0 && tally.LineColour <= 15, "the line colour is a PC colour");
+    FUZZ_CHECK(EchoColour(tally.Kind) <= 15, "the line colour is a PC colour");
   }
   return CountsOf(tally);
 }

@@ -1,9 +1,17 @@
 // The operator's answers and the names derived from them: one record per run.
+// The scan, the report and the screen read it; the operator dialogue fills it.
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "platform/fixed_text.h"
+
+// The log formats, and AUTO: an MBL log whose format each file's first line settles.
+enum class LogType : std::uint8_t { W0rli, Auto, Mbl313, Mbl512 };
+
+// The type's keyword, as the report writes it: "W0RLI", "AUTO", "MBL313", "MBL512".
+std::string_view LogTypeName(LogType type);
 
 // The call keeps its first 10 characters; in UTF-8 one takes up to 4 bytes.
 constexpr std::size_t CallCharacters = 10;
@@ -11,8 +19,7 @@ constexpr std::size_t CallCapacity = 4 * CallCharacters;
 
 struct RunSettingsRecord {
   FixedText<CallCapacity> BbsCall;           // the call as typed, first 10 characters
-  FixedText<10> BbsType;                     // "W0RLI", "AUTO", "MBL313" or "MBL512"
-  std::int16_t LogTypeChoice;                // accepted menu number 1, 2, 3 or 5; 0 until then
+  LogType BbsType;                           // the current log's format; Auto until its first line
   FixedText<4> TypedYear;                    // the year answer in AUTO runs, else empty
   FixedText<FileNameCapacity> ListFileName;  // the list file's name as typed or given
   FixedText<80> ReportFileName;              // the report file: the call (its '/' as '_') + ".VXR"

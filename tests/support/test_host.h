@@ -1,6 +1,7 @@
 // The test host: keys and answer lines scripted by the test, a virtual clock
 // that records every wait and tone instead of sleeping, and the text memory
-// readable cell by cell. Nothing leaves the process.
+// readable cell by cell. Nothing leaves the process. It connects to the
+// machine as any host does, through a HostServices record in Pc.Host.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +32,7 @@ struct TestHostRecord {
 extern TestHostRecord TestHost;
 
 // Makes the test host the machine's host, with empty queues and record.
+// Call it after PowerOn, which disconnects every host.
 void StartTestHost();
 
 // Key codes as the console reads them: "\0H" is Up (0, then scan code 48h).
@@ -46,9 +48,3 @@ void TestHostQueueLines(std::initializer_list<std::string_view> lines);
 std::uint8_t TestScreenChar(std::uint8_t row, std::uint8_t col);
 std::uint8_t TestScreenAttr(std::uint8_t row, std::uint8_t col);
 std::string TestScreenText(std::uint8_t row, std::uint8_t col, std::uint8_t length);
-
-// For the host's dispatch.
-bool TestKeyWaiting();
-std::uint8_t TestReadKey();
-AnswerSource TestTakeAnswerLine(FixedText<255>& answer);
-void TestRecord(TestEventKind kind, unsigned value);

@@ -1,0 +1,185 @@
+#include "control/history_command.h"
+
+#include <dirent.h>
+#include <getopt.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "history/history.h"
+#include "ledger/ledger.h"
+#include "platform/host.h"
+
+namespace {
+
+constexpr const char* HistoryUsage =
+    "usage: karvello history [--once] [--csv | --json | --text] [LEDGER]\n"
+    "  --once   sum each repeated record line only once\n"
+    "  --csv    a row per call and month, as CSV\n"
+    "  --json   the whole history as one JSON object\n"
+    "  --text   the bulletin: plain ASCII of at most 80 columns\n"
+    "LEDGER is a .VXR file; without it, the one *.VXR in the current directory.\n";
+
+enum class HistoryFormat { Unset, Bulletin, Csv, Json };
+
+struct HistoryArguments {
+  HistoryFormat Format = HistoryFormat::Unset;
+  bool Once = false;
+  std::string Ledger;  // empty: find the one in the current directory
+};
+
+void Complain(const std::string& text) {
+  std::string line = "karvello: " + EscapeControlBytes(text) + "\n";
+  std::fwrite(line.data(), 1, line.size(), stderr);
+}
+
+int UsageError(const std::string& problem) {
+  Complain(problem);
+  std::fputs(HistoryUsage, stderr);
+  return 2;
+}
+
+// Parses into arguments; returns -1 when the command may go on, else its status.
+int ParseHistoryArguments(int argc, char** argv, HistoryArguments& arguments) {
+  static const option Options[] = {
+      {"once", no_argument, nullptr, 'o'},
+      {"csv", no_argument, nullptr, 'c'},
+      {"json", no_argument, nullptr, 'j'},
+      {"text", no_argument, nullptr, 't'},
+      {nullptr, 0, nullptr, 0},
+  };
+  optind = 1;
+  opterr = 0;
+  for (;;) {
+    int longIndex = 0;
+    int option = getopt_long(argc, argv, ":", Options, &longIndex);
+    if (option == -1) break;
+    HistoryFormat format = HistoryFormat::Unset;
+    switch (option) {
+      case 'o':
+        arguments.Once = true;
+        continue;
+      case 'c':
+        format = HistoryFormat::Csv;
+        break;
+      case 'j':
+        format = HistoryFormat::Json;
+        break;
+      case 't':
+        format = HistoryFormat::Bulletin;
+        break;
+      default:
+        return UsageError("history: unknown option " + std::string(argv[optind - 1]));
+    }
+    if (arguments.Format != HistoryFormat::Unset && arguments.Format != format)
+      return UsageError("history: --csv, --json and --text exclude each other");
+    arguments.Format = format;
+  }
+  if (argc - optind > 1) return UsageError("history: one ledger at most");
+  if (optind < argc) {
+    arguments.Ledger = argv[optind];
+    if (arguments.Ledger.empty()) return UsageError("history: the ledger's name is empty");
+  }
+  return -1;
+}
+
+bool EndsInVxr(const char* name) {
+  std::size_t length = std::strlen(name);
+  return length > 4 && strcasecmp(name + length - 4, ".vxr") == 0;
+}
+
+// The one *.VXR (any case) of the current directory; otherwise the status.
+int FindLedger(std::string& ledger) {
+  DIR* directory = opendir(".");
+  if (directory == nullptr) {
+    int error = errno;
+    Complain(std::string(".: ") + std::strerror(error));
+    return error;
+  }
+  std::vector<std::string> found;
+  while (dirent* entry = readdir(directory))
+    if (EndsInVxr(entry->d_name)) found.push_back(entry->d_name);
+  closedir(directory);
+  std::sort(found.begin(), found.end());
+  if (found.size() == 1) {
+    ledger = found[0];
+    return -1;
+  }
+  if (found.empty()) {
+    Complain("history: no *.VXR ledger in the current directory; name one");
+  } else {
+    std::string names;
+    for (const std::string& name : found) names += (names.empty() ? "" : ", ") + name;
+    Complain("history: more than one ledger here (" + names + "); name one");
+  }
+  return 2;
+}
+
+// The lines that could not be read, one line each, as the run reports its notices.
+void ReportSkipped(const LedgerSummary& summary, const std::string& ledger) {
+  for (const LedgerSkip& skip : summary.Skipped)
+    Complain(ledger + ": line " + std::to_string(skip.Line) + ": " +
+             std::string(skip.Reason.View()));
+  if (summary.SkippedTotal > summary.Skipped.size())
+    Complain(ledger + ": " + std::to_string(summary.SkippedTotal - summary.Skipped.size()) +
+             " more lines skipped");
+}
+
+int WriteOutput(std::string_view text) {
+  while (!text.empty()) {
+    ssize_t written = ::write(STDOUT_FILENO, text.data(), text.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0) {
+      int error = errno;
+      Complain(std::string("standard output: ") + std::strerror(error));
+      return error;
+    }
+    text.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return 0;
+}
+
+}  // namespace
+
+int RunHistoryCommand(int argc, char** argv) {
+  HistoryArguments arguments;
+  if (int status = ParseHistoryArguments(argc, argv, arguments); status >= 0) return status;
+  if (arguments.Ledger.empty())
+    if (int status = FindLedger(arguments.Ledger); status >= 0) return status;
+
+  LedgerSummary summary;
+  if (int error = SummariseLedger(arguments.Ledger, arguments.Once, summary); error != 0) {
+    Complain(arguments.Ledger + ": " + std::strerror(error));
+    return error;
+  }
+
+  std::string out;
+  switch (arguments.Format) {
+    case HistoryFormat::Json:
+      AppendHistoryJson(summary, out);
+      break;
+    case HistoryFormat::Csv:
+      ReportSkipped(summary, arguments.Ledger);
+      if (summary.Repeats)
+        Complain(arguments.Ledger + ": " + std::to_string(summary.Repeats) +
+                 (summary.Once ? " repeated record lines, summed once"
+                               : " repeated record lines, each summed"));
+      AppendHistoryCsv(summary, out);
+      break;
+    case HistoryFormat::Unset:
+      if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
+        // The history screen will open here; until it exists, the bulletin.
+      }
+      [[fallthrough]];
+    case HistoryFormat::Bulletin:
+      ReportSkipped(summary, arguments.Ledger);
+      AppendHistoryBulletin(summary, out);
+      break;
+  }
+  return WriteOutput(out);
+}

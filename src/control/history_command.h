@@ -1,0 +1,9 @@
+// `karvello history`: the ledger read back and shown as the bulletin, CSV or
+// JSON on standard output.
+#pragma once
+
+// argv[0] is "history"; the options and the ledger follow. Returns the exit
+// status: 0, 2 for bad arguments or when no single ledger is found, or the
+// operating system's error number when the ledger cannot be read or the
+// output cannot be written.
+int RunHistoryCommand(int argc, char** argv);

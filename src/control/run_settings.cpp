@@ -1,3 +1,0 @@
-#include "control/run_settings.h"
-
-RunSettingsRecord RunSettings;

@@ -1,0 +1,9 @@
+// What the run does when the scan tells it something: the screen shows it and
+// the report writes it out.
+#pragma once
+
+// Fills every slot of ScanEvents: a closed month clears the entries, is
+// written to the report, and the tally starts afresh under new labels; an
+// unknown code shows its notice; a counted line is shown; a waiting key may
+// pause the display.
+void ConnectScanEvents();

@@ -1,0 +1,39 @@
+// The ledger's history as the operator takes it away: a CSV table of the
+// months, one JSON object, and the bulletin (plain ASCII of at most 80
+// columns, to be posted on the BBS itself). All are made from the summary;
+// none reads the ledger.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "ledger/ledger.h"
+#include "platform/fixed_text.h"
+
+// Every output is appended to out, in UTF-8 (the bulletin in ASCII).
+// CSV: a header row, a row per call and month, a row with empty Year and
+// Month for a call's undated records; RFC 4180 quoting, CR LF line ends.
+void AppendHistoryCsv(const LedgerSummary& summary, std::string& out);
+// JSON: the object of format "karvello-history", version 1, ending in a line feed.
+void AppendHistoryJson(const LedgerSummary& summary, std::string& out);
+// The bulletin: per call and year a table of the months, the year's total
+// and its change against the year before; the grand totals at the end.
+void AppendHistoryBulletin(const LedgerSummary& summary, std::string& out);
+
+// Widest line of the bulletin.
+constexpr std::size_t BulletinWidth = 79;
+
+// "Jan" to "Dec" for 1 to 12.
+std::string_view MonthName(unsigned month);
+
+// A count in at most width characters: as it stands when it fits, else in
+// whole thousands ("12345k"), millions ("M"), and so on up to "E"; width 5
+// and more holds every 64-bit count.
+FixedText<24> FitCount(std::uint64_t count, std::size_t width);
+
+// The change of a year's total against the year before: "+12%", "-3%", "0%";
+// "new" when the year before had none. Beyond +9999% it reads ">9999%".
+FixedText<16> ChangeText(std::uint64_t current, std::uint64_t previous);
+
+// A text for ASCII output: each character outside printable ASCII is '?'.
+std::string AsciiOnly(std::string_view utf8);

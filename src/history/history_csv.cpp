@@ -1,0 +1,77 @@
+#include <string>
+
+#include "history/history.h"
+
+namespace {
+
+// A control character of a hand-edited ledger would reach a terminal that
+// shows the CSV as a command to it; it becomes '?' (as C1 controls do).
+std::string Printable(std::string_view utf8) {
+  std::string text;
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(utf8[i]);
+    unsigned char next = i + 1 < utf8.size() ? static_cast<unsigned char>(utf8[i + 1]) : 0;
+    if (c < 0x20 || c == 0x7F) {
+      text += '?';
+    } else if (c == 0xC2 && next >= 0x80 && next <= 0x9F) {
+      text += '?';
+      ++i;
+    } else {
+      text += static_cast<char>(c);
+    }
+  }
+  return text;
+}
+
+// RFC 4180: a field holding a comma, a quote or a line end is quoted, with
+// each quote doubled; a field with a space at either end too, so that no
+// loader trims it.
+void AppendCsvText(std::string& out, std::string_view raw) {
+  const std::string printable = Printable(raw);
+  std::string_view text = printable;
+  bool quote = text.find_first_of(",\"\r\n") != std::string_view::npos ||
+               (!text.empty() && (text.front() == ' ' || text.back() == ' '));
+  if (!quote) {
+    out += text;
+    return;
+  }
+  out += '"';
+  for (char c : text) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  out += '"';
+}
+
+void AppendRow(std::string& out, std::string_view call, std::string_view year,
+               std::string_view month, const LedgerCounts& counts) {
+  AppendCsvText(out, call);
+  out += ',';
+  out += year;
+  out += ',';
+  out += month;
+  out += ',';
+  out += std::to_string(counts.Records);
+  for (std::uint64_t counter : counts.Counters) {
+    out += ',';
+    out += std::to_string(counter);
+  }
+  out += "\r\n";
+}
+
+}  // namespace
+
+void AppendHistoryCsv(const LedgerSummary& summary, std::string& out) {
+  out += "Call,Year,Month,Records";
+  for (std::string_view name : LedgerCounterNames) {
+    out += ',';
+    out += name;
+  }
+  out += "\r\n";
+  for (const LedgerCall& call : summary.Calls) {
+    for (const LedgerMonth& month : call.Months)
+      AppendRow(out, call.Call.View(), std::to_string(month.Year), std::to_string(month.Month),
+                month.Counts);
+    if (call.Undated.Records) AppendRow(out, call.Call.View(), "", "", call.Undated);
+  }
+}

@@ -1,0 +1,110 @@
+// The ledger read back: the report file's records summed per call and month,
+// with the year totals, the undated records, the repeats and the lines that
+// could not be read. The outputs (CSV, JSON, the bulletin, the history screen,
+// the HTML page) are all built on this one summary.
+//
+// Reading rules: a line ends at CR LF, LF or CR; a Ctrl-Z ends the text; a
+// UTF-8 byte order mark at the start is skipped. Blank lines and the report's
+// header line (wherever it stands) are passed over. A record is 23 CSV fields
+// (a field may be quoted, "" inside quotes is one quote), the last 18 whole
+// decimal numbers below 2^64; any other line is skipped and kept with its
+// number and reason. A year of four digits stands as it is, two digits NN
+// are 19NN; a month is 01 to 12; a record with any other date is undated.
+// Texts are held as UTF-8: as they stand where valid, else read as CP437.
+//
+// Memory grows with the summary (one slot per call and month) and with the
+// repeat check (11 to 22 bytes per distinct record line), never with the
+// bytes of the ledger.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <string_view>
+#include <vector>
+
+#include "analysis/tally.h"
+#include "platform/fixed_text.h"
+
+constexpr std::size_t LedgerCounterCount = std::size(TallyCounters);
+
+// The report's names of the eighteen counters, in report order, as the
+// tally's counter table gives them.
+inline constexpr auto LedgerCounterNames = [] {
+  std::array<std::string_view, LedgerCounterCount> names{};
+  for (std::size_t i = 0; i < names.size(); ++i) names[i] = TallyCounters[i].Name;
+  return names;
+}();
+
+// The first skipped lines are kept with their reasons; the rest are counted.
+constexpr std::size_t LedgerSkipsKept = 1000;
+
+// The longest line read as a record; a longer one is skipped as too long.
+constexpr std::size_t LedgerLineLimit = 4096;
+
+// Records summed and their eighteen counters. No sum wraps: a record that
+// would carry any counter of the whole ledger (or its messages) past 2^64 - 1
+// is skipped instead, so every sum below, the derived ones too, is exact.
+struct LedgerCounts {
+  std::uint64_t Records = 0;                        // records summed
+  std::uint64_t Counters[LedgerCounterCount] = {};  // in report order
+};
+
+// The derived measures: each the sum of its four kinds (bulletins,
+// personals, traffic, others), and the three together.
+std::uint64_t MessagesIn(const LedgerCounts& counts);
+std::uint64_t MessagesOut(const LedgerCounts& counts);
+std::uint64_t MessagesForwarded(const LedgerCounts& counts);
+std::uint64_t MessagesAll(const LedgerCounts& counts);
+
+struct LedgerMonth {
+  std::uint16_t Year;  // 0 to 9999
+  std::uint8_t Month;  // 1 to 12
+  LedgerCounts Counts;
+};
+
+struct LedgerYear {
+  std::uint16_t Year;
+  LedgerCounts Counts;  // the sum of the year's months
+};
+
+struct LedgerCall {
+  FixedText<80> Call;               // UTF-8, cut at a character's start
+  std::vector<LedgerMonth> Months;  // ascending, only months with records
+  std::vector<LedgerYear> Years;    // ascending, only years with records
+  LedgerCounts Undated;             // Records 0 when the call has none
+  LedgerCounts Total;               // dated and undated together
+};
+
+struct LedgerSkip {
+  std::uint64_t Line;    // 1-based line number in the ledger
+  FixedText<80> Reason;  // ASCII, e.g. "22 fields, 23 expected"
+};
+
+struct LedgerSummary {
+  FixedText<255> Name;              // the ledger's name as given, UTF-8
+  bool Once = false;                // each repeated line was summed once
+  std::vector<LedgerCall> Calls;    // in the order the calls first appear
+  LedgerCounts Total;               // every record summed, of every call
+  std::uint64_t Lines = 0;          // lines read
+  std::uint64_t PassedOver = 0;     // blank lines and header lines among them
+  std::uint64_t Repeats = 0;        // record lines equal to an earlier record line
+  std::uint64_t SkippedTotal = 0;   // lines skipped
+  std::vector<LedgerSkip> Skipped;  // the first LedgerSkipsKept of them
+};
+
+// Reads the ledger file name and fills summary (emptied first). With once, a
+// repeated record line is summed only the first time. Returns 0, or the
+// operating system's error number when the file cannot be read (the summary
+// then holds what was read before), ENAMETOOLONG for a name of more than 255
+// bytes.
+int SummariseLedger(std::string_view name, bool once, LedgerSummary& summary);
+
+// The same for a ledger already in memory: bytes are the file's contents,
+// name is what the summary calls it.
+void SummariseLedgerBytes(std::string_view name, std::string_view bytes, bool once,
+                          LedgerSummary& summary);
+
+// The counts of one year of a call, or nullptr when it has no records.
+const LedgerYear* FindLedgerYear(const LedgerCall& call, std::uint16_t year);

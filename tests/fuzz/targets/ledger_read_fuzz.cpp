@@ -1,0 +1,105 @@
+// Arbitrary bytes as a ledger, through the reader and every output made from
+// its summary. Properties:
+//   - no crash and no undefined behaviour (the sanitizers watch);
+//   - every line is summed, passed over, skipped with a reason, or (with
+//     --once) a repeat left out: the four add up to the lines read;
+//   - the months of a call ascend and its years are the sums of its months;
+//     every call has a record; the ledger's total is the calls' totals;
+//   - the bulletin is printable ASCII within its width;
+//   - the fast record reader agrees with the general one on the first line.
+//
+// Input: bit 0 of byte 0 chooses --once; the rest is the ledger.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "fuzz_support.h"
+#include "history/history.h"
+#include "ledger/ledger.h"
+#include "ledger/ledger_fields.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  const bool once = data[0] & 1;
+  std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
+  LedgerSummary summary;
+  SummariseLedgerBytes("FUZZ.VXR", bytes, once, summary);
+
+  const std::uint64_t leftOut = once ? summary.Repeats : 0;
+  FUZZ_CHECK(
+      summary.Total.Records + summary.PassedOver + summary.SkippedTotal + leftOut == summary.Lines,
+      "every line summed, passed over, skipped or a repeat left out");
+  FUZZ_CHECK(
+      summary.Skipped.size() == std::min<std::uint64_t>(summary.SkippedTotal, LedgerSkipsKept),
+      "the first skipped lines are kept");
+  std::uint64_t lastLine = 0;
+  for (const LedgerSkip& skip : summary.Skipped) {
+    FUZZ_CHECK(skip.Line > lastLine && skip.Line <= summary.Lines, "skipped lines in order");
+    FUZZ_CHECK(!skip.Reason.Empty(), "every skipped line has a reason");
+    lastLine = skip.Line;
+  }
+
+  LedgerCounts calls;
+  for (const LedgerCall& call : summary.Calls) {
+    FUZZ_CHECK(call.Total.Records > 0, "a call has records");
+    LedgerCounts months;
+    for (std::size_t m = 0; m < call.Months.size(); ++m) {
+      const LedgerMonth& month = call.Months[m];
+      FUZZ_CHECK(month.Month >= 1 && month.Month <= 12 && month.Year <= 9999, "a real date");
+      FUZZ_CHECK(month.Counts.Records > 0, "a month has records");
+      if (m > 0) {
+        const LedgerMonth& before = call.Months[m - 1];
+        FUZZ_CHECK(
+            before.Year < month.Year || (before.Year == month.Year && before.Month < month.Month),
+            "months ascend");
+      }
+      months.Records += month.Counts.Records;
+    }
+    std::uint64_t yearRecords = 0;
+    for (const LedgerYear& year : call.Years) {
+      std::uint64_t sum = 0;
+      for (const LedgerMonth& month : call.Months)
+        if (month.Year == year.Year) sum += month.Counts.Counters[0];
+      FUZZ_CHECK(sum == year.Counts.Counters[0], "a year is the sum of its months");
+      yearRecords += year.Counts.Records;
+    }
+    FUZZ_CHECK(yearRecords == months.Records, "the years hold every month");
+    FUZZ_CHECK(months.Records + call.Undated.Records == call.Total.Records,
+               "dated and undated make the call");
+    calls.Records += call.Total.Records;
+  }
+  FUZZ_CHECK(calls.Records == summary.Total.Records, "the calls make the ledger");
+
+  std::string_view first = bytes.substr(0, bytes.find_first_of(std::string_view("\r\n\x1A", 3)));
+  LedgerFields fast, general;
+  std::uint64_t counters[LedgerCounterCount];
+  if (ReadRecordFast(first, fast, counters)) {
+    FixedText<80> reason;
+    FUZZ_CHECK(SplitLedgerLine(first, general, reason) && general.Count == LedgerFieldCount,
+               "a fast record is a record");
+    for (std::size_t i = 0; i < LedgerCounterCount; ++i) {
+      std::uint64_t value = 0;
+      bool tooLarge = false;
+      FUZZ_CHECK(
+          ParseLedgerNumber(general.Fields[5 + i].Raw, value, tooLarge) && value == counters[i],
+          "the fast reader's counters are the numbers");
+    }
+  }
+
+  std::string out;
+  AppendHistoryBulletin(summary, out);
+  std::size_t column = 0;
+  for (char c : out) {
+    if (c == '\n') {
+      column = 0;
+      continue;
+    }
+    FUZZ_CHECK(c >= 0x20 && c < 0x7F, "the bulletin is printable ASCII");
+    FUZZ_CHECK(++column <= BulletinWidth, "the bulletin stays within its width");
+  }
+  out.clear();
+  AppendHistoryCsv(summary, out);
+  out.clear();
+  AppendHistoryJson(summary, out);
+  return 0;
+}

@@ -1,0 +1,149 @@
+// `karvello history` as the operator runs it: the real binary on ledgers in
+// a temporary directory, its CSV read back by Python's csv and sqlite3, its
+// JSON by Python's json; finding the ledger, options, errors and status.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "report/report.h"
+#include "support/program_harness.h"
+
+namespace {
+
+std::string Record(const std::string& call, const std::string& log, const std::string& year,
+                   const std::string& month, int base) {
+  std::string line = "\"" + call + "\",\"" + log + "\",\"W0RLI\"," + year + "," + month;
+  for (int i = 0; i < 18; ++i) line += "," + std::to_string(base + i);
+  return line + "\r\n";
+}
+
+// Two calls, two years, a repeat, an undated record, a hand-edited bad line.
+const std::string Ledger =
+    std::string(ReportHeaderLine) + "\r\n" + Record("N0CALL", "A.LOG", "1991", "12", 1) +
+    Record("N0CALL", "A.LOG", "1992", "01", 100) +
+    Record("W1AW/4", "odd,\"\"name", "92", "02", 10) +
+    Record("N0CALL", "A.LOG", "1992", "01", 100) + Record("N0CALL", "EMPTY.LOG", "", "", 0) +
+    "\"N0CALL\",\"hand edited\",-1\r\n";
+
+struct HistoryCommand : ::testing::Test {
+  TempDir Dir;
+  void SetUp() override { WriteBytes(Dir.File("N0CALL.VXR"), Ledger); }
+  ProgramRun History(const std::string& arguments) {
+    return RunProgram(Dir.Path, "", "history " + arguments);
+  }
+  std::string InDir(const std::string& command) {
+    return CommandOutput("cd " + ShellQuote(Dir.Path) + " && " + command);
+  }
+};
+
+TEST_F(HistoryCommand, CsvReadsBackWithPythonCsv) {
+  if (!HaveCommand("python3")) GTEST_SKIP() << "python3 is not installed";
+  ProgramRun run = History("--csv");
+  ASSERT_EQ(run.Status, 0) << run.Stderr;
+  WriteBytes(Dir.File("out.csv"), run.Stdout);
+  EXPECT_EQ(run.Stderr,
+            "karvello: N0CALL.VXR: line 7: 3 fields, 23 expected\n"
+            "karvello: N0CALL.VXR: 1 repeated record lines, each summed\n");
+  WriteBytes(Dir.File("read.py"),
+             "import csv\n"
+             "rows = list(csv.reader(open('out.csv', newline='', encoding='utf-8')))\n"
+             "for row in rows: print(len(row), row[0], row[1], row[2], row[3], row[4], row[21])\n");
+  EXPECT_EQ(InDir("python3 read.py"),
+            "22 Call Year Month Records In_Bulletins Orig_Count\n"
+            "22 N0CALL 1991 12 1 1 18\n"
+            "22 N0CALL 1992 1 2 200 234\n"
+            "22 N0CALL   1 0 17\n"
+            "22 W1AW/4 1992 2 1 10 27\n");
+}
+
+TEST_F(HistoryCommand, CsvImportsIntoSqlite3) {
+  if (!HaveCommand("sqlite3")) GTEST_SKIP() << "sqlite3 is not installed";
+  ProgramRun run = History("--csv --once");
+  ASSERT_EQ(run.Status, 0) << run.Stderr;
+  WriteBytes(Dir.File("out.csv"), run.Stdout);
+  EXPECT_EQ(InDir("sqlite3 :memory: '.import --csv out.csv h' '.mode list' "
+                  "'select Call, Year, sum(Records), sum(In_Bulletins), sum(FWD_Others) "
+                  "from h group by Call, Year order by Call, Year;'"),
+            "N0CALL||1|0|11\nN0CALL|1991|1|1|12\nN0CALL|1992|1|100|111\nW1AW/4|1992|1|10|21\n");
+}
+
+TEST_F(HistoryCommand, JsonReadsBackWithPythonJson) {
+  if (!HaveCommand("python3")) GTEST_SKIP() << "python3 is not installed";
+  ProgramRun run = History("--json");
+  ASSERT_EQ(run.Status, 0) << run.Stderr;
+  WriteBytes(Dir.File("out.json"), run.Stdout);
+  EXPECT_EQ(run.Stderr, "");  // what was skipped is in the object
+  WriteBytes(Dir.File("read.py"),
+             "import json\n"
+             "h = json.load(open('out.json', encoding='utf-8'))\n"
+             "print(h['format'], h['version'], h['ledger'], h['repeated'], h['skipped'])\n"
+             "for c in h['calls']:\n"
+             "  print(c['call'], [(m['year'], m['month'], m['records'], "
+             "m['counters']['In_Bulletins'], len(m['counters'])) for m in c['months']])\n"
+             "  print(' ', [(y['year'], y['records'], y['counters']['Orig_Count']) "
+             "for y in c['years']], c['undated'] and c['undated']['records'])\n");
+  EXPECT_EQ(InDir("python3 read.py"),
+            "karvello-history 1 N0CALL.VXR 1 [{'line': 7, 'reason': '3 fields, 23 expected'}]\n"
+            "N0CALL [(1991, 12, 1, 1, 18), (1992, 1, 2, 200, 18)]\n"
+            "  [(1991, 1, 18), (1992, 2, 234)] 1\n"
+            "W1AW/4 [(1992, 2, 1, 10, 18)]\n"
+            "  [(1992, 1, 27)] None\n");
+}
+
+TEST_F(HistoryCommand, BulletinByDefaultWithSkippedLinesOnStandardError) {
+  for (const char* arguments : {"", "--text", "N0CALL.VXR", "--once --text N0CALL.VXR"}) {
+    SCOPED_TRACE(arguments);
+    ProgramRun run = History(arguments);
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_EQ(run.Stderr, "karvello: N0CALL.VXR: line 7: 3 fields, 23 expected\n");
+    EXPECT_EQ(run.Stdout.rfind("KARVELLO HISTORY of N0CALL.VXR\n", 0), 0u) << run.Stdout;
+    EXPECT_NE(run.Stdout.find("W1AW/4 1992\n"), std::string::npos);
+    EXPECT_NE(run.Stdout.find("skipped lines 1."), std::string::npos);
+  }
+}
+
+TEST_F(HistoryCommand, FindsTheOneLedgerOfTheDirectory) {
+  TempDir other;
+  ProgramRun none = RunProgram(other.Path, "", "history");
+  EXPECT_EQ(none.Status, 2);
+  EXPECT_EQ(none.Stderr, "karvello: history: no *.VXR ledger in the current directory; name one\n");
+
+  WriteBytes(other.File("w1aw.vxr"), Ledger);
+  ProgramRun one = RunProgram(other.Path, "", "history --csv");
+  EXPECT_EQ(one.Status, 0);
+  EXPECT_NE(one.Stdout.find("W1AW/4,1992,2,1,10,"), std::string::npos);
+
+  WriteBytes(other.File("N0CALL.VXR"), Ledger);
+  ProgramRun two = RunProgram(other.Path, "", "history");
+  EXPECT_EQ(two.Status, 2);
+  EXPECT_EQ(two.Stderr,
+            "karvello: history: more than one ledger here (N0CALL.VXR, w1aw.vxr); name one\n");
+}
+
+TEST_F(HistoryCommand, BadArgumentsGiveTheUsageAndStatus2) {
+  for (const char* arguments :
+       {"--bogus", "-x", "--csv --json", "--text --csv", "A.VXR B.VXR", "--once=1", "''"}) {
+    SCOPED_TRACE(arguments);
+    ProgramRun run = History(arguments);
+    EXPECT_EQ(run.Status, 2);
+    EXPECT_EQ(run.Stdout, "");
+    EXPECT_NE(
+        run.Stderr.find("usage: karvello history [--once] [--csv | --json | --text] [LEDGER]"),
+        std::string::npos)
+        << run.Stderr;
+  }
+  EXPECT_EQ(History("--csv --csv").Status, 0);
+}
+
+TEST_F(HistoryCommand, AnUnreadableLedgerNamesTheFileAndTheReason) {
+  ProgramRun missing = History("MISSING.VXR");
+  EXPECT_EQ(missing.Status, 2);  // ENOENT
+  EXPECT_EQ(missing.Stderr, "karvello: MISSING.VXR: No such file or directory\n");
+  ProgramRun directory = History(".");
+  EXPECT_EQ(directory.Status, 21);  // EISDIR
+  EXPECT_EQ(directory.Stderr, "karvello: .: Is a directory\n");
+  ProgramRun control = History(ShellQuote("BAD\x1B[2J.VXR"));
+  EXPECT_EQ(control.Stderr, "karvello: BAD\\x1b[2J.VXR: No such file or directory\n");
+}
+
+}  // namespace

@@ -1,0 +1,44 @@
+#include "support/machine_counts.h"
+
+#include "platform/machine.h"
+
+MachineCountsRecord MachineCounts;
+
+namespace {
+
+void Count(MachineEvent event, std::uint32_t detail) {
+  MachineCountsRecord& c = MachineCounts;
+  switch (event) {
+    case MachineEvent::PowerOn: {
+      const std::uint64_t frames = c.Frames, cells = c.CellsWritten;
+      c = MachineCountsRecord{};
+      c.Frames = frames;
+      c.CellsWritten = cells;
+      break;
+    }
+    case MachineEvent::InterruptsOff:
+      ++c.InterruptDisables;
+      break;
+    case MachineEvent::InterruptsOn:
+      ++c.InterruptEnables;
+      break;
+    case MachineEvent::StatusRead:
+      if (detail) ++c.UnmaskedStatusReads;
+      break;
+    case MachineEvent::VideoBios:
+      ++c.VideoCalls[detail & 0xFF];
+      break;
+    case MachineEvent::SystemBios:
+      if (detail == 0xC0) ++c.SystemConfigCalls;
+      break;
+    case MachineEvent::FramePresented:
+      ++c.Frames;
+      c.CellsWritten += detail;
+      break;
+  }
+}
+
+// Whoever reads MachineCounts links this file, and with it this start-up step.
+[[maybe_unused]] const bool Watching = (WatchMachine = Count, true);
+
+}  // namespace
