@@ -192,25 +192,6 @@ TEST(CommandLine, HelpListsEveryOptionAndBothAnswersCheckTheirWrite) {
   }
 }
 
-// A relative name of exactly length bytes under dir, its directories made:
-// a path of the longest length the OS opens is made of many directories.
-std::string DeepName(const std::string& dir, std::size_t length, char fill) {
-  std::string parents;
-  while (length - parents.size() > 200) parents += std::string(199, fill) + "/";
-  const std::filesystem::path before = std::filesystem::current_path();
-  std::filesystem::current_path(dir);  // the whole path would be too long to make
-  std::filesystem::create_directories(parents);
-  std::filesystem::current_path(before);
-  return parents + std::string(length - parents.size(), fill);
-}
-
-void WriteDeep(const std::string& dir, const std::string& name, const std::string& bytes) {
-  const std::filesystem::path before = std::filesystem::current_path();
-  std::filesystem::current_path(dir);
-  WriteBytes(name, bytes);
-  std::filesystem::current_path(before);
-}
-
 // A name that does not fit its text would open another file were it cut.
 // Names fit up to 4,095 bytes, the longest path the OS opens.
 TEST(CommandLine, NamesTooLongForTheirTextAreRefusedNeverCut) {
