@@ -85,7 +85,8 @@ TEST(Names, Utf8CallsAndNamesAreTheBytesTypedInEveryLocale) {
     const ProgramRun run = RunProgram(dir.Path, "CAF\xC3\xA9\n1\nl\xC3\xB6g.lst\n");
     EXPECT_EQ(run.Status, 0) << run.Stderr;
     EXPECT_EQ(Records(dir, "CAF\xC3\xA9.VXR"), Record("CAF\xC3\xA9", "l\xC3\xB6g.log"));
-    const std::string missing = std::string(locale) == "C" ? "m\\xc3\\xa4ngel.log" : "m\xC3\xA4ngel.log";
+    const std::string missing =
+        std::string(locale) == "C" ? "m\\xc3\\xa4ngel.log" : "m\xC3\xA4ngel.log";
     EXPECT_EQ(run.Stderr, missing + " DOES NOT EXIST\n");
 
     // Nine ASCII characters, then two of two bytes each: the cut keeps "é" whole.
