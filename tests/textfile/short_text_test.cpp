@@ -51,10 +51,16 @@ TEST(Utf8, CharactersAreValidSequencesOrSingleBytes) {
   const Case cases[] = {
       {"ASCII", "W1AW", 4, 3, 1},
       {"two-byte characters", "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", 4, 6, 2},
-      {"three and four bytes", "\xE2\x94\x80" "a\xF0\x9F\x93\xBB", 3, 8, 4},
+      {"three and four bytes",
+       "\xE2\x94\x80"
+       "a\xF0\x9F\x93\xBB",
+       3, 8, 4},
       {"a stray CP437 byte", "l\x94g", 3, 3, 1},
       {"a cut sequence at the end", "ab\xE2\x94", 4, 3, 1},
-      {"an overlong form", "\xC0\xAF" "a", 3, 3, 1},
+      {"an overlong form",
+       "\xC0\xAF"
+       "a",
+       3, 3, 1},
       {"a surrogate", "\xED\xA0\x80", 3, 3, 1},
       {"beyond U+10FFFF", "\xF4\x90\x80\x80", 4, 3, 1},
       {"empty", "", 0, 0, 0},
