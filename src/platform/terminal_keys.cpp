@@ -2,9 +2,6 @@
 // 437, or 0 followed by the scan code of an extended key.
 #include <curses.h>
 
-#include <climits>
-#include <cwchar>
-
 #include "platform/cp437.h"
 #include "platform/terminal_host.h"
 
@@ -29,13 +26,24 @@ void QueueCodes(std::uint8_t first, std::uint8_t second, unsigned count) {
   if (count == 2) KeyQueue.Codes[(KeyQueue.Head + KeyQueue.Count++) % capacity] = second;
 }
 
-// The next character from curses; when an escape sequence is open and
-// nothing is there yet, waits the escape delay for its rest.
+// One character from curses: under a UTF-8 locale a whole character; under
+// any other a byte as the terminal sent it, which the locale's conversion
+// would drop when it does not know it (the C locale knows no byte from 80h).
+int ReadCharacter(wint_t& key) {
+  if (TerminalTypesUtf8()) return wget_wch(stdscr, &key);
+  const int byte = wgetch(stdscr);
+  if (byte == ERR) return ERR;
+  key = static_cast<wint_t>(byte);
+  return byte >= KEY_MIN ? KEY_CODE_YES : OK;
+}
+
+// The next character; when an escape sequence is open and nothing is there
+// yet, waits the escape delay for its rest.
 int NextCharacter(wint_t& key) {
-  int kind = wget_wch(stdscr, &key);
+  int kind = ReadCharacter(key);
   if (kind != ERR || !TerminalSequenceOpen()) return kind;
   wtimeout(stdscr, EscapeDelayMs);
-  kind = wget_wch(stdscr, &key);
+  kind = ReadCharacter(key);
   nodelay(stdscr, TRUE);
   if (kind == ERR) CloseTerminalSequence();
   return kind;
@@ -54,8 +62,8 @@ void QueueExtendedKey(std::uint8_t scan) {
 // Under a UTF-8 locale a character becomes its CP437 glyph, which the answer
 // turns back into the character's UTF-8; a character with no glyph (or only
 // one of the control codes' glyphs) cannot be shown and is refused with the
-// tone. Under another locale the key is the byte that the locale gives the
-// character, so that the answer holds the bytes typed, as in plain mode.
+// tone. Under another locale each byte typed is a key of its own, so that the
+// answer holds the bytes typed, as in plain mode.
 void QueueCharacter(char32_t character) {
   if (character == U'\r' || character == U'\n') return QueueKey(13);
   if (character == 0x7F) return QueueKey(8);          // what most terminals send for Backspace
@@ -64,13 +72,8 @@ void QueueCharacter(char32_t character) {
   std::uint8_t key;
   if (TerminalTypesUtf8()) {
     if (UnicodeToCp437(character, key) && key >= 0x20) return QueueKey(key);
-  } else {
-    char bytes[MB_LEN_MAX];
-    std::mbstate_t state{};
-    const std::size_t length = std::wcrtomb(bytes, static_cast<wchar_t>(character), &state);
-    if (length == 1) return QueueKey(static_cast<std::uint8_t>(bytes[0]));
-    // A locale without these bytes (the C locale) hands them over as they came.
-    if (character < 0x100) return QueueKey(static_cast<std::uint8_t>(character));
+  } else if (character < 0x100) {
+    return QueueKey(static_cast<std::uint8_t>(character));
   }
   TerminalBeep();
 }

@@ -32,15 +32,10 @@ void RingAndWrite(std::string_view text, std::string_view tail, bool textIsName 
   CloseWindow();
 }
 
-void ShowFileNotice(std::string_view name, std::string_view tail) {
-  if (!HostPresents()) {
-    HostNotice(std::string(name) + std::string(tail));
-    return;
-  }
+void OpenFileNotice() {
   const WindowPlace& place = MissingFileNoticePlace;
   OpenWindow(place.Top, place.Left, place.Rows, place.Cols, YellowOnRed, YellowOnRed, DoubleFrame,
              NoticeWindowName);
-  RingAndWrite(name, tail, true);
 }
 
 std::string ReasonTail(int osError) {
@@ -74,11 +69,30 @@ void ShowMissingFile() {
 }
 
 void ShowMissingFile(std::string_view name) {
-  ShowFileNotice(name, " DOES NOT EXIST");
+  if (!HostPresents()) {
+    HostNotice(std::string(name) + " DOES NOT EXIST");
+    return;
+  }
+  OpenFileNotice();
+  RingAndWrite(name, " DOES NOT EXIST", true);
 }
 
+// The reason would not fit the 28 columns after the name: the name stands on
+// the first line and the reason on the second, both in view while it holds.
 void ShowUnreadableFile(std::string_view name, int osError) {
-  ShowFileNotice(name, ReasonTail(osError));
+  if (!HostPresents()) {
+    HostNotice(std::string(name) + ReasonTail(osError));
+    return;
+  }
+  OpenFileNotice();
+  ConsoleWriteChar(Bell);
+  ConsoleNewLine();
+  ConsoleWriteName(name);
+  ConsoleWrite(":");
+  ConsoleNewLine();
+  ConsoleWrite(std::strerror(osError));
+  ConsoleDelay(NoticeMilliseconds);
+  CloseWindow();
 }
 
 void ShowMissingList() {
