@@ -199,6 +199,9 @@ TEST_F(TerminalRun, MissingListIsSaidInTheEntriesWindow) {
   EXPECT_EQ(Cell(CapturePane(pane), 10, 2).Foreground, AnsiLightGreen);
   ExpectEndsWellAndRestoresTheTerminal();
   EXPECT_FALSE(PathExists(pane.Dir + "N0CALL.VXR"));
+  EXPECT_TRUE(WaitUntil([&] {
+    return PaneHolds(U"karvello: nothere.lst does not exist, 0 records appended to N0CALL.VXR");
+  }));
 }
 
 // Keys that curses under this TERM does not know must not leave their bytes
