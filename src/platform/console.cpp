@@ -235,6 +235,10 @@ void ConsoleNewLine() {
 }
 
 void ConsoleWriteName(std::string_view name) {
+  // Most names are printable ASCII, which the plain write puts as they are.
+  bool plain = true;
+  for (char c : name) plain = plain && c >= 0x20 && c < 0x7F;
+  if (plain) return ConsoleWrite(name);
   TextScreenShape screen = CurrentTextScreen();
   CursorPosition cursor = BiosCursor();
   for (std::size_t at = 0; at < name.size();) {

@@ -9,5 +9,6 @@
 #include "platform/fixed_text.h"
 
 constexpr std::size_t ShortCountWidth = 5;
+constexpr std::uint64_t ShortCountExactUpTo = 99999;  // shown as they are
 
 FixedText<ShortCountWidth> ShortCount(std::uint64_t count);

@@ -39,9 +39,17 @@ void WriteAtCursor(std::uint8_t row, std::uint8_t col, std::string_view text) {
 // 100k, 9999k to 10M), so it is written in the whole field, blanks after it.
 FixedText<ShortCountWidth> CounterText(TallyCount value) {
   FixedText<ShortCountWidth> text = ShortCount(value);
-  if (value > 99999)
+  if (value > ShortCountExactUpTo)
     while (text.Length < ShortCountWidth) text.Append(" ");
   return text;
+}
+
+// The cells that CounterText fills, without making it: once for every line.
+std::uint8_t CounterCells(TallyCount value) {
+  if (value > ShortCountExactUpTo) return ShortCountWidth;
+  std::uint8_t digits = 1;
+  for (; value >= 10; value /= 10) ++digits;
+  return digits;
 }
 
 std::size_t WriteCounterAt(std::uint8_t row, std::uint8_t col, TallyCount value) {
@@ -89,8 +97,7 @@ void WriteCounters(bool all) {
   ShownCounters.Valid = true;
   // The cursor stays where writing the last value leaves it, written or not.
   const TallyCounter& last = TallyCounters[std::size(TallyCounters) - 1];
-  GotoRowCol(last.Row,
-             static_cast<std::uint8_t>(last.ValueCol + CounterText(Tally.*last.Member).Length));
+  GotoRowCol(last.Row, static_cast<std::uint8_t>(last.ValueCol + CounterCells(Tally.*last.Member)));
 }
 
 // An extended key comes as 0 and its scan code; both halves are one key, so a
