@@ -177,17 +177,18 @@ ratio_row() { printf '  %-34s %7s   %s\n' "$1" "$2" "${3:-}"; }
 for awk in $AWKS; do
   r=$(ratio "$(seconds_of "$awk" | median)" "$plain")
   target=""
-  [ "$awk" = mawk ] && target="target >= 10: $(verdict "$r" '>=' 10)"
+  [ "$awk" = mawk ] && target="target >= 20: $(verdict "$r" '>=' 20)"
   ratio_row "$awk / karvello plain" "$r" "$target"
 done
 r=$(ratio "$plain" "$wc")
-ratio_row "karvello plain / wc -l" "$r" "target <= 4: $(verdict "$r" '<=' 4)"
+ratio_row "karvello plain / wc -l" "$r" "target <= 2.0: $(verdict "$r" '<=' 2.0)"
 for type in mbl313 mbl512; do
-  ratio_row "karvello plain / wc -l, ${type^^}" "$(ratio "$(seconds_of "plain-$type" | median)" "$(seconds_of "wc-$type" | median)")"
+  r=$(ratio "$(seconds_of "plain-$type" | median)" "$(seconds_of "wc-$type" | median)")
+  ratio_row "karvello plain / wc -l, ${type^^}" "$r" "target <= 2.5: $(verdict "$r" '<=' 2.5)"
 done
 if [ $WITH_TMUX = 1 ] && [[ " $AWKS " == *" mawk "* ]]; then
   r=$(ratio "$(seconds_of tmux | median)" "$(seconds_of mawk | median)")
-  ratio_row "karvello in tmux / mawk" "$r" "target <= 1: $(verdict "$r" '<=' 1)"
+  ratio_row "karvello in tmux / mawk" "$r" "target <= 0.5: $(verdict "$r" '<=' 0.5)"
 fi
 
 # --- the examples against start-up --------------------------------------
@@ -207,7 +208,8 @@ cd "$WORK"
 start=$(seconds_of examples-empty | median)
 echo
 echo "The examples, plain mode, medians of 21 runs:"
-printf '  %-34s %7.2f ms\n' "start-up (an empty list)" "$(awk -v s="$start" 'BEGIN { print s * 1000 }')"
+start_ms=$(awk -v s="$start" 'BEGIN { printf "%.2f", s * 1000 }')
+printf '  %-34s %7s ms   target <= 1: %s\n' "start-up (an empty list)" "$start_ms" "$(verdict "$start_ms" '<=' 1)"
 for run in w0rli auto; do
   extra=$(awk -v s="$(seconds_of "examples-$run" | median)" -v b="$start" 'BEGIN { printf "%.2f", (s - b) * 1000 }')
   printf '  %-34s %7s ms   target: a few ms: %s\n' "$run.lst beyond start-up" "$extra" "$(verdict "$extra" '<=' 3)"

@@ -6,7 +6,7 @@ set -euo pipefail
 
 need=()
 for pkg in cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev libncurses-dev \
-           nlohmann-json3-dev dpkg-dev tmux sqlite3 "$@"; do
+           nlohmann-json3-dev dpkg-dev tmux sqlite3 chromium tidy "$@"; do
   dpkg -s "$pkg" >/dev/null 2>&1 || need+=("$pkg")
 done
 command -v python3 >/dev/null 2>&1 || need+=(python3)

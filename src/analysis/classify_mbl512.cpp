@@ -19,9 +19,9 @@ char TypeLetter(std::string_view line) {
 // Whether the first occurrence of text in the whole line begins at position 11.
 // Any earlier occurrence starts before position 11, so it lies wholly inside
 // the first 10 + length - 1 characters.
-// Seven such tests run on every line and nearly all fail at position 11, so
-// that test is made in place, byte by byte, before any search.
-bool FirstOccursAt11(std::string_view line, std::string_view text) {
+// Nearly all fail at position 11, so that test is made in place, byte by
+// byte, before any search.
+inline bool FirstOccursAt11(std::string_view line, std::string_view text) {
   if (line.size() < 10 + text.size()) return false;
   for (std::size_t i = 0; i < text.size(); ++i)
     if (line[10 + i] != text[i]) return false;
@@ -46,42 +46,78 @@ void CountByTypeLetter(char letter, TallyCount& bulletins, TallyCount& personals
   }
 }
 
+// A message line by the second letter of its code.
+void CountMessageLine(std::string_view line, char kind, TallyRecord& tally) {
+  switch (kind) {
+    case '<':
+    case 'S':
+      CountByTypeLetter(TypeLetter(line), tally.In_Bulletins, tally.In_Personals, tally.In_Traffic,
+                        tally.In_Others);
+      break;
+    // The forwarded codes fall back to Out_Others: FWD_Others is never counted here.
+    case '>':
+    case 'F':
+    case '$':
+      CountByTypeLetter(TypeLetter(line), tally.FWD_Bulletins, tally.FWD_Personals,
+                        tally.FWD_Traffic, tally.Out_Others);
+      break;
+    case 'N':
+      ++tally.Reject_Count;
+      break;
+    case '*':
+      ++tally.Orig_Count;
+      break;
+    case 'R':
+      if (FirstOccursAt11(line, "MRN") || FirstOccursAt11(line, "MRM"))
+        ++tally.Out_Personals;
+      else
+        ++tally.Out_Bulletins;
+      break;
+    case 'V':
+      if (FirstOccursAt11(line, "MVM"))
+        ++tally.Out_Personals;
+      else
+        ++tally.Out_Bulletins;
+      break;
+    default:
+      break;
+  }
+}
+
 }  // namespace
 
 bool ClassifyMbl512Line(const FixedText<255>& logLine, TallyRecord& tally) {
   std::string_view line = logLine.View();
   std::string_view code = LineField(line, 11, 2);
-
-  tally.Kind = CharAt(line, 11, 'M') ? LineKind::Message : LineKind::Other;
-
-  if (code == "M<" || code == "MS")
-    CountByTypeLetter(TypeLetter(line), tally.In_Bulletins, tally.In_Personals, tally.In_Traffic,
-                      tally.In_Others);
-  // The forwarded codes fall back to Out_Others: FWD_Others is never counted here.
-  if (code == "M>" || code == "MF" || code == "M$")
-    CountByTypeLetter(TypeLetter(line), tally.FWD_Bulletins, tally.FWD_Personals, tally.FWD_Traffic,
-                      tally.Out_Others);
-  if (code == "MN") ++tally.Reject_Count;
-  if (code == "M*") ++tally.Orig_Count;
-
-  // The position tests below look further only when position 11 holds their first letter.
+  // Every rule looks first at position 11, so its letter picks the rules
+  // that can apply; the others cannot match the line.
   const char at11 = line.size() >= 11 ? line[10] : '\0';
-  if (at11 == 'M' && (FirstOccursAt11(line, "MRN") || FirstOccursAt11(line, "MRM") ||
-                      FirstOccursAt11(line, "MVM")))
-    ++tally.Out_Personals;
-  else if (code == "MR" || code == "MV")
-    ++tally.Out_Bulletins;
+  tally.Kind = at11 == 'M' ? LineKind::Message : LineKind::Other;
 
-  if (at11 == 'X' && FirstOccursAt11(line, "X")) tally.Kind = LineKind::XLine;
-  if (at11 == 'C' && FirstOccursAt11(line, "C")) tally.Kind = LineKind::CLine;
-  if (at11 == 'Y' && FirstOccursAt11(line, "YYU")) {
-    ++tally.Yapp_uploads;
-    tally.Kind = LineKind::YappTransfer;
+  switch (at11) {
+    case 'M':
+      if (code.size() == 2) CountMessageLine(line, code[1], tally);
+      break;
+    case 'X':
+      if (FirstOccursAt11(line, "X")) tally.Kind = LineKind::XLine;
+      break;
+    case 'C':
+      if (FirstOccursAt11(line, "C")) tally.Kind = LineKind::CLine;
+      break;
+    case 'Y':
+      if (FirstOccursAt11(line, "YYU")) {
+        ++tally.Yapp_uploads;
+        tally.Kind = LineKind::YappTransfer;
+      } else if (FirstOccursAt11(line, "YYD")) {
+        ++tally.Yapp_downloads;
+        tally.Kind = LineKind::YappTransfer;
+      }
+      break;
+    case 'F':
+      CountFileTransferCode(code, tally);
+      break;
+    default:
+      break;
   }
-  if (at11 == 'Y' && FirstOccursAt11(line, "YYD")) {
-    ++tally.Yapp_downloads;
-    tally.Kind = LineKind::YappTransfer;
-  }
-  CountFileTransferCode(code, tally);
   return false;
 }

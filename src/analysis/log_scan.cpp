@@ -1,5 +1,8 @@
 #include "analysis/log_scan.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "analysis/classifiers.h"
 #include "analysis/line_date.h"
 #include "analysis/run_settings.h"
@@ -53,6 +56,22 @@ bool Classify(LogType format, const FixedText<255>& line) {
   return false;
 }
 
+// The bytes that date a line (year and month, or the month alone) as one
+// number; a line too short to hold them all gives NoDate.
+constexpr std::uint64_t NoDate = ~std::uint64_t{0};
+std::uint64_t DateBytesOf(const FixedText<255>& line, bool yearInLine) {
+  if (yearInLine) {
+    if (line.Length < 5) return NoDate;
+    std::uint32_t bytes;
+    std::memcpy(&bytes, line.Chars + 1, sizeof bytes);
+    return bytes;
+  }
+  if (line.Length < 2) return NoDate;
+  std::uint16_t bytes;
+  std::memcpy(&bytes, line.Chars, sizeof bytes);
+  return bytes;
+}
+
 }  // namespace
 
 void ScanLogFile() {
@@ -60,6 +79,11 @@ void ScanLogFile() {
   // more when an AUTO log settles), not on every line.
   LogType format = RunSettings.BbsType;
   bool yearInLine = YearInLine(format);
+  // Nearly every line carries the date of the line before it, which the tally
+  // already holds: only a line whose date bytes differ is dated again.
+  std::uint64_t datedAs = NoDate;
+  // With nobody at a keyboard the host is not asked for a key on every line.
+  const bool keysCanCome = ConsoleHasKeyboard();
   while (!LogFileAtEnd()) {
     ReadTextLine(LogFile, LogLine);
     EndOnReadFailure();
@@ -71,19 +95,23 @@ void ScanLogFile() {
       yearInLine = YearInLine(format);
     }
 
-    // The date goes straight from the line into the tally, with no copy in
-    // between: a month closed here is written out before its date is replaced.
-    const std::string_view lineMonth = LineMonth(LogLine.View(), yearInLine);
-    if (Tally.TallyMonth == "00") Tally.TallyMonth = lineMonth;
-    if (!(Tally.TallyMonth == lineMonth)) {
-      ScanEvents.MonthClosed();  // the record still carries the finished month's date
-      Tally.TallyMonth = lineMonth;
+    const std::uint64_t dateBytes = DateBytesOf(LogLine, yearInLine);
+    if (dateBytes == NoDate || dateBytes != datedAs) {
+      // The date goes straight from the line into the tally, with no copy in
+      // between: a month closed here is written out before its date is replaced.
+      const std::string_view lineMonth = LineMonth(LogLine.View(), yearInLine);
+      if (Tally.TallyMonth == "00") Tally.TallyMonth = lineMonth;
+      if (!(Tally.TallyMonth == lineMonth)) {
+        ScanEvents.MonthClosed();  // the record still carries the finished month's date
+        Tally.TallyMonth = lineMonth;
+      }
+      if (yearInLine) SetLineYear(LogLine.View(), Tally.Year);
+      Tally.Month = lineMonth;
+      datedAs = dateBytes;
     }
-    if (yearInLine) SetLineYear(LogLine.View(), Tally.Year);
-    Tally.Month = lineMonth;
 
     if (Classify(format, LogLine)) ScanEvents.UnknownCode();
     ScanEvents.LineCounted();
-    if (ConsoleKeyWaiting()) ScanEvents.KeyWaiting();
+    if (keysCanCome && ConsoleKeyWaiting()) ScanEvents.KeyWaiting();
   }
 }

@@ -19,6 +19,7 @@ namespace {
 
 constexpr std::string_view Usage =
     "usage: karvello [-c CALL] [-t TYPE] [-y YEAR] [-l LIST | LOG...]\n"
+    "       karvello history [--once] [--csv | --json | --text | --html FILE] [LEDGER]\n"
     "       karvello --help | --version\n"
     "Counts the traffic of packet-radio BBS logs month by month and appends one\n"
     "CSV record per month and log file to <CALL>.VXR in the current directory.\n"
@@ -33,7 +34,8 @@ constexpr std::string_view Usage =
     "      --version     show the version and exit\n"
     "\n"
     "A name that does not exist as written is looked up as DOS would: '\\' as '/',\n"
-    "a drive such as C:\\ as the current directory, and letters in any case.\n";
+    "a drive such as C:\\ as the current directory, and letters in any case.\n"
+    "'karvello history --help' tells how to read the report back.\n";
 
 // Values above any character, so that an option given a value it does not
 // take is told apart from an unknown short option.

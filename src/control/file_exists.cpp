@@ -13,6 +13,11 @@ int FileOpenError(std::string_view name) {
   if (name.empty() || name.find('\0') != std::string_view::npos) return ENOENT;
   if (name.size() > FileNameCapacity) return ENAMETOOLONG;
   const std::string path(name);
+  // A FIFO is not opened to test it: that open would pair with a writer that
+  // is waiting for the run's reader, which then writes into a pipe that closes.
+  struct stat entry;
+  if (::stat(path.c_str(), &entry) == 0 && S_ISFIFO(entry.st_mode))
+    return ::access(path.c_str(), R_OK) == 0 ? 0 : errno;
   int fd;
   do {
     fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);

@@ -6,7 +6,7 @@
 // 0 when the named file can be opened for reading; else the OS error number
 // of the open. An empty name, a name holding a NUL byte and a name longer
 // than a path may be name no file (ENOENT, ENAMETOOLONG); a directory is
-// EISDIR. A FIFO is opened without waiting for its writer.
+// EISDIR. A FIFO is not opened to test it, only its permission is.
 int FileOpenError(std::string_view name);
 
 // Whether an error of FileOpenError means that nothing readable is there

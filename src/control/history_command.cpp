@@ -11,26 +11,35 @@
 #include <string>
 #include <vector>
 
+#include "control/replace_file.h"
 #include "history/history.h"
+#include "history_screen/history_screen.h"
 #include "ledger/ledger.h"
+#include "platform/console.h"
 #include "platform/host.h"
+#include "platform/machine.h"
+#include "video/video.h"
 
 namespace {
 
 constexpr const char* HistoryUsage =
-    "usage: karvello history [--once] [--csv | --json | --text] [LEDGER]\n"
-    "  --once   sum each repeated record line only once\n"
-    "  --csv    a row per call and month, as CSV\n"
-    "  --json   the whole history as one JSON object\n"
-    "  --text   the bulletin: plain ASCII of at most 80 columns\n"
-    "LEDGER is a .VXR file; without it, the one *.VXR in the current directory.\n";
+    "usage: karvello history [--once] [--csv | --json | --text | --html FILE] [LEDGER]\n"
+    "  --once       sum each repeated record line only once\n"
+    "  --csv        a row per call and month, as CSV\n"
+    "  --json       the whole history as one JSON object\n"
+    "  --text       the bulletin: plain ASCII of at most 80 columns\n"
+    "  --html FILE  one HTML page with charts, replacing FILE whole ('-': standard output)\n"
+    "  --help       show this text and exit\n"
+    "LEDGER is a .VXR file; without it, the one *.VXR in the current directory.\n"
+    "Without a format, on a terminal: the history screen (q quits).\n";
 
-enum class HistoryFormat { Unset, Bulletin, Csv, Json };
+enum class HistoryFormat { Unset, Bulletin, Csv, Json, Html };
 
 struct HistoryArguments {
   HistoryFormat Format = HistoryFormat::Unset;
   bool Once = false;
   std::string Ledger;  // empty: find the one in the current directory
+  std::string Page;    // the --html file; "-" for standard output
 };
 
 void Complain(const std::string& text) {
@@ -44,6 +53,8 @@ int UsageError(const std::string& problem) {
   return 2;
 }
 
+int WriteOutput(std::string_view text);
+
 // Parses into arguments; returns -1 when the command may go on, else its status.
 int ParseHistoryArguments(int argc, char** argv, HistoryArguments& arguments) {
   static const option Options[] = {
@@ -51,6 +62,8 @@ int ParseHistoryArguments(int argc, char** argv, HistoryArguments& arguments) {
       {"csv", no_argument, nullptr, 'c'},
       {"json", no_argument, nullptr, 'j'},
       {"text", no_argument, nullptr, 't'},
+      {"html", required_argument, nullptr, 'H'},
+      {"help", no_argument, nullptr, 'h'},
       {nullptr, 0, nullptr, 0},
   };
   optind = 1;
@@ -64,6 +77,8 @@ int ParseHistoryArguments(int argc, char** argv, HistoryArguments& arguments) {
       case 'o':
         arguments.Once = true;
         continue;
+      case 'h':
+        return WriteOutput(HistoryUsage) == 0 ? 0 : 1;
       case 'c':
         format = HistoryFormat::Csv;
         break;
@@ -73,11 +88,20 @@ int ParseHistoryArguments(int argc, char** argv, HistoryArguments& arguments) {
       case 't':
         format = HistoryFormat::Bulletin;
         break;
+      case 'H':
+        if (!arguments.Page.empty() && arguments.Page != optarg)
+          return UsageError("history: one --html file at most");
+        arguments.Page = optarg;
+        if (arguments.Page.empty()) return UsageError("history: the page's name is empty");
+        format = HistoryFormat::Html;
+        break;
+      case ':':
+        return UsageError("history: " + std::string(argv[optind - 1]) + " needs a file name");
       default:
         return UsageError("history: unknown option " + std::string(argv[optind - 1]));
     }
     if (arguments.Format != HistoryFormat::Unset && arguments.Format != format)
-      return UsageError("history: --csv, --json and --text exclude each other");
+      return UsageError("history: --csv, --json, --text and --html exclude each other");
     arguments.Format = format;
   }
   if (argc - optind > 1) return UsageError("history: one ledger at most");
@@ -144,6 +168,20 @@ int WriteOutput(std::string_view text) {
   return 0;
 }
 
+// The history screen on the terminal, as the run's screen is set up; false
+// when the terminal cannot show it (the bulletin is written instead).
+bool ShowHistoryScreen(const LedgerSummary& summary) {
+  PowerOn(MachineProfile::Vga);
+  StartHost();
+  if (!HostPresents()) return false;
+  ConsoleStart();
+  DetectVideo();
+  RunHistoryScreen(summary);
+  // The skipped lines follow on the shell's screen, once the terminal is back.
+  StopHost();
+  return true;
+}
+
 }  // namespace
 
 int RunHistoryCommand(int argc, char** argv) {
@@ -151,6 +189,12 @@ int RunHistoryCommand(int argc, char** argv) {
   if (int status = ParseHistoryArguments(argc, argv, arguments); status >= 0) return status;
   if (arguments.Ledger.empty())
     if (int status = FindLedger(arguments.Ledger); status >= 0) return status;
+
+  if (arguments.Format == HistoryFormat::Html && arguments.Page != "-" &&
+      SameFile(arguments.Page, arguments.Ledger)) {
+    Complain(arguments.Page + ": is the ledger itself; the page would replace it");
+    return 2;
+  }
 
   LedgerSummary summary;
   if (int error = SummariseLedger(arguments.Ledger, arguments.Once, summary); error != 0) {
@@ -171,9 +215,19 @@ int RunHistoryCommand(int argc, char** argv) {
                                : " repeated record lines, each summed"));
       AppendHistoryCsv(summary, out);
       break;
+    case HistoryFormat::Html:
+      ReportSkipped(summary, arguments.Ledger);
+      AppendHistoryHtml(summary, out);
+      if (arguments.Page == "-") break;
+      if (int error = ReplaceFile(arguments.Page, out); error != 0) {
+        Complain(arguments.Page + ": " + std::strerror(error));
+        return error;
+      }
+      return 0;
     case HistoryFormat::Unset:
-      if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
-        // The history screen will open here; until it exists, the bulletin.
+      if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO) && ShowHistoryScreen(summary)) {
+        ReportSkipped(summary, arguments.Ledger);
+        return 0;
       }
       [[fallthrough]];
     case HistoryFormat::Bulletin:

@@ -1,5 +1,5 @@
 // `karvello history`: the ledger read back and shown as the bulletin, CSV or
-// JSON on standard output.
+// JSON on standard output, or written as an HTML page to a file.
 #pragma once
 
 // argv[0] is "history"; the options and the ledger follow. Returns the exit

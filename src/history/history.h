@@ -1,6 +1,6 @@
 // The ledger's history as the operator takes it away: a CSV table of the
-// months, one JSON object, and the bulletin (plain ASCII of at most 80
-// columns, to be posted on the BBS itself). All are made from the summary;
+// months, one JSON object, the bulletin (plain ASCII of at most 80 columns,
+// to be posted on the BBS itself) and one HTML page with charts. All are made from the summary;
 // none reads the ledger.
 #pragma once
 
@@ -19,21 +19,22 @@ void AppendHistoryJson(const LedgerSummary& summary, std::string& out);
 // The bulletin: per call and year a table of the months, the year's total
 // and its change against the year before; the grand totals at the end.
 void AppendHistoryBulletin(const LedgerSummary& summary, std::string& out);
+// The page: one HTML5 document that loads nothing (styles in the page,
+// charts as inline SVG, no script). At the top the calls, the ledger, the
+// months covered, the grand totals, the repeats and the skipped lines; per
+// call a chart of the messages of its last 120 months, then per year (newest
+// first) charts of the messages and transfers of each month, a table of the
+// months with the total and its change against the year before; the undated
+// records in a table of their own. Every text of the ledger is escaped.
+void AppendHistoryHtml(const LedgerSummary& summary, std::string& out);
 
 // Widest line of the bulletin.
 constexpr std::size_t BulletinWidth = 79;
-
-// "Jan" to "Dec" for 1 to 12.
-std::string_view MonthName(unsigned month);
 
 // A count in at most width characters: as it stands when it fits, else in
 // whole thousands ("12345k"), millions ("M"), and so on up to "E"; width 5
 // and more holds every 64-bit count.
 FixedText<24> FitCount(std::uint64_t count, std::size_t width);
-
-// The change of a year's total against the year before: "+12%", "-3%", "0%";
-// "new" when the year before had none. Beyond +9999% it reads ">9999%".
-FixedText<16> ChangeText(std::uint64_t current, std::uint64_t previous);
 
 // A text for ASCII output: each character outside printable ASCII is '?'.
 std::string AsciiOnly(std::string_view utf8);

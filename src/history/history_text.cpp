@@ -2,12 +2,6 @@
 
 #include "history/history.h"
 
-std::string_view MonthName(unsigned month) {
-  static constexpr std::string_view Names[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                                 "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-  return month >= 1 && month <= 12 ? Names[month - 1] : "???";
-}
-
 FixedText<24> FitCount(std::uint64_t count, std::size_t width) {
   static constexpr char Units[] = {'k', 'M', 'G', 'T', 'P', 'E'};
   char digits[24];
@@ -21,20 +15,6 @@ FixedText<24> FitCount(std::uint64_t count, std::size_t width) {
     text.Append(std::string_view(&unit, 1));
   }
   return text;
-}
-
-FixedText<16> ChangeText(std::uint64_t current, std::uint64_t previous) {
-  if (previous == 0) return current == 0 ? FixedText<16>("0%") : FixedText<16>("new");
-  // In 128 bits neither the difference nor its hundredfold can overflow.
-  __int128 change = (static_cast<__int128>(current) - static_cast<__int128>(previous)) * 100;
-  __int128 percent = change / static_cast<__int128>(previous);
-  if (percent > 9999) return FixedText<16>(">9999%");
-  char digits[24];
-  char* at = digits;
-  if (percent > 0) *at++ = '+';
-  at = std::to_chars(at, digits + sizeof digits, static_cast<long long>(percent)).ptr;
-  *at++ = '%';
-  return FixedText<16>(std::string_view(digits, static_cast<std::size_t>(at - digits)));
 }
 
 std::string AsciiOnly(std::string_view utf8) {

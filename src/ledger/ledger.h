@@ -108,3 +108,10 @@ void SummariseLedgerBytes(std::string_view name, std::string_view bytes, bool on
 
 // The counts of one year of a call, or nullptr when it has no records.
 const LedgerYear* FindLedgerYear(const LedgerCall& call, std::uint16_t year);
+
+// "Jan" to "Dec" for 1 to 12.
+std::string_view MonthName(unsigned month);
+
+// The change of a year's total against the year before: "+12%", "-3%", "0%";
+// "new" when the year before had none. Beyond +9999% it reads ">9999%".
+FixedText<16> ChangeText(std::uint64_t current, std::uint64_t previous);

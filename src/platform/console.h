@@ -41,6 +41,8 @@ void ConsoleWriteName(std::string_view name);
 
 // Keyboard.
 bool ConsoleKeyWaiting();
+// Whether a key can ever be waiting: false when nobody is at a keyboard.
+bool ConsoleHasKeyboard();
 std::uint8_t ConsoleReadKey();  // without echo; an extended key gives 0, then its scan code
 void ConsoleWaitForKey();       // returns once a key is waiting, without reading it
 

@@ -77,6 +77,10 @@ bool ConsoleKeyWaiting() {
   return HostKeyWaiting();
 }
 
+bool ConsoleHasKeyboard() {
+  return HostHasKeyboard();
+}
+
 std::uint8_t ConsoleReadKey() {
   return HostReadKey();
 }

@@ -32,6 +32,7 @@ bool KeysAreBytes() {
 // The machine before any host is started.
 constexpr HostServices NoHost = {
     .Presents = true,
+    .Keyboard = false,
     .Notice = &NoText,
     .ShowQuestion = &NoText,
     .KeyWaiting = &NoKeyWaiting,
@@ -70,6 +71,10 @@ void StopHost() {
 
 bool HostPresents() {
   return Host().Presents;
+}
+
+bool HostHasKeyboard() {
+  return Host().Keyboard;
 }
 
 void HostNotice(std::string_view line) {

@@ -22,6 +22,7 @@ enum class AnswerSource : std::uint8_t {
 
 struct HostServices {
   bool Presents;  // someone sees the text screen; false: drawing may be skipped
+  bool Keyboard;  // keys can come; false: asking whether one waits is never worth it
   void (*Notice)(std::string_view line);
   void (*ShowQuestion)(std::string_view question);
   bool (*KeyWaiting)();
@@ -53,6 +54,9 @@ bool StartTerminalHost(std::FILE* input, std::FILE* output);
 // Whether the host in use shows the screen: false in plain mode, where
 // everything drawn lands in a text memory nobody sees.
 bool HostPresents();
+
+// Whether any key can ever come from the host in use (none comes in plain mode).
+bool HostHasKeyboard();
 
 // One notice of the program, in its own words. Plain: one line on standard
 // error, escaped for the locale (EscapeForLocale). Terminal: nothing, the screen shows it.

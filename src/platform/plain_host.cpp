@@ -79,6 +79,7 @@ bool KeysAreBytes() {
 
 const HostServices PlainHost = {
     .Presents = false,
+    .Keyboard = false,
     .Notice = &PlainNotice,
     .ShowQuestion = &PlainShowQuestion,
     .KeyWaiting = &NoKeyWaiting,

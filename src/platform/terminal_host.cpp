@@ -315,6 +315,7 @@ void NoToneOff() {}
 
 const HostServices TerminalHost = {
     .Presents = true,
+    .Keyboard = true,
     .Notice = &NoText,
     .ShowQuestion = &NoText,
     .KeyWaiting = &TerminalKeyWaiting,

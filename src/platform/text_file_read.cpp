@@ -3,8 +3,8 @@
 #include <unistd.h>
 
 #include <bit>
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__)
+#include <immintrin.h>
 #endif
 #include <cerrno>
 #include <cstring>
@@ -44,25 +44,8 @@ inline bool EndsLineOrFile(unsigned char c) {
   return c <= 26 && (c == 13 || c == 10 || c == 26);
 }
 
-// The first CR, LF or Ctrl-Z in [from, end), or end. Log text is mostly
-// printable and lines run to some fifty bytes, so the bytes are tested
-// sixteen at a time where the processor can (SSE2 is part of every x86-64),
-// else eight at a time as one word.
-#if defined(__SSE2__)
-const char* FindLineStop(const char* from, const char* end) {
-  const __m128i cr = _mm_set1_epi8(13), lf = _mm_set1_epi8(10), ctrlZ = _mm_set1_epi8(CtrlZ);
-  while (end - from >= 16) {
-    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-    __m128i stops = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)),
-                                 _mm_cmpeq_epi8(bytes, ctrlZ));
-    unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(stops));
-    if (mask != 0) return from + std::countr_zero(mask);
-    from += 16;
-  }
-  while (from != end && !EndsLineOrFile(static_cast<unsigned char>(*from))) ++from;
-  return from;
-}
-#else
+// The first CR, LF or Ctrl-Z in [from, end), or end: eight bytes at a time as
+// one word, for lines too long for the short-line path and for the buffer's end.
 const char* FindLineStop(const char* from, const char* end) {
   constexpr std::uint64_t Ones = 0x0101010101010101ull;
   constexpr std::uint64_t Highs = 0x8080808080808080ull;
@@ -78,30 +61,74 @@ const char* FindLineStop(const char* from, const char* end) {
   while (from != end && !EndsLineOrFile(static_cast<unsigned char>(*from))) ++from;
   return from;
 }
-#endif
 
-}  // namespace
-
-bool TextFileAtEndAfterRefill(TextFile& file) {
-  if (!Refill(file)) return true;
-  return file.Buffer[file.Next] == CtrlZ;
+// The line that ends run bytes on is taken when its line end lies in the
+// buffer, with the byte after it that may complete a CR LF, and is no Ctrl-Z:
+// the rest goes the long way round.
+inline bool TakesLine(const TextFile& file, std::uint32_t run) {
+  return file.Next + run + 1 < file.Filled && file.Buffer[file.Next + run] != CtrlZ;
 }
 
-std::size_t ReadTextLineInto(TextFile& file, char* chars, std::size_t capacity) {
-  // Nearly every line lies whole in the buffer, its line end too: it is
-  // taken in one go, without the refills that a line across two buffers needs.
-  if (file.Next < file.Filled) {
-    const char* begin = file.Buffer + file.Next;
-    const char* end = file.Buffer + file.Filled;
-    const char* stop = FindLineStop(begin, end);
-    if (stop + 1 < end && *stop != CtrlZ) {
-      std::size_t run = static_cast<std::size_t>(stop - begin);
-      std::size_t take = run < capacity ? run : capacity;
-      std::memcpy(chars, begin, take);
-      file.Next += static_cast<std::uint32_t>(run + 1 + (stop[0] == '\r' && stop[1] == '\n'));
-      return take;
-    }
-  }
+inline std::uint32_t LineEndLength(const char* stop) {
+  return 1u + (stop[0] == '\r' && stop[1] == '\n');
+}
+
+// Log lines run to some fifty bytes, so nearly every line is found and copied
+// in one go from a block of 64 bytes: one search for its end, one copy of the
+// whole block (the bytes beyond the line are harmless in the line's text), and
+// no branch that depends on the line's length.
+constexpr std::uint32_t ShortLineBlock = 64;
+
+#if defined(__x86_64__)
+// Bit i is set when byte i of the block is CR, LF or Ctrl-Z. SSE2 is part of
+// every x86-64; AVX2 is used where the processor has it.
+inline std::uint64_t StopsOf16(__m128i bytes) {
+  const __m128i cr = _mm_set1_epi8(13), lf = _mm_set1_epi8(10), ctrlZ = _mm_set1_epi8(CtrlZ);
+  __m128i stops = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)),
+                               _mm_cmpeq_epi8(bytes, ctrlZ));
+  return static_cast<std::uint16_t>(_mm_movemask_epi8(stops));
+}
+
+inline std::uint64_t StopMaskSse2(const char* block, char* copy) {
+  const auto* from = reinterpret_cast<const __m128i*>(block);
+  auto* to = reinterpret_cast<__m128i*>(copy);
+  const __m128i a = _mm_loadu_si128(from), b = _mm_loadu_si128(from + 1),
+                c = _mm_loadu_si128(from + 2), d = _mm_loadu_si128(from + 3);
+  _mm_storeu_si128(to, a);
+  _mm_storeu_si128(to + 1, b);
+  _mm_storeu_si128(to + 2, c);
+  _mm_storeu_si128(to + 3, d);
+  return StopsOf16(a) | StopsOf16(b) << 16 | StopsOf16(c) << 32 | StopsOf16(d) << 48;
+}
+
+[[gnu::target("avx2")]] inline std::uint64_t StopsOf32(__m256i bytes) {
+  const __m256i cr = _mm256_set1_epi8(13), lf = _mm256_set1_epi8(10),
+                ctrlZ = _mm256_set1_epi8(CtrlZ);
+  __m256i stops =
+      _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(bytes, cr), _mm256_cmpeq_epi8(bytes, lf)),
+                      _mm256_cmpeq_epi8(bytes, ctrlZ));
+  return static_cast<std::uint32_t>(_mm256_movemask_epi8(stops));
+}
+
+[[gnu::target("avx2")]] inline std::uint64_t StopMaskAvx2(const char* block, char* copy) {
+  const auto* from = reinterpret_cast<const __m256i*>(block);
+  auto* to = reinterpret_cast<__m256i*>(copy);
+  const __m256i a = _mm256_loadu_si256(from), b = _mm256_loadu_si256(from + 1);
+  _mm256_storeu_si256(to, a);
+  _mm256_storeu_si256(to + 1, b);
+  return StopsOf32(a) | StopsOf32(b) << 32;
+}
+#else
+inline std::uint64_t StopMaskWords(const char* block, char* copy) {
+  std::memcpy(copy, block, ShortLineBlock);
+  std::uint64_t mask = 0;
+  for (std::uint32_t i = 0; i < ShortLineBlock; ++i)
+    mask |= static_cast<std::uint64_t>(EndsLineOrFile(static_cast<unsigned char>(block[i]))) << i;
+  return mask;
+}
+#endif
+
+[[gnu::noinline]] std::size_t ReadLongWay(TextFile& file, char* chars, std::size_t capacity) {
   std::size_t length = 0;
   while (Refill(file)) {
     const char* begin = file.Buffer + file.Next;
@@ -121,3 +148,58 @@ std::size_t ReadTextLineInto(TextFile& file, char* chars, std::size_t capacity) 
   }
   return length;
 }
+
+template <std::uint64_t (*StopMask)(const char*, char*)>
+[[gnu::always_inline]] inline std::size_t ReadLineWith(TextFile& file, char* chars,
+                                                       std::size_t capacity) {
+  if (capacity >= ShortLineBlock && file.Filled - file.Next >= ShortLineBlock) {
+    const char* begin = file.Buffer + file.Next;
+    const std::uint64_t stops = StopMask(begin, chars);
+    if (stops != 0) {
+      const auto run = static_cast<std::uint32_t>(std::countr_zero(stops));
+      if (TakesLine(file, run)) {
+        file.Next += run + LineEndLength(begin + run);
+        return run;
+      }
+    }
+  }
+  return ReadLongWay(file, chars, capacity);
+}
+
+#if defined(__x86_64__)
+std::size_t ReadLineSse2(TextFile& file, char* chars, std::size_t capacity) {
+  return ReadLineWith<StopMaskSse2>(file, chars, capacity);
+}
+[[gnu::target("avx2")]] std::size_t ReadLineAvx2(TextFile& file, char* chars,
+                                                 std::size_t capacity) {
+  return ReadLineWith<StopMaskAvx2>(file, chars, capacity);
+}
+
+// The reader for the processor the program runs on, picked at the first
+// line; from then on each call goes straight to it (a jump, no test).
+using LineReader = std::size_t (*)(TextFile&, char*, std::size_t);
+std::size_t PickLineReader(TextFile& file, char* chars, std::size_t capacity);
+LineReader ReadLine = PickLineReader;
+std::size_t PickLineReader(TextFile& file, char* chars, std::size_t capacity) {
+  __builtin_cpu_init();
+  ReadLine = __builtin_cpu_supports("avx2") ? ReadLineAvx2 : ReadLineSse2;
+  return ReadLine(file, chars, capacity);
+}
+#endif
+
+}  // namespace
+
+bool TextFileAtEndAfterRefill(TextFile& file) {
+  if (!Refill(file)) return true;
+  return file.Buffer[file.Next] == CtrlZ;
+}
+
+#if defined(__x86_64__)
+std::size_t ReadTextLineInto(TextFile& file, char* chars, std::size_t capacity) {
+  return ReadLine(file, chars, capacity);
+}
+#else
+std::size_t ReadTextLineInto(TextFile& file, char* chars, std::size_t capacity) {
+  return ReadLineWith<StopMaskWords>(file, chars, capacity);
+}
+#endif

@@ -128,11 +128,23 @@ TEST_F(HistoryCommand, BadArgumentsGiveTheUsageAndStatus2) {
     EXPECT_EQ(run.Status, 2);
     EXPECT_EQ(run.Stdout, "");
     EXPECT_NE(
-        run.Stderr.find("usage: karvello history [--once] [--csv | --json | --text] [LEDGER]"),
+        run.Stderr.find(
+            "usage: karvello history [--once] [--csv | --json | --text | --html FILE] [LEDGER]"),
         std::string::npos)
         << run.Stderr;
   }
   EXPECT_EQ(History("--csv --csv").Status, 0);
+}
+
+TEST_F(HistoryCommand, HelpOnStandardOutputAndItsWriteChecked) {
+  ProgramRun help = History("--help");
+  EXPECT_EQ(help.Status, 0);
+  EXPECT_EQ(help.Stdout.rfind("usage: karvello history", 0), 0u) << help.Stdout;
+  EXPECT_EQ(help.Stderr, "");
+  const std::string full =
+      InDir(ShellQuote(KARVELLO_BINARY) + " history --help 2>&1 >/dev/full; echo status=$?");
+  EXPECT_NE(full.find("No space left on device"), std::string::npos) << full;
+  EXPECT_NE(full.find("status=1"), std::string::npos) << full;
 }
 
 TEST_F(HistoryCommand, AnUnreadableLedgerNamesTheFileAndTheReason) {

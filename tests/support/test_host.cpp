@@ -59,6 +59,7 @@ bool TestTypesUtf8() {
 
 const HostServices TestHostServices = {
     .Presents = true,
+    .Keyboard = true,
     .Notice = &TestNotice,
     .ShowQuestion = &NoQuestion,
     .KeyWaiting = &TestKeyWaiting,

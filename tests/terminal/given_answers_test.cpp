@@ -39,7 +39,8 @@ class GivenAnswers : public ::testing::Test {
   // place (the file "go"); its exit status lands in the file "status".
   void Start(const std::string& arguments) {
     ASSERT_TRUE(StartPane(pane, "while [ ! -e go ]; do sleep 0.02; done; '" KARVELLO_BINARY "' " +
-                                    arguments + "; echo $? > status; sleep 60"));
+                                    arguments +
+                                    "; echo $? > status.part; mv status.part status; sleep 60"));
     WriteBytes(pane.Dir + "W0RLI.LOG",
                ReadBytes(std::string(KARVELLO_SOURCE_DIR) + "/examples/W0RLI.LOG"));
   }

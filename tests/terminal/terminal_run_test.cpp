@@ -60,12 +60,13 @@ class TerminalRun : public ::testing::Test {
 
   // Starts karvello in the pane; its exit status lands in the file "status".
   void Start() {
-    ASSERT_TRUE(StartPane(pane, "'" KARVELLO_BINARY "'; echo $? > status; sleep 60"));
+    ASSERT_TRUE(StartPane(
+        pane, "'" KARVELLO_BINARY "'; echo $? > status.part; mv status.part status; sleep 60"));
   }
   // The same with environment settings and a redirection of its own.
   void StartWith(const std::string& environment, const std::string& redirection = "") {
     ASSERT_TRUE(StartPane(pane, "env " + environment + " '" KARVELLO_BINARY "'" + redirection +
-                                    "; echo $? > status; sleep 60"));
+                                    "; echo $? > status.part; mv status.part status; sleep 60"));
   }
 
   // The same run as nobody when the tests run as root, to whom a file's

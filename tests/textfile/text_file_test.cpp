@@ -221,6 +221,67 @@ TEST(TextFileRead, LineEndsAcrossBufferRefills) {
   EXPECT_EQ(ReadAllLines(dir.File("many")), expected);
 }
 
+// The PC text convention byte by byte, as a plain model to check the fast
+// reader against.
+Lines ModelLines(const std::string& bytes, std::size_t capacity) {
+  Lines lines;
+  std::size_t at = 0;
+  while (at < bytes.size() && bytes[at] != '\x1a') {
+    std::string line;
+    while (at < bytes.size() && bytes[at] != '\r' && bytes[at] != '\n' && bytes[at] != '\x1a') {
+      if (line.size() < capacity) line += bytes[at];
+      ++at;
+    }
+    lines.push_back(line);
+    if (at == bytes.size() || bytes[at] == '\x1a') break;
+    if (bytes[at++] == '\r' && at < bytes.size() && bytes[at] == '\n') ++at;
+  }
+  return lines;
+}
+
+// Lines are taken a block of bytes at a time: every length around a block's
+// edge, with each line end falling on and beside it, reads as the model says,
+// for the scan's lines and for the shorter ones of a list.
+TEST(TextFileRead, EveryLineLengthAroundTheBlockEdge) {
+  const std::string ends[] = {"\r\n", "\r", "\n", "\r\r", "\n\r", "\x1a"};
+  TempDir dir;
+  for (const std::string& end : ends) {
+    for (std::size_t lead = 0; lead < 3; ++lead) {
+      std::string bytes(lead, '\n');
+      for (std::size_t length = 0; length <= 140; ++length) {
+        std::string line(length, static_cast<char>('a' + length % 26));
+        if (length > 2) line[length / 2] = '\t';
+        bytes += line + (end == "\x1a" ? "\r\n" : end);
+      }
+      // A Ctrl-Z inside the first block of an otherwise long line ends the file there.
+      if (end == "\x1a") bytes += std::string(40, 'z') + end + std::string(100, 'q') + "\r\n";
+      WriteBytes(dir.File("log"), bytes);
+      EXPECT_EQ(ReadAllLines(dir.File("log")), ModelLines(bytes, 255))
+          << "end " << static_cast<int>(end[0]) << ", lead " << lead;
+      EXPECT_EQ(ReadAllLines<80>(dir.File("log")), ModelLines(bytes, 80));
+      EXPECT_EQ(ReadAllLines<10>(dir.File("log")), ModelLines(bytes, 10));
+    }
+  }
+}
+
+// Short lines near the end of the first buffer, each of them ending in a CR
+// LF that the refill splits.
+TEST(TextFileRead, ShortLinesEndingAtTheBufferEdge) {
+  TempDir dir;
+  for (std::size_t before = TextFileBufferSize - 70; before < TextFileBufferSize; ++before) {
+    std::string bytes;
+    while (bytes.size() + 41 <= before) bytes += std::string(40, 'f') + "\n";
+    if (bytes.size() < before) bytes += std::string(before - bytes.size() - 1, 'g') + "\n";
+    // Its CR is the buffer's last byte, its LF the next buffer's first.
+    bytes += std::string(TextFileBufferSize - before - 1, 's') + "\r\n";
+    for (std::size_t length = 55; length < 70; ++length)
+      bytes += std::string(length, 'e') + (length % 2 ? "\r\n" : "\r");
+    bytes += "last";
+    WriteBytes(dir.File("log"), bytes);
+    EXPECT_EQ(ReadAllLines(dir.File("log")), ModelLines(bytes, 255)) << "before " << before;
+  }
+}
+
 TEST(TextFileRead, AtTheEndAReadGivesAnEmptyLineAndStaysThere) {
   TempDir dir;
   WriteBytes(dir.File("log"),

@@ -101,5 +101,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   AppendHistoryCsv(summary, out);
   out.clear();
   AppendHistoryJson(summary, out);
+  out.clear();
+  AppendHistoryHtml(summary, out);
+  FUZZ_CHECK(out.find("<script") == std::string::npos && out.find("<img") == std::string::npos,
+             "no text of the ledger becomes markup in the page");
+  for (char c : out)
+    FUZZ_CHECK(static_cast<unsigned char>(c) >= 0x20 || c == '\n',
+               "the page holds no control characters");
   return 0;
 }

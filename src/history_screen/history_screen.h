@@ -1,0 +1,52 @@
+// The ledger's history on the program's own screen: a banner with the year's
+// totals, a chart of one measure month by month, and the table of the year's
+// months, moved through with the keys. Everything shown comes from the
+// ledger's summary; nothing here reads the ledger.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "ledger/ledger.h"
+
+// Opens the screen on the newest year that has records, follows the keys
+// until q or Esc, and closes its windows again. A ledger without a dated
+// record shows a notice instead and waits for one key. The host, the console
+// and the video layer must be started; the windows are set up here.
+void RunHistoryScreen(const LedgerSummary& summary);
+
+// What a chart or a table can show of a month's counts: messages in, out,
+// forwarded and all of them, then the eighteen counters in report order.
+constexpr std::size_t HistoryMeasureCount = 4 + LedgerCounterCount;
+std::string_view HistoryMeasureName(std::size_t measure);
+std::uint64_t HistoryMeasureValue(std::size_t measure, const LedgerCounts& counts);
+
+// What the screen shows now.
+struct HistoryViewRecord {
+  const LedgerSummary* Summary;  // the ledger shown
+  std::size_t Call;              // index into Summary->Calls
+  std::uint16_t Year;            // the year shown; 0 when the call has no dated records
+  std::size_t Measure;           // the chart's measure, below HistoryMeasureCount
+  bool Logarithmic;              // the chart's scale
+};
+extern HistoryViewRecord HistoryView;
+
+// Bars have four rows of two halves each.
+constexpr unsigned ChartBarRows = 4;
+constexpr unsigned ChartFullHeight = 2 * ChartBarRows;
+
+// Half cells of a month's bar, 0 to ChartFullHeight, against the year's
+// largest month (top). Zero gives no bar and top the full bar; any other
+// value at least one half cell, so that no month with traffic looks empty.
+// Logarithmic: the height follows log(1 + value) / log(1 + top).
+unsigned BarHeight(std::uint64_t value, std::uint64_t top, bool logarithmic);
+
+// The pieces of RunHistoryScreen, in the order it calls them.
+// Opens the windows and shows the first view; false when the ledger has no
+// dated record (the notice is shown then).
+bool OpenHistoryScreen(const LedgerSummary& summary);
+// Reads one key (both codes of an extended key) and shows what it asks for;
+// false when it asks to quit.
+bool TakeHistoryKey();
+void CloseHistoryScreen();

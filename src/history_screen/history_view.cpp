@@ -1,0 +1,207 @@
+// What the history screen shows, the keys that move through it, and its run.
+#include <algorithm>
+
+#include "history_screen/history_layout.h"
+#include "history_screen/history_screen.h"
+#include "platform/console.h"
+#include "video/video.h"
+#include "windows/windows.h"
+
+HistoryViewRecord HistoryView;
+
+namespace {
+
+constexpr std::string_view DerivedNames[4] = {"Messages in", "Messages out", "Messages forwarded",
+                                              "All messages"};
+
+// PC key codes.
+constexpr std::uint8_t KeyTab = 9;
+constexpr std::uint8_t KeyEscape = 27;
+constexpr std::uint8_t ScanShiftTab = 0x0F;
+constexpr std::uint8_t ScanUp = 0x48;
+constexpr std::uint8_t ScanPageUp = 0x49;
+constexpr std::uint8_t ScanLeft = 0x4B;
+constexpr std::uint8_t ScanRight = 0x4D;
+constexpr std::uint8_t ScanDown = 0x50;
+constexpr std::uint8_t ScanPageDown = 0x51;
+
+constexpr std::string_view EmptyTitle = " NO HISTORY";
+
+bool HasDatedRecords(const LedgerSummary& summary) {
+  for (const LedgerCall& call : summary.Calls)
+    if (!call.Years.empty()) return true;
+  return false;
+}
+
+// The call's newest year, or the year shown when the call has it too.
+std::uint16_t YearForCall(const LedgerCall& call, std::uint16_t wanted) {
+  if (call.Years.empty()) return 0;
+  if (FindLedgerYear(call, wanted)) return wanted;
+  return call.Years.back().Year;
+}
+
+void StepYear(int step) {
+  const std::vector<LedgerYear>& years = ShownCall().Years;
+  auto at = std::find_if(years.begin(), years.end(),
+                         [](const LedgerYear& y) { return y.Year == HistoryView.Year; });
+  if (at == years.end()) return;
+  if (step < 0 && at != years.begin()) HistoryView.Year = (at - 1)->Year;
+  if (step > 0 && at + 1 != years.end()) HistoryView.Year = (at + 1)->Year;
+}
+
+void StepMeasure(int step) {
+  const std::size_t next =
+      step < 0 ? HistoryView.Measure + HistoryMeasureCount - 1 : HistoryView.Measure + 1;
+  HistoryView.Measure = next % HistoryMeasureCount;
+}
+
+void NextCall() {
+  const std::size_t calls = HistoryView.Summary->Calls.size();
+  if (calls < 2) return;
+  HistoryView.Call = (HistoryView.Call + 1) % calls;
+  HistoryView.Year = YearForCall(ShownCall(), HistoryView.Year);
+}
+
+void DrawHistoryView() {
+  DrawHistoryBanner();
+  DrawHistoryChart();
+  DrawHistoryTable();
+}
+
+void ShowEmptyNotice(const LedgerSummary& summary) {
+  const HistoryWindowPlace& place = HistoryNoticePlace;
+  OpenWindow(place.Top, place.Left, place.Rows, place.Cols, HistoryNotice, HistoryNotice,
+             HistoryFrame, HistoryNoticeName);
+  WindowTitle(TitleTopBorder, TitleCentred, EmptyTitle);
+  const std::uint8_t width = static_cast<std::uint8_t>(place.Cols - 2);
+  const std::uint8_t left = static_cast<std::uint8_t>(place.Left + 1);
+  std::string first =
+      summary.Calls.empty() ? "The ledger holds no record." : "The ledger holds no dated record.";
+  if (!summary.Calls.empty() && summary.Total.Records)
+    first = DecimalText(summary.Total.Records) + " records, none of them dated.";
+  WriteCentered(static_cast<std::uint8_t>(place.Top + 1), left,
+                static_cast<std::uint8_t>(left + width - 1), HistoryNotice, first);
+  WriteCentered(static_cast<std::uint8_t>(place.Top + 3), left,
+                static_cast<std::uint8_t>(left + width - 1), HistoryNotice, "Press any key");
+}
+
+}  // namespace
+
+std::string_view HistoryMeasureName(std::size_t measure) {
+  if (measure < 4) return DerivedNames[measure];
+  return LedgerCounterNames[measure - 4];
+}
+
+std::uint64_t HistoryMeasureValue(std::size_t measure, const LedgerCounts& counts) {
+  switch (measure) {
+    case 0:
+      return MessagesIn(counts);
+    case 1:
+      return MessagesOut(counts);
+    case 2:
+      return MessagesForwarded(counts);
+    case 3:
+      return MessagesAll(counts);
+    default:
+      return counts.Counters[measure - 4];
+  }
+}
+
+const LedgerCall& ShownCall() {
+  return HistoryView.Summary->Calls[HistoryView.Call];
+}
+
+const LedgerYear* ShownYear() {
+  return HistoryView.Year ? FindLedgerYear(ShownCall(), HistoryView.Year) : nullptr;
+}
+
+const LedgerYear* PreviousYear() {
+  return HistoryView.Year > 0 ? FindLedgerYear(ShownCall(), HistoryView.Year - 1) : nullptr;
+}
+
+void ShownMonths(const LedgerCounts* (&months)[12]) {
+  std::fill(std::begin(months), std::end(months), nullptr);
+  if (!ShownYear()) return;
+  for (const LedgerMonth& month : ShownCall().Months)
+    if (month.Year == HistoryView.Year) months[month.Month - 1] = &month.Counts;
+}
+
+bool OpenHistoryScreen(const LedgerSummary& summary) {
+  HistoryView = HistoryViewRecord{&summary, 0, 0, 0, false};
+  InitWindows(HistoryText, true);
+  HideCursor();
+  SetWindowModes(0);
+  const HistoryWindowPlace& banner = HistoryBannerPlace;
+  OpenWindow(banner.Top, banner.Left, banner.Rows, banner.Cols, HistoryText, HistoryBorder,
+             HistoryFrame, HistoryBannerName);
+  if (!HasDatedRecords(summary)) {
+    DrawHistoryBanner();
+    ShowEmptyNotice(summary);
+    return false;
+  }
+  // The first call that has a dated record, on its newest year.
+  while (ShownCall().Years.empty()) ++HistoryView.Call;
+  HistoryView.Year = ShownCall().Years.back().Year;
+
+  const HistoryWindowPlace& chart = HistoryChartPlace;
+  OpenWindow(chart.Top, chart.Left, chart.Rows, chart.Cols, HistoryChartInterior, HistoryBorder,
+             HistoryFrame, HistoryChartName);
+  const HistoryWindowPlace& table = HistoryTablePlace;
+  OpenWindow(table.Top, table.Left, table.Rows, table.Cols, HistoryText, HistoryBorder,
+             HistoryFrame, HistoryTableName);
+  JoinBorderRow(table);
+  DrawHistoryView();
+  return true;
+}
+
+bool TakeHistoryKey() {
+  std::uint8_t key = ConsoleReadKey();
+  if (key == 0) {
+    switch (ConsoleReadKey()) {
+      case ScanLeft:
+      case ScanPageUp:
+        StepYear(-1);
+        break;
+      case ScanRight:
+      case ScanPageDown:
+        StepYear(+1);
+        break;
+      case ScanUp:
+      case ScanShiftTab:
+        StepMeasure(-1);
+        break;
+      case ScanDown:
+        StepMeasure(+1);
+        break;
+      default:
+        return true;
+    }
+  } else if (key == KeyTab) {
+    StepMeasure(+1);
+  } else if (key == 'c' || key == 'C') {
+    NextCall();
+  } else if (key == 'l' || key == 'L') {
+    HistoryView.Logarithmic = !HistoryView.Logarithmic;
+  } else if (key == 'q' || key == 'Q' || key == KeyEscape) {
+    return false;
+  } else {
+    return true;
+  }
+  DrawHistoryView();
+  return true;
+}
+
+void CloseHistoryScreen() {
+  while (WindowStack.OpenCount > 0) CloseWindow();
+  ShowCursor();
+}
+
+void RunHistoryScreen(const LedgerSummary& summary) {
+  if (OpenHistoryScreen(summary)) {
+    while (TakeHistoryKey()) {
+    }
+  } else if (ConsoleReadKey() == 0) {
+    ConsoleReadKey();
+  }
+  CloseHistoryScreen();
+}

@@ -1,0 +1,28 @@
+#include "support/headless_browser.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+
+bool HaveChromium() {
+  return HaveCommand("chromium");
+}
+
+ProgramRun RunChromium(const std::string& page, const std::string& arguments) {
+  TempDir profile;
+  // Chromium's sandbox refuses to start as root; anyone else keeps it.
+  const std::string sandbox = ::geteuid() == 0 ? " --no-sandbox" : "";
+  // A slow machine gets a minute; kill follows a hung browser after 5 s more.
+  return RunBinary("timeout", profile.Path, "",
+                   "-k 5 60 chromium --headless --disable-gpu --disable-quic --no-first-run "
+                   "--disable-background-networking --disable-component-update --disable-sync "
+                   "--user-data-dir=" +
+                       ShellQuote(profile.File("profile")) + sandbox + " " + arguments + " " +
+                       ShellQuote("file://" + page));
+}
+
+std::string ArtefactPath(const std::string& name) {
+  const std::string directory = std::string(KARVELLO_BUILD_DIR) + "/artefacts";
+  std::filesystem::create_directories(directory);
+  return directory + "/" + name;
+}
