@@ -13,13 +13,17 @@ enum class LogType : std::uint8_t { W0rli, Auto, Mbl313, Mbl512 };
 // The type's keyword, as the report writes it: "W0RLI", "AUTO", "MBL313", "MBL512".
 std::string_view LogTypeName(LogType type);
 
+// The call keeps its first 10 characters; in UTF-8 one takes up to 4 bytes.
+constexpr std::size_t CallCharacters = 10;
+constexpr std::size_t CallCapacity = 4 * CallCharacters;
+
 struct RunSettingsRecord {
-  FixedText<10> BbsCall;         // the call as typed, first 10 characters
-  LogType BbsType;               // the current log's format; Auto until its first line
-  FixedText<4> TypedYear;        // the year answer in AUTO runs, else empty
-  FixedText<80> ListFileName;    // the list file's name as typed
-  FixedText<80> ReportFileName;  // the report file: the call (its '/' as '_') + ".VXR"
-  FixedText<80> LogFileName;     // the current log file; "DUMMY" before the first entry
-  bool AutoType;                 // the run's type is AUTO
+  FixedText<CallCapacity> BbsCall;           // the call as typed, first 10 characters
+  LogType BbsType;                           // the current log's format; Auto until its first line
+  FixedText<4> TypedYear;                    // the year answer in AUTO runs, else empty
+  FixedText<FileNameCapacity> ListFileName;  // the list file's name as typed or given
+  FixedText<80> ReportFileName;              // the report file: the call (its '/' as '_') + ".VXR"
+  FixedText<FileNameCapacity> LogFileName;   // the current log file; "DUMMY" before the first
+  bool AutoType;                             // the run's type is AUTO
 };
 extern RunSettingsRecord RunSettings;

@@ -4,19 +4,37 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <string>
 
-bool FileExists(std::string_view name) {
-  if (name.empty() || name.find('\0') != std::string_view::npos) return false;
+#include "platform/fixed_text.h"
+
+int FileOpenError(std::string_view name) {
+  if (name.empty() || name.find('\0') != std::string_view::npos) return ENOENT;
+  if (name.size() > FileNameCapacity) return ENAMETOOLONG;
   const std::string path(name);
   // A FIFO is not opened to test it: that open would pair with a writer that
   // is waiting for the run's reader, which then writes into a pipe that closes.
   struct stat entry;
-  if (::stat(path.c_str(), &entry) == 0 && S_ISFIFO(entry.st_mode)) return true;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return false;
+  if (::stat(path.c_str(), &entry) == 0 && S_ISFIFO(entry.st_mode))
+    return ::access(path.c_str(), R_OK) == 0 ? 0 : errno;
+  int fd;
+  do {
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return errno;
   struct stat info;
-  const bool regular = ::fstat(fd, &info) == 0 && !S_ISDIR(info.st_mode);
+  int error = 0;
+  if (::fstat(fd, &info) != 0) {
+    error = errno;
+  } else if (S_ISDIR(info.st_mode)) {
+    error = EISDIR;
+  }
   ::close(fd);
-  return regular;
+  return error;
+}
+
+bool NamesNoFile(int openError) {
+  return openError == ENOENT || openError == ENOTDIR || openError == EISDIR ||
+         openError == ENAMETOOLONG;
 }

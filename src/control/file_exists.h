@@ -1,9 +1,19 @@
-// Whether a name names a file the run can read.
+// Whether a name names a file the run can read, and why not.
 #pragma once
 
 #include <string_view>
 
-// True when the named file can be opened for reading; a FIFO is taken to be
-// readable without being opened. An empty name, a name holding a NUL byte
-// and a directory name no file.
-bool FileExists(std::string_view name);
+// 0 when the named file can be opened for reading; else the OS error number
+// of the open. An empty name, a name holding a NUL byte and a name longer
+// than a path may be name no file (ENOENT, ENAMETOOLONG); a directory is
+// EISDIR. A FIFO is not opened to test it, only its permission is.
+int FileOpenError(std::string_view name);
+
+// Whether an error of FileOpenError means that nothing readable is there
+// (no such file, a directory, a name too long), rather than a file that is
+// there and cannot be opened (permission denied, a symlink loop, ...).
+bool NamesNoFile(int openError);
+
+inline bool FileExists(std::string_view name) {
+  return FileOpenError(name) == 0;
+}

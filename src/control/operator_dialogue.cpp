@@ -6,6 +6,7 @@
 #include "analysis/tally.h"
 #include "control/command_line.h"
 #include "platform/console.h"
+#include "platform/utf8.h"
 #include "report/report.h"
 #include "screen/screen_layout.h"
 #include "video/video.h"
@@ -19,8 +20,9 @@ void Ask(std::string_view question, FixedText<255>& answer) {
 }
 
 // Typed answers and option values meet the same rules from here on.
+// The call's cut counts characters, so it never splits one.
 void TakeCall(std::string_view call) {
-  RunSettings.BbsCall = call;
+  RunSettings.BbsCall = call.substr(0, BytesOfFirstCharacters(call, CallCharacters));
   RunSettings.ReportFileName = ReportFileNameFor(RunSettings.BbsCall.View());
 }
 

@@ -2,6 +2,8 @@
 // files, and the end with the screen as it was set up.
 #include "control/run_sequence.h"
 
+#include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -15,6 +17,7 @@
 #include "platform/console.h"
 #include "platform/dos_names.h"
 #include "platform/host.h"
+#include "platform/locale_text.h"
 #include "platform/machine.h"
 #include "platform/run_end.h"
 #include "platform/text_file.h"
@@ -27,6 +30,20 @@
 namespace {
 
 TextFile ListFile;
+
+// A list line with room for one byte more than a name may have, so that a
+// longer line is seen and refused rather than cut to another file's name.
+FixedText<FileNameCapacity + 1> ListLine;
+
+// What the walk did, for the line that ends a run on the terminal.
+struct RunCountsRecord {
+  std::uint64_t LogsRead;    // log files scanned
+  std::uint64_t Missing;     // names of no file
+  std::uint64_t Unreadable;  // files there that could not be opened
+  bool ListMissing;          // the list itself was not there
+  bool ListUnreadable;       // or could not be opened
+};
+RunCountsRecord RunCounts;
 
 // Where the list or the current log file is opened: the name as DOS would
 // have read it. Notices and records keep the name as written.
@@ -44,6 +61,7 @@ void CloseOrEnd(TextFile& file, std::string_view name) {
 }
 
 void ScanOneLogFile() {
+  ++RunCounts.LogsRead;
   OpenOrEnd(LogFile, OpenName, RunSettings.LogFileName.View());
   ScanLogFile();
   CloseOrEnd(LogFile, RunSettings.LogFileName.View());
@@ -52,15 +70,38 @@ void ScanOneLogFile() {
   DrawLabels();
 }
 
-// The log file named in LogFileName, from the list or the command line.
+void SkipMissing(std::string_view name) {
+  ++RunCounts.Missing;
+  ShowMissingFile(name);
+}
+
+// The log file named in LogFileName, from the list or the command line. A
+// file that is there but cannot be opened is skipped as a missing one is,
+// with the reason in its notice.
 void TakeLogEntry() {
   if (RunSettings.AutoType) RunSettings.BbsType = LogType::Auto;
   LocateDosName(RunSettings.LogFileName.View(), OpenName);
-  if (FileExists(OpenName)) {
+  const int error = FileOpenError(OpenName);
+  if (error == 0) {
     ScanOneLogFile();
+  } else if (NamesNoFile(error)) {
+    SkipMissing(RunSettings.LogFileName.View());
   } else {
-    ShowMissingFile();
+    ++RunCounts.Unreadable;
+    ShowUnreadableFile(RunSettings.LogFileName.View(), error);
   }
+}
+
+// A name too long for LogFileName is refused, never cut: a cut name may name
+// another file, and the record would carry a name never given.
+void TakeLogName(std::string_view name) {
+  if (name.size() > FileNameCapacity) {
+    if (RunSettings.AutoType) RunSettings.BbsType = LogType::Auto;
+    SkipMissing(name);
+    return;
+  }
+  RunSettings.LogFileName = name;
+  TakeLogEntry();
 }
 
 void WalkList(std::string_view listPath) {
@@ -69,11 +110,11 @@ void WalkList(std::string_view listPath) {
   const std::string_view listName = RunSettings.ListFileName.View();
   OpenOrEnd(ListFile, listPath, listName);
   while (!TextFileAtEnd(ListFile)) {
-    ReadTextLine(ListFile, RunSettings.LogFileName);
+    ReadTextLine(ListFile, ListLine);
     if (ListFile.Result != 0) EndRunOnFileError(listName, ListFile.Result);
     // An empty line names no file: it is passed over without a notice.
-    if (RunSettings.LogFileName.Empty()) continue;
-    TakeLogEntry();
+    if (ListLine.Empty()) continue;
+    TakeLogName(ListLine.View());
   }
   CloseOrEnd(ListFile, listName);
 }
@@ -84,22 +125,34 @@ void WalkLogArguments() {
   DrawLabels();
   for (int i = 0; i < CommandLine.LogCount; ++i) {
     const std::string_view name = CommandLine.LogNames[i];
-    if (name.empty()) continue;
-    // A name too long for LogFileName is refused, never cut: a cut name may
-    // name another file, and the record would carry a name never given.
-    if (name.size() > sizeof RunSettings.LogFileName.Chars) {
-      if (RunSettings.AutoType) RunSettings.BbsType = LogType::Auto;
-      ShowMissingFile(name);
-      continue;
-    }
-    RunSettings.LogFileName = name;
-    TakeLogEntry();
+    if (!name.empty()) TakeLogName(name);
   }
+}
+
+std::string CountOf(std::uint64_t count, std::string_view one, std::string_view many) {
+  return std::to_string(count) + " " + std::string(count == 1 ? one : many);
 }
 
 }  // namespace
 
+std::string ClosingLine() {
+  std::string line = "karvello: ";
+  if (RunCounts.ListMissing || RunCounts.ListUnreadable) {
+    line += std::string(RunSettings.ListFileName.View());
+    line += RunCounts.ListMissing ? " does not exist, " : " could not be opened, ";
+  } else {
+    line += CountOf(RunCounts.LogsRead, "log file read, ", "log files read, ");
+    if (RunCounts.Missing > 0) line += std::to_string(RunCounts.Missing) + " missing, ";
+    if (RunCounts.Unreadable > 0) line += std::to_string(RunCounts.Unreadable) + " unreadable, ";
+  }
+  line += CountOf(ReportCounts.RecordsAppended, "record appended to ", "records appended to ");
+  line += RunSettings.ReportFileName.View();
+  return line;
+}
+
 void RunSequence() {
+  RunCounts = RunCountsRecord{};
+  ReportCounts = ReportCountsRecord{};
   ConsoleClear();
   ResetTally();
   RunSettings.LogFileName = "DUMMY";
@@ -115,10 +168,15 @@ void RunSequence() {
     const std::string_view listName = RunSettings.ListFileName.View();
     std::string listPath;
     LocateDosName(listName, listPath);
-    if (FileExists(listPath)) {
+    const int error = FileOpenError(listPath);
+    if (error == 0) {
       WalkList(listPath);
-    } else {
+    } else if (NamesNoFile(error)) {
+      RunCounts.ListMissing = true;
       ShowMissingList();
+    } else {
+      RunCounts.ListUnreadable = true;
+      ShowUnreadableList(listName, error);
     }
   }
 
@@ -136,5 +194,13 @@ int RunKarvello(int argc, char** argv) {
   ConsoleStart();
   DetectVideo();
   RunSequence();
+  // The screen is gone once the terminal is put back; one line on the
+  // shell's screen then tells what the run did. Plain runs print nothing
+  // more: cron mails whatever a job prints.
+  if (Pc.Host == &TerminalHost) {
+    StopHost();
+    const std::string line = EscapeForLocale(ClosingLine()) + "\n";
+    std::fwrite(line.data(), 1, line.size(), stdout);
+  }
   EndRun(0);
 }

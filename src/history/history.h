@@ -9,6 +9,7 @@
 
 #include "ledger/ledger.h"
 #include "platform/fixed_text.h"
+#include "platform/short_count.h"
 
 // Every output is appended to out, in UTF-8 (the bulletin in ASCII).
 // CSV: a header row, a row per call and month, a row with empty Year and
@@ -30,11 +31,6 @@ void AppendHistoryHtml(const LedgerSummary& summary, std::string& out);
 
 // Widest line of the bulletin.
 constexpr std::size_t BulletinWidth = 79;
-
-// A count in at most width characters: as it stands when it fits, else in
-// whole thousands ("12345k"), millions ("M"), and so on up to "E"; width 5
-// and more holds every 64-bit count.
-FixedText<24> FitCount(std::uint64_t count, std::size_t width);
 
 // A text for ASCII output: each character outside printable ASCII is '?'.
 std::string AsciiOnly(std::string_view utf8);

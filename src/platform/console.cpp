@@ -6,8 +6,10 @@
 
 #include "platform/console_echo.h"
 #include "platform/console_screen.h"
+#include "platform/cp437.h"
 #include "platform/host.h"
 #include "platform/machine.h"
+#include "platform/utf8.h"
 
 namespace {
 
@@ -234,6 +236,24 @@ void ConsoleWriteNumber(long long number) {
 
 void ConsoleNewLine() {
   ConsoleWrite("\r\n");
+}
+
+void ConsoleWriteName(std::string_view name) {
+  // Most names are printable ASCII, which the plain write puts as they are.
+  bool plain = true;
+  for (char c : name) plain = plain && c >= 0x20 && c < 0x7F;
+  if (plain) return ConsoleWrite(name);
+  TextScreenShape screen = CurrentTextScreen();
+  CursorPosition cursor = BiosCursor();
+  for (std::size_t at = 0; at < name.size();) {
+    std::uint8_t glyph = static_cast<std::uint8_t>(name[at]);
+    const std::size_t length = glyph >= 0x80 ? Utf8SequenceAt(name, at) : 1;
+    if (length > 1 && !UnicodeToCp437(Utf8CharacterAt(name, at, length), glyph)) glyph = '?';
+    PutGlyph(screen, cursor, glyph);
+    at += length == 0 ? 1 : length;
+  }
+  SetBiosCursor(cursor);
+  CountWrite();
 }
 
 std::string_view ConsoleQuestion() {

@@ -39,6 +39,12 @@ void ConsoleWriteChar(char c);
 void ConsoleWriteNumber(long long number);
 void ConsoleNewLine();
 
+// A name (a file name, a typed answer) at the cursor, one cell per character:
+// a valid UTF-8 character as its CP437 glyph ('?' when code page 437 has
+// none), every other byte, control bytes included, as the glyph of that byte.
+// It moves the cursor as glyphs do and never as a control would.
+void ConsoleWriteName(std::string_view name);
+
 // Keyboard.
 bool ConsoleKeyWaiting();
 // Whether a key can ever be waiting: false when nobody is at a keyboard.

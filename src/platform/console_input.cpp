@@ -1,14 +1,30 @@
 // The console's input half: keys, answer lines, whole numbers, time and sound.
 #include <charconv>
+#include <string>
 
 #include "platform/console.h"
 #include "platform/console_echo.h"
+#include "platform/cp437.h"
 #include "platform/host.h"
+#include "platform/utf8.h"
 
 namespace {
 
 constexpr std::uint8_t KeyEnter = 13;
 constexpr std::uint8_t KeyBackspace = 8;
+
+// What a typed key puts into the answer. Where the host types UTF-8, a key is
+// the CP437 glyph of the character typed, and the answer gets that
+// character's UTF-8 bytes; elsewhere the key is the byte typed.
+std::string AnswerBytesOfKey(std::uint8_t key) {
+  std::string bytes;
+  if (HostTypesUtf8() && key >= 0x7F) {
+    AppendUtf8(Cp437ToUnicode[key], bytes);
+  } else {
+    bytes += static_cast<char>(key);
+  }
+  return bytes;
+}
 
 void EditAnswerFromKeys(FixedText<255>& answer) {
   answer.Assign("");
@@ -19,12 +35,19 @@ void EditAnswerFromKeys(FixedText<255>& answer) {
       HostReadKey();  // the scan code of an extended key, which edits nothing
     } else if (key == KeyBackspace) {
       if (answer.Length > 0) {
-        --answer.Length;
+        // One key took one character, and one cell.
+        const std::size_t typed = HostTypesUtf8() ? BytesOfLastCharacter(answer.View()) : 1;
+        answer.Length = static_cast<std::uint8_t>(answer.Length - typed);
         ConsoleEraseBack();
       }
-    } else if (key >= 0x20 && answer.Length < sizeof answer.Chars) {
-      char c = static_cast<char>(key);
-      answer.Append(std::string_view(&c, 1));
+    } else if (key >= 0x20) {
+      const std::string bytes = AnswerBytesOfKey(key);
+      // A character that does not fit whole is refused, never split.
+      if (answer.Length + bytes.size() > sizeof answer.Chars) {
+        HostBell();
+        continue;
+      }
+      answer.Append(bytes);
       ConsoleEchoGlyph(key);
     }
   }
@@ -73,7 +96,7 @@ void ConsoleReadLine(FixedText<255>& answer) {
       EditAnswerFromKeys(answer);
       break;
     case AnswerSource::Line:
-      for (char c : answer.View()) ConsoleEchoGlyph(static_cast<std::uint8_t>(c));
+      ConsoleWriteName(answer.View());
       ConsoleNewLine();
       break;
     case AnswerSource::Exhausted:

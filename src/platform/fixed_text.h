@@ -6,17 +6,23 @@
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+#include <type_traits>
 
 // Texts up to this size (dates, codes, calls, types) are copied and compared
 // byte by byte in place: a library call costs more than their few bytes, and
 // the scan makes several for every log line.
 constexpr std::size_t ShortText = 16;
 
+// The longest file name the OS opens: a path of 4096 bytes with its NUL.
+constexpr std::size_t FileNameCapacity = 4095;
+
 template <std::size_t Capacity>
 struct FixedText {
-  static_assert(Capacity > 0 && Capacity <= 255, "a fixed text holds at most 255 bytes");
+  static_assert(Capacity > 0 && Capacity <= 65535, "a fixed text holds at most 65535 bytes");
+  // Texts up to 255 bytes keep a one-byte length, as the system's texts always had.
+  using LengthType = std::conditional_t<(Capacity <= 255), std::uint8_t, std::uint16_t>;
 
-  std::uint8_t Length = 0;    // bytes in use
+  LengthType Length = 0;      // bytes in use
   char Chars[Capacity] = {};  // the bytes; no terminator
 
   FixedText() = default;
@@ -24,7 +30,7 @@ struct FixedText {
 
   // Takes the first Capacity bytes of text; the rest is dropped without notice.
   void Assign(std::string_view text) {
-    Length = static_cast<std::uint8_t>(text.size() < Capacity ? text.size() : Capacity);
+    Length = static_cast<LengthType>(text.size() < Capacity ? text.size() : Capacity);
     if constexpr (Capacity <= ShortText) {
       for (std::size_t i = 0; i < Capacity; ++i)
         if (i < Length) Chars[i] = text[i];
@@ -47,7 +53,7 @@ struct FixedText {
     std::size_t room = Capacity - Length;
     std::size_t take = text.size() < room ? text.size() : room;
     if (take) std::memmove(Chars + Length, text.data(), take);
-    Length = static_cast<std::uint8_t>(Length + take);
+    Length = static_cast<LengthType>(Length + take);
   }
 
   std::string_view View() const { return std::string_view(Chars, Length); }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/locale_text.h"
 #include "platform/machine.h"
 #include "platform/run_end.h"
 #include "platform/terminal_host.h"
@@ -24,6 +25,9 @@ AnswerSource NoAnswer(FixedText<255>&) {
   return AnswerSource::Exhausted;
 }
 void NoTime(unsigned) {}
+bool KeysAreBytes() {
+  return false;
+}
 
 // The machine before any host is started.
 constexpr HostServices NoHost = {
@@ -36,6 +40,7 @@ constexpr HostServices NoHost = {
     .ReadKey = &NoKey,
     .WaitForKey = &Nothing,
     .TakeAnswerLine = &NoAnswer,
+    .TypesUtf8 = &KeysAreBytes,
     .Delay = &NoTime,
     .ToneOn = &NoTime,
     .ToneOff = &Nothing,
@@ -51,6 +56,7 @@ const HostServices& Host() {
 }  // namespace
 
 void StartHost() {
+  TakeLocaleEncoding();
   static bool stopAtExit = false;
   if (!stopAtExit) {
     std::atexit(StopHost);
@@ -132,6 +138,10 @@ void HostShowQuestion(std::string_view question) {
 
 AnswerSource HostTakeAnswerLine(FixedText<255>& answer) {
   return Host().TakeAnswerLine(answer);
+}
+
+bool HostTypesUtf8() {
+  return Host().TypesUtf8();
 }
 
 void HostEndOfAnswers() {

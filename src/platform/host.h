@@ -31,6 +31,7 @@ struct HostServices {
   std::uint8_t (*ReadKey)();  // PC key code; an extended key comes as 0, then its scan code
   void (*WaitForKey)();
   AnswerSource (*TakeAnswerLine)(FixedText<255>& answer);
+  bool (*TypesUtf8)();  // see HostTypesUtf8
   void (*Delay)(unsigned milliseconds);
   void (*ToneOn)(unsigned hertz);
   void (*ToneOff)();
@@ -72,7 +73,7 @@ void CatchUpHeldDrawing();  // does the held drawing now (nothing when none is h
 bool HostCatchingUp();      // the held drawing is being done: no frame now
 
 // One notice of the program, in its own words. Plain: one line on standard
-// error with every control byte escaped. Terminal: nothing, the screen shows it.
+// error, escaped for the locale (EscapeForLocale). Terminal: nothing, the screen shows it.
 void HostNotice(std::string_view line);
 
 // The text with every byte below 20h and from 7Fh up written as \xHH, so
@@ -88,6 +89,10 @@ void HostWaitForKey();
 // standard input is a terminal; piped answers stay silent.
 void HostShowQuestion(std::string_view question);
 AnswerSource HostTakeAnswerLine(FixedText<255>& answer);
+// Whether typed keys stand for Unicode characters that answers carry as UTF-8
+// (a terminal under a UTF-8 locale): the key is the character's CP437 glyph.
+// Otherwise a key is the byte typed, and answers carry it as it stands.
+bool HostTypesUtf8();
 [[noreturn]] void HostEndOfAnswers();  // a clear message, then the run ends with status 2
 
 void HostDelay(unsigned milliseconds);

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/locale_text.h"
+
 namespace {
 
 bool QuestionLineOpen;  // a question stands on standard error without its answer's line end
@@ -12,14 +14,15 @@ bool QuestionLineOpen;  // a question stands on standard error without its answe
 }  // namespace
 
 // The console's text as lines: its CR LF line ends become LF, and any other
-// control byte or byte outside ASCII is escaped as in a notice.
+// control byte, or byte that is no printable character of the locale, is
+// escaped as in a notice.
 void PlainShowQuestion(std::string_view question) {
   if (question.empty() || !isatty(STDIN_FILENO)) return;
   std::string text;
   for (std::size_t start = 0; start <= question.size();) {
     std::size_t end = question.find("\r\n", start);
     if (end == std::string_view::npos) end = question.size();
-    text += EscapeControlBytes(question.substr(start, end - start));
+    text += EscapeForLocale(question.substr(start, end - start));
     if (end == question.size()) break;
     text += '\n';
     start = end + 2;
@@ -52,7 +55,7 @@ AnswerSource PlainTakeAnswerLine(FixedText<255>& answer) {
 }
 
 void PlainNotice(std::string_view line) {
-  std::string text = EscapeControlBytes(line);
+  std::string text = EscapeForLocale(line);
   text += '\n';
   std::fwrite(text.data(), 1, text.size(), stderr);
   std::fflush(stderr);
@@ -68,6 +71,9 @@ std::uint8_t NoKey() {
 }
 void Nothing() {}
 void NoTime(unsigned) {}
+bool KeysAreBytes() {
+  return false;  // no keys: answers are lines of bytes as they stand
+}
 
 }  // namespace
 
@@ -81,6 +87,7 @@ const HostServices PlainHost = {
     .ReadKey = &NoKey,
     .WaitForKey = &Nothing,
     .TakeAnswerLine = &PlainTakeAnswerLine,
+    .TypesUtf8 = &KeysAreBytes,
     .Delay = &NoTime,
     .ToneOn = &NoTime,
     .ToneOff = &Nothing,

@@ -6,6 +6,13 @@
 #include <string>
 
 #include "platform/host.h"
+#include "platform/locale_text.h"
+
+volatile std::sig_atomic_t EndingSignal = 0;
+
+void EndRunOnPendingSignal() {
+  if (EndingSignal != 0) EndRun(128 + EndingSignal);
+}
 
 void EndRun(int status) {
   StopHost();
@@ -17,7 +24,7 @@ void EndRunOnFileError(std::string_view fileName, int osError) {
   // The terminal first, so that the message lands on the shell's screen and stays.
   StopHost();
   std::string line =
-      "karvello: " + EscapeControlBytes(fileName) + ": " + std::strerror(osError) + "\n";
+      "karvello: " + EscapeForLocale(fileName) + ": " + std::strerror(osError) + "\n";
   std::fwrite(line.data(), 1, line.size(), stderr);
   EndRun(osError);
 }

@@ -3,17 +3,20 @@
 #include <charconv>
 
 FixedText<ShortCountWidth> ShortCount(std::uint64_t count) {
-  constexpr char Units[] = {'\0', 'k', 'M', 'G', 'T', 'P', 'E'};
-  constexpr std::uint64_t ExactUpTo = 99999;
-  constexpr std::uint64_t UnitsUpTo = 9999;  // four digits and the unit letter
-  std::size_t unit = 0;
-  std::uint64_t shown = count;
-  if (count > ExactUpTo) {
-    for (unit = 1, shown = count / 1000; shown > UnitsUpTo; ++unit) shown /= 1000;
+  return FixedText<ShortCountWidth>(FitCount(count, ShortCountWidth).View());
+}
+
+FixedText<24> FitCount(std::uint64_t count, std::size_t width) {
+  static constexpr char Units[] = {'k', 'M', 'G', 'T', 'P', 'E'};
+  char digits[24];
+  auto end = std::to_chars(digits, digits + sizeof digits, count).ptr;
+  FixedText<24> text(std::string_view(digits, static_cast<std::size_t>(end - digits)));
+  for (char unit : Units) {
+    if (text.Length <= width) break;
+    count /= 1000;
+    end = std::to_chars(digits, digits + sizeof digits, count).ptr;
+    text = std::string_view(digits, static_cast<std::size_t>(end - digits));
+    text.Append(std::string_view(&unit, 1));
   }
-  char digits[ShortCountWidth + 1];
-  char* end = std::to_chars(digits, digits + sizeof digits, shown).ptr;
-  if (unit > 0) *end++ = Units[unit];
-  return FixedText<ShortCountWidth>(
-      std::string_view(digits, static_cast<std::size_t>(end - digits)));
+  return text;
 }

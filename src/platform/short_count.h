@@ -9,5 +9,11 @@
 #include "platform/fixed_text.h"
 
 constexpr std::size_t ShortCountWidth = 5;
+constexpr std::uint64_t ShortCountExactUpTo = 99999;  // shown as they are
 
 FixedText<ShortCountWidth> ShortCount(std::uint64_t count);
+
+// The same rule for a field of any width: the count as it stands when it
+// fits, else in whole thousands ("12345k" in six), millions, and so on up
+// to "E"; a width of 5 and more holds every 64-bit count.
+FixedText<24> FitCount(std::uint64_t count, std::size_t width);

@@ -35,7 +35,6 @@
 
 namespace {
 
-volatile std::sig_atomic_t EndSignal = 0;
 volatile std::sig_atomic_t ResizePending = 0;
 volatile std::sig_atomic_t ResetLength = 0;
 
@@ -48,8 +47,9 @@ struct TerminalHostRecord {
   bool ModesSaved;            // SavedModes holds them
   char ResetBytes[512];       // what puts the terminal back, for the signal handler
   std::uint64_t LastFrameNs;  // monotonic time of the last frame check
+  bool Utf8;                  // the locale is UTF-8: keys are characters, answers UTF-8
 };
-TerminalHostRecord Terminal = {false, nullptr, -1, -1, -1, -1, {}, false, {}, 0};
+TerminalHostRecord Terminal = {false, nullptr, -1, -1, -1, -1, {}, false, {}, 0, false};
 
 // About 60 frames a second.
 constexpr std::uint64_t FrameIntervalNs = 1000000000 / 60;
@@ -88,10 +88,10 @@ void OnSignal(int signal) {
   int savedErrno = errno;
   if (signal == SIGWINCH) {
     ResizePending = 1;
-  } else if (EndSignal != 0) {
+  } else if (EndingSignal != 0) {
     EndFromHandler(signal);
   } else {
-    EndSignal = signal;
+    EndingSignal = signal;
   }
   if (Terminal.WakeWrite >= 0) {
     const char wake = 1;
@@ -165,7 +165,7 @@ void Resize() {
 // A poll point: an ending signal ends the run here, a resize repaints, and
 // the keys that came are queued.
 void ServiceTerminal() {
-  if (EndSignal != 0) EndRun(128 + EndSignal);
+  if (EndingSignal != 0) EndRun(128 + EndingSignal);
   if (ResizePending) Resize();
   DrainTerminalInput();
 }
@@ -186,6 +186,7 @@ bool StartTerminalHost(std::FILE* input, std::FILE* output) {
   if (Terminal.Running) return true;
   std::setlocale(LC_ALL, "");
   bool unicode = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  Terminal.Utf8 = unicode;
   Terminal.InputFd = fileno(input);
   Terminal.OutputFd = fileno(output);
   if (!TerminalCanAddressCursor(Terminal.OutputFd)) return false;
@@ -194,7 +195,7 @@ bool StartTerminalHost(std::FILE* input, std::FILE* output) {
   if (pipe2(wake, O_NONBLOCK | O_CLOEXEC) != 0) return false;
   Terminal.WakeRead = wake[0];
   Terminal.WakeWrite = wake[1];
-  EndSignal = 0;
+  EndingSignal = 0;
   ResizePending = 0;
   InstallSignals();
 
@@ -230,7 +231,7 @@ bool StartTerminalHost(std::FILE* input, std::FILE* output) {
 
 void StopTerminalHost() {
   if (!Terminal.Running) return;
-  if (EndSignal == 0) PresentFrame();
+  if (EndingSignal == 0) PresentFrame();
   Terminal.Running = false;
   endwin();
   delscreen(Terminal.Screen);
@@ -290,6 +291,10 @@ void TerminalDelay(unsigned milliseconds) {
   }
 }
 
+bool TerminalTypesUtf8() {
+  return Terminal.Utf8;
+}
+
 void TerminalBeep() {
   if (Terminal.Running) beep();
 }
@@ -318,6 +323,7 @@ const HostServices TerminalHost = {
     .ReadKey = &TerminalReadKey,
     .WaitForKey = &TerminalWaitForKey,
     .TakeAnswerLine = &AnswerFromKeys,
+    .TypesUtf8 = &TerminalTypesUtf8,
     .Delay = &TerminalDelay,
     .ToneOn = &BeepForTone,
     .ToneOff = &NoToneOff,

@@ -11,6 +11,7 @@ std::uint8_t TerminalReadKey();
 void TerminalWaitForKey();
 void TerminalDelay(unsigned milliseconds);
 void TerminalBeep();
+bool TerminalTypesUtf8();  // the terminal's locale is UTF-8
 void TerminalPresentIfDue();
 void TerminalPresentNow();
 

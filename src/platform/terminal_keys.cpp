@@ -26,13 +26,24 @@ void QueueCodes(std::uint8_t first, std::uint8_t second, unsigned count) {
   if (count == 2) KeyQueue.Codes[(KeyQueue.Head + KeyQueue.Count++) % capacity] = second;
 }
 
-// The next character from curses; when an escape sequence is open and
-// nothing is there yet, waits the escape delay for its rest.
+// One character from curses: under a UTF-8 locale a whole character; under
+// any other a byte as the terminal sent it, which the locale's conversion
+// would drop when it does not know it (the C locale knows no byte from 80h).
+int ReadCharacter(wint_t& key) {
+  if (TerminalTypesUtf8()) return wget_wch(stdscr, &key);
+  const int byte = wgetch(stdscr);
+  if (byte == ERR) return ERR;
+  key = static_cast<wint_t>(byte);
+  return byte >= KEY_MIN ? KEY_CODE_YES : OK;
+}
+
+// The next character; when an escape sequence is open and nothing is there
+// yet, waits the escape delay for its rest.
 int NextCharacter(wint_t& key) {
-  int kind = wget_wch(stdscr, &key);
+  int kind = ReadCharacter(key);
   if (kind != ERR || !TerminalSequenceOpen()) return kind;
   wtimeout(stdscr, EscapeDelayMs);
-  kind = wget_wch(stdscr, &key);
+  kind = ReadCharacter(key);
   nodelay(stdscr, TRUE);
   if (kind == ERR) CloseTerminalSequence();
   return kind;
@@ -48,12 +59,23 @@ void QueueExtendedKey(std::uint8_t scan) {
   QueueCodes(0, scan, 2);
 }
 
+// Under a UTF-8 locale a character becomes its CP437 glyph, which the answer
+// turns back into the character's UTF-8; a character with no glyph (or only
+// one of the control codes' glyphs) cannot be shown and is refused with the
+// tone. Under another locale each byte typed is a key of its own, so that the
+// answer holds the bytes typed, as in plain mode.
 void QueueCharacter(char32_t character) {
   if (character == U'\r' || character == U'\n') return QueueKey(13);
   if (character == 0x7F) return QueueKey(8);          // what most terminals send for Backspace
   if (character == 0) return QueueExtendedKey(0x03);  // Ctrl-@, as the PC gives it
-  std::uint8_t glyph;
-  if (UnicodeToCp437(character, glyph)) QueueKey(glyph);
+  if (character < 0x80) return QueueKey(static_cast<std::uint8_t>(character));
+  std::uint8_t key;
+  if (TerminalTypesUtf8()) {
+    if (UnicodeToCp437(character, key) && key >= 0x20) return QueueKey(key);
+  } else if (character < 0x100) {
+    return QueueKey(static_cast<std::uint8_t>(character));
+  }
+  TerminalBeep();
 }
 
 void DrainTerminalInput() {

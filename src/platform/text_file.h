@@ -54,6 +54,8 @@ struct TextFile {
 
 // Opens. Each sets Result: 0 on success, else the OS error number, and the
 // file stays closed. A name holding a NUL byte names no file (ENOENT).
+// Opened for reading, a file that starts with a UTF-8 byte-order mark is
+// read from after it.
 void OpenTextFile(TextFile& file, std::string_view name);
 // An Unnamed file lies in the directory of name but under no name, so nobody
 // sees it before NameTextFile; where the file system cannot do that, Result
@@ -89,7 +91,7 @@ std::size_t ReadTextLineInto(TextFile& file, char* chars, std::size_t capacity);
 
 template <std::size_t Capacity>
 void ReadTextLine(TextFile& file, FixedText<Capacity>& line) {
-  line.Length = static_cast<std::uint8_t>(ReadTextLineInto(file, line.Chars, Capacity));
+  line.Length = static_cast<decltype(line.Length)>(ReadTextLineInto(file, line.Chars, Capacity));
 }
 
 // Writing. A file in error (Result not 0) writes nothing more.

@@ -4,10 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
+#include "platform/run_end.h"
 #include "platform/text_file.h"
 
 namespace {
@@ -47,9 +49,11 @@ void OpenWith(TextFile& file, std::string_view name, int flags, TextFileMode mod
   char path[PathCapacity];
   if (!MakePath(name, path, file.Result)) return;
   int fd;
-  do {
+  for (;;) {
     fd = ::open(path, flags | O_CLOEXEC, 0666);
-  } while (fd < 0 && errno == EINTR);
+    if (fd >= 0 || errno != EINTR) break;
+    EndRunOnPendingSignal();  // a FIFO without a writer holds the open until a signal
+  }
   if (fd < 0) {
     file.Result = errno;
     return;
@@ -153,8 +157,34 @@ int LinkUnnamed(int fd, std::string_view name) {
 
 }  // namespace
 
+// A UTF-8 byte-order mark, which Windows editors put at the start of a text,
+// is not part of the first line. The first bytes are read now to look for
+// it; a read that fails is left to the reads of the lines, which meet it again.
+void SkipByteOrderMark(TextFile& file) {
+  constexpr std::string_view Mark = "\xEF\xBB\xBF";
+  while (file.Filled < Mark.size()) {
+    const ssize_t got =
+        ::read(file.Fd, file.Buffer + file.Filled, TextFileBufferSize - file.Filled);
+    if (got < 0 && errno == EINTR) {
+      EndRunOnPendingSignal();
+      continue;
+    }
+    if (got < 0) return;
+    if (got == 0) {
+      file.DataEnded = true;
+      return;
+    }
+    file.Filled += static_cast<std::uint32_t>(got);
+    // A pipe is not waited on for bytes that cannot make a mark any more.
+    if (std::memcmp(file.Buffer, Mark.data(), std::min<std::size_t>(file.Filled, Mark.size())) != 0)
+      return;
+  }
+  if (std::memcmp(file.Buffer, Mark.data(), Mark.size()) == 0) file.Next = Mark.size();
+}
+
 void OpenTextFile(TextFile& file, std::string_view name) {
   OpenWith(file, name, O_RDONLY, TextFileMode::Reading);
+  if (file.Fd >= 0) SkipByteOrderMark(file);
 }
 
 void CreateTextFile(TextFile& file, std::string_view name, TextCreate how) {

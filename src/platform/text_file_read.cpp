@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/run_end.h"
 #include "platform/text_file.h"
 
 namespace {
@@ -23,6 +24,8 @@ bool Refill(TextFile& file) {
   if (file.DataEnded) return false;
   for (;;) {
     ssize_t got = ::read(file.Fd, file.Buffer, TextFileBufferSize);
+    // A line without an end (/dev/zero) never reaches a poll point.
+    EndRunOnPendingSignal();
     if (got > 0) {
       file.Next = 0;
       file.Filled = static_cast<std::uint32_t>(got);

@@ -3,6 +3,7 @@
 // run after run.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "platform/fixed_text.h"
@@ -24,6 +25,12 @@ FixedText<80> ReportFileNameFor(std::string_view call);
 
 // The report file while WriteReportRecord has it open; closed otherwise.
 extern TextFile ReportFile;
+
+// How many records this run has appended.
+struct ReportCountsRecord {
+  std::uint64_t RecordsAppended;
+};
+extern ReportCountsRecord ReportCounts;
 
 // Appends the record of the Tally as it stands, under RunSettings: BbsCall,
 // LogFileName and the BbsType's name quoted (a quote inside doubled), Year,

@@ -6,6 +6,7 @@
 #include "report/report.h"
 
 TextFile ReportFile;
+ReportCountsRecord ReportCounts;
 
 namespace {
 
@@ -69,7 +70,10 @@ bool CreatedWithFirstRecord(std::string_view name) {
     WriteHeaderLine(ReportFile);
     WriteRecordLine(ReportFile);
     NameTextFile(ReportFile, name);
-    if (ReportFile.Result == 0) return true;
+    if (ReportFile.Result == 0) {
+      ++ReportCounts.RecordsAppended;
+      return true;
+    }
   }
   if (ReportFile.Result == EEXIST) {
     AppendTextFile(ReportFile, name);
@@ -107,4 +111,5 @@ void WriteReportRecord() {
   WriteRecordLine(ReportFile);
   CloseTextFile(ReportFile);  // the one write of the whole record happens here
   EndOnFailure(name);
+  ++ReportCounts.RecordsAppended;
 }

@@ -1,13 +1,15 @@
 // The banner window's labels and values, the echo of each counted line, and
 // the pause of the display.
-#include <charconv>
 #include <iterator>
+#include <string_view>
 
 #include "analysis/log_scan.h"
 #include "analysis/run_settings.h"
 #include "analysis/tally.h"
 #include "platform/console.h"
 #include "platform/host.h"
+#include "platform/short_count.h"
+#include "platform/utf8.h"
 #include "screen/screen.h"
 #include "screen/screen_layout.h"
 #include "video/video.h"
@@ -32,10 +34,28 @@ void WriteAtCursor(std::uint8_t row, std::uint8_t col, std::string_view text) {
   ConsoleWrite(text);
 }
 
-void WriteNumberAt(std::uint8_t row, std::uint8_t col, TallyCount value) {
-  char digits[24];
-  const auto written = std::to_chars(digits, digits + sizeof digits, value);
-  WriteAtCursor(row, col, std::string_view(digits, static_cast<std::size_t>(written.ptr - digits)));
+// A counter keeps to the five columns before the next label. Up to 99999 it
+// only grows in length; from there on its short form may shrink (99999 to
+// 100k, 9999k to 10M), so it is written in the whole field, blanks after it.
+FixedText<ShortCountWidth> CounterText(TallyCount value) {
+  FixedText<ShortCountWidth> text = ShortCount(value);
+  if (value > ShortCountExactUpTo)
+    while (text.Length < ShortCountWidth) text.Append(" ");
+  return text;
+}
+
+// The cells that CounterText fills, without making it: once for every line.
+std::uint8_t CounterCells(TallyCount value) {
+  if (value > ShortCountExactUpTo) return ShortCountWidth;
+  std::uint8_t digits = 1;
+  for (; value >= 10; value /= 10) ++digits;
+  return digits;
+}
+
+std::size_t WriteCounterAt(std::uint8_t row, std::uint8_t col, TallyCount value) {
+  const FixedText<ShortCountWidth> text = CounterText(value);
+  WriteAtCursor(row, col, text.View());
+  return text.Length;
 }
 
 // The counters as the banner shows them since the last DrawLabels. Nothing
@@ -51,26 +71,33 @@ ShownCountersRecord ShownCounters;
 // A name longer than this runs on into the counter rows, where every value
 // must be written again over it.
 constexpr std::size_t NameRoomOnRow2 = 59;
+// The banner shows a name's first 80 characters, the room the field always
+// had (row 2 and the start of row 3): a longer one would cover every label
+// or scroll the banner. The report and the notices carry the whole name.
+constexpr std::size_t BannerNameCharacters = 80;
 
-std::uint8_t DigitsOf(TallyCount value) {
-  std::uint8_t digits = 1;
-  for (; value >= 10; value /= 10) ++digits;
-  return digits;
+std::string_view BannerName() {
+  const std::string_view name = RunSettings.LogFileName.View();
+  if (name.size() <= NameRoomOnRow2) return name;  // no more characters than bytes
+  return name.substr(0, BytesOfFirstCharacters(name, BannerNameCharacters));
 }
 
-void WriteCounters(const TallyRecord& tally) {
-  const bool all = !ShownCounters.Valid || RunSettings.LogFileName.Length > NameRoomOnRow2;
+bool NameRunsOntoRow3(std::string_view shown) {
+  return shown.size() > NameRoomOnRow2 && CharacterCount(shown) > NameRoomOnRow2;
+}
+
+void WriteCounters(const TallyRecord& tally, bool all) {
   for (std::size_t i = 0; i < std::size(TallyCounters); ++i) {
     const TallyCounter& counter = TallyCounters[i];
     const TallyCount value = tally.*counter.Member;
     if (!all && ShownCounters.Values[i] == value) continue;
-    WriteNumberAt(counter.Row, counter.ValueCol, value);
+    WriteCounterAt(counter.Row, counter.ValueCol, value);
     ShownCounters.Values[i] = value;
   }
   ShownCounters.Valid = true;
   // The cursor stays where writing the last value leaves it, written or not.
   const TallyCounter& last = TallyCounters[std::size(TallyCounters) - 1];
-  GotoRowCol(last.Row, static_cast<std::uint8_t>(last.ValueCol + DigitsOf(tally.*last.Member)));
+  GotoRowCol(last.Row, static_cast<std::uint8_t>(last.ValueCol + CounterCells(tally.*last.Member)));
 }
 
 // The call, log file, date and counters of the tally as it stood after a line.
@@ -78,11 +105,14 @@ void DrawBanner(const TallyRecord& tally) {
   AccessWindow(BannerWindowName);
   HideCursor();
   ConsoleSetForeground(ValueColour);
-  WriteAtCursor(DateRow, CallCol, RunSettings.BbsCall.View());
-  WriteAtCursor(DateRow, LogFileCol, RunSettings.LogFileName.View());
+  GotoRowCol(DateRow, CallCol);
+  ConsoleWriteName(RunSettings.BbsCall.View());
+  GotoRowCol(DateRow, LogFileCol);
+  const std::string_view name = BannerName();
+  ConsoleWriteName(name);
   WriteAtCursor(DateRow, YearValueCol, tally.Year.View());
   WriteAtCursor(DateRow, MonthValueCol, tally.Month.View());
-  WriteCounters(tally);
+  WriteCounters(tally, !ShownCounters.Valid || NameRunsOntoRow3(name));
 }
 
 void EchoLine(std::string_view line, std::uint8_t colour) {

@@ -1,5 +1,6 @@
 // The boxed notices: an entry the classifier does not know, a missing log
 // file, a missing list. In plain mode each is one line on standard error.
+#include <cstring>
 #include <string>
 
 #include "analysis/log_scan.h"
@@ -15,15 +16,40 @@ namespace {
 constexpr char Bell = 7;
 
 // Rings, then writes the text on the notice's last interior line, so that what
-// stays visible is the text's last wrapped part.
-void RingAndWrite(std::string_view text, std::string_view tail) {
+// stays visible is the text's last wrapped part. A name is shown by its
+// characters (ConsoleWriteName); a log line by the glyphs of its bytes.
+void RingAndWrite(std::string_view text, std::string_view tail, bool textIsName = false) {
   ConsoleWriteChar(Bell);
   ConsoleNewLine();
-  ConsoleWrite(text);
+  if (textIsName) {
+    ConsoleWriteName(text);
+  } else {
+    ConsoleWrite(text);
+  }
   ConsoleWrite(tail);
   ConsoleNewLine();
   ConsoleDelay(NoticeMilliseconds);
   CloseWindow();
+}
+
+void OpenFileNotice() {
+  CatchUpHeldDrawing();
+  const WindowPlace& place = MissingFileNoticePlace;
+  OpenWindow(place.Top, place.Left, place.Rows, place.Cols, YellowOnRed, YellowOnRed, DoubleFrame,
+             NoticeWindowName);
+}
+
+std::string ReasonTail(int osError) {
+  return std::string(": ") + std::strerror(osError);
+}
+
+void ShowListNotice(std::string_view name, std::string_view tail) {
+  HostNotice(std::string(name) + std::string(tail));
+  CatchUpHeldDrawing();
+  ConsoleWriteName(name);
+  ConsoleWrite(tail);
+  ConsoleNewLine();
+  ConsoleDelay(MissingListMilliseconds);
 }
 
 }  // namespace
@@ -50,17 +76,32 @@ void ShowMissingFile(std::string_view name) {
     HostNotice(std::string(name) + " DOES NOT EXIST");
     return;
   }
-  CatchUpHeldDrawing();
-  const WindowPlace& place = MissingFileNoticePlace;
-  OpenWindow(place.Top, place.Left, place.Rows, place.Cols, YellowOnRed, YellowOnRed, DoubleFrame,
-             NoticeWindowName);
-  RingAndWrite(name, " DOES NOT EXIST");
+  OpenFileNotice();
+  RingAndWrite(name, " DOES NOT EXIST", true);
+}
+
+// The reason would not fit the 28 columns after the name: the name stands on
+// the first line and the reason on the second, both in view while it holds.
+void ShowUnreadableFile(std::string_view name, int osError) {
+  if (!HostPresents()) {
+    HostNotice(std::string(name) + ReasonTail(osError));
+    return;
+  }
+  OpenFileNotice();
+  ConsoleWriteChar(Bell);
+  ConsoleNewLine();
+  ConsoleWriteName(name);
+  ConsoleWrite(":");
+  ConsoleNewLine();
+  ConsoleWrite(std::strerror(osError));
+  ConsoleDelay(NoticeMilliseconds);
+  CloseWindow();
 }
 
 void ShowMissingList() {
-  HostNotice("List DOES NOT EXIST");
-  CatchUpHeldDrawing();
-  ConsoleWrite("List DOES NOT EXIST");
-  ConsoleNewLine();
-  ConsoleDelay(MissingListMilliseconds);
+  ShowListNotice("List", " DOES NOT EXIST");
+}
+
+void ShowUnreadableList(std::string_view name, int osError) {
+  ShowListNotice(name, ReasonTail(osError));
 }

@@ -44,5 +44,12 @@ void ShowUnrecognizedEntry();
 void ShowMissingFile();  // LogFileName followed by " DOES NOT EXIST", held for a second
 // The same for a name that LogFileName cannot hold.
 void ShowMissingFile(std::string_view name);
+// "<name>:" and the OS's reason on the line below, in the missing-file notice,
+// held for a second: a log file that is there but cannot be opened
+// (permission denied, ...). Plain: "<name>: <reason>".
+void ShowUnreadableFile(std::string_view name, int osError);
 // "List DOES NOT EXIST" in the entries window, held for two seconds.
 void ShowMissingList();
+// "<name>: <the OS's reason>" in the same place, for a list that is there
+// but cannot be opened.
+void ShowUnreadableList(std::string_view name, int osError);

@@ -89,6 +89,53 @@ TEST_F(ConsoleInput, AnAnswerHoldsAtMost255Characters) {
   EXPECT_EQ(answer.View(), std::string(254, 'x') + "y");
 }
 
+// Where the host types UTF-8, a key is the CP437 glyph of the character
+// typed: the answer holds the character's UTF-8 and the cell its glyph, a
+// backspace takes the whole character, and one that does not fit whole is
+// refused with the bell.
+TEST_F(ConsoleInput, KeysTypedAsUtf8BecomeTheirCharactersBytes) {
+  TestHost.TypesUtf8 = true;
+  struct Case {
+    std::string Keys;
+    std::string Answer;
+    std::string Echo;  // the first 6 cells of the answer's line afterwards
+  };
+  const std::vector<Case> cases = {
+      {"CAF\x82\r", "CAF\xC3\xA9", "CAF\x82  "},                                      // é
+      {"\x7F\xC4\xDB\r", "\xE2\x8C\x82\xE2\x94\x80\xE2\x96\x88", "\x7F\xC4\xDB   "},  // ⌂ ─ █
+      {"a\x82\x94\b\bb\r", "ab", "ab    "},
+  };
+  for (const Case& c : cases) {
+    ConsoleClear();
+    TestHostQueueKeys(c.Keys);
+    FixedText<255> answer;
+    ConsoleReadLine(answer);
+    EXPECT_EQ(answer.View(), c.Answer) << c.Keys;
+    EXPECT_EQ(TestScreenText(12, 6, 6), c.Echo) << c.Keys;
+  }
+
+  TestHost.Events.clear();
+  TestHostQueueKeys(std::string(254, 'x') + "\x82y\r");
+  FixedText<255> answer;
+  ConsoleReadLine(answer);
+  EXPECT_EQ(answer.View(), std::string(254, 'x') + "y");
+  const std::vector<TestEvent> bell = {{TestEventKind::Bell, 0}};
+  EXPECT_EQ(TestHost.Events, bell);
+}
+
+// An answer line shows its UTF-8 characters by their glyphs, and every
+// other byte (a stray CP437 byte, a control) by the glyph of that byte.
+TEST_F(ConsoleInput, ALineShowsItsUtf8CharactersAndOtherBytesAsGlyphs) {
+  TestHostQueueLines({"l\xC3\xB6g\x94\xE2\x82\xAC\r!"});
+  FixedText<255> answer;
+  ConsoleReadLine(answer);
+  EXPECT_EQ(answer.View(), "l\xC3\xB6g\x94\xE2\x82\xAC\r!");
+  // ö, then the byte 94h as its own glyph (ö too), '?' for the euro sign that
+  // code page 437 lacks, the CR as its glyph.
+  EXPECT_EQ(TestScreenText(12, 6, 7), "l\x94g\x94?\x0D!");
+  EXPECT_EQ(CursorRow(), 13);
+}
+
 TEST_F(ConsoleInput, AQueuedLineIsTakenWholeAndEchoedAsGlyphs) {
   TestHostQueueLines({"LIST.TXT", std::string_view("a\tb\bc", 5)});
   FixedText<255> answer;

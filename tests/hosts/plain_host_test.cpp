@@ -2,6 +2,7 @@
 // input, output and error.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "support/program_harness.h"
@@ -39,12 +40,42 @@ TEST(PlainHost, WholeNumbersPassOverEmptyLinesAndNeverLoopAtTheEnd) {
   EXPECT_EQ(run.Stderr, "karvello: standard input ended while an answer was awaited\n");
 }
 
-TEST(PlainHost, NoticesGoToStandardErrorWithControlBytesEscaped) {
-  ProgramRun run =
-      RunProbe("notice " + ShellQuote("LOG\x1b]0;owned\x07\x1b[2J\xc3\xa9 DOES NOT EXIST"), "");
-  EXPECT_EQ(run.Status, 0);
-  EXPECT_EQ(run.Stdout, "");
-  EXPECT_EQ(run.Stderr, "LOG\\x1b]0;owned\\x07\\x1b[2J\\xc3\\xa9 DOES NOT EXIST\n");
+// The locale of the programs run while it lives.
+struct WithLocale {
+  explicit WithLocale(const char* locale) { setenv("LC_ALL", locale, 1); }
+  ~WithLocale() { unsetenv("LC_ALL"); }
+};
+
+// Control bytes are escaped in every locale; under a UTF-8 locale valid
+// printable UTF-8 passes as it is, while invalid sequences, cut ones and the
+// C1 controls (U+009B is a CSI to some terminals) stay escaped.
+TEST(PlainHost, NoticesGoToStandardErrorEscapedForTheLocale) {
+  struct Case {
+    const char* Locale;
+    std::string Notice;
+    std::string Shown;
+  };
+  const Case cases[] = {
+      {"C", "LOG\x1b]0;owned\x07\x1b[2J\xc3\xa9 DOES NOT EXIST",
+       "LOG\\x1b]0;owned\\x07\\x1b[2J\\xc3\\xa9 DOES NOT EXIST"},
+      {"C.UTF-8", "LOG\x1b]0;owned\x07\x1b[2J\xc3\xa9 DOES NOT EXIST",
+       "LOG\\x1b]0;owned\\x07\\x1b[2J\xc3\xa9 DOES NOT EXIST"},
+      {"C.UTF-8", "l\xc3\xb6g \xe2\x94\x80 \xf0\x9f\x93\xbb",
+       "l\xc3\xb6g \xe2\x94\x80 \xf0\x9f\x93\xbb"},
+      {"C.UTF-8", "bad \xff \xc3 \xe2\x94 \xc0\xaf \xed\xa0\x80",
+       "bad \\xff \\xc3 \\xe2\\x94 \\xc0\\xaf \\xed\\xa0\\x80"},
+      {"C.UTF-8",
+       "csi \xc2\x9b"
+       "31m nbsp \xc2\xa0",
+       "csi \\xc2\\x9b31m nbsp \xc2\xa0"},
+  };
+  for (const Case& c : cases) {
+    const WithLocale locale(c.Locale);
+    ProgramRun run = RunProbe("notice " + ShellQuote(c.Notice), "");
+    EXPECT_EQ(run.Status, 0) << c.Notice;
+    EXPECT_EQ(run.Stdout, "") << c.Notice;
+    EXPECT_EQ(run.Stderr, c.Shown + "\n") << c.Locale << ": " << c.Notice;
+  }
 }
 
 TEST(PlainHost, AFileErrorNamesTheFileEscapedAndTheReason) {

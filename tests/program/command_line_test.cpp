@@ -193,12 +193,12 @@ TEST(CommandLine, HelpListsEveryOptionAndBothAnswersCheckTheirWrite) {
 }
 
 // A name that does not fit its text would open another file were it cut.
+// Names fit up to 4,095 bytes, the longest path the OS opens.
 TEST(CommandLine, NamesTooLongForTheirTextAreRefusedNeverCut) {
   const ExampleDir dir;
-  const std::string fits(80, 'L');
+  const std::string fits = DeepName(dir.Path, 4095, 'L');
   const std::string longer = fits + "X";
-  WriteBytes(dir.File(fits), ReadBytes(dir.File("W0RLI.LOG")));
-  WriteBytes(dir.File(longer), ReadBytes(dir.File("W0RLI.LOG")));
+  WriteDeep(dir.Path, fits, ReadBytes(dir.File("W0RLI.LOG")));
   const ProgramRun logs = RunProgram(dir.Path, "", "-c N0CALL -t 1 " + longer + " " + fits);
   EXPECT_EQ(logs.Status, 0) << logs.Stderr;
   EXPECT_NE(logs.Stderr.find(longer + " DOES NOT EXIST"), std::string::npos) << logs.Stderr;
@@ -206,12 +206,15 @@ TEST(CommandLine, NamesTooLongForTheirTextAreRefusedNeverCut) {
   EXPECT_NE(report.find("\"N0CALL\",\"" + fits + "\",\"W0RLI\",1991,12,"), std::string::npos);
   EXPECT_EQ(report.find(longer), std::string::npos);
 
-  WriteBytes(dir.File(fits), "W0RLI.LOG\r\n");
-  WriteBytes(dir.File(longer), "W0RLI.LOG\r\n");
+  WriteDeep(dir.Path, fits, "W0RLI.LOG\r\n");
   const ProgramRun list = RunProgram(dir.Path, "", "-c K1ABC -t 1 -l " + longer);
   EXPECT_EQ(list.Status, 0) << list.Stderr;
   EXPECT_NE(list.Stderr.find("List DOES NOT EXIST"), std::string::npos) << list.Stderr;
   EXPECT_FALSE(PathExists(dir.File("K1ABC.VXR")));
+  const ProgramRun fitting = RunProgram(dir.Path, "", "-c K1ABC -t 1 -l " + fits);
+  EXPECT_EQ(fitting.Status, 0) << fitting.Stderr;
+  EXPECT_NE(ReadBytes(dir.File("K1ABC.VXR")).find("\"K1ABC\",\"W0RLI.LOG\",\"W0RLI\",1991,12,"),
+            std::string::npos);
 }
 
 TEST(CommandLine, AnEmptyListNameIsAMissingList) {

@@ -1,6 +1,6 @@
 // Hostile input, each tried in plain mode and on the terminal: NUL bytes, a
 // log that is only Ctrl-Z, CR-only and LF-only logs, escape sequences in log
-// lines and in log-file names, names longer than 80 characters, a call and
+// lines and in log-file names, a name longer than 80 characters, a call and
 // names with quotes, commas and a '/', a binary file as a log, a 50 MB single
 // line, a list of 100,000 entries. Both hosts must write the same report, and
 // no byte of a log reaches the terminal raw: escape sequences are glyphs on
@@ -33,8 +33,10 @@ const std::string EscapeLine =
 const std::string EscapeName = "\x1b]2;PW\x07.log";
 const std::string EscapedFileName = "esc\x1b[31mname.log";
 const std::string QuotedName = "say \"hi\", ok.log";
-// The list's line holds more: only its first 80 characters name the file.
-const std::string LongName = std::string(76, 'L') + ".log";
+// The list's line is longer than 80 characters and names the file whole; a
+// file named by its first 80 characters lies beside it, for a cut to find.
+const std::string CutName = std::string(76, 'L') + ".log";
+const std::string LongName = CutName + "-AND-MORE-THAN-EIGHTY-CHARACTERS";
 
 std::string Example(const std::string& name) {
   return ReadBytes(std::string(KARVELLO_SOURCE_DIR) + "/examples/" + name);
@@ -67,12 +69,12 @@ void PutHostileFiles(const std::string& dir) {
                                       "\r\nC9112010804   \x1b"
                                       "c\x1b[?25l reset\r\n");
   WriteBytes(dir + "/" + EscapedFileName, W0rliLine(12));
+  WriteBytes(dir + "/" + CutName, W0rliLine(12) + W0rliLine(12));
   WriteBytes(dir + "/" + LongName, W0rliLine(12));
   WriteBytes(dir + "/" + QuotedName, W0rliLine(12));
   WriteBytes(dir + "/hostile.lst",
              "crlf.log\r\ncr.log\r\nlf.log\r\nctrlz.log\r\nnul.log\r\nescape.log\r\n" + EscapeName +
-                 "\r\n" + EscapedFileName + "\r\n" + LongName +
-                 "-AND-MORE-THAN-EIGHTY-CHARACTERS\r\n" + QuotedName + "\r\n");
+                 "\r\n" + EscapedFileName + "\r\n" + LongName + "\r\n" + QuotedName + "\r\n");
 }
 
 std::string Counters(const std::vector<std::string>& record) {
@@ -173,8 +175,9 @@ TEST(HostileInput, TerminalShowsGlyphsAndWritesTheSameReport) {
   EXPECT_EQ(PaneFormat(run.Pane, "#{alternate_on}"), alternate)
       << "the screen mode is the program's";
   EXPECT_EQ(PaneFormat(run.Pane, "#{pane_title}"), run.InitialTitle);
-  // The missing file's name, its BEL rung rather than shown.
-  EXPECT_TRUE(WaitUntil([&] { return ScreenHolds(run, U"\u2190]2;PW.log DOES NOT EXIST"); }, 8000));
+  // The missing file's name, each control byte in it shown by its glyph (BEL a bullet).
+  EXPECT_TRUE(
+      WaitUntil([&] { return ScreenHolds(run, U"\u2190]2;PW\u2022.log DOES NOT EXIST"); }, 8000));
 
   EXPECT_EQ(WaitForTerminalExit(run), 0);
   ExpectTerminalSane(run);
@@ -183,10 +186,11 @@ TEST(HostileInput, TerminalShowsGlyphsAndWritesTheSameReport) {
 }
 
 // Answers longer than their texts: the call keeps 10 characters, the list's
-// name 80, and the run goes on with what was kept.
+// name what the answer line holds (255 bytes), and the run goes on with what
+// was kept.
 TEST(HostileInput, LongAnswersAreCutToTheirCapacity) {
   TempDir dir;
-  const std::string listName = std::string(76, 'Q') + ".lst";
+  const std::string listName = std::string(251, 'Q') + ".lst";
   WriteBytes(dir.File("x.log"), W0rliLine(12));
   WriteBytes(dir.File(listName), "x.log\r\n");
   Finished run = RunPlain(

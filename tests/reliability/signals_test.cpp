@@ -4,6 +4,8 @@
 // lost before the last one.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -55,6 +57,70 @@ TEST(PlainSignals, EachEndingSignalStopsTheScanWithWholeRecords) {
     ExpectRecordsInOrder(ReadBytes(dir.File("N0CALL.VXR")));
   }
 }
+
+// A FIFO without a writer holds the open of the log; a log that is one line
+// without an end (/dev/zero) never ends a line. One Ctrl-C ends the run all
+// the same, the record of the log before whole.
+struct BlockingLog {
+  const char* Name;
+  bool Fifo;
+};
+constexpr BlockingLog BlockingLogs[] = {{"fifo", true}, {"zero", false}};
+
+void PutBlockingLog(const std::string& dir, const BlockingLog& log) {
+  WriteBytes(dir + "good.log", "M9112010802SA WB0TAX ALL@USA\r\n");
+  if (log.Fifo) {
+    ASSERT_EQ(mkfifo((dir + "blocking.log").c_str(), 0600), 0);
+  } else {
+    ASSERT_EQ(symlink("/dev/zero", (dir + "blocking.log").c_str()), 0);
+  }
+  WriteBytes(dir + "logs.lst", "good.log\r\nblocking.log\r\n");
+}
+
+const std::string GoodRecord =
+    "\"N0CALL\",\"good.log\",\"W0RLI\",1991,12,1,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0\r\n";
+
+TEST(PlainSignals, OneSigintEndsAnOpenOrALineThatNeverEnds) {
+  for (const BlockingLog& log : BlockingLogs) {
+    SCOPED_TRACE(log.Name);
+    TempDir dir;
+    ASSERT_NO_FATAL_FAILURE(PutBlockingLog(dir.Path + "/", log));
+    Launched child = Launch(InDir(dir.Path, Answers("N0CALL", "1", "logs.lst")));
+    ASSERT_TRUE(WaitForFileSize(dir.File("N0CALL.VXR"), 300 + GoodRecord.size()));
+    usleep(100000);  // into the open or the read
+    kill(child.Pid, SIGINT);
+    Finished run = Finish(child, 5000);
+    EXPECT_FALSE(run.TimedOut);
+    EXPECT_EQ(run.ShellStatus(), 128 + SIGINT);
+    const std::string report = ReadBytes(dir.File("N0CALL.VXR"));
+    EXPECT_EQ(report.substr(report.find("\r\n") + 2), GoodRecord);
+  }
+}
+
+class TerminalBlockingLog : public ::testing::TestWithParam<BlockingLog> {
+ protected:
+  void SetUp() override {
+    if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  }
+  void TearDown() override { StopPane(run.Pane); }
+  TerminalRun run;
+};
+
+TEST_P(TerminalBlockingLog, OneCtrlCEndsTheRun) {
+  ASSERT_TRUE(StartTerminalRun(run));
+  ASSERT_NO_FATAL_FAILURE(PutBlockingLog(run.Work, GetParam()));
+  ASSERT_TRUE(AnswerOnTerminal(run, "N0CALL", "1", "logs.lst"));
+  ASSERT_TRUE(WaitForFileSize(run.Work + "N0CALL.VXR", 300 + GoodRecord.size()));
+  usleep(100000);
+  Tmux(run.Pane, "send-keys -t probe C-c");
+  EXPECT_EQ(WaitForTerminalExit(run, 5000), 128 + SIGINT);
+  ExpectTerminalSane(run);
+  const std::string report = ReadBytes(run.Work + "N0CALL.VXR");
+  EXPECT_EQ(report.substr(report.find("\r\n") + 2), GoodRecord);
+}
+
+INSTANTIATE_TEST_SUITE_P(Logs, TerminalBlockingLog, ::testing::ValuesIn(BlockingLogs),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 // karvello on a terminal, well into the scan of a long log: its first
 // records are in the report.

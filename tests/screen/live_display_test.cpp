@@ -78,6 +78,44 @@ TEST_F(LiveDisplay, ALongFileNameRunsOverTheYearLabelAndOntoTheNextRow) {
   EXPECT_EQ(Row(3, 2, 5), "BBBBB");  // the name's last five went on at the next row
 }
 
+// Six digits and more keep to the five columns before the next label, in
+// their short form, and a form that shrinks (99999 to 100k) leaves nothing
+// of the longer one behind.
+TEST_F(LiveDisplay, LargeCountersKeepToTheirFiveColumns) {
+  Tally.In_Bulletins = 99999;
+  Tally.In_Others = 12345678;
+  ShowTally();
+  EXPECT_EQ(Row(3, 2, 24), "In_Bulletins  99999In_Pe");
+  EXPECT_EQ(Row(3, 59, 20), "In_Others      12M  ");
+  Tally.In_Bulletins = 131918;
+  Tally.In_Others = 9999999999ull;
+  ShowTally();
+  EXPECT_EQ(Row(3, 2, 32), "In_Bulletins  131k In_Personals ");
+  EXPECT_EQ(Row(3, 59, 20), "In_Others      9999M");
+  EXPECT_EQ(Row(3, 79, 1), " ") << "the banner's last interior column stays clear";
+}
+
+// Names are shown by their characters: UTF-8 by its glyphs, any other byte
+// by its own glyph; the banner shows at most 80 of them.
+TEST_F(LiveDisplay, NamesAreShownByTheirCharactersAndAtMost80OnTheBanner) {
+  RunSettings.BbsCall = "CAF\xC3\xA9";
+  RunSettings.LogFileName = "l\xC3\xB6g\x94.log";
+  ShowTally();
+  EXPECT_EQ(Row(2, 2, 5), "CAF\x82 ");
+  EXPECT_EQ(Row(2, 21, 9), "l\x94g\x94.log ");
+
+  RunSettings.LogFileName = std::string(59, 'A') + std::string(21, 'B') + std::string(4000, 'C');
+  DrawLabels();
+  ShowTally();
+  EXPECT_EQ(Row(2, 21, 33), std::string(33, 'A'));
+  // The name's last 21 went on at the next row, where the counter is written over it.
+  EXPECT_EQ(Row(3, 2, 21), std::string(14, 'B') + "0" + std::string(6, 'B'));
+  EXPECT_EQ(Row(3, 23, 13), "_Personals   ");
+  for (std::uint8_t row = 3; row <= 7; ++row)
+    EXPECT_EQ(Row(row, 2, 78).find("CC"), std::string::npos) << "row " << int(row);
+  EXPECT_EQ(Row(7, 2, 13), "Reject_Count ");
+}
+
 TEST_F(LiveDisplay, EveryLineLeavesTheBannerAsIfAllValuesWereWrittenAgain) {
   // A name that runs on over the first counter: the value must stand over it each time.
   RunSettings.LogFileName = std::string(75, 'N');

@@ -41,6 +41,27 @@ inline std::string ReadBytes(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// A name of exactly length bytes relative to dir, its directories made: a
+// path as long as the OS opens (4,095 bytes) is made of many directories,
+// and is too long to make from an absolute path.
+inline std::string DeepName(const std::string& dir, std::size_t length, char fill) {
+  std::string parents;
+  while (length - parents.size() > 200) parents += std::string(199, fill) + "/";
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(dir);
+  std::filesystem::create_directories(parents);
+  std::filesystem::current_path(before);
+  return parents + std::string(length - parents.size(), fill);
+}
+
+// Writes a file named relative to dir, however long the name.
+inline void WriteDeep(const std::string& dir, const std::string& name, const std::string& bytes) {
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(dir);
+  WriteBytes(name, bytes);
+  std::filesystem::current_path(before);
+}
+
 // Runs the test with the temporary directory as the current directory, as the
 // report file always lies in the current directory.
 struct InTempDir {

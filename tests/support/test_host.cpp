@@ -53,6 +53,9 @@ void TestBell() {
 void NoFrames() {}
 
 void NoQuestion(std::string_view) {}
+bool TestTypesUtf8() {
+  return TestHost.TypesUtf8;
+}
 
 const HostServices TestHostServices = {
     .Presents = true,
@@ -64,6 +67,7 @@ const HostServices TestHostServices = {
     .ReadKey = &TestReadKey,
     .WaitForKey = &TestWaitForKey,
     .TakeAnswerLine = &TestTakeAnswerLine,
+    .TypesUtf8 = &TestTypesUtf8,
     .Delay = &TestDelay,
     .ToneOn = &TestToneOn,
     .ToneOff = &TestToneOff,

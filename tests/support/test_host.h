@@ -27,6 +27,7 @@ struct TestHostRecord {
   std::vector<TestEvent> Events;     // waits, tones and bells in the order they came
   std::uint64_t ClockMs;             // the virtual clock: the sum of all waits
   std::vector<std::string> Notices;  // what HostNotice was given
+  bool TypesUtf8;                    // keys are glyphs of characters typed as UTF-8
 };
 extern TestHostRecord TestHost;
 

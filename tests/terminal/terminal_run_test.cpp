@@ -1,12 +1,15 @@
 // The whole program on a real terminal: tmux at 80 x 25, answered with
 // send-keys, read back with capture-pane -e.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "support/program_harness.h"
 #include "support/tmux_pane.h"
 
 namespace {
@@ -64,6 +67,24 @@ class TerminalRun : public ::testing::Test {
   void StartWith(const std::string& environment, const std::string& redirection = "") {
     ASSERT_TRUE(StartPane(pane, "env " + environment + " '" KARVELLO_BINARY "'" + redirection +
                                     "; echo $? > status.part; mv status.part status; sleep 60"));
+  }
+
+  // The same run as nobody when the tests run as root, to whom a file's
+  // permissions are no hindrance; the pane's directory is open to it.
+  void StartUnprivileged() {
+    const std::string prefix =
+        geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+    ASSERT_TRUE(StartPane(pane, prefix + "'" KARVELLO_BINARY "'; echo $? > status; sleep 60"));
+    std::filesystem::permissions(pane.Dir, std::filesystem::perms::all);
+  }
+
+  // Whether the pane's rows, one after the other, hold the text: a line
+  // longer than the pane goes on at the next row.
+  bool PaneHolds(const std::u32string& text) {
+    const PaneScreen screen = CapturePane(pane);
+    std::u32string rows;
+    for (std::size_t row = 0; row < screen.size(); ++row) rows += RowText(screen, row);
+    return rows.find(text) != std::u32string::npos;
   }
 
   // The program has started and asks for the call; a loaded machine may take a while.
@@ -179,6 +200,9 @@ TEST_F(TerminalRun, MissingListIsSaidInTheEntriesWindow) {
   EXPECT_EQ(Cell(CapturePane(pane), 10, 2).Foreground, AnsiLightGreen);
   ExpectEndsWellAndRestoresTheTerminal();
   EXPECT_FALSE(PathExists(pane.Dir + "N0CALL.VXR"));
+  EXPECT_TRUE(WaitUntil([&] {
+    return PaneHolds(U"karvello: nothere.lst does not exist, 0 records appended to N0CALL.VXR");
+  }));
 }
 
 // Keys that curses under this TERM does not know must not leave their bytes
@@ -280,6 +304,86 @@ TEST_F(TerminalRun, NoColourLeavesEveryCellInTheTerminalsOwnColours) {
   EXPECT_TRUE(Cell(screen, 1, 25).Bold);  // the title, bright white
   EXPECT_EQ(Text(screen, 11, 2, 15), U"M9112041300FX W");
   ExpectEndsWellAndRestoresTheTerminal();
+}
+
+// The screen is gone once the terminal is put back: one line on the shell's
+// screen says what the run did. A file that is there but cannot be opened
+// has a notice of its own, with the reason, and is counted apart.
+TEST_F(TerminalRun, TheClosingLineAndTheNoticeOfAFileThatCannotBeOpened) {
+  StartUnprivileged();
+  Put(pane, "MBL313.LOG", Example("MBL313.LOG"));
+  Put(pane, "SECRET.LOG", Example("MBL313.LOG"));
+  ASSERT_EQ(chmod((pane.Dir + "SECRET.LOG").c_str(), 0), 0);
+  Put(pane, "m.lst", "MBL313.LOG\r\nSECRET.LOG\r\nMISSING.LOG\r\n");
+  ASSERT_NO_FATAL_FAILURE(WaitForTheFirstQuestion());
+  Keys("N0CALL Enter 3 Enter m.lst Enter");
+  ASSERT_TRUE(WaitUntil([&] { return ScreenShows(pane, 11, 26, U"SECRET.LOG:"); }));
+  {
+    const PaneScreen screen = CapturePane(pane);
+    EXPECT_EQ(Text(screen, 12, 26, 17), U"Permission denied");
+    EXPECT_EQ(Cell(screen, 12, 26).Background, AnsiRed);
+  }
+  ASSERT_TRUE(WaitUntil([&] { return ScreenShows(pane, 11, 26, U"MISSING.LOG DOES NOT EXIST"); }));
+  ExpectEndsWellAndRestoresTheTerminal();
+  EXPECT_TRUE(WaitUntil([&] {
+    return PaneHolds(
+        U"karvello: 1 log file read, 1 missing, 1 unreadable, 1 record appended to N0CALL.VXR");
+  }));
+}
+
+// The same characters typed give the same bytes as in plain mode: under a
+// UTF-8 locale the report is named in UTF-8, a list with a UTF-8 name is
+// found and the screen shows the characters, while a character without a
+// CP437 glyph (the euro sign) is refused; under the C locale every byte
+// typed stands as it came, as plain mode takes it.
+struct TypedUtf8 : TerminalRun, ::testing::WithParamInterface<const char*> {};
+
+TEST_P(TypedUtf8, TheReportAndTheListAreNamedAsTyped) {
+  const bool utf8 = std::string(GetParam()) != "C";
+  StartWith(std::string("LC_ALL=") + GetParam());
+  Put(pane, "MBL313.LOG", Example("MBL313.LOG"));
+  Put(pane, "l\xC3\xB6g.lst", "MBL313.LOG\r\n");
+  ASSERT_NO_FATAL_FAILURE(WaitForTheFirstQuestion());
+  Tmux(pane, "send-keys -t probe -l " + ShellQuote("CAF\xC3\xA9\xE2\x82\xAC"));
+  Keys("Enter 3 Enter");
+  ASSERT_TRUE(WaitUntil([&] { return ScreenShows(pane, 15, 6, U"What Log list ? "); }));
+  if (utf8) {
+    EXPECT_TRUE(ScreenShows(pane, 12, 6, U"What BBS Call ? CAF\u00e9 "));
+  }
+  Tmux(pane, "send-keys -t probe -l " + ShellQuote("l\xC3\xB6g.lst"));
+  Keys("Enter");
+  ExpectEndsWellAndRestoresTheTerminal();
+  const std::string call = utf8 ? "CAF\xC3\xA9" : "CAF\xC3\xA9\xE2\x82\xAC";
+  EXPECT_NE(ReadBytes(pane.Dir + call + ".VXR").find("\"" + call + "\",\"MBL313.LOG\",\"MBL313\","),
+            std::string::npos);
+  std::vector<std::string> reports;
+  for (const auto& entry : std::filesystem::directory_iterator(pane.Dir)) {
+    if (entry.path().extension() == ".VXR") reports.push_back(entry.path().filename());
+  }
+  EXPECT_EQ(reports, std::vector<std::string>{call + ".VXR"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, TypedUtf8, ::testing::Values("C.UTF-8", "C"),
+                         [](const auto& info) {
+                           return std::string(info.param) == "C" ? "C" : "Utf8";
+                         });
+
+// A counter of six digits keeps to its five columns: the next label stands
+// whole while the " UNRECOGNIZED ENTRY" notice holds the screen.
+TEST_F(TerminalRun, ASixDigitCounterLeavesTheNextLabelWhole) {
+  Start();
+  std::string log;
+  for (int i = 0; i < 131918; ++i) log += "M9112010802SA WB0TAX ALL@USA\r\n";
+  log += "M9112041300FX W0RLI             #1207 odd forward code\r\n";
+  Put(pane, "BUSY.LOG", log);
+  Put(pane, "b.lst", "BUSY.LOG\r\n");
+  ASSERT_NO_FATAL_FAILURE(WaitForTheFirstQuestion());
+  Keys("N0CALL Enter 1 Enter b.lst Enter");
+  ASSERT_TRUE(WaitUntil([&] { return ScreenShows(pane, 10, 31, U" UNRECOGNIZED ENTRY"); }, 20000));
+  EXPECT_EQ(Text(CapturePane(pane), 3, 2, 33), U"In_Bulletins  131k In_Personals  ");
+  ExpectEndsWellAndRestoresTheTerminal();
+  EXPECT_NE(ReadBytes(pane.Dir + "N0CALL.VXR").find("\"BUSY.LOG\",\"W0RLI\",1991,12,131918,"),
+            std::string::npos);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
@@ -86,6 +87,69 @@ TEST(TextFileRead, LineEndsAndEndOfFile) {
     WriteBytes(dir.File("log"), c.Bytes);
     EXPECT_EQ(ReadAllLines(dir.File("log")), c.Expected) << c.Note;
   }
+}
+
+// A UTF-8 byte-order mark at the very start belongs to no line; anywhere
+// else, or cut short, its bytes are text.
+TEST(TextFileRead, AByteOrderMarkAtTheStartIsNoPartOfTheFirstLine) {
+  struct Case {
+    const char* Note;
+    std::string Bytes;
+    Lines Expected;
+  };
+  const Case cases[] = {
+      {"before the first line", "\xEF\xBB\xBFlogs.txt\r\nnext", {"logs.txt", "next"}},
+      {"alone", "\xEF\xBB\xBF", {}},
+      {"before a line end", "\xEF\xBB\xBF\r\na", {"", "a"}},
+      {"before Ctrl-Z", "\xEF\xBB\xBF\x1a", {}},
+      {"only one",
+       "\xEF\xBB\xBF\xEF\xBB\xBF"
+       "a",
+       {"\xEF\xBB\xBF"
+        "a"}},
+      {"at a later line",
+       "a\r\n\xEF\xBB\xBF"
+       "b",
+       {"a",
+        "\xEF\xBB\xBF"
+        "b"}},
+      {"cut short",
+       "\xEF\xBB"
+       "a",
+       {"\xEF\xBB"
+        "a"}},
+      {"two bytes of it", "\xEF\xBB", {"\xEF\xBB"}},
+      {"one byte", "\xEF", {"\xEF"}},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    WriteBytes(dir.File("log"), c.Bytes);
+    EXPECT_EQ(ReadAllLines(dir.File("log")), c.Expected) << c.Note;
+  }
+}
+
+// From a pipe the mark may come a byte at a time, and a first line that
+// cannot be one is not waited on.
+TEST(TextFileRead, AByteOrderMarkThroughAPipe) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  const std::string path = "/proc/self/fd/" + std::to_string(fds[0]);
+  ASSERT_EQ(write(fds[1], "\xEF", 1), 1);
+  ASSERT_EQ(write(fds[1], "\xBB", 1), 1);
+  ASSERT_EQ(write(fds[1], "\xBFname\r\n", 7), 7);
+  close(fds[1]);
+  EXPECT_EQ(ReadAllLines(path), Lines{"name"});
+  close(fds[0]);
+
+  ASSERT_EQ(pipe(fds), 0);
+  ASSERT_EQ(write(fds[1], "A", 1), 1);  // the writer stays open: a wait would never end
+  static TextFile file;
+  OpenTextFile(file, "/proc/self/fd/" + std::to_string(fds[0]));
+  EXPECT_EQ(file.Result, 0);
+  EXPECT_FALSE(TextFileAtEnd(file));
+  CloseTextFile(file);
+  close(fds[0]);
+  close(fds[1]);
 }
 
 TEST(TextFileRead, UnixLogReadsLikeItsPcTwin) {

@@ -182,8 +182,13 @@ Counts ReportTotals(std::size_t& records) {
 }
 
 // The log's lines by a splitter of its own, as the PC convention has them.
+// A UTF-8 byte-order mark at the very start of a file belongs to no line.
+constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+
 std::vector<std::string_view> SplitLines(std::string_view bytes) {
   std::vector<std::string_view> lines;
+  if (bytes.substr(0, ByteOrderMark.size()) == ByteOrderMark)
+    bytes.remove_prefix(ByteOrderMark.size());
   std::size_t stop = bytes.find(static_cast<char>(CtrlZ));
   if (stop != std::string_view::npos) bytes = bytes.substr(0, stop);
   std::size_t at = 0;
@@ -273,7 +278,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // type the whole log settled on, as each file decides its own.
   std::size_t cut =
       LineEndAfter(log, log.size() - body.size() + (body.empty() ? 0 : data[1] % body.size()));
-  if (cut == 0) return 0;
+  // A second file that starts with a byte-order mark reads without it.
+  if (cut == 0 || std::string_view(log).substr(cut, ByteOrderMark.size()) == ByteOrderMark)
+    return 0;
   const char* splitType = std::strcmp(type, "AUTO") == 0 ? settled.c_str() : type;
   WriteWhole(FirstLog.c_str(), std::string_view(log).substr(0, cut));
   WriteWhole(SecondLog.c_str(), std::string_view(log).substr(cut));

@@ -1,0 +1,16 @@
+// The character encoding of the user's locale, and texts escaped for it.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Takes LC_CTYPE from the environment, once, and notes whether it is UTF-8.
+// Until then (and under any other encoding) texts are escaped as plain ASCII.
+void TakeLocaleEncoding();
+bool LocaleIsUtf8();
+
+// The text for the user's terminal: every control byte and every byte that
+// is no printable character of the locale written as \xHH. Under a UTF-8
+// locale valid printable UTF-8 passes as it is (C1 controls are escaped);
+// otherwise every byte from 7Fh up is escaped too.
+std::string EscapeForLocale(std::string_view text);

@@ -1,0 +1,28 @@
+// UTF-8 as names and typed answers carry it. A byte that does not begin a
+// valid sequence (a CP437 name from a DOS list, say) counts as one character
+// of its own, so every text has characters, whatever its bytes.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// The length of the valid UTF-8 sequence that starts at text[at] (1 to 4), or
+// 0 when none does there: a stray continuation, an overlong form, a surrogate,
+// a value beyond U+10FFFF or a cut sequence.
+std::size_t Utf8SequenceAt(std::string_view text, std::size_t at);
+
+// The character of the valid sequence at text[at], whose length is length.
+char32_t Utf8CharacterAt(std::string_view text, std::size_t at, std::size_t length);
+
+// The bytes of the first count characters of text: a cut there never splits one.
+std::size_t BytesOfFirstCharacters(std::string_view text, std::size_t count);
+
+// How many characters text holds.
+std::size_t CharacterCount(std::string_view text);
+
+// The bytes of the last character of text (0 for an empty text).
+std::size_t BytesOfLastCharacter(std::string_view text);
+
+// Appends the UTF-8 form of a character.
+void AppendUtf8(char32_t character, std::string& out);
