@@ -21,10 +21,9 @@ enum class AnswerSource : std::uint8_t {
 };
 
 struct HostServices {
-  bool Presents;  // someone sees the text screen; false: drawing may be skipped
-  bool Keyboard;  // keys can come; false: asking whether one waits is never worth it
-  bool
-      FramesOnly;  // the screen is seen only in the frames presented: drawing may wait for the next
+  bool Presents;    // someone sees the text screen; false: drawing may be skipped
+  bool Keyboard;    // keys can come; false: asking whether one waits is never worth it
+  bool FramesOnly;  // the screen is seen only in its frames: drawing may wait for the next
   void (*Notice)(std::string_view line);
   void (*ShowQuestion)(std::string_view question);
   bool (*KeyWaiting)();
