@@ -4,9 +4,22 @@
 // an unknown YAPP code), so that the scan tells its caller; MBL512 never does.
 #pragma once
 
+#include <string_view>
+
 #include "analysis/tally.h"
 #include "platform/fixed_text.h"
 
-bool ClassifyW0rliLine(const FixedText<255>& line, TallyRecord& tally);
-bool ClassifyMbl313Line(const FixedText<255>& line, TallyRecord& tally);
-bool ClassifyMbl512Line(const FixedText<255>& line, TallyRecord& tally);
+// The line as the scan sees it: at most 255 bytes, where it lies.
+bool ClassifyW0rliText(std::string_view line, TallyRecord& tally);
+bool ClassifyMbl313Text(std::string_view line, TallyRecord& tally);
+bool ClassifyMbl512Text(std::string_view line, TallyRecord& tally);
+
+inline bool ClassifyW0rliLine(const FixedText<255>& line, TallyRecord& tally) {
+  return ClassifyW0rliText(line.View(), tally);
+}
+inline bool ClassifyMbl313Line(const FixedText<255>& line, TallyRecord& tally) {
+  return ClassifyMbl313Text(line.View(), tally);
+}
+inline bool ClassifyMbl512Line(const FixedText<255>& line, TallyRecord& tally) {
+  return ClassifyMbl512Text(line.View(), tally);
+}

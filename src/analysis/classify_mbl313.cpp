@@ -38,8 +38,7 @@ constexpr MessageCodeTable MessageCodes = MakeMessageCodeTable(MessageBlocks);
 
 }  // namespace
 
-bool ClassifyMbl313Line(const FixedText<255>& logLine, TallyRecord& tally) {
-  std::string_view line = logLine.View();
+bool ClassifyMbl313Text(std::string_view line, TallyRecord& tally) {
   std::string_view code = LineField(line, 12, 2);
   bool unknown = false;
   tally.Kind = LineKind::Other;

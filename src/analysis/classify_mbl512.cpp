@@ -86,8 +86,7 @@ void CountMessageLine(std::string_view line, char kind, TallyRecord& tally) {
 
 }  // namespace
 
-bool ClassifyMbl512Line(const FixedText<255>& logLine, TallyRecord& tally) {
-  std::string_view line = logLine.View();
+bool ClassifyMbl512Text(std::string_view line, TallyRecord& tally) {
   std::string_view code = LineField(line, 11, 2);
   // Every rule looks first at position 11, so its letter picks the rules
   // that can apply; the others cannot match the line.

@@ -34,8 +34,7 @@ constexpr MessageCodeTable MessageCodes = MakeMessageCodeTable(MessageBlocks);
 
 }  // namespace
 
-bool ClassifyW0rliLine(const FixedText<255>& logLine, TallyRecord& tally) {
-  std::string_view line = logLine.View();
+bool ClassifyW0rliText(std::string_view line, TallyRecord& tally) {
   std::string_view code = LineField(line, 12, 2);
   bool unknown = false;
   tally.Kind = LineKind::Other;

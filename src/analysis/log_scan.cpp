@@ -26,13 +26,22 @@ bool LogFileAtEnd() {
   return atEnd;
 }
 
-bool IsBlankLine(const FixedText<255>& line) {
-  return line.Empty() || line == " ";
+bool IsBlankLine(std::string_view line) {
+  return line.empty() || line == " ";
+}
+
+// The line is read where it lies in the file's buffer; LogLine takes it for
+// those who look at it.
+void HoldLine(std::string_view line) {
+  if (line.data() == LogLine.Chars)
+    LogLine.Length = static_cast<decltype(LogLine.Length)>(line.size());
+  else
+    LogLine = line;
 }
 
 // An AUTO log is MBL512 when its first counted line starts with a digit.
-void SettleAutoType(const FixedText<255>& line) {
-  char first = line.At(1);
+void SettleAutoType(std::string_view line) {
+  char first = line.empty() ? '\0' : line[0];
   if (first >= '0' && first <= '9') {
     RunSettings.BbsType = LogType::Mbl512;
     Tally.Year = RunSettings.TypedYear;
@@ -42,14 +51,14 @@ void SettleAutoType(const FixedText<255>& line) {
 }
 
 // True when the line's code is unknown to its format.
-bool Classify(LogType format, const FixedText<255>& line) {
+bool Classify(LogType format, std::string_view line) {
   switch (format) {
     case LogType::Mbl512:
-      return ClassifyMbl512Line(line, Tally);
+      return ClassifyMbl512Text(line, Tally);
     case LogType::Mbl313:
-      return ClassifyMbl313Line(line, Tally);
+      return ClassifyMbl313Text(line, Tally);
     case LogType::W0rli:
-      return ClassifyW0rliLine(line, Tally);
+      return ClassifyW0rliText(line, Tally);
     case LogType::Auto:
       break;
   }
@@ -59,16 +68,16 @@ bool Classify(LogType format, const FixedText<255>& line) {
 // The bytes that date a line (year and month, or the month alone) as one
 // number; a line too short to hold them all gives NoDate.
 constexpr std::uint64_t NoDate = ~std::uint64_t{0};
-std::uint64_t DateBytesOf(const FixedText<255>& line, bool yearInLine) {
+std::uint64_t DateBytesOf(std::string_view line, bool yearInLine) {
   if (yearInLine) {
-    if (line.Length < 5) return NoDate;
+    if (line.size() < 5) return NoDate;
     std::uint32_t bytes;
-    std::memcpy(&bytes, line.Chars + 1, sizeof bytes);
+    std::memcpy(&bytes, line.data() + 1, sizeof bytes);
     return bytes;
   }
-  if (line.Length < 2) return NoDate;
+  if (line.size() < 2) return NoDate;
   std::uint16_t bytes;
-  std::memcpy(&bytes, line.Chars, sizeof bytes);
+  std::memcpy(&bytes, line.data(), sizeof bytes);
   return bytes;
 }
 
@@ -85,34 +94,42 @@ void ScanLogFile() {
   // With nobody at a keyboard the host is not asked for a key on every line.
   const bool keysCanCome = ConsoleHasKeyboard();
   void (*const lineCounted)() = ScanEvents.LineCounted;
+  std::string_view line = LogLine.View();
   while (!LogFileAtEnd()) {
-    ReadTextLine(LogFile, LogLine);
+    line = ReadTextLineInPlace(LogFile, LogLine.Chars, sizeof LogLine.Chars);
     EndOnReadFailure();
-    if (IsBlankLine(LogLine)) continue;
+    if (IsBlankLine(line)) continue;
 
     if (format == LogType::Auto) {
-      SettleAutoType(LogLine);
+      SettleAutoType(line);
       format = RunSettings.BbsType;
       yearInLine = YearInLine(format);
     }
 
-    const std::uint64_t dateBytes = DateBytesOf(LogLine, yearInLine);
+    const std::uint64_t dateBytes = DateBytesOf(line, yearInLine);
     if (dateBytes == NoDate || dateBytes != datedAs) {
       // The date goes straight from the line into the tally, with no copy in
       // between: a month closed here is written out before its date is replaced.
-      const std::string_view lineMonth = LineMonth(LogLine.View(), yearInLine);
+      const std::string_view lineMonth = LineMonth(line, yearInLine);
       if (Tally.TallyMonth == "00") Tally.TallyMonth = lineMonth;
       if (!(Tally.TallyMonth == lineMonth)) {
         ScanEvents.MonthClosed();  // the record still carries the finished month's date
         Tally.TallyMonth = lineMonth;
       }
-      if (yearInLine) SetLineYear(LogLine.View(), Tally.Year);
+      if (yearInLine) SetLineYear(line, Tally.Year);
       Tally.Month = lineMonth;
       datedAs = dateBytes;
     }
 
-    if (Classify(format, LogLine)) ScanEvents.UnknownCode();
-    if (lineCounted) lineCounted();
+    if (Classify(format, line)) {
+      HoldLine(line);
+      ScanEvents.UnknownCode();
+    }
+    if (lineCounted) {
+      HoldLine(line);
+      lineCounted();
+    }
     if (keysCanCome && ConsoleKeyWaiting()) ScanEvents.KeyWaiting();
   }
+  HoldLine(line);
 }

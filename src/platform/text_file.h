@@ -17,6 +17,9 @@
 #include "platform/fixed_text.h"
 
 constexpr std::size_t TextFileBufferSize = 64 * 1024;
+// One bit for each byte of the buffer, and two words more, so that the 64 bits
+// from any place on, its end included, are in two words of the record.
+constexpr std::size_t TextFileStopWords = TextFileBufferSize / 64 + 2;
 constexpr char CtrlZ = 26;
 
 enum class TextFileMode : std::uint8_t { Closed, Reading, Writing };
@@ -49,7 +52,13 @@ struct TextFile {
   std::uint32_t Filled = 0;                 // bytes in Buffer: data read, or output not yet written
   bool DataEnded = false;                   // reading: read() has reported the end of the data
   TextFileTail Tail = TextFileTail::Empty;  // appending: how the data ended at the open
-  char Buffer[TextFileBufferSize];          // no allocation: the record carries its buffer
+  // Reading: the bytes of Buffer from 0 whose stops are in Stops (0 before the
+  // first refill, when nothing is known): bit i of word w is set when
+  // Buffer[64 w + i] is CR, LF or Ctrl-Z. Made once per refill, in one pass
+  // that no line waits for, so each line's end is one bit search away.
+  std::uint32_t StopsCover = 0;
+  std::uint64_t Stops[TextFileStopWords];
+  char Buffer[TextFileBufferSize];  // no allocation: the record carries its buffer
 };
 
 // Opens. Each sets Result: 0 on success, else the OS error number, and the
@@ -88,6 +97,31 @@ inline bool TextFileAtEnd(TextFile& file) {
 // length; the rest of a longer line is skipped, and so is the line end.
 // At the end of the file the line is empty.
 std::size_t ReadTextLineInto(TextFile& file, char* chars, std::size_t capacity);
+
+// The same line, seen where it lies: in the file's buffer when it lies there
+// whole (nearly every line), else copied into spill (capacity bytes), and cut
+// to capacity either way. The text stays valid until the next read of the file
+// and at least until the next line is read, also when the file ends there.
+std::string_view ReadTextLineAcrossRefill(TextFile& file, char* spill, std::size_t capacity);
+inline std::string_view ReadTextLineInPlace(TextFile& file, char* spill, std::size_t capacity) {
+  const std::uint32_t at = file.Next;
+  const unsigned shift = at % 64;
+  const std::uint64_t* words = file.Stops + at / 64;
+  // The stops of the 64 bytes from at on (two shifts: no shift by 64).
+  const std::uint64_t ahead = words[0] >> shift | words[1] << 1 << (63 - shift);
+  if (ahead != 0) {
+    const std::uint32_t stop = at + static_cast<std::uint32_t>(__builtin_ctzll(ahead));
+    // Taken here when the byte after a CR that may be its LF is in the buffer,
+    // and one more, so that the test for the file's end after this line needs
+    // no refill that would overwrite it.
+    if (stop + 2 < file.StopsCover && file.Buffer[stop] != CtrlZ) {
+      file.Next = stop + 1 + (file.Buffer[stop] == '\r' && file.Buffer[stop + 1] == '\n');
+      const std::size_t run = stop - at;
+      return {file.Buffer + at, run < capacity ? run : capacity};
+    }
+  }
+  return ReadTextLineAcrossRefill(file, spill, capacity);
+}
 
 template <std::size_t Capacity>
 void ReadTextLine(TextFile& file, FixedText<Capacity>& line) {

@@ -38,6 +38,7 @@ void Forget(TextFile& file) {
   file.Mode = TextFileMode::Closed;
   file.Next = 0;
   file.Filled = 0;
+  file.StopsCover = 0;
   file.DataEnded = false;
   file.Tail = TextFileTail::Empty;
 }

@@ -14,6 +14,8 @@
 
 namespace {
 
+void MapStops(TextFile& file);
+
 // True when a byte is waiting in the buffer, refilling it when it is used up.
 bool Refill(TextFile& file) {
   if (file.Next < file.Filled) return true;
@@ -29,6 +31,7 @@ bool Refill(TextFile& file) {
     if (got > 0) {
       file.Next = 0;
       file.Filled = static_cast<std::uint32_t>(got);
+      MapStops(file);
       return true;
     }
     if (got < 0 && errno == EINTR) continue;
@@ -36,6 +39,7 @@ bool Refill(TextFile& file) {
     file.DataEnded = true;
     file.Next = 0;
     file.Filled = 0;
+    file.StopsCover = 0;
     return false;
   }
 }
@@ -118,6 +122,21 @@ inline std::uint64_t StopMaskSse2(const char* block, char* copy) {
   _mm256_storeu_si256(to + 1, b);
   return StopsOf32(a) | StopsOf32(b) << 32;
 }
+// The stops of the buffer's blocks up to the one that holds its last byte;
+// the bits past Filled are never looked at.
+void MapStopsSse2(TextFile& file) {
+  char copy[ShortLineBlock];
+  for (std::uint32_t block = 0; block * ShortLineBlock < file.Filled; ++block)
+    file.Stops[block] = StopMaskSse2(file.Buffer + block * ShortLineBlock, copy);
+}
+
+[[gnu::target("avx2")]] void MapStopsAvx2(TextFile& file) {
+  for (std::uint32_t block = 0; block * ShortLineBlock < file.Filled; ++block) {
+    const auto* from = reinterpret_cast<const __m256i*>(file.Buffer + block * ShortLineBlock);
+    file.Stops[block] =
+        StopsOf32(_mm256_loadu_si256(from)) | StopsOf32(_mm256_loadu_si256(from + 1)) << 32;
+  }
+}
 #else
 inline std::uint64_t StopMaskWords(const char* block, char* copy) {
   std::memcpy(copy, block, ShortLineBlock);
@@ -185,9 +204,38 @@ std::size_t PickLineReader(TextFile& file, char* chars, std::size_t capacity) {
   ReadLine = __builtin_cpu_supports("avx2") ? ReadLineAvx2 : ReadLineSse2;
   return ReadLine(file, chars, capacity);
 }
+
+using StopMapper = void (*)(TextFile&);
+void PickStopMapper(TextFile& file);
+StopMapper MapStopsWith = PickStopMapper;
+void PickStopMapper(TextFile& file) {
+  __builtin_cpu_init();
+  MapStopsWith = __builtin_cpu_supports("avx2") ? MapStopsAvx2 : MapStopsSse2;
+  MapStopsWith(file);
+}
 #endif
 
+void MapStops(TextFile& file) {
+#if defined(__x86_64__)
+  MapStopsWith(file);
+#else
+  char copy[ShortLineBlock];
+  for (std::uint32_t block = 0; block * ShortLineBlock < file.Filled; ++block)
+    file.Stops[block] = StopMaskWords(file.Buffer + block * ShortLineBlock, copy);
+#endif
+  file.StopsCover = file.Filled;
+}
+
 }  // namespace
+
+std::string_view ReadTextLineAcrossRefill(TextFile& file, char* spill, std::size_t capacity) {
+  // The buffer read at the open (to look for a byte-order mark) has no stops yet.
+  if (file.Mode == TextFileMode::Reading && file.StopsCover != file.Filled) {
+    MapStops(file);
+    if (file.StopsCover > 0) return ReadTextLineInPlace(file, spill, capacity);
+  }
+  return {spill, ReadLongWay(file, spill, capacity)};
+}
 
 bool TextFileAtEndAfterRefill(TextFile& file) {
   if (!Refill(file)) return true;

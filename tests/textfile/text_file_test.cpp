@@ -19,6 +19,9 @@ namespace {
 using namespace std::string_literals;
 
 // Reads the whole file as the scan does: while not at the end, read a line.
+// A regular file is read twice, its lines copied and seen in place, and both
+// readings must agree; a line seen in place must also still be there after the
+// test for the end that follows it.
 template <std::size_t Capacity = 255>
 std::vector<std::string> ReadAllLines(const std::string& path) {
   static TextFile file;
@@ -32,6 +35,22 @@ std::vector<std::string> ReadAllLines(const std::string& path) {
   }
   EXPECT_EQ(file.Result, 0);
   CloseTextFile(file);
+  if (!std::filesystem::is_regular_file(path)) return lines;
+
+  OpenTextFile(file, path);
+  EXPECT_EQ(file.Result, 0);
+  std::vector<std::string> inPlace;
+  std::string_view last;
+  std::string lastCopy;
+  while (!TextFileAtEnd(file)) {
+    last = ReadTextLineInPlace(file, line.Chars, Capacity);
+    lastCopy = last;
+    inPlace.push_back(lastCopy);
+  }
+  EXPECT_EQ(std::string(last), lastCopy) << "the last line was overwritten at the end";
+  EXPECT_EQ(file.Result, 0);
+  CloseTextFile(file);
+  EXPECT_EQ(inPlace, lines) << "lines seen in place differ from those copied";
   return lines;
 }
 
@@ -219,6 +238,20 @@ TEST(TextFileRead, LineEndsAcrossBufferRefills) {
   }
   WriteBytes(dir.File("many"), many);
   EXPECT_EQ(ReadAllLines(dir.File("many")), expected);
+  // The last line ends with the buffer and the refill that finds the end mark
+  // brings a whole buffer of bytes after it: the line must outlive that test.
+  std::string edge;
+  Lines edgeLines;
+  while (edge.size() < TextFileBufferSize - 16) {
+    edge += "abcdefgh\r\n";
+    edgeLines.push_back("abcdefgh");
+  }
+  const std::string last(TextFileBufferSize - 2 - edge.size(), 'l');
+  edge += last + "\r\n";
+  edgeLines.push_back(last);
+  edge += "\x1a" + std::string(TextFileBufferSize, 'z');
+  WriteBytes(dir.File("edge"), edge);
+  EXPECT_EQ(ReadAllLines(dir.File("edge")), edgeLines);
 }
 
 // The PC text convention byte by byte, as a plain model to check the fast
@@ -297,6 +330,13 @@ TEST(TextFileRead, AtTheEndAReadGivesAnEmptyLineAndStaysThere) {
   EXPECT_EQ(line.View(), "");
   EXPECT_TRUE(TextFileAtEnd(file));
   EXPECT_EQ(file.Result, 0);
+  CloseTextFile(file);
+
+  OpenTextFile(file, dir.File("log"));
+  EXPECT_EQ(ReadTextLineInPlace(file, line.Chars, 255), "a");
+  EXPECT_TRUE(TextFileAtEnd(file));
+  EXPECT_EQ(ReadTextLineInPlace(file, line.Chars, 255), "");
+  EXPECT_TRUE(TextFileAtEnd(file));
   CloseTextFile(file);
 }
 
