@@ -35,22 +35,24 @@ constexpr MessageCodeTable MessageCodes = MakeMessageCodeTable(MessageBlocks);
 }  // namespace
 
 bool ClassifyW0rliText(std::string_view line, TallyRecord& tally) {
-  std::string_view code = LineField(line, 12, 2);
-  bool unknown = false;
+  const std::string_view code = LineField(line, 12, 2);
   tally.Kind = LineKind::Other;
-
-  if (CharAt(line, 1, 'C')) {
-    tally.Kind = LineKind::CLine;
-  } else if (CharAt(line, 1, 'M')) {
-    tally.Kind = LineKind::Message;
-    unknown = CountMessageCode(MessageCodes, code, tally);
+  switch (line.empty() ? '\0' : line[0]) {
+    case 'C':
+      tally.Kind = LineKind::CLine;
+      break;
+    case 'M':
+      tally.Kind = LineKind::Message;
+      return CountMessageCode(MessageCodes, code, tally);
+    case 'F':
+      CountFileTransferLetter(line, tally);
+      CountFileTransferCode(code, tally);
+      break;
+    case 'X':
+      tally.Kind = LineKind::XLine;
+      break;
+    default:
+      break;
   }
-
-  if (CharAt(line, 1, 'F')) {
-    CountFileTransferLetter(line, tally);
-    CountFileTransferCode(code, tally);
-  }
-
-  if (CharAt(line, 1, 'X')) tally.Kind = LineKind::XLine;
-  return unknown;
+  return false;
 }

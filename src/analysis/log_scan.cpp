@@ -95,9 +95,14 @@ void ScanLogFile() {
   const bool keysCanCome = ConsoleHasKeyboard();
   void (*const lineCounted)() = ScanEvents.LineCounted;
   std::string_view line = LogLine.View();
-  while (!LogFileAtEnd()) {
-    line = ReadTextLineInPlace(LogFile, LogLine.Chars, sizeof LogLine.Chars);
-    EndOnReadFailure();
+  for (;;) {
+    // Nearly every line is taken where it lies, which also shows that the
+    // file had not ended and that nothing was read that could have failed.
+    if (!TakeLineInPlace(LogFile, sizeof LogLine.Chars, line)) {
+      if (LogFileAtEnd()) break;
+      line = ReadTextLineAcrossRefill(LogFile, LogLine.Chars, sizeof LogLine.Chars);
+      EndOnReadFailure();
+    }
     if (IsBlankLine(line)) continue;
 
     if (format == LogType::Auto) {

@@ -96,9 +96,22 @@ inline bool CountMessageCode(const MessageCodeTable& table, std::string_view cod
 }
 
 // File transfers by their letter at position 12 of an "F" line ("D" or "U"):
-// counted, the line's kind left as it is.
-void CountFileTransferLetter(std::string_view line, TallyRecord& tally);
+// counted, the line's kind left as it is. Inline, as the code below, so that
+// the classifiers that call them make no calls of their own.
+inline void CountFileTransferLetter(std::string_view line, TallyRecord& tally) {
+  if (line.size() < 12) return;
+  tally.File_downloads += line[11] == 'D';
+  tally.File_uploads += line[11] == 'U';
+}
 
 // File transfers by their whole command code, "FD" or "FU": counted, and the
 // line's kind FileTransfer.
-void CountFileTransferCode(std::string_view code, TallyRecord& tally);
+inline void CountFileTransferCode(std::string_view code, TallyRecord& tally) {
+  if (code == "FD") {
+    ++tally.File_downloads;
+    tally.Kind = LineKind::FileTransfer;
+  } else if (code == "FU") {
+    ++tally.File_uploads;
+    tally.Kind = LineKind::FileTransfer;
+  }
+}

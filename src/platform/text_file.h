@@ -103,23 +103,30 @@ std::size_t ReadTextLineInto(TextFile& file, char* chars, std::size_t capacity);
 // to capacity either way. The text stays valid until the next read of the file
 // and at least until the next line is read, also when the file ends there.
 std::string_view ReadTextLineAcrossRefill(TextFile& file, char* spill, std::size_t capacity);
-inline std::string_view ReadTextLineInPlace(TextFile& file, char* spill, std::size_t capacity) {
+// The next line where it lies, when it is taken without a refill: its end in
+// the buffer's stops, the byte after a CR that may be its LF in the buffer,
+// and one more, so that the test for the file's end after this line needs no
+// refill that would overwrite it. A Ctrl-Z, the end of the buffer and a line
+// longer than 64 bytes are not taken here; so a line taken here also tells
+// that the file was not at its end, with no test of its own.
+inline bool TakeLineInPlace(TextFile& file, std::size_t capacity, std::string_view& line) {
   const std::uint32_t at = file.Next;
   const unsigned shift = at % 64;
   const std::uint64_t* words = file.Stops + at / 64;
   // The stops of the 64 bytes from at on (two shifts: no shift by 64).
   const std::uint64_t ahead = words[0] >> shift | words[1] << 1 << (63 - shift);
-  if (ahead != 0) {
-    const std::uint32_t stop = at + static_cast<std::uint32_t>(__builtin_ctzll(ahead));
-    // Taken here when the byte after a CR that may be its LF is in the buffer,
-    // and one more, so that the test for the file's end after this line needs
-    // no refill that would overwrite it.
-    if (stop + 2 < file.StopsCover && file.Buffer[stop] != CtrlZ) {
-      file.Next = stop + 1 + (file.Buffer[stop] == '\r' && file.Buffer[stop + 1] == '\n');
-      const std::size_t run = stop - at;
-      return {file.Buffer + at, run < capacity ? run : capacity};
-    }
-  }
+  if (ahead == 0) return false;
+  const std::uint32_t stop = at + static_cast<std::uint32_t>(__builtin_ctzll(ahead));
+  if (stop + 2 >= file.StopsCover || file.Buffer[stop] == CtrlZ) return false;
+  file.Next = stop + 1 + (file.Buffer[stop] == '\r' && file.Buffer[stop + 1] == '\n');
+  const std::size_t run = stop - at;
+  line = {file.Buffer + at, run < capacity ? run : capacity};
+  return true;
+}
+
+inline std::string_view ReadTextLineInPlace(TextFile& file, char* spill, std::size_t capacity) {
+  std::string_view line;
+  if (TakeLineInPlace(file, capacity, line)) return line;
   return ReadTextLineAcrossRefill(file, spill, capacity);
 }
 
