@@ -50,19 +50,24 @@ void SettleAutoType(std::string_view line) {
   }
 }
 
-// True when the line's code is unknown to its format.
-bool Classify(LogType format, std::string_view line) {
+// The classifier of a format, picked once per file (and once more when an
+// AUTO log settles): it returns true when the line's code is unknown to it.
+using Classifier = bool (*)(std::string_view, TallyRecord&);
+bool ClassifyNothing(std::string_view, TallyRecord&) {
+  return false;
+}
+Classifier ClassifierOf(LogType format) {
   switch (format) {
     case LogType::Mbl512:
-      return ClassifyMbl512Text(line, Tally);
+      return ClassifyMbl512Text;
     case LogType::Mbl313:
-      return ClassifyMbl313Text(line, Tally);
+      return ClassifyMbl313Text;
     case LogType::W0rli:
-      return ClassifyW0rliText(line, Tally);
+      return ClassifyW0rliText;
     case LogType::Auto:
       break;
   }
-  return false;
+  return ClassifyNothing;
 }
 
 // The bytes that date a line (year and month, or the month alone) as one
@@ -88,6 +93,7 @@ void ScanLogFile() {
   // more when an AUTO log settles), not on every line.
   LogType format = RunSettings.BbsType;
   bool yearInLine = YearInLine(format);
+  Classifier classify = ClassifierOf(format);
   // Nearly every line carries the date of the line before it, which the tally
   // already holds: only a line whose date bytes differ is dated again.
   std::uint64_t datedAs = NoDate;
@@ -95,13 +101,23 @@ void ScanLogFile() {
   const bool keysCanCome = ConsoleHasKeyboard();
   void (*const lineCounted)() = ScanEvents.LineCounted;
   std::string_view line = LogLine.View();
+  // Where the next line starts, held here between lines and written back to
+  // the file's record before anything else can look at it.
+  std::uint32_t next = LogFile.Next;
+  const auto callSlot = [&next](void (*slot)()) {
+    LogFile.Next = next;
+    slot();
+    next = LogFile.Next;
+  };
   for (;;) {
     // Nearly every line is taken where it lies, which also shows that the
     // file had not ended and that nothing was read that could have failed.
-    if (!TakeLineInPlace(LogFile, sizeof LogLine.Chars, line)) {
+    if (!TakeLineAt(LogFile, next, sizeof LogLine.Chars, line)) {
+      LogFile.Next = next;
       if (LogFileAtEnd()) break;
       line = ReadTextLineAcrossRefill(LogFile, LogLine.Chars, sizeof LogLine.Chars);
       EndOnReadFailure();
+      next = LogFile.Next;
     }
     if (IsBlankLine(line)) continue;
 
@@ -109,6 +125,7 @@ void ScanLogFile() {
       SettleAutoType(line);
       format = RunSettings.BbsType;
       yearInLine = YearInLine(format);
+      classify = ClassifierOf(format);
     }
 
     const std::uint64_t dateBytes = DateBytesOf(line, yearInLine);
@@ -118,7 +135,8 @@ void ScanLogFile() {
       const std::string_view lineMonth = LineMonth(line, yearInLine);
       if (Tally.TallyMonth == "00") Tally.TallyMonth = lineMonth;
       if (!(Tally.TallyMonth == lineMonth)) {
-        ScanEvents.MonthClosed();  // the record still carries the finished month's date
+        // the record still carries the finished month's date
+        callSlot(ScanEvents.MonthClosed);
         Tally.TallyMonth = lineMonth;
       }
       if (yearInLine) SetLineYear(line, Tally.Year);
@@ -126,15 +144,15 @@ void ScanLogFile() {
       datedAs = dateBytes;
     }
 
-    if (Classify(format, line)) {
+    if (classify(line, Tally)) {
       HoldLine(line);
-      ScanEvents.UnknownCode();
+      callSlot(ScanEvents.UnknownCode);
     }
     if (lineCounted) {
       HoldLine(line);
-      lineCounted();
+      callSlot(lineCounted);
     }
-    if (keysCanCome && ConsoleKeyWaiting()) ScanEvents.KeyWaiting();
+    if (keysCanCome && ConsoleKeyWaiting()) callSlot(ScanEvents.KeyWaiting);
   }
   HoldLine(line);
 }

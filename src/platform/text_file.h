@@ -109,19 +109,25 @@ std::string_view ReadTextLineAcrossRefill(TextFile& file, char* spill, std::size
 // refill that would overwrite it. A Ctrl-Z, the end of the buffer and a line
 // longer than 64 bytes are not taken here; so a line taken here also tells
 // that the file was not at its end, with no test of its own.
-inline bool TakeLineInPlace(TextFile& file, std::size_t capacity, std::string_view& line) {
-  const std::uint32_t at = file.Next;
-  const unsigned shift = at % 64;
+// next is the file's Next, which a caller that reads line after line may hold
+// in a local of its own and write back when others look at the file.
+inline bool TakeLineAt(const TextFile& file, std::uint32_t& next, std::size_t capacity,
+                       std::string_view& line) {
+  const std::uint32_t at = next;
   const std::uint64_t* words = file.Stops + at / 64;
-  // The stops of the 64 bytes from at on (two shifts: no shift by 64).
-  const std::uint64_t ahead = words[0] >> shift | words[1] << 1 << (63 - shift);
+  // The stops of the 64 bytes from at on: two words shifted as one.
+  const unsigned __int128 pair = static_cast<unsigned __int128>(words[1]) << 64 | words[0];
+  const auto ahead = static_cast<std::uint64_t>(pair >> (at % 64));
   if (ahead == 0) return false;
   const std::uint32_t stop = at + static_cast<std::uint32_t>(__builtin_ctzll(ahead));
   if (stop + 2 >= file.StopsCover || file.Buffer[stop] == CtrlZ) return false;
-  file.Next = stop + 1 + (file.Buffer[stop] == '\r' && file.Buffer[stop + 1] == '\n');
+  next = stop + 1 + (file.Buffer[stop] == '\r' && file.Buffer[stop + 1] == '\n');
   const std::size_t run = stop - at;
   line = {file.Buffer + at, run < capacity ? run : capacity};
   return true;
+}
+inline bool TakeLineInPlace(TextFile& file, std::size_t capacity, std::string_view& line) {
+  return TakeLineAt(file, file.Next, capacity, line);
 }
 
 inline std::string_view ReadTextLineInPlace(TextFile& file, char* spill, std::size_t capacity) {
