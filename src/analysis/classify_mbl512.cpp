@@ -1,14 +1,43 @@
 // MBL512 lines: month at positions 1 and 2, command code at positions 11 and
 // 12, and the kind of message in the last character of the field after it.
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
 #include "analysis/classifiers.h"
 #include "analysis/line_fields.h"
 #include "analysis/message_codes.h"
 
 namespace {
 
+constexpr std::uint64_t Ones = 0x0101010101010101ull;
+constexpr std::uint64_t Highs = 0x8080808080808080ull;
+
+// The high bit of each byte of word that equals c, and no other.
+inline std::uint64_t BytesEqual(std::uint64_t word, char c) {
+  const std::uint64_t x = word ^ (Ones * static_cast<unsigned char>(c));
+  return ~(((x & ~Highs) + ~Highs) | x) & Highs;
+}
+
+inline std::uint64_t WordAt(std::string_view line, std::size_t at) {
+  std::uint64_t word;
+  std::memcpy(&word, line.data() + at, sizeof word);
+  return word;
+}
+
 // The last character of the first blank-delimited field at or after position
 // 13; 0 when the line has none there (which no rule takes for B, P or T).
+// The field nearly always lies in the eight characters from position 13 on,
+// which are looked at as one word; the rest go byte by byte.
 char TypeLetter(std::string_view line) {
+  if (line.size() >= 20) {
+    const std::uint64_t blanks = BytesEqual(WordAt(line, 12), ' ');
+    const std::uint64_t field = ~blanks & Highs;
+    if (field != 0) {
+      const std::uint64_t after = blanks & ~((field & -field) - 1);
+      if (after != 0) return line[12 + static_cast<std::size_t>(std::countr_zero(after)) / 8 - 1];
+    }
+  }
   std::size_t at = 12;
   while (at < line.size() && line[at] == ' ') ++at;
   if (at >= line.size()) return '\0';
@@ -18,13 +47,17 @@ char TypeLetter(std::string_view line) {
 
 // Whether the first occurrence of text in the whole line begins at position 11.
 // Any earlier occurrence starts before position 11, so it lies wholly inside
-// the first 10 + length - 1 characters.
+// the first 10 + length - 1 characters, and it starts with text's first
+// character among the first ten.
 // Nearly all fail at position 11, so that test is made in place, byte by
-// byte, before any search.
+// byte, before any search; nearly all the rest have no such first character
+// among the first ten, which is one word and two bytes to look at.
 inline bool FirstOccursAt11(std::string_view line, std::string_view text) {
   if (line.size() < 10 + text.size()) return false;
   for (std::size_t i = 0; i < text.size(); ++i)
     if (line[10 + i] != text[i]) return false;
+  if (BytesEqual(WordAt(line, 0), text[0]) == 0 && line[8] != text[0] && line[9] != text[0])
+    return true;
   return line.substr(0, 10 + text.size() - 1).find(text) == std::string_view::npos;
 }
 

@@ -34,6 +34,21 @@ TEST(ClassifyMbl512, MessagesInByTypeLetter) {
   ExpectCases(ClassifyMbl512Line, cases);
 }
 
+// Lines as long as a real log's, whose type field is found in the eight
+// characters from position 13 on, or has to be looked for beyond them.
+TEST(ClassifyMbl512, TypeFieldOfFullLengthLines) {
+  const ClassifierCase cases[] = {
+      {L("MS 5597P W0XYZ N0CALL"), &T::In_Personals, White, false},
+      {L("MSB W0XYZ N0CALL"), &T::In_Bulletins, White, false},       // at position 13
+      {L("MS 123456T W0XYZ N0CALL"), &T::In_Traffic, White, false},  // ends past the word
+      {L("MS        P W0XYZ"), &T::In_Personals, White, false},      // eight blanks first
+      {L("MS  B\tW0XYZ N0CALL"), &T::In_Others, White, false},       // a TAB joins the field
+      {L("MS 1234567B"), &T::In_Bulletins, White, false},            // the line's end ends it
+      {L("M> 12 B W0XYZ N0CALL"), &T::Out_Others, White, false},     // "12" is the field
+  };
+  ExpectCases(ClassifyMbl512Line, cases);
+}
+
 TEST(ClassifyMbl512, MessagesForwardedByTypeLetter) {
   const ClassifierCase cases[] = {
       {L("M> B"), &T::FWD_Bulletins, White, false},
@@ -74,6 +89,14 @@ TEST(ClassifyMbl512, PositionTestsAtPosition11) {
       {L("X W1AW"), nullptr, LineKind::XLine, false},
       {L("X"), nullptr, LineKind::XLine, false},
       {"0512 X234 X W1AW", nullptr, Green, false},
+      // An earlier first character in each place of the first ten, on long lines.
+      {"0512 123X X W1AW N0CALL", nullptr, Green, false},
+      {"0512 1234XX W1AW N0CALL", nullptr, Green, false},
+      {"X512 1234 X W1AW N0CALL", nullptr, Green, false},
+      {"0512 1234 X W1AW X N0CALL", nullptr, LineKind::XLine, false},  // a later one is no matter
+      {"0512 1234 YYUYYU N0CALL", &T::Yapp_uploads, LineKind::YappTransfer, false},
+      {"0512 123Y YYU N0CALL", &T::Yapp_uploads, LineKind::YappTransfer, false},  // "Y" alone
+      {"0512 12YY YYU N0CALL", &T::Yapp_uploads, LineKind::YappTransfer, false},  // "YY", no "YYU"
       {L("C W1AW"), nullptr, LineKind::CLine, false},
       {"C512 1234 C", nullptr, Green, false},
       {L("YYU FILE.ZIP"), &T::Yapp_uploads, LineKind::YappTransfer, false},
