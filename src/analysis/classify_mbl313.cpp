@@ -1,5 +1,7 @@
 // MBL313 lines: the W0RLI layout, with T lines as message lines, the "$" and
 // "<"/">" codes, and YAPP transfers on Y lines.
+#include <array>
+
 #include "analysis/classifiers.h"
 #include "analysis/line_fields.h"
 #include "analysis/message_codes.h"
@@ -36,23 +38,33 @@ constexpr CodeBlock MessageBlocks[] = {
 };
 constexpr MessageCodeTable MessageCodes = MakeMessageCodeTable(MessageBlocks);
 
+// The line's kind by its record type. A table, as the types come in no order
+// the processor could learn: no branch is taken on them but for the rare "F"
+// and "Y".
+constexpr auto KindOfType = [] {
+  std::array<LineKind, 256> kinds{};
+  kinds.fill(LineKind::Other);
+  kinds['C'] = LineKind::CLine;
+  kinds['M'] = LineKind::Message;
+  kinds['T'] = LineKind::Message;
+  kinds['X'] = LineKind::XLine;
+  return kinds;
+}();
+
 }  // namespace
 
 bool ClassifyMbl313Text(std::string_view line, TallyRecord& tally) {
-  std::string_view code = LineField(line, 12, 2);
+  const std::string_view code = LineField(line, 12, 2);
+  const auto type = static_cast<unsigned char>(line.empty() ? '\0' : line[0]);
+  tally.Kind = KindOfType[type];
   bool unknown = false;
-  tally.Kind = LineKind::Other;
 
-  if (CharAt(line, 1, 'C')) {
-    tally.Kind = LineKind::CLine;
-  } else if (CharAt(line, 1, 'T') || CharAt(line, 1, 'M')) {
-    tally.Kind = LineKind::Message;
-    unknown = CountMessageCode(MessageCodes, code, tally);
+  if (type == 'F') {
+    CountFileTransferLetter(line, tally);
+    CountFileTransferCode(code, tally);
   }
 
-  if (CharAt(line, 1, 'F')) CountFileTransferLetter(line, tally);
-
-  if (CharAt(line, 1, 'Y')) {
+  if (type == 'Y') {
     if (code == "YU") {
       ++tally.Yapp_uploads;
       tally.Kind = LineKind::YappTransfer;
@@ -64,8 +76,8 @@ bool ClassifyMbl313Text(std::string_view line, TallyRecord& tally) {
     }
   }
 
-  if (CharAt(line, 1, 'F')) CountFileTransferCode(code, tally);
-
-  if (CharAt(line, 1, 'X')) tally.Kind = LineKind::XLine;
-  return unknown;
+  // Only a message line counts by its code; the others by a mask, not a branch.
+  const auto onlyMessages =
+      static_cast<std::uint8_t>(-static_cast<int>(KindOfType[type] == LineKind::Message));
+  return CountByEntry(MessageCodeEntry(MessageCodes, code) & onlyMessages, tally) || unknown;
 }

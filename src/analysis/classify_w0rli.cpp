@@ -1,4 +1,6 @@
 // W0RLI lines: record type at position 1, command code at positions 12 and 13.
+#include <array>
+
 #include "analysis/classifiers.h"
 #include "analysis/line_fields.h"
 #include "analysis/message_codes.h"
@@ -32,27 +34,28 @@ constexpr CodeBlock MessageBlocks[] = {
 };
 constexpr MessageCodeTable MessageCodes = MakeMessageCodeTable(MessageBlocks);
 
+// The line's kind by its record type. A table, as the types come in no order
+// the processor could learn: no branch is taken on them but for the rare "F".
+constexpr auto KindOfType = [] {
+  std::array<LineKind, 256> kinds{};
+  kinds.fill(LineKind::Other);
+  kinds['C'] = LineKind::CLine;
+  kinds['M'] = LineKind::Message;
+  kinds['X'] = LineKind::XLine;
+  return kinds;
+}();
+
 }  // namespace
 
 bool ClassifyW0rliText(std::string_view line, TallyRecord& tally) {
   const std::string_view code = LineField(line, 12, 2);
-  tally.Kind = LineKind::Other;
-  switch (line.empty() ? '\0' : line[0]) {
-    case 'C':
-      tally.Kind = LineKind::CLine;
-      break;
-    case 'M':
-      tally.Kind = LineKind::Message;
-      return CountMessageCode(MessageCodes, code, tally);
-    case 'F':
-      CountFileTransferLetter(line, tally);
-      CountFileTransferCode(code, tally);
-      break;
-    case 'X':
-      tally.Kind = LineKind::XLine;
-      break;
-    default:
-      break;
+  const auto type = static_cast<unsigned char>(line.empty() ? '\0' : line[0]);
+  tally.Kind = KindOfType[type];
+  if (type == 'F') {
+    CountFileTransferLetter(line, tally);
+    CountFileTransferCode(code, tally);
   }
-  return false;
+  // Only a message line counts by its code; the others by a mask, not a branch.
+  const auto onlyMessages = static_cast<std::uint8_t>(-static_cast<int>(type == 'M'));
+  return CountByEntry(MessageCodeEntry(MessageCodes, code) & onlyMessages, tally);
 }

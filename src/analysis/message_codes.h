@@ -33,18 +33,20 @@ inline constexpr CodeRule SendCodes[] = {
 };
 
 // The blocks as a lookup made from them at compile time, so that a line is
-// counted in two table reads instead of a walk through the rules: the code
-// letter picks its own row (letters of one block share its fallback, not its
-// codes: "FS" is listed where "$S" is not), the second character the rule.
+// counted in two table reads and no branch: the code letter picks its own row
+// (letters of one block share its fallback, not its codes: "FS" is listed
+// where "$S" is not), the second character the entry, which names the counter,
+// whether it is added to and whether the code was unknown. A letter that picks
+// no block has the row of entries that count nothing; a code of one character
+// has the column of its block's fallback.
 struct MessageCodeTable {
-  static constexpr std::uint8_t NoRow = 0xFF;
-  static constexpr std::uint8_t NotListed = 0;  // the fallback, with the notice
-  static constexpr std::uint8_t CountsNothing = 0xFF;
   static constexpr std::size_t MaxRows = 8;
-  std::uint8_t RowOf[256];  // by code letter: its row, or NoRow
-  // By row and second character: counter index + 1, NotListed or CountsNothing.
-  std::uint8_t RuleOf[MaxRows][256];
-  std::uint8_t FallbackOf[MaxRows];  // counter index of each row's fallback
+  static constexpr std::uint8_t NoRow = MaxRows;
+  static constexpr std::size_t NoSecond = 256;  // the column of a one-character code
+  static constexpr std::uint8_t CounterBits = 0x1F, Adds = 0x20, Unknown = 0x40;
+  static constexpr std::uint8_t CountsNothing = 0;
+  std::uint8_t RowOf[256];                          // by code letter: its row, or NoRow
+  std::uint8_t EntryOf[MaxRows + 1][NoSecond + 1];  // by row and second character
 };
 
 constexpr std::uint8_t CounterIndex(TallyCount TallyRecord::*counter) {
@@ -55,44 +57,50 @@ constexpr std::uint8_t CounterIndex(TallyCount TallyRecord::*counter) {
 
 template <std::size_t Blocks>
 constexpr MessageCodeTable MakeMessageCodeTable(const CodeBlock (&blocks)[Blocks]) {
-  MessageCodeTable table{};
-  for (std::uint8_t& row : table.RowOf) row = MessageCodeTable::NoRow;
+  using Table = MessageCodeTable;
+  Table table{};
+  for (std::uint8_t& row : table.RowOf) row = Table::NoRow;
   std::uint8_t rows = 0;
   for (const CodeBlock& block : blocks) {
     for (char letter : block.Letters) {
-      if (rows == MessageCodeTable::MaxRows) throw "too many code letters";
+      if (rows == Table::MaxRows) throw "too many code letters";
       const std::uint8_t row = rows++;
       table.RowOf[static_cast<unsigned char>(letter)] = row;
-      table.FallbackOf[row] = CounterIndex(block.Fallback);
+      for (std::uint8_t& entry : table.EntryOf[row])
+        entry = CounterIndex(block.Fallback) | Table::Adds | Table::Unknown;
       for (const CodeRule& rule : block.Rules) {
         if (rule.Code.size() != 2) throw "every listed code has two characters";
         if (rule.Code[0] != letter) continue;
-        table.RuleOf[row][static_cast<unsigned char>(rule.Code[1])] =
-            rule.Counter ? static_cast<std::uint8_t>(CounterIndex(rule.Counter) + 1)
-                         : MessageCodeTable::CountsNothing;
+        table.EntryOf[row][static_cast<unsigned char>(rule.Code[1])] =
+            rule.Counter ? static_cast<std::uint8_t>(CounterIndex(rule.Counter) | Table::Adds)
+                         : Table::CountsNothing;
       }
     }
   }
   return table;
 }
 
-// Counts one message line's command code. Returns true when the code was
-// unknown to its block, so that the notice is raised; a code whose
-// letter picks no block counts nothing and asks for no notice.
+// The entry of one message line's command code.
+inline std::uint8_t MessageCodeEntry(const MessageCodeTable& table, std::string_view code) {
+  const std::uint8_t row =
+      code.empty() ? MessageCodeTable::NoRow : table.RowOf[static_cast<unsigned char>(code[0])];
+  const std::size_t column =
+      code.size() == 2 ? static_cast<unsigned char>(code[1]) : MessageCodeTable::NoSecond;
+  return table.EntryOf[row][column];
+}
+
+// Counts by an entry. Returns true when the code was unknown to its block, so
+// that the notice is raised; a code whose letter picks no block counts nothing
+// and asks for no notice.
+inline bool CountByEntry(std::uint8_t entry, TallyRecord& tally) {
+  tally.*TallyCounters[entry & MessageCodeTable::CounterBits].Member +=
+      (entry & MessageCodeTable::Adds) != 0;
+  return (entry & MessageCodeTable::Unknown) != 0;
+}
+
 inline bool CountMessageCode(const MessageCodeTable& table, std::string_view code,
                              TallyRecord& tally) {
-  if (code.empty()) return false;
-  const std::uint8_t row = table.RowOf[static_cast<unsigned char>(code[0])];
-  if (row == MessageCodeTable::NoRow) return false;
-  const std::uint8_t rule = code.size() == 2
-                                ? table.RuleOf[row][static_cast<unsigned char>(code[1])]
-                                : MessageCodeTable::NotListed;
-  if (rule == MessageCodeTable::NotListed) {
-    ++(tally.*TallyCounters[table.FallbackOf[row]].Member);
-    return true;
-  }
-  if (rule != MessageCodeTable::CountsNothing) ++(tally.*TallyCounters[rule - 1].Member);
-  return false;
+  return CountByEntry(MessageCodeEntry(table, code), tally);
 }
 
 // File transfers by their letter at position 12 of an "F" line ("D" or "U"):
