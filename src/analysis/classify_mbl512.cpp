@@ -1,5 +1,6 @@
 // MBL512 lines: month at positions 1 and 2, command code at positions 11 and
 // 12, and the kind of message in the last character of the field after it.
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -45,111 +46,114 @@ char TypeLetter(std::string_view line) {
   return line[at];
 }
 
+// Whether c is among the first ten characters of a line that has at least ten.
+inline bool AmongFirstTen(std::string_view line, char c) {
+  return (BytesEqual(WordAt(line, 0), c) != 0) | (line[8] == c) | (line[9] == c);
+}
+
 // Whether the first occurrence of text in the whole line begins at position 11.
 // Any earlier occurrence starts before position 11, so it lies wholly inside
 // the first 10 + length - 1 characters, and it starts with text's first
 // character among the first ten.
-// Nearly all fail at position 11, so that test is made in place, byte by
-// byte, before any search; nearly all the rest have no such first character
-// among the first ten, which is one word and two bytes to look at.
 inline bool FirstOccursAt11(std::string_view line, std::string_view text) {
-  if (line.size() < 10 + text.size()) return false;
-  for (std::size_t i = 0; i < text.size(); ++i)
-    if (line[10 + i] != text[i]) return false;
-  if (BytesEqual(WordAt(line, 0), text[0]) == 0 && line[8] != text[0] && line[9] != text[0])
-    return true;
+  if (line.size() < 10 + text.size() || line.substr(10, text.size()) != text) return false;
+  if (!AmongFirstTen(line, text[0])) return true;
   return line.substr(0, 10 + text.size() - 1).find(text) == std::string_view::npos;
 }
 
-void CountByTypeLetter(char letter, TallyCount& bulletins, TallyCount& personals,
-                       TallyCount& traffic, TallyCount& others) {
-  switch (letter) {
-    case 'B':
-      ++bulletins;
-      break;
-    case 'P':
-      ++personals;
-      break;
-    case 'T':
-      ++traffic;
-      break;
-    default:
-      ++others;
-      break;
-  }
+// Which counter a message line adds to: a row by the second letter of its code,
+// a column by its type letter (B, P, T or another) or, for the read and verify
+// codes, by whether it was personal. Mixed lines come in no order that a branch
+// predictor could learn, so each line is counted by table reads, not branches.
+enum MessageRow : std::uint8_t { InByType, ForwardByType, Rejected, Originated, ReadOut, Unlisted };
+
+constexpr auto RowOfSecond = [] {
+  std::array<MessageRow, 256> rows{};
+  rows.fill(Unlisted);
+  rows['<'] = rows['S'] = InByType;
+  rows['>'] = rows['F'] = rows['$'] = ForwardByType;
+  rows['N'] = Rejected;
+  rows['*'] = Originated;
+  rows['R'] = rows['V'] = ReadOut;
+  return rows;
+}();
+
+constexpr auto ColumnOfType = [] {
+  std::array<std::uint8_t, 256> columns{};
+  columns['B'] = 1;
+  columns['P'] = 2;
+  columns['T'] = 3;
+  return columns;
+}();
+
+using T = TallyRecord;
+constexpr TallyCount TallyRecord::*NoCounter = nullptr;
+// The forwarded codes fall back to Out_Others: FWD_Others is never counted here.
+constexpr TallyCount TallyRecord::*CounterOf[6][4] = {
+    {&T::In_Others, &T::In_Bulletins, &T::In_Personals, &T::In_Traffic},
+    {&T::Out_Others, &T::FWD_Bulletins, &T::FWD_Personals, &T::FWD_Traffic},
+    {&T::Reject_Count, &T::Reject_Count, &T::Reject_Count, &T::Reject_Count},
+    {&T::Orig_Count, &T::Orig_Count, &T::Orig_Count, &T::Orig_Count},
+    {&T::Out_Bulletins, &T::Out_Personals, NoCounter, NoCounter},  // by personal or not
+    {NoCounter, NoCounter, NoCounter, NoCounter},
+};
+
+// A read ("MRN", "MRM") or verify ("MVM") code of a personal message, where its
+// first occurrence in the line is at position 11.
+inline bool ReadsPersonal(std::string_view line, char second) {
+  if (line.size() < 13) return false;
+  const char third = line[12];
+  const bool personal = ((second == 'R') & (third == 'N')) | (third == 'M');
+  // No "M" among the first ten: no earlier occurrence of any of them.
+  if (!(personal & AmongFirstTen(line, 'M'))) return personal;
+  return FirstOccursAt11(line, "MRN") || FirstOccursAt11(line, "MRM") ||
+         FirstOccursAt11(line, "MVM");
 }
 
 // A message line by the second letter of its code.
-void CountMessageLine(std::string_view line, char kind, TallyRecord& tally) {
-  switch (kind) {
-    case '<':
-    case 'S':
-      CountByTypeLetter(TypeLetter(line), tally.In_Bulletins, tally.In_Personals, tally.In_Traffic,
-                        tally.In_Others);
-      break;
-    // The forwarded codes fall back to Out_Others: FWD_Others is never counted here.
-    case '>':
-    case 'F':
-    case '$':
-      CountByTypeLetter(TypeLetter(line), tally.FWD_Bulletins, tally.FWD_Personals,
-                        tally.FWD_Traffic, tally.Out_Others);
-      break;
-    case 'N':
-      ++tally.Reject_Count;
-      break;
-    case '*':
-      ++tally.Orig_Count;
-      break;
-    case 'R':
-      if (FirstOccursAt11(line, "MRN") || FirstOccursAt11(line, "MRM"))
-        ++tally.Out_Personals;
-      else
-        ++tally.Out_Bulletins;
-      break;
-    case 'V':
-      if (FirstOccursAt11(line, "MVM"))
-        ++tally.Out_Personals;
-      else
-        ++tally.Out_Bulletins;
-      break;
-    default:
-      break;
-  }
+void CountMessageLine(std::string_view line, char second, TallyRecord& tally) {
+  const MessageRow row = RowOfSecond[static_cast<unsigned char>(second)];
+  const std::uint8_t byType = ColumnOfType[static_cast<unsigned char>(TypeLetter(line))];
+  const std::uint8_t byPersonal = ReadsPersonal(line, second);
+  const auto counter = CounterOf[row][row == ReadOut ? byPersonal : byType];
+  if (counter != NoCounter) ++(tally.*counter);
 }
+
+// The kind of a line by the letter at position 11, where that letter does
+// not occur before it (a message line is one either way).
+constexpr auto KindAt11 = [] {
+  std::array<LineKind, 256> kinds{};
+  kinds.fill(LineKind::Other);
+  kinds['M'] = LineKind::Message;
+  kinds['C'] = LineKind::CLine;
+  kinds['X'] = LineKind::XLine;
+  return kinds;
+}();
 
 }  // namespace
 
 bool ClassifyMbl512Text(std::string_view line, TallyRecord& tally) {
-  std::string_view code = LineField(line, 11, 2);
-  // Every rule looks first at position 11, so its letter picks the rules
-  // that can apply; the others cannot match the line.
-  const char at11 = line.size() >= 11 ? line[10] : '\0';
-  tally.Kind = at11 == 'M' ? LineKind::Message : LineKind::Other;
-
-  switch (at11) {
-    case 'M':
-      if (code.size() == 2) CountMessageLine(line, code[1], tally);
-      break;
-    case 'X':
-      if (FirstOccursAt11(line, "X")) tally.Kind = LineKind::XLine;
-      break;
-    case 'C':
-      if (FirstOccursAt11(line, "C")) tally.Kind = LineKind::CLine;
-      break;
-    case 'Y':
-      if (FirstOccursAt11(line, "YYU")) {
-        ++tally.Yapp_uploads;
-        tally.Kind = LineKind::YappTransfer;
-      } else if (FirstOccursAt11(line, "YYD")) {
-        ++tally.Yapp_downloads;
-        tally.Kind = LineKind::YappTransfer;
-      }
-      break;
-    case 'F':
-      CountFileTransferCode(code, tally);
-      break;
-    default:
-      break;
+  // Every rule looks first at position 11.
+  if (line.size() < 11) {
+    tally.Kind = LineKind::Other;
+    return false;
   }
+  const char at11 = line[10];
+  const bool firstAt11 = (at11 == 'M') | !AmongFirstTen(line, at11);
+  tally.Kind = firstAt11 ? KindAt11[static_cast<unsigned char>(at11)] : LineKind::Other;
+  if (line.size() < 12) return false;
+
+  const std::string_view code = line.substr(10, 2);
+  if (at11 == 'M') CountMessageLine(line, code[1], tally);
+  if (at11 == 'Y') {
+    if (FirstOccursAt11(line, "YYU")) {
+      ++tally.Yapp_uploads;
+      tally.Kind = LineKind::YappTransfer;
+    } else if (FirstOccursAt11(line, "YYD")) {
+      ++tally.Yapp_downloads;
+      tally.Kind = LineKind::YappTransfer;
+    }
+  }
+  if (at11 == 'F') CountFileTransferCode(code, tally);
   return false;
 }

@@ -77,6 +77,16 @@ TEST(ClassifyMbl512, RejectsOriginationsAndReads) {
       {"MRN  1234 MRN", &T::Out_Bulletins, White, false},
       {"0512 MVM4 MVM", &T::Out_Bulletins, White, false},
       {"0512 1234 MRMRN", &T::Out_Personals, White, false},
+      // An "M" among the first ten that starts no earlier code; a third letter
+      // "M" or "N" on codes that are no read or verify codes.
+      {"0512 1M34 MRN W0XYZ N0CALL", &T::Out_Personals, White, false},
+      {"M512 1234 MVM 3 W0XYZ N0CALL", &T::Out_Personals, White, false},
+      {"0512 12MR MRM W0XYZ N0CALL", &T::Out_Personals, White, false},
+      {"0512 1MRM MRM W0XYZ N0CALL", &T::Out_Bulletins, White, false},
+      {"0512 M234 MSM B W0XYZ N0CALL", &T::In_Others, White, false},  // "M" is the type field
+      {"0512 1234 MVN 3 W0XYZ N0CALL", &T::Out_Bulletins, White, false},
+      {"0512 1234 MNM B W0XYZ N0CALL", &T::Reject_Count, White, false},
+      {"0512 1234 MQM B W0XYZ N0CALL", nullptr, White, false},
       {L("MX B"), nullptr, White, false},
       {L("M"), nullptr, White, false},
       {L("ms B"), nullptr, Green, false},
