@@ -25,7 +25,8 @@ void Give(LedgerLines& lines, std::string_view line, std::uint64_t length, bool 
 void Hold(LedgerLines& lines, const char* bytes, std::size_t count) {
   if (lines.FirstCtrlZ == ~0ull)
     if (const void* mark = std::memchr(bytes, CtrlZ, count))
-      lines.FirstCtrlZ = lines.Length + static_cast<std::size_t>(static_cast<const char*>(mark) - bytes);
+      lines.FirstCtrlZ =
+          lines.Length + static_cast<std::size_t>(static_cast<const char*>(mark) - bytes);
   std::size_t room = sizeof lines.Line - lines.Held;
   std::size_t kept = std::min(room, count);
   std::memcpy(lines.Line + lines.Held, bytes, kept);

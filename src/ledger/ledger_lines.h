@@ -22,12 +22,12 @@ using LedgerLineSink = void (*)(void* context, std::string_view line, bool tooLo
 struct LedgerLines {
   LedgerLineSink Sink = nullptr;
   void* Context = nullptr;
-  bool AtStart = true;     // no line given yet: a byte order mark may come
-  bool AfterCr = false;    // the last chunk ended at a CR: a LF next belongs to it
-  std::uint64_t Length = 0;            // bytes of the line in hand so far
-  std::uint64_t FirstCtrlZ = ~0ull;    // where its first Ctrl-Z stands, if any
-  std::size_t Held = 0;                // bytes of it in Line
-  char Line[LedgerLineLimit + 1];      // the line in hand, as far as it is read
+  bool AtStart = true;               // no line given yet: a byte order mark may come
+  bool AfterCr = false;              // the last chunk ended at a CR: a LF next belongs to it
+  std::uint64_t Length = 0;          // bytes of the line in hand so far
+  std::uint64_t FirstCtrlZ = ~0ull;  // where its first Ctrl-Z stands, if any
+  std::size_t Held = 0;              // bytes of it in Line
+  char Line[LedgerLineLimit + 1];    // the line in hand, as far as it is read
 };
 
 void StartLedgerLines(LedgerLines& lines, LedgerLineSink sink, void* context);
