@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "platform/host.h"
+#include "platform/locale_text.h"
 
 CommandLineRecord CommandLine;
 
@@ -55,7 +56,7 @@ constexpr option LongOptions[] = {{"call", required_argument, nullptr, 'c'},
 constexpr const char* ShortOptions = ":c:t:y:l:";
 
 bool Refuse(const std::string& what, int& status) {
-  const std::string line = "karvello: " + EscapeControlBytes(what) + "\n";
+  const std::string line = "karvello: " + EscapeForLocale(what) + "\n";
   std::fwrite(line.data(), 1, line.size(), stderr);
   std::fwrite(Usage.data(), 1, Usage.size(), stderr);
   status = 2;
@@ -65,15 +66,11 @@ bool Refuse(const std::string& what, int& status) {
 // Standard output is checked at the write and at the close, so that a full
 // disk or a closed pipe is an error and not a silent success.
 bool Answer(std::string_view text, int& status) {
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  const bool written = std::fflush(stdout) == 0 && !std::ferror(stdout);
-  const int writeError = errno;
-  const bool closed = std::fclose(stdout) == 0;
+  int error = WriteStandardOutput(text);
+  if (std::fclose(stdout) != 0 && error == 0) error = errno;
   status = 0;
-  if (written && closed) return false;
-  const std::string line =
-      std::string("karvello: write error: ") + std::strerror(written ? errno : writeError) + "\n";
-  std::fwrite(line.data(), 1, line.size(), stderr);
+  if (error == 0) return false;
+  ComplainOfWriteError(error);
   status = 1;
   return false;
 }
@@ -87,6 +84,17 @@ bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
     if (x != y) return false;
   }
   return true;
+}
+
+// The call and the year go into every record of the report, one line each.
+bool HoldsLineBreak(std::string_view text) {
+  return text.find_first_of("\r\n") != std::string_view::npos;
+}
+
+bool RefuseLineBreak(const char* option, int& status) {
+  return Refuse(
+      std::string(option) + ": '" + optarg + "' holds a line break, which no report line can",
+      status);
 }
 
 }  // namespace
@@ -115,6 +123,7 @@ bool ReadCommandLine(int argc, char** argv, int& status) {
   while ((option = getopt_long(argc, argv, ShortOptions, LongOptions, nullptr)) != -1) {
     switch (option) {
       case 'c':
+        if (HoldsLineBreak(optarg)) return RefuseLineBreak("--call", status);
         CommandLine.Call = optarg;
         break;
       case 't':
@@ -126,6 +135,7 @@ bool ReadCommandLine(int argc, char** argv, int& status) {
         }
         break;
       case 'y':
+        if (HoldsLineBreak(optarg)) return RefuseLineBreak("--year", status);
         CommandLine.Year = optarg;
         break;
       case 'l':

@@ -18,6 +18,7 @@
 #include "ledger/ledger.h"
 #include "platform/console.h"
 #include "platform/host.h"
+#include "platform/locale_text.h"
 #include "platform/machine.h"
 #include "video/video.h"
 
@@ -44,7 +45,7 @@ struct HistoryArguments {
 };
 
 void Complain(const std::string& text) {
-  std::string line = "karvello: " + EscapeControlBytes(text) + "\n";
+  std::string line = "karvello: " + EscapeForLocale(text) + "\n";
   std::fwrite(line.data(), 1, line.size(), stderr);
 }
 

@@ -2,10 +2,16 @@
 // An answer given on the command line is taken as it is and not asked.
 #include "control/operator_dialogue.h"
 
+#include <cstdio>
+#include <string>
+
 #include "analysis/run_settings.h"
 #include "analysis/tally.h"
 #include "control/command_line.h"
 #include "platform/console.h"
+#include "platform/host.h"
+#include "platform/locale_text.h"
+#include "platform/run_end.h"
 #include "platform/utf8.h"
 #include "report/report.h"
 #include "screen/screen_layout.h"
@@ -17,6 +23,20 @@ namespace {
 void Ask(std::string_view question, FixedText<255>& answer) {
   ConsoleWrite(question);
   ConsoleReadLine(answer);
+}
+
+// The call and the year go into every record of the report, one line each.
+// Keys cannot type a line break into an answer, but a piped line may hold a
+// lone CR: the run ends as a bad option does, before any record is written.
+void AskForRecordField(std::string_view question, std::string_view field, FixedText<255>& answer) {
+  Ask(question, answer);
+  if (answer.View().find_first_of("\r\n") == std::string_view::npos) return;
+  StopHost();
+  const std::string line = "karvello: the " + std::string(field) + " '" +
+                           EscapeForLocale(answer.View()) +
+                           "' holds a line break, which no report line can\n";
+  std::fwrite(line.data(), 1, line.size(), stderr);
+  EndRun(2);
 }
 
 // Typed answers and option values meet the same rules from here on.
@@ -91,7 +111,7 @@ void AskWhatIsNotGiven() {
   if (CommandLine.Call != nullptr) {
     TakeCall(CommandLine.Call);
   } else {
-    Ask("What BBS Call ? ", answer);
+    AskForRecordField("What BBS Call ? ", "call", answer);
     TakeCall(answer.View());
   }
 
@@ -102,7 +122,7 @@ void AskWhatIsNotGiven() {
     if (CommandLine.Year != nullptr) {
       TakeYear(CommandLine.Year);
     } else {
-      Ask("Which Year (19XX) ? ", answer);
+      AskForRecordField("Which Year (19XX) ? ", "year", answer);
       TakeYear(answer.View());
     }
   }

@@ -93,9 +93,11 @@ void TakeLogEntry() {
 }
 
 // A name too long for LogFileName is refused, never cut: a cut name may name
-// another file, and the record would carry a name never given.
+// another file, and the record would carry a name never given. A name with a
+// line break in it (possible only as an argument) could not be kept on its
+// record's line.
 void TakeLogName(std::string_view name) {
-  if (name.size() > FileNameCapacity) {
+  if (name.size() > FileNameCapacity || name.find_first_of("\r\n") != std::string_view::npos) {
     if (RunSettings.AutoType) RunSettings.BbsType = LogType::Auto;
     SkipMissing(name);
     return;
@@ -199,8 +201,12 @@ int RunKarvello(int argc, char** argv) {
   // more: cron mails whatever a job prints.
   if (Pc.Host == &TerminalHost) {
     StopHost();
-    const std::string line = EscapeForLocale(ClosingLine()) + "\n";
-    std::fwrite(line.data(), 1, line.size(), stdout);
+    // The records stay whatever becomes of this line; its loss is still told.
+    const int error = WriteStandardOutput(EscapeForLocale(ClosingLine()) + "\n");
+    if (error != 0) {
+      ComplainOfWriteError(error);
+      EndRun(1);
+    }
   }
   EndRun(0);
 }

@@ -7,20 +7,11 @@
 
 namespace {
 
-// Counter columns of the ledger (report order) that the table shows.
-constexpr std::size_t YappUp = 12, YappDown = 13, FileUp = 14, FileDown = 15, Rejects = 16,
-                      Originations = 17;
-
 struct Column {
   std::size_t Width;  // the value's characters; one blank stands before it
   std::string_view Head;
   std::uint64_t (*Value)(const LedgerCounts&);
 };
-
-template <std::size_t Counter>
-std::uint64_t CounterValue(const LedgerCounts& counts) {
-  return counts.Counters[Counter];
-}
 
 // The month (5), messages in, out and forwarded (8), YAPP and file transfers
 // up and down (6), rejects and originations (7): 76 columns.
@@ -29,12 +20,12 @@ constexpr Column Columns[] = {
     {8, "In", MessagesIn},
     {8, "Out", MessagesOut},
     {8, "Fwd", MessagesForwarded},
-    {6, "Up", CounterValue<YappUp>},
-    {6, "Down", CounterValue<YappDown>},
-    {6, "Up", CounterValue<FileUp>},
-    {6, "Down", CounterValue<FileDown>},
-    {7, "Reject", CounterValue<Rejects>},
-    {7, "Orig", CounterValue<Originations>},
+    {6, "Up", LedgerCounterValue<LedgerYappUploads>},
+    {6, "Down", LedgerCounterValue<LedgerYappDownloads>},
+    {6, "Up", LedgerCounterValue<LedgerFileUploads>},
+    {6, "Down", LedgerCounterValue<LedgerFileDownloads>},
+    {7, "Reject", LedgerCounterValue<LedgerRejects>},
+    {7, "Orig", LedgerCounterValue<LedgerOriginations>},
 };
 
 // Over the columns of the messages, the YAPP and the file transfers.
@@ -97,14 +88,11 @@ void AppendWrapped(std::string& out, const std::vector<std::string>& phrases) {
   out += '\n';
 }
 
-std::string Count(std::uint64_t count) {
-  return std::to_string(count);
-}
-
 // "messages in 3, out 2, fwd 1"
 std::vector<std::string> MessagePhrases(const LedgerCounts& counts, std::string_view end) {
-  return {"in " + Count(MessagesIn(counts)) + ",", "out " + Count(MessagesOut(counts)) + ",",
-          "fwd " + Count(MessagesForwarded(counts)) + std::string(end)};
+  return {"in " + DecimalText(MessagesIn(counts)) + ",",
+          "out " + DecimalText(MessagesOut(counts)) + ",",
+          "fwd " + DecimalText(MessagesForwarded(counts)) + std::string(end)};
 }
 
 void AppendYear(std::string& out, const LedgerCall& call, const LedgerYear& year) {
@@ -127,9 +115,9 @@ void AppendHistoryBulletin(const LedgerSummary& summary, std::string& out) {
   for (const LedgerCall& call : summary.Calls) {
     for (const LedgerYear& year : call.Years) AppendYear(out, call, year);
     if (call.Undated.Records) {
-      std::vector<std::string> phrases = {AsciiOnly(call.Call.View()),
-                                          "undated:", Count(call.Undated.Records) + " records;",
-                                          "messages"};
+      std::vector<std::string> phrases = {
+          AsciiOnly(call.Call.View()), "undated:", DecimalText(call.Undated.Records) + " records;",
+          "messages"};
       for (std::string& phrase : MessagePhrases(call.Undated, ".")) phrases.push_back(phrase);
       AppendWrapped(out, phrases);
       out += '\n';
@@ -138,12 +126,13 @@ void AppendHistoryBulletin(const LedgerSummary& summary, std::string& out) {
   const LedgerCounts& total = summary.Total;
   out += std::string(BulletinWidth, '-') + "\n";
   std::vector<std::string> phrases = {
-      "Total:", Count(total.Records) + " records,",
-      Count(summary.Calls.size()) + (summary.Calls.size() == 1 ? " call;" : " calls;"), "messages"};
+      "Total:", DecimalText(total.Records) + " records,",
+      DecimalText(summary.Calls.size()) + (summary.Calls.size() == 1 ? " call;" : " calls;"),
+      "messages"};
   for (std::string& phrase : MessagePhrases(total, ",")) phrases.push_back(phrase);
-  phrases.push_back("all " + Count(MessagesAll(total)) + ";");
-  phrases.push_back("repeats " + Count(summary.Repeats) +
+  phrases.push_back("all " + DecimalText(MessagesAll(total)) + ";");
+  phrases.push_back("repeats " + DecimalText(summary.Repeats) +
                     (summary.Once ? " (summed once);" : " (summed);"));
-  phrases.push_back("skipped lines " + Count(summary.SkippedTotal) + ".");
+  phrases.push_back("skipped lines " + DecimalText(summary.SkippedTotal) + ".");
   AppendWrapped(out, phrases);
 }

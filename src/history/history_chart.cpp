@@ -62,7 +62,7 @@ void AppendBars(std::string& out, const BarChart& chart, const ChartMonth& month
   for (std::size_t m = 0; m < chart.MeasureCount; ++m) {
     const ChartMeasure& measure = chart.Measures[m];
     const std::uint64_t value = measure.Value(*month.Counts);
-    const unsigned height = BarHeight(value, largest);
+    const unsigned height = ProportionalHeight(value, largest, ChartPlotHeight);
     out += "<rect class=\"";
     out += measure.Class;
     out += "\" x=\"";
@@ -86,15 +86,6 @@ void AppendBars(std::string& out, const BarChart& chart, const ChartMonth& month
 }
 
 }  // namespace
-
-unsigned BarHeight(std::uint64_t value, std::uint64_t largest) {
-  if (value == 0 || largest == 0) return 0;
-  // In 128 bits the product cannot overflow, whatever the counts.
-  using Wide = unsigned __int128;
-  Wide height = (static_cast<Wide>(value) * ChartPlotHeight * 2 + largest) / (Wide(largest) * 2);
-  if (height > ChartPlotHeight) height = ChartPlotHeight;
-  return height == 0 ? 1 : static_cast<unsigned>(height);
-}
 
 void AppendBarChart(std::string& out, const BarChart& chart, std::string_view label) {
   const unsigned slot = static_cast<unsigned>(chart.MeasureCount) * chart.BarWidth + chart.Gap;

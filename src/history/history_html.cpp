@@ -18,14 +18,6 @@ constexpr std::size_t HistoryWidth = 960;
 // Skipped lines named at the top; the rest are counted.
 constexpr std::size_t SkipsNamed = 5;
 
-constexpr std::size_t YappUp = 12, YappDown = 13, FileUp = 14, FileDown = 15, Rejects = 16,
-                      Originations = 17;
-
-template <std::size_t Counter>
-std::uint64_t CounterValue(const LedgerCounts& counts) {
-  return counts.Counters[Counter];
-}
-
 std::uint64_t RecordCount(const LedgerCounts& counts) {
   return counts.Records;
 }
@@ -37,10 +29,10 @@ constexpr ChartMeasure MessageMeasures[] = {
 };
 
 constexpr ChartMeasure TransferMeasures[] = {
-    {"YAPP up", "yu", CounterValue<YappUp>},
-    {"YAPP down", "yd", CounterValue<YappDown>},
-    {"files up", "fu", CounterValue<FileUp>},
-    {"files down", "fd", CounterValue<FileDown>},
+    {"YAPP up", "yu", LedgerCounterValue<LedgerYappUploads>},
+    {"YAPP down", "yd", LedgerCounterValue<LedgerYappDownloads>},
+    {"files up", "fu", LedgerCounterValue<LedgerFileUploads>},
+    {"files down", "fd", LedgerCounterValue<LedgerFileDownloads>},
 };
 
 // The month table: the records, the eighteen counters in report order, the
@@ -53,24 +45,24 @@ struct TableColumn {
 
 constexpr TableColumn TableColumns[] = {
     {"Records", "records summed", RecordCount},
-    {"Bull", "In_Bulletins", CounterValue<0>},
-    {"Pers", "In_Personals", CounterValue<1>},
-    {"Traf", "In_Traffic", CounterValue<2>},
-    {"Other", "In_Others", CounterValue<3>},
-    {"Bull", "Out_Bulletins", CounterValue<4>},
-    {"Pers", "Out_Personals", CounterValue<5>},
-    {"Traf", "Out_Traffic", CounterValue<6>},
-    {"Other", "Out_Others", CounterValue<7>},
-    {"Bull", "FWD_Bulletins", CounterValue<8>},
-    {"Pers", "FWD_Personals", CounterValue<9>},
-    {"Traf", "FWD_Traffic", CounterValue<10>},
-    {"Other", "FWD_Others", CounterValue<11>},
-    {"Up", "Yapp_uploads", CounterValue<12>},
-    {"Down", "Yapp_downloads", CounterValue<13>},
-    {"Up", "File_uploads", CounterValue<14>},
-    {"Down", "File_downloads", CounterValue<15>},
-    {"Reject", "Reject_Count", CounterValue<16>},
-    {"Orig", "Orig_Count", CounterValue<17>},
+    {"Bull", "In_Bulletins", LedgerCounterValue<LedgerCounter("In_Bulletins")>},
+    {"Pers", "In_Personals", LedgerCounterValue<LedgerCounter("In_Personals")>},
+    {"Traf", "In_Traffic", LedgerCounterValue<LedgerCounter("In_Traffic")>},
+    {"Other", "In_Others", LedgerCounterValue<LedgerCounter("In_Others")>},
+    {"Bull", "Out_Bulletins", LedgerCounterValue<LedgerCounter("Out_Bulletins")>},
+    {"Pers", "Out_Personals", LedgerCounterValue<LedgerCounter("Out_Personals")>},
+    {"Traf", "Out_Traffic", LedgerCounterValue<LedgerCounter("Out_Traffic")>},
+    {"Other", "Out_Others", LedgerCounterValue<LedgerCounter("Out_Others")>},
+    {"Bull", "FWD_Bulletins", LedgerCounterValue<LedgerCounter("FWD_Bulletins")>},
+    {"Pers", "FWD_Personals", LedgerCounterValue<LedgerCounter("FWD_Personals")>},
+    {"Traf", "FWD_Traffic", LedgerCounterValue<LedgerCounter("FWD_Traffic")>},
+    {"Other", "FWD_Others", LedgerCounterValue<LedgerCounter("FWD_Others")>},
+    {"Up", "Yapp_uploads", LedgerCounterValue<LedgerCounter("Yapp_uploads")>},
+    {"Down", "Yapp_downloads", LedgerCounterValue<LedgerCounter("Yapp_downloads")>},
+    {"Up", "File_uploads", LedgerCounterValue<LedgerCounter("File_uploads")>},
+    {"Down", "File_downloads", LedgerCounterValue<LedgerCounter("File_downloads")>},
+    {"Reject", "Reject_Count", LedgerCounterValue<LedgerCounter("Reject_Count")>},
+    {"Orig", "Orig_Count", LedgerCounterValue<LedgerCounter("Orig_Count")>},
     {"In", "messages in, all four kinds", MessagesIn},
     {"Out", "messages out, all four kinds", MessagesOut},
     {"Fwd", "messages forwarded, all four kinds", MessagesForwarded},
@@ -319,12 +311,8 @@ void AppendFact(std::string& out, std::string_view term, const std::string& valu
   out += "</dd>\n";
 }
 
-std::string Count(std::uint64_t count) {
-  return std::to_string(count);
-}
-
 std::string Plural(std::uint64_t count, std::string_view one, std::string_view many) {
-  return Count(count) + " " + std::string(count == 1 ? one : many);
+  return DecimalText(count) + " " + std::string(count == 1 ? one : many);
 }
 
 std::string MonthsCovered(const LedgerSummary& summary) {
@@ -343,16 +331,17 @@ std::string MonthsCovered(const LedgerSummary& summary) {
 
 std::string SkippedText(const LedgerSummary& summary) {
   if (summary.SkippedTotal == 0) return "none";
-  std::string text = Count(summary.SkippedTotal) + ": ";
+  std::string text = DecimalText(summary.SkippedTotal) + ": ";
   std::size_t named = 0;
   for (; named < summary.Skipped.size() && named < SkipsNamed; ++named) {
     const LedgerSkip& skip = summary.Skipped[named];
     if (named) text += ", ";
-    text += "line " + Count(skip.Line) + " (";
+    text += "line " + DecimalText(skip.Line) + " (";
     AppendHtmlText(text, skip.Reason.View());
     text += ')';
   }
-  if (summary.SkippedTotal > named) text += " and " + Count(summary.SkippedTotal - named) + " more";
+  if (summary.SkippedTotal > named)
+    text += " and " + DecimalText(summary.SkippedTotal - named) + " more";
   return text;
 }
 
@@ -370,7 +359,8 @@ void AppendTop(std::string& out, const LedgerSummary& summary, const std::string
   std::uint64_t undated = 0;
   for (const LedgerCall& call : summary.Calls) undated += call.Undated.Records;
   AppendFact(out, "Records",
-             Count(summary.Total.Records) + (undated ? " (" + Count(undated) + " undated)" : ""));
+             DecimalText(summary.Total.Records) +
+                 (undated ? " (" + DecimalText(undated) + " undated)" : ""));
   AppendFact(out, "Repeats",
              summary.Repeats == 0 ? "none"
                                   : Plural(summary.Repeats, "record line", "record lines") +
@@ -389,9 +379,9 @@ void AppendTop(std::string& out, const LedgerSummary& summary, const std::string
       "scope=\"col\">Originations</th></tr>\n</thead>\n<tbody>\n<tr>";
   for (std::uint64_t value :
        {total.Records, MessagesIn(total), MessagesOut(total), MessagesForwarded(total),
-        MessagesAll(total), total.Counters[YappUp], total.Counters[YappDown],
-        total.Counters[FileUp], total.Counters[FileDown], total.Counters[Rejects],
-        total.Counters[Originations]})
+        MessagesAll(total), total.Counters[LedgerYappUploads], total.Counters[LedgerYappDownloads],
+        total.Counters[LedgerFileUploads], total.Counters[LedgerFileDownloads],
+        total.Counters[LedgerRejects], total.Counters[LedgerOriginations]})
     AppendCell(out, value);
   out += "</tr>\n</tbody>\n</table>\n</header>\n";
 }

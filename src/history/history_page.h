@@ -19,13 +19,9 @@ void AppendHtmlText(std::string& out, std::string_view utf8);
 // Appends a count as plain decimal digits.
 void AppendHtmlCount(std::string& out, std::uint64_t count);
 
-// The height of the plot area in SVG units: the chart's largest bar.
+// The height of the plot area in SVG units: the chart's largest bar. Bars
+// are in proportion to it (ProportionalHeight), at least 1 unit above 0.
 constexpr unsigned ChartPlotHeight = 120;
-
-// A bar's height: value in proportion to the chart's largest value, rounded
-// to whole units, but at least 1 for any value above 0, so that a quiet
-// month beside a huge one still shows that it had traffic.
-unsigned BarHeight(std::uint64_t value, std::uint64_t largest);
 
 // One measure of a chart: a bar of its colour in every month.
 struct ChartMeasure {

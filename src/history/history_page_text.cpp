@@ -1,56 +1,19 @@
 #include <charconv>
 
 #include "history/history_page.h"
+#include "platform/utf8.h"
 
 namespace {
-
-void AppendCodePoint(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
 
 constexpr char32_t Replacement = 0xFFFD;
 
 // The character that starts at text[at] and its length in bytes; a byte that
 // does not start a well-formed sequence is one U+FFFD.
 char32_t DecodeAt(std::string_view text, std::size_t at, std::size_t& length) {
-  const unsigned char lead = static_cast<unsigned char>(text[at]);
+  length = Utf8SequenceAt(text, at);
+  if (length != 0) return Utf8CharacterAt(text, at, length);
   length = 1;
-  if (lead < 0x80) return lead;
-  std::size_t tail;
-  char32_t c;
-  char32_t least;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    tail = 1, c = lead & 0x1F, least = 0x80;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    tail = 2, c = lead & 0x0F, least = 0x800;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    tail = 3, c = lead & 0x07, least = 0x10000;
-  } else {
-    return Replacement;
-  }
-  if (at + tail >= text.size()) return Replacement;
-  for (std::size_t i = 1; i <= tail; ++i) {
-    const unsigned char next = static_cast<unsigned char>(text[at + i]);
-    if ((next & 0xC0) != 0x80) return Replacement;
-    c = (c << 6) | (next & 0x3F);
-  }
-  if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return Replacement;
-  length = tail + 1;
-  return c;
+  return Replacement;
 }
 
 bool ForbiddenInHtml(char32_t c) {
@@ -88,7 +51,7 @@ void AppendHtmlText(std::string& out, std::string_view utf8) {
     } else if (ForbiddenInHtml(c)) {
       c = Replacement;
     }
-    AppendCodePoint(out, c);
+    AppendUtf8(c, out);
   }
 }
 

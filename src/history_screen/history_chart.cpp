@@ -53,18 +53,10 @@ void JoinBorderRow(const HistoryWindowPlace& place) {
 unsigned BarHeight(std::uint64_t value, std::uint64_t top, bool logarithmic) {
   if (value == 0 || top == 0) return 0;
   if (value >= top) return ChartFullHeight;
-  unsigned height;
-  if (logarithmic) {
-    const double share =
-        std::log1p(static_cast<double>(value)) / std::log1p(static_cast<double>(top));
-    height = static_cast<unsigned>(std::lround(share * ChartFullHeight));
-  } else {
-    // Rounded to the nearest half cell; in 128 bits the products cannot overflow.
-    const unsigned __int128 scaled =
-        (static_cast<unsigned __int128>(value) * ChartFullHeight * 2 + top) /
-        (2 * static_cast<unsigned __int128>(top));
-    height = static_cast<unsigned>(scaled);
-  }
+  if (!logarithmic) return ProportionalHeight(value, top, ChartFullHeight);
+  const double share =
+      std::log1p(static_cast<double>(value)) / std::log1p(static_cast<double>(top));
+  const auto height = static_cast<unsigned>(std::lround(share * ChartFullHeight));
   return height == 0 ? 1 : height;
 }
 

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "ledger/ledger.h"
+#include "platform/short_count.h"
 
 struct HistoryWindowPlace {
   std::uint8_t Top, Left, Rows, Cols;
@@ -42,8 +43,9 @@ constexpr char GlyphDoubleHorizontal = '\xCD';
 constexpr char GlyphDoubleTeeRight = '\xCC';  // a left border meeting a border row
 constexpr char GlyphDoubleTeeLeft = '\xB9';   // a right border meeting a border row
 
-// The call and year shown, or nullptr when the call has no dated records.
+// The call shown.
 const LedgerCall& ShownCall();
+// The year shown, or nullptr when the call has no dated records.
 const LedgerYear* ShownYear();
 const LedgerYear* PreviousYear();  // the year before the one shown, when it has records
 // The counts of each month of the year shown; a month without records is null.
@@ -61,6 +63,3 @@ void DrawHistoryTable();
 // '?' where code page 437 has none, each byte that is not valid UTF-8 by its
 // own glyph.
 std::string ScreenGlyphs(std::string_view utf8, std::size_t width);
-
-// A whole number in decimal.
-std::string DecimalText(std::uint64_t value);

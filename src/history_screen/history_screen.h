@@ -18,7 +18,12 @@ void RunHistoryScreen(const LedgerSummary& summary);
 
 // What a chart or a table can show of a month's counts: messages in, out,
 // forwarded and all of them, then the eighteen counters in report order.
-constexpr std::size_t HistoryMeasureCount = 4 + LedgerCounterCount;
+constexpr std::size_t HistoryFirstCounterMeasure = 4;
+constexpr std::size_t HistoryMeasureCount = HistoryFirstCounterMeasure + LedgerCounterCount;
+// The measure of a counter (its place in report order).
+constexpr std::size_t HistoryCounterMeasure(std::size_t counter) {
+  return HistoryFirstCounterMeasure + counter;
+}
 std::string_view HistoryMeasureName(std::size_t measure);
 std::uint64_t HistoryMeasureValue(std::size_t measure, const LedgerCounts& counts);
 

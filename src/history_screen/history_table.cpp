@@ -15,8 +15,15 @@ struct TableColumn {
 };
 // Messages in, out and forwarded, then the last six counters.
 constexpr TableColumn Columns[] = {
-    {"Msg in", 0},   {"Msg out", 1},  {"Fwd", 2},      {"YAPP up", 16}, {"YAPP dn", 17},
-    {"File up", 18}, {"File dn", 19}, {"Rejects", 20}, {"Origins", 21},
+    {"Msg in", 0},
+    {"Msg out", 1},
+    {"Fwd", 2},
+    {"YAPP up", HistoryCounterMeasure(LedgerYappUploads)},
+    {"YAPP dn", HistoryCounterMeasure(LedgerYappDownloads)},
+    {"File up", HistoryCounterMeasure(LedgerFileUploads)},
+    {"File dn", HistoryCounterMeasure(LedgerFileDownloads)},
+    {"Rejects", HistoryCounterMeasure(LedgerRejects)},
+    {"Origins", HistoryCounterMeasure(LedgerOriginations)},
 };
 constexpr std::uint8_t LabelCol = 3;
 // Each value stands right-aligned in its column, the last ending at column 78.

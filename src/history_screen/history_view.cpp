@@ -11,8 +11,8 @@ HistoryViewRecord HistoryView;
 
 namespace {
 
-constexpr std::string_view DerivedNames[4] = {"Messages in", "Messages out", "Messages forwarded",
-                                              "All messages"};
+constexpr std::string_view DerivedNames[HistoryFirstCounterMeasure] = {
+    "Messages in", "Messages out", "Messages forwarded", "All messages"};
 
 // PC key codes.
 constexpr std::uint8_t KeyTab = 9;
@@ -88,8 +88,8 @@ void ShowEmptyNotice(const LedgerSummary& summary) {
 }  // namespace
 
 std::string_view HistoryMeasureName(std::size_t measure) {
-  if (measure < 4) return DerivedNames[measure];
-  return LedgerCounterNames[measure - 4];
+  if (measure < HistoryFirstCounterMeasure) return DerivedNames[measure];
+  return LedgerCounterNames[measure - HistoryFirstCounterMeasure];
 }
 
 std::uint64_t HistoryMeasureValue(std::size_t measure, const LedgerCounts& counts) {
@@ -103,7 +103,7 @@ std::uint64_t HistoryMeasureValue(std::size_t measure, const LedgerCounts& count
     case 3:
       return MessagesAll(counts);
     default:
-      return counts.Counters[measure - 4];
+      return counts.Counters[measure - HistoryFirstCounterMeasure];
   }
 }
 

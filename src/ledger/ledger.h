@@ -38,6 +38,31 @@ inline constexpr auto LedgerCounterNames = [] {
   return names;
 }();
 
+// The place of a counter in report order, found by its report name in the
+// tally's counter table; a name the table does not hold does not compile.
+consteval std::size_t LedgerCounter(std::string_view name) {
+  for (std::size_t i = 0; i < LedgerCounterCount; ++i)
+    if (TallyCounters[i].Name == name) return i;
+  throw "no counter of that name";
+}
+
+// The first of each message measure's four kinds (bulletins, personals,
+// traffic, others), which lie side by side in that order.
+constexpr std::size_t LedgerInFirst = LedgerCounter("In_Bulletins");
+constexpr std::size_t LedgerOutFirst = LedgerCounter("Out_Bulletins");
+constexpr std::size_t LedgerForwardedFirst = LedgerCounter("FWD_Bulletins");
+static_assert(LedgerCounter("In_Others") == LedgerInFirst + 3 &&
+                  LedgerCounter("Out_Others") == LedgerOutFirst + 3 &&
+                  LedgerCounter("FWD_Others") == LedgerForwardedFirst + 3,
+              "each message measure's four kinds lie side by side");
+
+constexpr std::size_t LedgerYappUploads = LedgerCounter("Yapp_uploads");
+constexpr std::size_t LedgerYappDownloads = LedgerCounter("Yapp_downloads");
+constexpr std::size_t LedgerFileUploads = LedgerCounter("File_uploads");
+constexpr std::size_t LedgerFileDownloads = LedgerCounter("File_downloads");
+constexpr std::size_t LedgerRejects = LedgerCounter("Reject_Count");
+constexpr std::size_t LedgerOriginations = LedgerCounter("Orig_Count");
+
 // The first skipped lines are kept with their reasons; the rest are counted.
 constexpr std::size_t LedgerSkipsKept = 1000;
 
@@ -51,6 +76,13 @@ struct LedgerCounts {
   std::uint64_t Records = 0;                        // records summed
   std::uint64_t Counters[LedgerCounterCount] = {};  // in report order
 };
+
+// One counter's value, for the tables of measures that hold functions.
+template <std::size_t Counter>
+std::uint64_t LedgerCounterValue(const LedgerCounts& counts) {
+  static_assert(Counter < LedgerCounterCount);
+  return counts.Counters[Counter];
+}
 
 // The derived measures: each the sum of its four kinds (bulletins,
 // personals, traffic, others), and the three together.
@@ -111,6 +143,12 @@ void SummariseLedgerBytes(std::string_view name, std::string_view bytes, bool on
 
 // The counts of one year of a call, or nullptr when it has no records.
 const LedgerYear* FindLedgerYear(const LedgerCall& call, std::uint16_t year);
+
+// A bar of value against the largest value of its chart, in units of which
+// full make the largest bar: rounded to the nearest unit, but at least 1 for
+// any value above 0, so that a quiet month beside a huge one still shows that
+// it had traffic; 0 for 0, full for largest (or more).
+unsigned ProportionalHeight(std::uint64_t value, std::uint64_t largest, unsigned full);
 
 // "Jan" to "Dec" for 1 to 12.
 std::string_view MonthName(unsigned month);

@@ -3,8 +3,11 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 
 #include "platform/locale_text.h"
 #include "platform/machine.h"
@@ -103,21 +106,16 @@ void HostNotice(std::string_view line) {
   Host().Notice(line);
 }
 
-std::string EscapeControlBytes(std::string_view text) {
-  static const char hex[] = "0123456789abcdef";
-  std::string escaped;
-  escaped.reserve(text.size());
-  for (char c : text) {
-    auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte >= 0x7F) {
-      escaped += "\\x";
-      escaped += hex[byte >> 4];
-      escaped += hex[byte & 15];
-    } else {
-      escaped += c;
-    }
-  }
-  return escaped;
+int WriteStandardOutput(std::string_view text) {
+  errno = 0;
+  const std::size_t written = std::fwrite(text.data(), 1, text.size(), stdout);
+  if (written == text.size() && std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
+  return errno != 0 ? errno : EIO;
+}
+
+void ComplainOfWriteError(int error) {
+  const std::string line = std::string("karvello: write error: ") + std::strerror(error) + "\n";
+  std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
 bool HostKeyWaiting() {

@@ -75,9 +75,13 @@ bool HostCatchingUp();      // the held drawing is being done: no frame now
 // error, escaped for the locale (EscapeForLocale). Terminal: nothing, the screen shows it.
 void HostNotice(std::string_view line);
 
-// The text with every byte below 20h and from 7Fh up written as \xHH, so
-// that no byte of a log line reaches a terminal raw.
-std::string EscapeControlBytes(std::string_view text);
+// Writes text to standard output and flushes it: 0, or the reason it was
+// not written (a full disk, a closed pipe), so that a lost line is never a
+// success.
+int WriteStandardOutput(std::string_view text);
+
+// The line on standard error for such a failure: "karvello: write error: ...".
+void ComplainOfWriteError(int error);
 
 // Services for the console.
 bool HostKeyWaiting();

@@ -2,14 +2,31 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 
 #include "platform/locale_text.h"
+#include "platform/run_end.h"
 
 namespace {
 
 bool QuestionLineOpen;  // a question stands on standard error without its answer's line end
+
+constexpr int EndOfInput = -1;
+
+// One byte of standard input, or EndOfInput. Read a byte at a time, past no
+// line end: the input may go on as a list or a log file (/dev/stdin) once
+// the answers are read, and a buffer would have taken its start.
+int NextInputByte() {
+  for (;;) {
+    unsigned char byte;
+    const ssize_t got = ::read(STDIN_FILENO, &byte, 1);
+    if (got == 1) return byte;
+    if (got == 0 || errno != EINTR) return EndOfInput;
+    EndRunOnPendingSignal();
+  }
+}
 
 }  // namespace
 
@@ -34,15 +51,15 @@ void PlainShowQuestion(std::string_view question) {
 
 AnswerSource PlainTakeAnswerLine(FixedText<255>& answer) {
   answer.Assign("");
-  int c = std::getchar();
-  if (c == EOF && QuestionLineOpen) std::fputc('\n', stderr);
+  int c = NextInputByte();
+  if (c == EndOfInput && QuestionLineOpen) std::fputc('\n', stderr);
   QuestionLineOpen = false;
-  if (c == EOF) return AnswerSource::Exhausted;
+  if (c == EndOfInput) return AnswerSource::Exhausted;
   // A line ends at LF; a CR right before it belongs to the line end. What
   // does not fit the answer is read and dropped, so the next answer starts
   // on the next line.
   bool pendingReturn = false;
-  for (; c != EOF && c != '\n'; c = std::getchar()) {
+  for (; c != EndOfInput && c != '\n'; c = NextInputByte()) {
     if (pendingReturn) answer.Append("\r");
     pendingReturn = c == '\r';
     if (!pendingReturn) {
@@ -50,7 +67,7 @@ AnswerSource PlainTakeAnswerLine(FixedText<255>& answer) {
       answer.Append(std::string_view(&byte, 1));
     }
   }
-  if (pendingReturn && c == EOF) answer.Append("\r");
+  if (pendingReturn && c == EndOfInput) answer.Append("\r");
   return AnswerSource::Line;
 }
 

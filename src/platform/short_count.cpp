@@ -20,3 +20,7 @@ FixedText<24> FitCount(std::uint64_t count, std::size_t width) {
   }
   return text;
 }
+
+std::string DecimalText(std::uint64_t count) {
+  return std::to_string(count);
+}

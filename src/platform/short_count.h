@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/fixed_text.h"
 
@@ -17,3 +18,6 @@ FixedText<ShortCountWidth> ShortCount(std::uint64_t count);
 // fits, else in whole thousands ("12345k" in six), millions, and so on up
 // to "E"; a width of 5 and more holds every 64-bit count.
 FixedText<24> FitCount(std::uint64_t count, std::size_t width);
+
+// The count whole, in decimal, as running text and totals give it.
+std::string DecimalText(std::uint64_t count);

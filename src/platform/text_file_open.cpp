@@ -107,9 +107,9 @@ int CutEndMark(int fd, TextFileTail& tail) {
 
 // Where the file system has no such locks, the append goes on unlocked:
 // it still lands at the end, only the look at the end may be out of date.
+// The wait for another writer's lock ends the run when Ctrl-C comes.
 void LockForAppend(int fd) {
-  while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
-  }
+  while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) EndRunOnPendingSignal();
 }
 
 void CloseWithError(TextFile& file, int error) {

@@ -43,6 +43,15 @@ char32_t Utf8CharacterAt(std::string_view text, std::size_t at, std::size_t leng
   return character;
 }
 
+bool IsValidUtf8(std::string_view text) {
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t length = Utf8SequenceAt(text, at);
+    if (length == 0) return false;
+    at += length;
+  }
+  return true;
+}
+
 std::size_t BytesOfFirstCharacters(std::string_view text, std::size_t count) {
   std::size_t at = 0;
   for (; count > 0 && at < text.size(); --count) {
@@ -70,20 +79,31 @@ std::size_t BytesOfLastCharacter(std::string_view text) {
   return text.empty() ? 0 : 1;
 }
 
-void AppendUtf8(char32_t character, std::string& out) {
+std::size_t EncodeUtf8(char32_t character, char (&bytes)[4]) {
+  const auto byte = [](char32_t bits) { return static_cast<char>(bits); };
   if (character < 0x80) {
-    out += static_cast<char>(character);
-  } else if (character < 0x800) {
-    out += static_cast<char>(0xC0 | character >> 6);
-    out += static_cast<char>(0x80 | (character & 0x3F));
-  } else if (character < 0x10000) {
-    out += static_cast<char>(0xE0 | character >> 12);
-    out += static_cast<char>(0x80 | (character >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (character & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | character >> 18);
-    out += static_cast<char>(0x80 | (character >> 12 & 0x3F));
-    out += static_cast<char>(0x80 | (character >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (character & 0x3F));
+    bytes[0] = byte(character);
+    return 1;
   }
+  if (character < 0x800) {
+    bytes[0] = byte(0xC0 | character >> 6);
+    bytes[1] = byte(0x80 | (character & 0x3F));
+    return 2;
+  }
+  if (character < 0x10000) {
+    bytes[0] = byte(0xE0 | character >> 12);
+    bytes[1] = byte(0x80 | (character >> 6 & 0x3F));
+    bytes[2] = byte(0x80 | (character & 0x3F));
+    return 3;
+  }
+  bytes[0] = byte(0xF0 | character >> 18);
+  bytes[1] = byte(0x80 | (character >> 12 & 0x3F));
+  bytes[2] = byte(0x80 | (character >> 6 & 0x3F));
+  bytes[3] = byte(0x80 | (character & 0x3F));
+  return 4;
+}
+
+void AppendUtf8(char32_t character, std::string& out) {
+  char bytes[4];
+  out.append(bytes, EncodeUtf8(character, bytes));
 }

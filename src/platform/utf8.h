@@ -15,6 +15,9 @@ std::size_t Utf8SequenceAt(std::string_view text, std::size_t at);
 // The character of the valid sequence at text[at], whose length is length.
 char32_t Utf8CharacterAt(std::string_view text, std::size_t at, std::size_t length);
 
+// Whether the whole text is valid UTF-8 (an empty text is).
+bool IsValidUtf8(std::string_view text);
+
 // The bytes of the first count characters of text: a cut there never splits one.
 std::size_t BytesOfFirstCharacters(std::string_view text, std::size_t count);
 
@@ -23,6 +26,9 @@ std::size_t CharacterCount(std::string_view text);
 
 // The bytes of the last character of text (0 for an empty text).
 std::size_t BytesOfLastCharacter(std::string_view text);
+
+// The UTF-8 form of a character (below U+110000) in bytes; returns its length, 1 to 4.
+std::size_t EncodeUtf8(char32_t character, char (&bytes)[4]);
 
 // Appends the UTF-8 form of a character.
 void AppendUtf8(char32_t character, std::string& out);

@@ -59,7 +59,8 @@ std::size_t WriteCounterAt(std::uint8_t row, std::uint8_t col, TallyCount value)
 }
 
 // The counters as the banner shows them since the last DrawLabels. Nothing
-// but ShowTally writes into the banner between two DrawLabels, and counters
+// but DrawBanner (for ShowTally, and for DrawHeldLines with the tally of the
+// last line held) writes into the banner between two DrawLabels, and counters
 // only grow, so a counter that has not changed is still on the screen as it
 // was: only the ones that changed are written again.
 struct ShownCountersRecord {

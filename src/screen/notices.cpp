@@ -17,7 +17,10 @@ constexpr char Bell = 7;
 
 // Rings, then writes the text on the notice's last interior line, so that what
 // stays visible is the text's last wrapped part. A name is shown by its
-// characters (ConsoleWriteName); a log line by the glyphs of its bytes.
+// characters (ConsoleWriteName); a log line as the console writes any text:
+// each byte by its glyph, except that BEL rings, BS steps back, CR returns to
+// the line's start and LF starts a new line (a log line holds no CR or LF,
+// which end it, but may hold BEL and BS).
 void RingAndWrite(std::string_view text, std::string_view tail, bool textIsName = false) {
   ConsoleWriteChar(Bell);
   ConsoleNewLine();

@@ -68,6 +68,23 @@ TEST(PlainHost, NoticesGoToStandardErrorEscapedForTheLocale) {
        "csi \xc2\x9b"
        "31m nbsp \xc2\xa0",
        "csi \\xc2\\x9b31m nbsp \xc2\xa0"},
+      // Characters that hide or turn round what follows: their bytes escaped,
+      // the neighbours of each range and '\\' of DOS paths as they are.
+      {"C.UTF-8",
+       "RLO \xe2\x80\xae"
+       "GOL.LST ZWSP \xe2\x80\x8b LRM \xe2\x80\x8f LRE \xe2\x80\xaa",
+       "RLO \\xe2\\x80\\xaeGOL.LST ZWSP \\xe2\\x80\\x8b LRM \\xe2\\x80\\x8f LRE "
+       "\\xe2\\x80\\xaa"},
+      {"C.UTF-8",
+       "LS \xe2\x80\xa8 PS \xe2\x80\xa9 WJ \xe2\x81\xa0 \xe2\x81\xa4 LRI \xe2\x81\xa6 PDI "
+       "\xe2\x81\xa9 BOM \xef\xbb\xbf",
+       "LS \\xe2\\x80\\xa8 PS \\xe2\\x80\\xa9 WJ \\xe2\\x81\\xa0 \\xe2\\x81\\xa4 LRI "
+       "\\xe2\\x81\\xa6 PDI \\xe2\\x81\\xa9 BOM \\xef\\xbb\\xbf"},
+      {"C.UTF-8",
+       "C:\\BBS\\ \xe2\x80\x8a \xe2\x80\x90 \xe2\x80\xa7 \xe2\x80\xaf \xe2\x81\xa5 \xe2\x81\xaa "
+       "\xef\xbb\xbe",
+       "C:\\BBS\\ \xe2\x80\x8a \xe2\x80\x90 \xe2\x80\xa7 \xe2\x80\xaf \xe2\x81\xa5 \xe2\x81\xaa "
+       "\xef\xbb\xbe"},
   };
   for (const Case& c : cases) {
     const WithLocale locale(c.Locale);

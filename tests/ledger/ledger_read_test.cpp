@@ -233,6 +233,15 @@ TEST(LedgerReader, TextsAreUtf8OrReadAsCp437) {
       {"\xC0\x80", "\xE2\x94\x94\xC3\x87"},              // an overlong NUL is no UTF-8
       {"\xED\xA0\x80", "\xCF\x86\xC3\xA1\xC3\x87"},      // nor is a surrogate
       {std::string(100, '\xB0'), ""},                    // cut whole: 26 shade glyphs of 3 bytes
+      // The cut ends at the first glyph that does not fit: no later, shorter
+      // one takes its place (78 A, a line of 3 bytes, B is no call of 79).
+      {std::string(78, 'A') + "\xC4"
+                              "B",
+       std::string(78, 'A')},
+      {std::string(77, 'A') + "\xC4"
+                              "B",
+       std::string(77, 'A') + "\xE2\x94\x80"},
+      {std::string(79, 'A') + "\xC4", std::string(79, 'A')},
   };
   std::string shades;
   for (int i = 0; i < 26; ++i) shades += "\xE2\x96\x91";

@@ -158,6 +158,10 @@ TEST(CommandLine, BadArgumentsAreNamedBeforeTheUsageAndNothingRuns) {
       {"--version=2", "'--version=2' takes no value"},
       {"--help=me", "'--help=me' takes no value"},
       {"-t \"$(printf '\\033[2J')\"", "--type: '\\x1b[2J'"},
+      {"-c \"$(printf 'N0\\rCALL')\" -t 1 W0RLI.LOG", "--call: 'N0\\x0dCALL' holds a line break"},
+      {"--call=\"$(printf 'N0CALL\\n.')\" -t 1 -l w0rli.lst", "--call: 'N0CALL\\x0a.'"},
+      {"-c N0CALL -t 5 -y \"$(printf '19\\n91')\" MBL512.LOG", "--year: '19\\x0a91'"},
+      {"-c N0CALL -t 1 -y \"$(printf '\\r')\" W0RLI.LOG", "--year: '\\x0d'"},
   };
   for (const Case& c : cases) {
     const ExampleDir dir;
@@ -215,6 +219,31 @@ TEST(CommandLine, NamesTooLongForTheirTextAreRefusedNeverCut) {
   EXPECT_EQ(fitting.Status, 0) << fitting.Stderr;
   EXPECT_NE(ReadBytes(dir.File("K1ABC.VXR")).find("\"K1ABC\",\"W0RLI.LOG\",\"W0RLI\",1991,12,"),
             std::string::npos);
+}
+
+// A record keeps its log's name on its one line: a name with a line break in
+// it is refused as one of no file is, even where such a file exists, and the
+// other logs are read.
+TEST(CommandLine, ALogNameWithALineBreakIsNeverRecorded) {
+  const ExampleDir dir;
+  for (const char* name : {"W0RLI.LOG\n", "W0\rRLI.LOG"}) {
+    WriteBytes(dir.File(name), ReadBytes(dir.File("W0RLI.LOG")));
+  }
+  const ProgramRun run = RunProgram(dir.Path, "",
+                                    "-c N0CALL -t 1 " + ShellQuote("W0RLI.LOG\n") + " " +
+                                        ShellQuote("W0\rRLI.LOG") + " W0RLI.LOG");
+  EXPECT_EQ(run.Status, 0) << run.Stderr;
+  EXPECT_NE(run.Stderr.find("W0RLI.LOG\\x0a DOES NOT EXIST\n"), std::string::npos) << run.Stderr;
+  EXPECT_NE(run.Stderr.find("W0\\x0dRLI.LOG DOES NOT EXIST\n"), std::string::npos) << run.Stderr;
+  const std::string report = ReadBytes(dir.File("N0CALL.VXR"));
+  std::size_t lines = 0;
+  for (std::size_t at = report.find("\r\n"); at != std::string::npos;
+       at = report.find("\r\n", at + 2))
+    ++lines;
+  EXPECT_EQ(lines, 3u) << report;  // the header and the two months of the one log read
+  EXPECT_EQ(report.find_first_of("\r\n"), report.find("\r\n"));
+  EXPECT_EQ(report.find("W0RLI.LOG\n"), std::string::npos);
+  EXPECT_EQ(report.find("W0\r"), std::string::npos);
 }
 
 TEST(CommandLine, AnEmptyListNameIsAMissingList) {

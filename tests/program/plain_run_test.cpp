@@ -131,6 +131,41 @@ TEST(PlainRun, ArgumentsAskOnlyForHelpOrVersion) {
   EXPECT_NE(bad.Stderr.find("usage: karvello"), std::string::npos);
 }
 
+// The list may follow the answers on the same pipe: reading an answer takes
+// nothing of what comes after its line.
+TEST(PlainRun, AListReadFromStandardInputAfterTheAnswers) {
+  const ExampleDir dir;
+  WriteBytes(dir.Path + "/piped", "N0CALL\n1\n/dev/stdin\nW0RLI.LOG\r\nNONE.LOG\n");
+  const std::string status = CommandOutput("cd " + ShellQuote(dir.Path) + " && cat piped | " +
+                                           ShellQuote(KARVELLO_BINARY) + " 2>err; echo $?");
+  EXPECT_EQ(status, "0\n");
+  EXPECT_EQ(ReadBytes(dir.Path + "/N0CALL.VXR"), Header + W0rliDecember + W0rliJanuary);
+  EXPECT_NE(ReadBytes(dir.Path + "/err").find("\nNONE.LOG DOES NOT EXIST\n"), std::string::npos);
+}
+
+// A lone CR in a piped call or year would split every record it went into.
+TEST(PlainRun, ACallOrYearWithALineBreakEndsTheRunBeforeAnyRecord) {
+  struct Case {
+    const char* Input;
+    const char* Told;
+  };
+  const Case cases[] = {
+      {"N0\rCALL\n1\nw0rli.lst\n", "karvello: the call 'N0\\x0dCALL' holds a line break"},
+      {"N0CALL\r\r\n1\nw0rli.lst\n", "karvello: the call 'N0CALL\\x0d' holds a line break"},
+      {"N0CALL\n5\n19\r91\nw0rli.lst\n", "karvello: the year '19\\x0d91' holds a line break"},
+      {"N0CALL\n2\n\r1991\nauto.lst\n", "karvello: the year '\\x0d1991' holds a line break"},
+  };
+  for (const Case& c : cases) {
+    const ExampleDir dir;
+    const ProgramRun run = RunProgram(dir.Path, c.Input);
+    EXPECT_EQ(run.Status, 2) << c.Told;
+    EXPECT_EQ(run.Stderr.rfind(c.Told, 0), 0u) << run.Stderr;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path)) {
+      EXPECT_NE(entry.path().extension(), ".VXR") << entry.path();
+    }
+  }
+}
+
 TEST(PlainRun, EndOfInputWhileAskingEndsWithStatus2) {
   const TempDir dir;
   const ProgramRun run = RunProgram(dir.Path, "N0CALL\n4\n");

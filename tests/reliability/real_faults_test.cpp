@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -205,6 +206,35 @@ TEST(RealFaults, ListThatIsADirectoryIsTheMissingList) {
   EXPECT_EQ(run.ShellStatus(), 0);
   EXPECT_EQ(run.Stderr, "List DOES NOT EXIST\n");
   EXPECT_FALSE(PathExists(dir.File("N0CALL.VXR")));
+}
+
+// Memory that runs out is told in one line and status 1, not an abort. The
+// address-space limit lets karvello start but not hold the summary of a
+// ledger of many calls; where even the start does not fit (a sanitizer's
+// reserved memory), there is nothing to test.
+TEST(RealFaults, MemoryThatRunsOutEndsTheRunWithOneLineAndStatus1) {
+  if (std::system("command -v prlimit >/dev/null") != 0) GTEST_SKIP() << "prlimit is not installed";
+  TempDir dir;
+  const std::string limited = "exec prlimit --as=24000000 \"$0\" \"$@\"";
+  LaunchOptions version = InDir(dir.Path, "");
+  version.Command = {"/bin/sh", "-c", limited, KARVELLO_BINARY, "--version"};
+  if (RunPlain(version).ShellStatus() != 0) GTEST_SKIP() << "karvello does not start in 24 MB";
+  std::string ledger =
+      "\"BBS_Call\",\"LOG FILE\", \"BBS_Type\",\"Year\", \"Month\", \"In_Bulletins\", "
+      "\"In_Personals\", \"In_Traffic\", \"In_Others\",\"Out_Bulletins\", \"Out_Personals\", "
+      "\"Out_Traffic\", \"Out_Others\", \"FWD_Bulletins\", \"FWD_Personals\", \"FWD_Traffic\", "
+      "\"FWD_Others\", \"Yapp_uploads\", \"Yapp_downloads\", \"File_uploads\", "
+      "\"File_downloads\", \"Reject_Count\", \"Orig_Count\"\r\n";
+  for (int i = 0; i < 40000; ++i) {
+    ledger += "\"C" + std::to_string(i) +
+              "\",\"X.LOG\",\"W0RLI\",1991,12,1,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0\r\n";
+  }
+  WriteBytes(dir.File("MANY.VXR"), ledger);
+  LaunchOptions history = InDir(dir.Path, "");
+  history.Command = {"/bin/sh", "-c", limited, KARVELLO_BINARY, "history", "--csv", "MANY.VXR"};
+  Finished run = RunPlain(history);
+  EXPECT_EQ(run.ShellStatus(), 1);
+  EXPECT_EQ(run.Stderr, "karvello: std::bad_alloc\n");
 }
 
 // ---- On the terminal -------------------------------------------------------

@@ -2,8 +2,10 @@
 // terminal in tmux: the exit status is 128 + the signal, the terminal comes
 // back as the shell had it, and the report holds only whole records, none
 // lost before the last one.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -117,6 +119,32 @@ TEST_P(TerminalBlockingLog, OneCtrlCEndsTheRun) {
   ExpectTerminalSane(run);
   const std::string report = ReadBytes(run.Work + "N0CALL.VXR");
   EXPECT_EQ(report.substr(report.find("\r\n") + 2), GoodRecord);
+}
+
+// Another writer holds the report's lock: the append waits for it, and one
+// Ctrl-C ends that wait too, the report as the other writer left it.
+TEST(TerminalReportLock, OneCtrlCEndsTheWaitForTheLock) {
+  if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  TerminalRun run;
+  ASSERT_TRUE(StartTerminalRun(run));
+  WriteBytes(run.Work + "good.log", "M9112010802SA WB0TAX ALL@USA\r\n");
+  WriteBytes(run.Work + "logs.lst", "good.log\r\n");
+  const std::string report = run.Work + "N0CALL.VXR";
+  const int held = open(report.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  ASSERT_TRUE(AnswerOnTerminal(run, "N0CALL", "1", "logs.lst"));
+  const pid_t pid = KarvelloPid(run);
+  ASSERT_GT(pid, 0);
+  const std::string wchan = "/proc/" + std::to_string(pid) + "/wchan";
+  EXPECT_TRUE(WaitUntil([&] { return ReadBytes(wchan).find("lock") != std::string::npos; }))
+      << ReadBytes(wchan);
+  Tmux(run.Pane, "send-keys -t probe C-c");
+  EXPECT_EQ(WaitForTerminalExit(run, 5000), 128 + SIGINT);
+  ExpectTerminalSane(run);
+  EXPECT_EQ(ReadBytes(report), "");
+  close(held);
+  StopPane(run.Pane);
 }
 
 INSTANTIATE_TEST_SUITE_P(Logs, TerminalBlockingLog, ::testing::ValuesIn(BlockingLogs),

@@ -20,6 +20,7 @@
 
 #include "platform/console.h"
 #include "platform/host.h"
+#include "platform/locale_text.h"
 #include "platform/machine.h"
 #include "platform/run_end.h"
 #include "video/video.h"
@@ -106,7 +107,7 @@ int main(int argc, char** argv) {
   } else if (mode == "lines") {
     for (FixedText<255> answer;;) {
       ConsoleReadLine(answer);
-      std::printf("[%s]\n", EscapeControlBytes(answer.View()).c_str());
+      std::printf("[%s]\n", EscapeForLocale(answer.View()).c_str());
       std::fflush(stdout);
     }
   } else if (mode == "numbers") {
