@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <getopt.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -56,17 +57,36 @@ int UsageError(const std::string& problem) {
 
 int WriteOutput(std::string_view text);
 
+const option Options[] = {
+    {"once", no_argument, nullptr, 'o'},
+    {"csv", no_argument, nullptr, 'c'},
+    {"json", no_argument, nullptr, 'j'},
+    {"text", no_argument, nullptr, 't'},
+    {"html", required_argument, nullptr, 'H'},
+    {"help", no_argument, nullptr, 'h'},
+    {nullptr, 0, nullptr, 0},
+};
+
+// The option getopt_long just refused. A long one is the word optind passed
+// ("--bogus", or "--once=1", for which optopt holds the option's own letter);
+// a short one is only in optopt: inside a group such as "-ox" optind still
+// points at the group, so the word before it is some earlier word.
+std::string RefusedOption(char** argv) {
+  const char* word = argv[optind - 1];
+  if (std::strncmp(word, "--", 2) == 0) {
+    if (optopt == 0) return word;
+    const char* value = std::strchr(word, '=');
+    if (value != nullptr)
+      for (const option* known = Options; known->name != nullptr; ++known)
+        if (known->val == optopt &&
+            std::strncmp(known->name, word + 2, static_cast<std::size_t>(value - word - 2)) == 0)
+          return word;
+  }
+  return std::string("-") + static_cast<char>(optopt);
+}
+
 // Parses into arguments; returns -1 when the command may go on, else its status.
 int ParseHistoryArguments(int argc, char** argv, HistoryArguments& arguments) {
-  static const option Options[] = {
-      {"once", no_argument, nullptr, 'o'},
-      {"csv", no_argument, nullptr, 'c'},
-      {"json", no_argument, nullptr, 'j'},
-      {"text", no_argument, nullptr, 't'},
-      {"html", required_argument, nullptr, 'H'},
-      {"help", no_argument, nullptr, 'h'},
-      {nullptr, 0, nullptr, 0},
-  };
   optind = 1;
   opterr = 0;
   for (;;) {
@@ -99,7 +119,7 @@ int ParseHistoryArguments(int argc, char** argv, HistoryArguments& arguments) {
       case ':':
         return UsageError("history: " + std::string(argv[optind - 1]) + " needs a file name");
       default:
-        return UsageError("history: unknown option " + std::string(argv[optind - 1]));
+        return UsageError("history: unknown option " + RefusedOption(argv));
     }
     if (arguments.Format != HistoryFormat::Unset && arguments.Format != format)
       return UsageError("history: --csv, --json, --text and --html exclude each other");
@@ -127,8 +147,11 @@ int FindLedger(std::string& ledger) {
     return error;
   }
   std::vector<std::string> found;
+  // Only a file, or a link to one, is a ledger: a folder named OLD.VXR is not.
+  struct stat info;
   while (dirent* entry = readdir(directory))
-    if (EndsInVxr(entry->d_name)) found.push_back(entry->d_name);
+    if (EndsInVxr(entry->d_name) && ::stat(entry->d_name, &info) == 0 && S_ISREG(info.st_mode))
+      found.push_back(entry->d_name);
   closedir(directory);
   std::sort(found.begin(), found.end());
   if (found.size() == 1) {

@@ -27,11 +27,15 @@ constexpr std::size_t HistoryCounterMeasure(std::size_t counter) {
 std::string_view HistoryMeasureName(std::size_t measure);
 std::uint64_t HistoryMeasureValue(std::size_t measure, const LedgerCounts& counts);
 
+// The Year of a view whose call has no dated records: year 0000 is a year
+// like any other, so "none" lies outside 0 to 9999.
+constexpr std::uint16_t NoYearShown = 0xFFFF;
+
 // What the screen shows now.
 struct HistoryViewRecord {
   const LedgerSummary* Summary;  // the ledger shown
   std::size_t Call;              // index into Summary->Calls
-  std::uint16_t Year;            // the year shown; 0 when the call has no dated records
+  std::uint16_t Year;            // the year shown; NoYearShown when the call has no dated records
   std::size_t Measure;           // the chart's measure, below HistoryMeasureCount
   bool Logarithmic;              // the chart's scale
 };

@@ -35,7 +35,7 @@ bool HasDatedRecords(const LedgerSummary& summary) {
 
 // The call's newest year, or the year shown when the call has it too.
 std::uint16_t YearForCall(const LedgerCall& call, std::uint16_t wanted) {
-  if (call.Years.empty()) return 0;
+  if (call.Years.empty()) return NoYearShown;
   if (FindLedgerYear(call, wanted)) return wanted;
   return call.Years.back().Year;
 }
@@ -112,11 +112,13 @@ const LedgerCall& ShownCall() {
 }
 
 const LedgerYear* ShownYear() {
-  return HistoryView.Year ? FindLedgerYear(ShownCall(), HistoryView.Year) : nullptr;
+  return HistoryView.Year != NoYearShown ? FindLedgerYear(ShownCall(), HistoryView.Year) : nullptr;
 }
 
 const LedgerYear* PreviousYear() {
-  return HistoryView.Year > 0 ? FindLedgerYear(ShownCall(), HistoryView.Year - 1) : nullptr;
+  return HistoryView.Year != NoYearShown && HistoryView.Year > 0
+             ? FindLedgerYear(ShownCall(), static_cast<std::uint16_t>(HistoryView.Year - 1))
+             : nullptr;
 }
 
 void ShownMonths(const LedgerCounts* (&months)[12]) {
@@ -127,7 +129,7 @@ void ShownMonths(const LedgerCounts* (&months)[12]) {
 }
 
 bool OpenHistoryScreen(const LedgerSummary& summary) {
-  HistoryView = HistoryViewRecord{&summary, 0, 0, 0, false};
+  HistoryView = HistoryViewRecord{&summary, 0, NoYearShown, 0, false};
   InitWindows(HistoryText, true);
   HideCursor();
   SetWindowModes(0);

@@ -3,8 +3,9 @@
 // could not be read. The outputs (CSV, JSON, the bulletin, the history screen,
 // the HTML page) are all built on this one summary.
 //
-// Reading rules: a line ends at CR LF, LF or CR; a Ctrl-Z ends the text; a
-// UTF-8 byte order mark at the start is skipped. Blank lines and the report's
+// Reading rules: a line ends at CR LF, LF or CR; a Ctrl-Z with no line end
+// after it ends the text (one with a line end after it is a byte of its
+// line); a UTF-8 byte order mark at the start is skipped. Blank lines and the report's
 // header line (wherever it stands) are passed over. A record is 23 CSV fields
 // (a field may be quoted, "" inside quotes is one quote), the last 18 whole
 // decimal numbers below 2^64; any other line is skipped and kept with its
@@ -129,14 +130,16 @@ struct LedgerSummary {
 // Reads the ledger file name and fills summary (emptied first). With once, a
 // repeated record line is summed only the first time. Returns 0, or the
 // operating system's error number when the file cannot be read (the summary
-// then holds what was read before), ENAMETOOLONG for a name of more than 255
-// bytes.
+// then holds what was read before). The file is opened by its whole name;
+// only the summary's Name is cut, at a character's start.
 int SummariseLedger(std::string_view name, bool once, LedgerSummary& summary);
 
 // The same for a ledger already in memory: bytes are the file's contents,
-// name is what the summary calls it.
+// name is what the summary calls it. The bytes go to the reader in chunks of
+// chunkSize (0: all at once), as a file's reads would bring them; any size
+// gives the same summary.
 void SummariseLedgerBytes(std::string_view name, std::string_view bytes, bool once,
-                          LedgerSummary& summary);
+                          LedgerSummary& summary, std::size_t chunkSize = 0);
 
 // The counts of one year of a call, or nullptr when it has no records.
 const LedgerYear* FindLedgerYear(const LedgerCall& call, std::uint16_t year);

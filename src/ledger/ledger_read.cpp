@@ -1,22 +1,25 @@
 // The ledger's reader: every line is passed over, skipped with a reason, or
 // summed into the slot of its call and month. Nothing of a line is kept but
 // its fingerprint, for the repeat check.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <unordered_map>
 
 #include "ledger/ledger.h"
 #include "ledger/ledger_fields.h"
+#include "ledger/ledger_lines.h"
 #include "ledger/ledger_text.h"
-#include "platform/text_file.h"
 #include "report/report.h"
 
 namespace {
 
-constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::size_t FirstCounterField = 5;
 constexpr std::uint64_t UndatedKey = (1u << 20) - 1;
 
@@ -237,18 +240,17 @@ bool ReadRecordSlowly(LedgerReading& reading, std::string_view line, LedgerField
   return true;
 }
 
-void AddLedgerLine(LedgerReading& reading, std::string_view line) {
+void AddLedgerLine(void* context, std::string_view line, bool tooLong) {
+  LedgerReading& reading = *static_cast<LedgerReading*>(context);
   LedgerSummary& summary = reading.Summary;
-  // The limit is tested first: a line cut by the file read may have held more.
-  if (line.size() > LedgerLineLimit) {
-    ++summary.Lines;
+  ++summary.Lines;
+  if (tooLong) {
     FixedText<80> reason("longer than ");
     AppendNumber(reason, LedgerLineLimit);
     reason.Append(" bytes");
     Skip(reading, reason);
     return;
   }
-  if (++summary.Lines == 1 && line.starts_with(ByteOrderMark)) line.remove_prefix(3);
   if (IsBlank(line) || line == ReportHeaderLine) {
     ++summary.PassedOver;
     return;
@@ -311,48 +313,47 @@ void FinishSummary(LedgerSummary& summary) {
   }
 }
 
+int ReadLedgerFile(int fd, LedgerLines& lines) {
+  constexpr std::size_t ChunkSize = 64 * 1024;
+  auto chunk = std::make_unique_for_overwrite<char[]>(ChunkSize);
+  for (;;) {
+    ssize_t got = ::read(fd, chunk.get(), ChunkSize);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return errno;
+    if (got == 0) return 0;
+    FeedLedgerLines(lines, std::string_view(chunk.get(), static_cast<std::size_t>(got)));
+  }
+}
+
 }  // namespace
 
 int SummariseLedger(std::string_view name, bool once, LedgerSummary& summary) {
-  // A name is refused whole, never cut: a cut one could name another file.
-  if (name.size() > 255) {
-    StartSummary(summary, "", once);
-    return ENAMETOOLONG;
-  }
+  // The summary's name may be cut for display; the file is opened by the
+  // whole name.
   StartSummary(summary, name, once);
-  TextFile file;
-  OpenTextFile(file, name);
-  if (file.Result != 0) return file.Result;
+  if (name.find('\0') != std::string_view::npos) return ENOENT;
+  const std::string path(name);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno;
   LedgerReading reading{summary};
-  // One byte more than a record may have tells a line that is too long.
-  std::string line(LedgerLineLimit + 1, '\0');
-  while (!TextFileAtEnd(file)) {
-    std::size_t length = ReadTextLineInto(file, line.data(), line.size());
-    if (file.Result != 0) break;
-    AddLedgerLine(reading, std::string_view(line.data(), length));
-  }
-  int result = file.Result;
-  CloseTextFile(file);
+  auto lines = std::make_unique<LedgerLines>();
+  StartLedgerLines(*lines, AddLedgerLine, &reading);
+  const int result = ReadLedgerFile(fd, *lines);
+  ::close(fd);
+  if (result == 0) EndLedgerLines(*lines);
   FinishSummary(summary);
   return result;
 }
 
 void SummariseLedgerBytes(std::string_view name, std::string_view bytes, bool once,
-                          LedgerSummary& summary) {
+                          LedgerSummary& summary, std::size_t chunkSize) {
   StartSummary(summary, name, once);
   LedgerReading reading{summary};
-  std::size_t at = 0;
-  while (at < bytes.size() && bytes[at] != CtrlZ) {
-    std::size_t stop = bytes.find_first_of(std::string_view("\r\n\x1A", 3), at);
-    if (stop == std::string_view::npos) stop = bytes.size();
-    std::string_view line = bytes.substr(at, stop - at);
-    at = stop;
-    if (at < bytes.size() && bytes[at] != CtrlZ) {
-      if (bytes[at] == '\r' && at + 1 < bytes.size() && bytes[at + 1] == '\n') ++at;
-      ++at;
-    }
-    // Like a file read, a line is taken only up to one byte past the limit.
-    AddLedgerLine(reading, line.substr(0, LedgerLineLimit + 1));
-  }
+  auto lines = std::make_unique<LedgerLines>();
+  StartLedgerLines(*lines, AddLedgerLine, &reading);
+  if (chunkSize == 0) chunkSize = bytes.size();
+  for (std::size_t at = 0; at < bytes.size(); at += chunkSize)
+    FeedLedgerLines(*lines, bytes.substr(at, chunkSize));
+  EndLedgerLines(*lines);
   FinishSummary(summary);
 }

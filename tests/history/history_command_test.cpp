@@ -2,6 +2,8 @@
 // a temporary directory, its CSV read back by Python's csv and sqlite3, its
 // JSON by Python's json; finding the ledger, options, errors and status.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -108,6 +110,11 @@ TEST_F(HistoryCommand, FindsTheOneLedgerOfTheDirectory) {
   EXPECT_EQ(none.Status, 2);
   EXPECT_EQ(none.Stderr, "karvello: history: no *.VXR ledger in the current directory; name one\n");
 
+  // Only files are ledgers: a folder, or a link to nothing, is passed by.
+  ASSERT_EQ(::mkdir(other.File("OLD.VXR").c_str(), 0700), 0);
+  ASSERT_EQ(::symlink("GONE.VXR", other.File("DANGLING.VXR").c_str()), 0);
+  EXPECT_EQ(RunProgram(other.Path, "", "history").Stderr,
+            "karvello: history: no *.VXR ledger in the current directory; name one\n");
   WriteBytes(other.File("w1aw.vxr"), Ledger);
   ProgramRun one = RunProgram(other.Path, "", "history --csv");
   EXPECT_EQ(one.Status, 0);
@@ -118,6 +125,34 @@ TEST_F(HistoryCommand, FindsTheOneLedgerOfTheDirectory) {
   EXPECT_EQ(two.Status, 2);
   EXPECT_EQ(two.Stderr,
             "karvello: history: more than one ledger here (N0CALL.VXR, w1aw.vxr); name one\n");
+
+  ::unlink(other.File("N0CALL.VXR").c_str());
+  ASSERT_EQ(::symlink("w1aw.vxr", other.File("LINK.VXR").c_str()), 0);
+  EXPECT_EQ(RunProgram(other.Path, "", "history").Stderr,
+            "karvello: history: more than one ledger here (LINK.VXR, w1aw.vxr); name one\n");
+}
+
+// A log named with a Ctrl-Z: the run writes its records whole, and the
+// history must read every one of them, those after it too.
+TEST_F(HistoryCommand, ACtrlZInARecordKeepsTheRecordsAfterIt) {
+  TempDir dir;
+  const std::string log = ReadBytes(std::string(KARVELLO_SOURCE_DIR) + "/examples/W0RLI.LOG");
+  WriteBytes(dir.File("c\x1A"
+                      "d.log"),
+             log);
+  WriteBytes(dir.File("W0RLI.LOG"), log);
+  ProgramRun run = RunProgram(dir.Path, "",
+                              "-c N0CALL -t 1 " +
+                                  ShellQuote("c\x1A"
+                                             "d.log") +
+                                  " W0RLI.LOG");
+  ASSERT_EQ(run.Status, 0) << run.Stderr;
+  ProgramRun history = RunProgram(dir.Path, "", "history --csv");
+  EXPECT_EQ(history.Status, 0);
+  EXPECT_EQ(history.Stderr, "");
+  EXPECT_NE(history.Stdout.find("\r\nN0CALL,1991,12,2,4,4,4,2,"), std::string::npos)
+      << history.Stdout;
+  EXPECT_NE(history.Stdout.find("\r\nN0CALL,1992,1,2,4,"), std::string::npos) << history.Stdout;
 }
 
 TEST_F(HistoryCommand, BadArgumentsGiveTheUsageAndStatus2) {
@@ -134,6 +169,23 @@ TEST_F(HistoryCommand, BadArgumentsGiveTheUsageAndStatus2) {
         << run.Stderr;
   }
   EXPECT_EQ(History("--csv --csv").Status, 0);
+  struct {
+    const char* Arguments;
+    const char* Complaint;
+  } named[] = {
+      {"-x", "karvello: history: unknown option -x\n"},
+      {"-ox", "karvello: history: unknown option -o\n"},
+      {"--csv -xo", "karvello: history: unknown option -x\n"},
+      {"--once=1", "karvello: history: unknown option --once=1\n"},
+      {"--html=page.html -ox", "karvello: history: unknown option -o\n"},
+      {"--bogus", "karvello: history: unknown option --bogus\n"},
+      {"--html", "karvello: history: --html needs a file name\n"},
+  };
+  for (const auto& row : named) {
+    SCOPED_TRACE(row.Arguments);
+    const std::string complaint = History(row.Arguments).Stderr;
+    EXPECT_EQ(complaint.substr(0, complaint.find("usage:")), row.Complaint);
+  }
 }
 
 TEST_F(HistoryCommand, HelpOnStandardOutputAndItsWriteChecked) {

@@ -53,13 +53,19 @@ TEST_F(HistoryPageCommand, WritesThePageToItsFileOrToStandardOutput) {
 }
 
 TEST_F(HistoryPageCommand, ReplacesThePageWholeKeepingItsPermissions) {
-  for (unsigned mode : {0644u, 0600u, 0664u}) {
-    SCOPED_TRACE(mode);
+  // The permission bits are kept; set-user-ID, set-group-ID and sticky are not.
+  struct {
+    unsigned Old, New;
+  } modes[] = {{0644, 0644},  {0600, 0600},  {0664, 0664},
+               {04755, 0755}, {02775, 0775}, {01777, 0777}};
+  for (const auto& mode : modes) {
+    SCOPED_TRACE(mode.Old);
     WriteBytes(Dir.File("page.html"), "the old page");
-    ASSERT_EQ(::chmod(Dir.File("page.html").c_str(), mode), 0);
+    ASSERT_EQ(::chmod(Dir.File("page.html").c_str(), mode.Old), 0);
+    ASSERT_EQ(Mode("page.html"), mode.Old);
     ASSERT_EQ(History("--html page.html").Status, 0);
     EXPECT_EQ(ReadBytes(Dir.File("page.html")).rfind("<!DOCTYPE html>", 0), 0u);
-    EXPECT_EQ(Mode("page.html"), mode);
+    EXPECT_EQ(Mode("page.html"), mode.New);
   }
   // A new page may be read by everyone the umask allows, not only its owner.
   const mode_t mask = ::umask(0);
@@ -68,6 +74,19 @@ TEST_F(HistoryPageCommand, ReplacesThePageWholeKeepingItsPermissions) {
   ASSERT_EQ(History("--html www/new.html").Status, 0);
   EXPECT_EQ(Mode("www/new.html"), 0666u & ~mask);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir.File("www")), {}), 1);
+}
+
+// The temporary beside the page has a short name of its own, so a page may
+// have the longest name a file may have, new or replaced.
+TEST_F(HistoryPageCommand, APageOfTheLongestNameIsWrittenAndReplaced) {
+  const std::string name = std::string(250, 'p') + ".html";
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    ProgramRun run = History("--html " + name);
+    EXPECT_EQ(run.Status, 0) << run.Stderr;
+    EXPECT_EQ(ReadBytes(Dir.File(name)).rfind("<!DOCTYPE html>", 0), 0u);
+    EXPECT_EQ(Files(), (std::set<std::string>{"N0CALL.VXR", name}));
+  }
 }
 
 TEST_F(HistoryPageCommand, AFailedWriteNamesTheFileAndLeavesWhatWasThere) {

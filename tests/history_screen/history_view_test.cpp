@@ -206,13 +206,42 @@ TEST_F(HistoryScreenTest, ACallWithOnlyUndatedRecordsIsShownWithoutAYear) {
   });
   ASSERT_TRUE(Open(bytes));
   ASSERT_TRUE(Press("c"));
-  EXPECT_EQ(HistoryView.Year, 0);
+  EXPECT_EQ(HistoryView.Year, NoYearShown);
   EXPECT_FALSE(RowHas(BannerRow, "Year"));
   EXPECT_EQ(BarOf(1), "   -");
   EXPECT_EQ(Row(TotalRow, 3, 12), "Total      -");
   ASSERT_TRUE(Press(Keys("\0K\0M")));  // no years to move through
   ASSERT_TRUE(Press("c"));
   EXPECT_EQ(HistoryView.Year, 1992);
+}
+
+// Year 0000 is a year of the ledger like any other: it opens, is stepped
+// to, and is kept or left as the calls change.
+TEST_F(HistoryScreenTest, TheYearZeroIsShownLikeAnyOther) {
+  const std::string bytes = LedgerBytes({
+      {"N0CALL", "0000", "03", {{InBulletins, 5}}},
+      {"EMPTY", "", "", {}},
+      {"W1AW", "0000", "04", {{InBulletins, 9}}},
+      {"W1AW", "0001", "02", {{InBulletins, 1}}},
+  });
+  ASSERT_TRUE(Open(bytes));
+  EXPECT_EQ(HistoryView.Year, 0);
+  EXPECT_TRUE(RowHas(BannerRow, "Year"));
+  EXPECT_EQ(Row(TotalsRow, 2, 9), "In 5 new ");
+  EXPECT_EQ(Row(FirstMonthRow + 2, 3, 12), "Mar        5");
+  EXPECT_EQ(Row(TotalRow, 3, 12), "Total      5");
+  ASSERT_TRUE(Press("c"));  // a call without dated records
+  EXPECT_EQ(HistoryView.Year, NoYearShown);
+  ASSERT_TRUE(Press("c"));  // its newest year, then back to 0000 and ahead again
+  EXPECT_EQ(HistoryView.Year, 1);
+  EXPECT_EQ(Row(TotalsRow, 2, 9), "In 1 -88%");
+  ASSERT_TRUE(Press(Keys("\0K")));
+  EXPECT_EQ(HistoryView.Year, 0);
+  EXPECT_EQ(Row(FirstMonthRow + 3, 3, 12), "Apr        9");
+  ASSERT_TRUE(Press("c"));  // the first call has 0000 too: the year stays
+  EXPECT_EQ(HistoryView.Call, 0u);
+  EXPECT_EQ(HistoryView.Year, 0);
+  EXPECT_EQ(Row(TotalRow, 3, 12), "Total      5");
 }
 
 TEST_F(HistoryScreenTest, ALedgerWithSkippedLinesStillOpens) {

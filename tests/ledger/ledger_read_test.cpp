@@ -3,6 +3,7 @@
 // line number. Each case is read from memory and from a real file, which
 // must agree.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <string>
@@ -45,8 +46,27 @@ const ReaderCase ReaderCases[] = {
     {"header with a space less is no header", Header.substr(0, 22) + Header.substr(23) + "\r\n",
      "; skip 1:quote inside unquoted field 5"},
     {"blank lines", "\r\n   \r\n\t \t\r\n" + Dec91 + "\r\n\r\n", "N0CALL 1991-12x1"},
-    {"ctrl-z with debris", Dec91 + "\r\n\x1A" + "debris,,,\r\n" + Jan92 + "\r\n",
-     "N0CALL 1991-12x1"},
+    {"two byte order marks: the second is text", "\xEF\xBB\xBF\xEF\xBB\xBF" + Dec91 + "\r\n",
+     "; skip 1:quote inside unquoted field 1"},
+    {"end mark with debris", Dec91 + "\r\n\x1A" + "debris,,,", "N0CALL 1991-12x1"},
+    {"end mark only", "\x1A", ""},
+    {"end mark after a lone cr", Dec91 + "\r\x1A\x1A", "N0CALL 1991-12x1"},
+    {"ctrl-z with a line end after it is a byte of its line",
+     Dec91 + "\r\n\x1A" + "debris,,,\r\n" + Jan92 + "\r\n",
+     "N0CALL 1991-12x1 1992-01x1; skip 2:4 fields, 23 expected"},
+    {"ctrl-z inside a call keeps the records after it",
+     RecordLine("AB\x1A"
+                "CD",
+                "1991", "12") +
+         "\r\n" + Jan92 + "\r\n" + Dec91,
+     "AB\x1A"
+     "CD 1991-12x1 | N0CALL 1991-12x1 1992-01x1"},
+    {"ctrl-z before a lone cr", RecordLine("AB\x1A", "1991", "12") + "\r" + Jan92,
+     "AB\x1A 1991-12x1 | N0CALL 1992-01x1"},
+    {"end mark far into a long last line", std::string(10, 'x') + "\x1A" + std::string(5000, 'y'),
+     "; skip 1:1 field, 23 expected"},
+    {"end mark after a last line past the limit", std::string(5000, 'x') + "\x1A" + "debris",
+     "; skip 1:longer than 4096 bytes"},
     {"ctrl-z inside a line", Dec91 + "\r\n" + Jan92.substr(0, 30) + "\x1A" + Jan92.substr(30),
      "N0CALL 1991-12x1; skip 2:4 fields, 23 expected"},
     {"quoted call with comma and quote",
@@ -106,8 +126,22 @@ const ReaderCase ReaderCases[] = {
      "N0CALL 1992-01x1; skip 1:longer than 4096 bytes"},
     {"long line far past the limit", std::string(100000, 'x') + "\r\n" + Jan92,
      "N0CALL 1992-01x1; skip 1:longer than 4096 bytes"},
+    {"ctrl-z in a call before several reads' worth of records",
+     [] {
+       std::string bytes = RecordLine(
+                               "AB\x1A"
+                               "CD",
+                               "1991", "12") +
+                           "\r\n";
+       for (int i = 0; i < 1500; ++i) bytes += Jan92 + "\r\n";
+       return bytes;
+     }(),
+     "AB\x1A"
+     "CD 1991-12x1 | N0CALL 1992-01x1500; repeats 1499"},
 };
 
+// Memory in one piece, memory in small chunks (every line end, byte order
+// mark and Ctrl-Z falls across a chunk's end somewhere), and a real file.
 TEST(LedgerReader, TableOfLinesFromMemoryAndFromAFile) {
   TempDir dir;
   for (const ReaderCase& row : ReaderCases) {
@@ -115,6 +149,13 @@ TEST(LedgerReader, TableOfLinesFromMemoryAndFromAFile) {
     LedgerSummary fromBytes;
     SummariseLedgerBytes("N0CALL.VXR", row.Bytes, false, fromBytes);
     EXPECT_EQ(Describe(fromBytes), row.Expected);
+    for (std::size_t chunk : {1, 2, 3, 5, 4097}) {
+      SCOPED_TRACE("chunks of " + std::to_string(chunk));
+      LedgerSummary fromChunks;
+      SummariseLedgerBytes("N0CALL.VXR", row.Bytes, false, fromChunks, chunk);
+      EXPECT_EQ(Describe(fromChunks), row.Expected);
+      EXPECT_EQ(fromChunks.Lines, fromBytes.Lines);
+    }
 
     const std::string path = dir.File("N0CALL.VXR");
     WriteBytes(path, row.Bytes);
@@ -158,8 +199,27 @@ TEST(LedgerReader, FileErrorsAreReturned) {
   LedgerSummary summary;
   EXPECT_EQ(SummariseLedger(dir.File("MISSING.VXR"), false, summary), ENOENT);
   EXPECT_EQ(SummariseLedger(dir.Path, false, summary), EISDIR);
-  EXPECT_EQ(SummariseLedger(std::string(256, 'x'), false, summary), ENAMETOOLONG);
-  EXPECT_EQ(summary.Name.View(), "");
+  EXPECT_EQ(SummariseLedger(dir.File(std::string(256, 'x')), false, summary), ENAMETOOLONG);
+}
+
+// The file is opened by its whole name however long; only the name the
+// summary shows is cut, and never inside a character.
+TEST(LedgerReader, ALedgerPathPastTheShownNameIsRead) {
+  TempDir dir;
+  // A folder that puts byte 255 of the path in the second half of an Ä.
+  std::string path = dir.Path + "/" + std::string((dir.Path.size() % 2) ? 199 : 200, 'a');
+  ASSERT_EQ(::mkdir(path.c_str(), 0700), 0);
+  path += "/";
+  ASSERT_EQ((255 - path.size()) % 2, 1u);
+  for (int i = 0; i < 120; ++i) path += "\xC3\x84";
+  path += ".VXR";
+  WriteBytes(path, Dec91 + "\r\n");
+  LedgerSummary summary;
+  ASSERT_EQ(SummariseLedger(path, false, summary), 0);
+  EXPECT_EQ(Describe(summary), "N0CALL 1991-12x1");
+  const std::string_view shown = summary.Name.View();
+  EXPECT_EQ(shown.size(), 254u);
+  EXPECT_EQ(path.substr(0, shown.size()), shown);
 }
 
 TEST(LedgerReader, TextsAreUtf8OrReadAsCp437) {

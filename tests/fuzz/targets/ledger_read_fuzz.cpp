@@ -6,10 +6,18 @@
 //   - the months of a call ascend and its years are the sums of its months;
 //     every call has a record; the ledger's total is the calls' totals;
 //   - the bulletin is printable ASCII within its width;
-//   - the fast record reader agrees with the general one on the first line.
+//   - the fast record reader agrees with the general one on the first line;
+//   - the ledger fed in chunks, as a file's reads bring it, gives the same
+//     summary as in one piece.
 //
-// Input: bit 0 of byte 0 chooses --once; the rest is the ledger.
+// Input: bit 0 of byte 0 chooses --once, the other bits a chunk size (0: the
+// file reader's own, over a real file); the rest is the ledger.
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -18,12 +26,55 @@
 #include "ledger/ledger.h"
 #include "ledger/ledger_fields.h"
 
+namespace {
+
+bool SameCounts(const LedgerCounts& a, const LedgerCounts& b) {
+  return a.Records == b.Records &&
+         std::equal(std::begin(a.Counters), std::end(a.Counters), std::begin(b.Counters));
+}
+
+bool SameSummary(const LedgerSummary& a, const LedgerSummary& b) {
+  if (a.Lines != b.Lines || a.PassedOver != b.PassedOver || a.Repeats != b.Repeats ||
+      a.SkippedTotal != b.SkippedTotal || a.Skipped.size() != b.Skipped.size() ||
+      a.Calls.size() != b.Calls.size() || !SameCounts(a.Total, b.Total))
+    return false;
+  for (std::size_t i = 0; i < a.Skipped.size(); ++i)
+    if (a.Skipped[i].Line != b.Skipped[i].Line ||
+        a.Skipped[i].Reason.View() != b.Skipped[i].Reason.View())
+      return false;
+  for (std::size_t i = 0; i < a.Calls.size(); ++i) {
+    const LedgerCall &x = a.Calls[i], &y = b.Calls[i];
+    if (x.Call.View() != y.Call.View() || x.Months.size() != y.Months.size() ||
+        !SameCounts(x.Undated, y.Undated) || !SameCounts(x.Total, y.Total))
+      return false;
+    for (std::size_t m = 0; m < x.Months.size(); ++m)
+      if (x.Months[m].Year != y.Months[m].Year || x.Months[m].Month != y.Months[m].Month ||
+          !SameCounts(x.Months[m].Counts, y.Months[m].Counts))
+        return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   const bool once = data[0] & 1;
   std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
   LedgerSummary summary;
   SummariseLedgerBytes("FUZZ.VXR", bytes, once, summary);
+  LedgerSummary chunked;
+  if (const std::size_t chunk = data[0] >> 1; chunk != 0) {
+    SummariseLedgerBytes("FUZZ.VXR", bytes, once, chunked, chunk);
+    FUZZ_CHECK(SameSummary(summary, chunked), "the chunks give the summary of the whole");
+  } else if (const int fd = memfd_create("FUZZ.VXR", MFD_CLOEXEC); fd >= 0) {
+    FUZZ_CHECK(write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()),
+               "the ledger is written");
+    const std::string name = "/proc/self/fd/" + std::to_string(fd);
+    FUZZ_CHECK(SummariseLedger(name, once, chunked) == 0, "the file is read");
+    close(fd);
+    FUZZ_CHECK(SameSummary(summary, chunked), "the file gives the summary of its bytes");
+  }
 
   const std::uint64_t leftOut = once ? summary.Repeats : 0;
   FUZZ_CHECK(
