@@ -48,7 +48,9 @@ char TypeLetter(std::string_view line) {
 
 // Whether c is among the first ten characters of a line that has at least ten.
 inline bool AmongFirstTen(std::string_view line, char c) {
-  return (BytesEqual(WordAt(line, 0), c) != 0) | (line[8] == c) | (line[9] == c);
+  // One test of the three results, not three branches.
+  const unsigned inWord = BytesEqual(WordAt(line, 0), c) != 0;
+  return (inWord | unsigned{line[8] == c} | unsigned{line[9] == c}) != 0;
 }
 
 // Whether the first occurrence of text in the whole line begins at position 11.
