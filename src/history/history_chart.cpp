@@ -16,28 +16,33 @@ void AppendNumber(std::string& out, unsigned number) {
   out += std::to_string(number);
 }
 
+// ` name="number"`, as every coordinate and size of the chart is written.
+void AppendAttribute(std::string& out, std::string_view name, unsigned number) {
+  out += ' ';
+  out += name;
+  out += "=\"";
+  AppendNumber(out, number);
+  out += '"';
+}
+
 void AppendLine(std::string& out, std::string_view cls, unsigned x1, unsigned y1, unsigned x2,
                 unsigned y2) {
   out += "<line class=\"";
   out += cls;
-  out += "\" x1=\"";
-  AppendNumber(out, x1);
-  out += "\" y1=\"";
-  AppendNumber(out, y1);
-  out += "\" x2=\"";
-  AppendNumber(out, x2);
-  out += "\" y2=\"";
-  AppendNumber(out, y2);
-  out += "\"/>";
+  out += '"';
+  AppendAttribute(out, "x1", x1);
+  AppendAttribute(out, "y1", y1);
+  AppendAttribute(out, "x2", x2);
+  AppendAttribute(out, "y2", y2);
+  out += "/>";
 }
 
 void AppendLabel(std::string& out, unsigned x, unsigned y, std::string_view anchor,
                  std::string_view text) {
-  out += "<text x=\"";
-  AppendNumber(out, x);
-  out += "\" y=\"";
-  AppendNumber(out, y);
-  out += "\" text-anchor=\"";
+  out += "<text";
+  AppendAttribute(out, "x", x);
+  AppendAttribute(out, "y", y);
+  out += " text-anchor=\"";
   out += anchor;
   out += "\">";
   out += text;
@@ -65,15 +70,12 @@ void AppendBars(std::string& out, const BarChart& chart, const ChartMonth& month
     const unsigned height = ProportionalHeight(value, largest, ChartPlotHeight);
     out += "<rect class=\"";
     out += measure.Class;
-    out += "\" x=\"";
-    AppendNumber(out, left + static_cast<unsigned>(m) * chart.BarWidth);
-    out += "\" y=\"";
-    AppendNumber(out, base - height);
-    out += "\" width=\"";
-    AppendNumber(out, chart.BarWidth);
-    out += "\" height=\"";
-    AppendNumber(out, height);
-    out += "\"><title>";
+    out += '"';
+    AppendAttribute(out, "x", left + static_cast<unsigned>(m) * chart.BarWidth);
+    AppendAttribute(out, "y", base - height);
+    AppendAttribute(out, "width", chart.BarWidth);
+    AppendAttribute(out, "height", height);
+    out += "><title>";
     out += MonthName(month.Month);
     out += ' ';
     AppendNumber(out, month.Year);
@@ -99,11 +101,10 @@ void AppendBarChart(std::string& out, const BarChart& chart, std::string_view la
   AppendNumber(out, width);
   out += ' ';
   AppendNumber(out, height);
-  out += "\" width=\"";
-  AppendNumber(out, width);
-  out += "\" height=\"";
-  AppendNumber(out, height);
-  out += "\" role=\"img\"><title>";
+  out += '"';
+  AppendAttribute(out, "width", width);
+  AppendAttribute(out, "height", height);
+  out += " role=\"img\"><title>";
   out += label;
   out += "</title>\n";
 

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/idle_services.h"
 #include "platform/locale_text.h"
 #include "platform/machine.h"
 #include "platform/run_end.h"
@@ -16,20 +17,8 @@
 
 namespace {
 
-void NoText(std::string_view) {}
-bool NoKeyWaiting() {
-  return false;
-}
-std::uint8_t NoKey() {
-  return 13;  // no key ever comes: a modal wait ends as if Enter were pressed
-}
-void Nothing() {}
 AnswerSource NoAnswer(FixedText<255>&) {
   return AnswerSource::Exhausted;
-}
-void NoTime(unsigned) {}
-bool KeysAreBytes() {
-  return false;
 }
 
 // The machine before any host is started.
@@ -37,8 +26,8 @@ constexpr HostServices NoHost = {
     .Presents = true,
     .Keyboard = false,
     .FramesOnly = false,
-    .Notice = &NoText,
-    .ShowQuestion = &NoText,
+    .Notice = &IgnoreText,
+    .ShowQuestion = &IgnoreText,
     .KeyWaiting = &NoKeyWaiting,
     .ReadKey = &NoKey,
     .WaitForKey = &Nothing,

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/idle_services.h"
 #include "platform/locale_text.h"
 #include "platform/run_end.h"
 
@@ -77,22 +78,6 @@ void PlainNotice(std::string_view line) {
   std::fwrite(text.data(), 1, text.size(), stderr);
   std::fflush(stderr);
 }
-
-namespace {
-
-bool NoKeyWaiting() {
-  return false;
-}
-std::uint8_t NoKey() {
-  return 13;  // no key ever comes: a modal wait ends as if Enter were pressed
-}
-void Nothing() {}
-void NoTime(unsigned) {}
-bool KeysAreBytes() {
-  return false;  // no keys: answers are lines of bytes as they stand
-}
-
-}  // namespace
 
 const HostServices PlainHost = {
     .Presents = false,

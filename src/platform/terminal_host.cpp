@@ -30,6 +30,7 @@
 #include <ctime>
 
 #include "platform/host.h"
+#include "platform/idle_services.h"
 #include "platform/machine.h"
 #include "platform/run_end.h"
 
@@ -301,7 +302,6 @@ void TerminalBeep() {
 
 namespace {
 
-void NoText(std::string_view) {}  // the screen shows notices and questions
 AnswerSource AnswerFromKeys(FixedText<255>&) {
   return AnswerSource::Keys;
 }
@@ -309,7 +309,6 @@ AnswerSource AnswerFromKeys(FixedText<255>&) {
 void BeepForTone(unsigned) {
   TerminalBeep();
 }
-void NoToneOff() {}
 
 }  // namespace
 
@@ -317,8 +316,8 @@ const HostServices TerminalHost = {
     .Presents = true,
     .Keyboard = true,
     .FramesOnly = true,
-    .Notice = &NoText,
-    .ShowQuestion = &NoText,
+    .Notice = &IgnoreText,  // the screen shows notices and questions
+    .ShowQuestion = &IgnoreText,
     .KeyWaiting = &TerminalKeyWaiting,
     .ReadKey = &TerminalReadKey,
     .WaitForKey = &TerminalWaitForKey,
@@ -326,7 +325,7 @@ const HostServices TerminalHost = {
     .TypesUtf8 = &TerminalTypesUtf8,
     .Delay = &TerminalDelay,
     .ToneOn = &BeepForTone,
-    .ToneOff = &NoToneOff,
+    .ToneOff = &Nothing,
     .Bell = &TerminalBeep,
     .PresentIfDue = &TerminalPresentIfDue,
     .PresentNow = &TerminalPresentNow,

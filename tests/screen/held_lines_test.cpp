@@ -91,15 +91,8 @@ void RunStep(int step) {
   ShowTally();
 }
 
-// The screen after the first `steps` lines; with frames only, as the next
-// frame finds it.
-std::string ScreenAfter(int steps, bool framesOnly) {
-  PowerOn(MachineProfile::Vga);
-  if (framesOnly) {
-    StartFramesOnlyTestHost();
-  } else {
-    StartTestHost();
-  }
+// The run's screen as the scan finds it, with held drawing connected.
+void StartTheRunScreen() {
   ConsoleStart();
   DetectVideo();
   InitWindows(15, true);
@@ -113,6 +106,18 @@ std::string ScreenAfter(int steps, bool framesOnly) {
   Tally.Month = "12";
   DrawLabels();
   HeldDrawing = DrawHeldLines;
+}
+
+// The screen after the first `steps` lines; with frames only, as the next
+// frame finds it.
+std::string ScreenAfter(int steps, bool framesOnly) {
+  PowerOn(MachineProfile::Vga);
+  if (framesOnly) {
+    StartFramesOnlyTestHost();
+  } else {
+    StartTestHost();
+  }
+  StartTheRunScreen();
   for (int step = 0; step < steps; ++step) RunStep(step);
   HostPresentNow();
   std::string state = ScreenState();
@@ -133,19 +138,7 @@ TEST(HeldLines, EveryFrameShowsWhatDrawingEachLineLeaves) {
 TEST(HeldLines, ANoticeFindsTheScreenCaughtUp) {
   PowerOn(MachineProfile::Vga);
   StartFramesOnlyTestHost();
-  ConsoleStart();
-  DetectVideo();
-  InitWindows(15, true);
-  DrawMainWindows();
-  RunSettings = RunSettingsRecord{};
-  RunSettings.BbsCall = "N0CALL";
-  RunSettings.LogFileName = "W0RLI.LOG";
-  Tally = TallyRecord{};
-  ResetTally();
-  Tally.Year = "1991";
-  Tally.Month = "12";
-  DrawLabels();
-  HeldDrawing = DrawHeldLines;
+  StartTheRunScreen();
   for (int i = 0; i < 40; ++i) {
     LogLine = "M9112010802SA line " + std::to_string(i);
     Tally.Kind = LineKind::Message;
