@@ -5,6 +5,7 @@
 #include "analysis/classifiers.h"
 #include "analysis/line_fields.h"
 #include "analysis/message_codes.h"
+#include "analysis/scan_lines.h"
 
 namespace {
 
@@ -51,10 +52,9 @@ constexpr auto KindOfType = [] {
   return kinds;
 }();
 
-}  // namespace
-
-bool ClassifyMbl313Text(std::string_view line, TallyRecord& tally) {
-  const std::string_view code = LineField(line, 12, 2);
+// The line with its command code, the up to two characters at 12 and 13.
+[[gnu::always_inline]] inline bool ClassifyWithCode(std::string_view line, std::string_view code,
+                                                    TallyRecord& tally) {
   const auto type = static_cast<unsigned char>(line.empty() ? '\0' : line[0]);
   tally.Kind = KindOfType[type];
   bool unknown = false;
@@ -80,4 +80,22 @@ bool ClassifyMbl313Text(std::string_view line, TallyRecord& tally) {
   const auto onlyMessages =
       static_cast<std::uint8_t>(-static_cast<int>(KindOfType[type] == LineKind::Message));
   return CountByEntry(MessageCodeEntry(MessageCodes, code) & onlyMessages, tally) || unknown;
+}
+
+// Inlined into the scan's loop as well as called on its own. Nearly every line
+// holds the whole code, which is then read with no test of the line's length.
+[[gnu::always_inline]] inline bool Classify(std::string_view line, TallyRecord& tally) {
+  if (line.size() >= 13) [[likely]]
+    return ClassifyWithCode(line, line.substr(11, 2), tally);
+  return ClassifyWithCode(line, LineField(line, 12, 2), tally);
+}
+
+}  // namespace
+
+bool ClassifyMbl313Text(std::string_view line, TallyRecord& tally) {
+  return Classify(line, tally);
+}
+
+std::string_view ScanMbl313LinesFrom(std::string_view line) {
+  return ScanLinesWith<Classify, true>(line);
 }

@@ -8,6 +8,7 @@
 #include "analysis/classifiers.h"
 #include "analysis/line_fields.h"
 #include "analysis/message_codes.h"
+#include "analysis/scan_lines.h"
 
 namespace {
 
@@ -132,9 +133,8 @@ constexpr auto KindAt11 = [] {
   return kinds;
 }();
 
-}  // namespace
-
-bool ClassifyMbl512Text(std::string_view line, TallyRecord& tally) {
+// Any line, by the rules as they stand.
+bool ClassifyAnyLine(std::string_view line, TallyRecord& tally) {
   // Every rule looks first at position 11.
   if (line.size() < 11) {
     tally.Kind = LineKind::Other;
@@ -158,4 +158,186 @@ bool ClassifyMbl512Text(std::string_view line, TallyRecord& tally) {
   }
   if (at11 == 'F') CountFileTransferCode(code, tally);
   return false;
+}
+
+// Nearly every line of a log has the usual shape: at least twenty characters,
+// and no letter among its first ten (the date and the time). No letter there
+// can then occur before position 11, so each rule reads only positions 11 to
+// 13 and the type letter, and the line is counted by table reads alone: a
+// branch on the line's code, which comes in no order, would be mistaken on
+// every other line.
+inline bool HasUsualShape(std::string_view line) {
+  if (line.size() < 20) return false;
+  // Letters (and "@") are 0x40 and above, the characters of a date below.
+  constexpr std::uint64_t AtOrAbove40 = 0xC0C0C0C0C0C0C0C0ull;
+  const std::uint64_t lastTwo = static_cast<unsigned char>(line[8] | line[9]);
+  return ((WordAt(line, 0) | lastTwo) & AtOrAbove40) == 0;
+}
+
+// How a line of the usual shape is counted: a row by the letters at positions
+// 11 and 12, then an entry by its type letter's column and its letter at 13.
+enum UsualRow : std::uint8_t {
+  UsualInByType,
+  UsualForwardByType,
+  UsualRejected,
+  UsualOriginated,
+  UsualRead,    // "MR": personal when 13 is N or M
+  UsualVerify,  // "MV": personal when 13 is M
+  UsualYapp,    // "YY": by 13, U or D
+  UsualFileDownload,
+  UsualFileUpload,
+  // Counted nowhere, by the letter at 11.
+  UsualMessage,
+  UsualCLine,
+  UsualXLine,
+  UsualOther,
+  UsualRows
+};
+constexpr std::uint8_t TypeColumns = 4;
+enum ThirdClass : std::uint8_t { ThirdOther, ThirdM, ThirdN, ThirdU, ThirdD, ThirdClasses };
+
+constexpr auto ClassOfThird = [] {
+  std::array<std::uint8_t, 256> classes{};
+  classes['M'] = ThirdM;
+  classes['N'] = ThirdN;
+  classes['U'] = ThirdU;
+  classes['D'] = ThirdD;
+  return classes;
+}();
+
+enum At11Class : std::uint8_t { At11Other, At11M, At11Y, At11F, At11C, At11X, At11Classes };
+constexpr auto ClassOfAt11 = [] {
+  std::array<std::uint8_t, 256> classes{};
+  classes['M'] = At11M;
+  classes['Y'] = At11Y;
+  classes['F'] = At11F;
+  classes['C'] = At11C;
+  classes['X'] = At11X;
+  return classes;
+}();
+
+constexpr auto UsualRowOf = [] {
+  std::array<std::array<UsualRow, 256>, At11Classes> rows{};
+  constexpr UsualRow Uncounted[At11Classes] = {UsualOther, UsualMessage, UsualOther,
+                                               UsualOther, UsualCLine,   UsualXLine};
+  for (int at11 = 0; at11 < At11Classes; ++at11) rows[at11].fill(Uncounted[at11]);
+  constexpr UsualRow OfMessageRow[] = {UsualInByType,   UsualForwardByType, UsualRejected,
+                                       UsualOriginated, UsualRead,          UsualMessage};
+  for (int second = 0; second < 256; ++second)
+    rows[At11M][second] = OfMessageRow[RowOfSecond[second]];
+  rows[At11M]['V'] = UsualVerify;
+  rows[At11Y]['Y'] = UsualYapp;
+  rows[At11F]['D'] = UsualFileDownload;
+  rows[At11F]['U'] = UsualFileUpload;
+  return rows;
+}();
+
+// The rows that count by the type letter, which must then be known.
+constexpr auto CountsByType = [] {
+  std::array<bool, UsualRows> byType{};
+  byType[UsualInByType] = byType[UsualForwardByType] = true;
+  return byType;
+}();
+
+// The counter each entry adds to, as a message-code entry, and the kind it
+// gives the line.
+struct UsualEntry {
+  std::uint8_t Count;
+  LineKind Kind;
+};
+constexpr UsualEntry EntryOf(UsualRow row, std::uint8_t typeColumn, ThirdClass third) {
+  using Table = MessageCodeTable;
+  const auto adds = [](TallyCount TallyRecord::*counter) {
+    return static_cast<std::uint8_t>(CounterIndex(counter) | Table::Adds);
+  };
+  const auto countsOut = [&](bool personal) {
+    return UsualEntry{adds(personal ? &T::Out_Personals : &T::Out_Bulletins), LineKind::Message};
+  };
+  switch (row) {
+    case UsualInByType:
+    case UsualForwardByType:
+    case UsualRejected:
+    case UsualOriginated: {
+      const auto counter = CounterOf[row][typeColumn];
+      return {counter != NoCounter ? adds(counter) : Table::CountsNothing, LineKind::Message};
+    }
+    case UsualRead:
+      return countsOut(third == ThirdN || third == ThirdM);
+    case UsualVerify:
+      return countsOut(third == ThirdM);
+    case UsualYapp:
+      if (third == ThirdU) return {adds(&T::Yapp_uploads), LineKind::YappTransfer};
+      if (third == ThirdD) return {adds(&T::Yapp_downloads), LineKind::YappTransfer};
+      return {Table::CountsNothing, LineKind::Other};
+    case UsualFileDownload:
+      return {adds(&T::File_downloads), LineKind::FileTransfer};
+    case UsualFileUpload:
+      return {adds(&T::File_uploads), LineKind::FileTransfer};
+    case UsualMessage:
+      return {Table::CountsNothing, LineKind::Message};
+    case UsualCLine:
+      return {Table::CountsNothing, LineKind::CLine};
+    case UsualXLine:
+      return {Table::CountsNothing, LineKind::XLine};
+    case UsualOther:
+    case UsualRows:
+      break;
+  }
+  return {Table::CountsNothing, LineKind::Other};
+}
+
+constexpr auto UsualEntries = [] {
+  std::array<std::array<std::array<UsualEntry, ThirdClasses>, TypeColumns>, UsualRows> entries{};
+  for (int row = 0; row < UsualRows; ++row)
+    for (std::uint8_t column = 0; column < TypeColumns; ++column)
+      for (int third = 0; third < ThirdClasses; ++third)
+        entries[row][column][third] =
+            EntryOf(static_cast<UsualRow>(row), column, static_cast<ThirdClass>(third));
+  return entries;
+}();
+
+// The type letter's column when the field lies in the eight characters from
+// position 13 on, as it nearly always does; false when it does not.
+inline bool TypeColumnInWord(std::string_view line, std::uint8_t& column) {
+  const std::uint64_t blanks = BytesEqual(WordAt(line, 12), ' ');
+  const std::uint64_t field = ~blanks & Highs;
+  const std::uint64_t after = blanks & ~((field & -field) - 1);
+  // With no field end in the word, the character looked at is harmless: position 20.
+  const std::size_t last = 12 + static_cast<std::size_t>(std::countr_zero(after)) / 8;
+  column = ColumnOfType[static_cast<unsigned char>(line[last - 1])];
+  return (field != 0) & (after != 0);
+}
+
+// A line of the usual shape; false when it needs the rules as they stand
+// after all (a type field that reaches beyond position 20).
+inline bool ClassifyUsualLine(std::string_view line, TallyRecord& tally) {
+  const auto at11 = static_cast<unsigned char>(line[10]);
+  const auto second = static_cast<unsigned char>(line[11]);
+  const auto third = static_cast<unsigned char>(line[12]);
+  const UsualRow row = UsualRowOf[ClassOfAt11[at11]][second];
+  std::uint8_t typeColumn;
+  const bool typeKnown = TypeColumnInWord(line, typeColumn);
+  if (CountsByType[row] && !typeKnown) [[unlikely]]
+    return false;
+  const UsualEntry entry = UsualEntries[row][typeColumn][ClassOfThird[third]];
+  CountByEntry(entry.Count, tally);
+  tally.Kind = entry.Kind;
+  return true;
+}
+
+// Inlined into the scan's loop as well as called on its own.
+[[gnu::always_inline]] inline bool Classify(std::string_view line, TallyRecord& tally) {
+  if (HasUsualShape(line) && ClassifyUsualLine(line, tally)) [[likely]]
+    return false;
+  return ClassifyAnyLine(line, tally);
+}
+
+}  // namespace
+
+bool ClassifyMbl512Text(std::string_view line, TallyRecord& tally) {
+  return Classify(line, tally);
+}
+
+std::string_view ScanMbl512LinesFrom(std::string_view line) {
+  return ScanLinesWith<Classify, false>(line);
 }

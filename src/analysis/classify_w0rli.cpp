@@ -4,6 +4,7 @@
 #include "analysis/classifiers.h"
 #include "analysis/line_fields.h"
 #include "analysis/message_codes.h"
+#include "analysis/scan_lines.h"
 
 namespace {
 
@@ -45,10 +46,9 @@ constexpr auto KindOfType = [] {
   return kinds;
 }();
 
-}  // namespace
-
-bool ClassifyW0rliText(std::string_view line, TallyRecord& tally) {
-  const std::string_view code = LineField(line, 12, 2);
+// The line with its command code, the up to two characters at 12 and 13.
+[[gnu::always_inline]] inline bool ClassifyWithCode(std::string_view line, std::string_view code,
+                                                    TallyRecord& tally) {
   const auto type = static_cast<unsigned char>(line.empty() ? '\0' : line[0]);
   tally.Kind = KindOfType[type];
   if (type == 'F') {
@@ -58,4 +58,22 @@ bool ClassifyW0rliText(std::string_view line, TallyRecord& tally) {
   // Only a message line counts by its code; the others by a mask, not a branch.
   const auto onlyMessages = static_cast<std::uint8_t>(-static_cast<int>(type == 'M'));
   return CountByEntry(MessageCodeEntry(MessageCodes, code) & onlyMessages, tally);
+}
+
+// Inlined into the scan's loop as well as called on its own. Nearly every line
+// holds the whole code, which is then read with no test of the line's length.
+[[gnu::always_inline]] inline bool Classify(std::string_view line, TallyRecord& tally) {
+  if (line.size() >= 13) [[likely]]
+    return ClassifyWithCode(line, line.substr(11, 2), tally);
+  return ClassifyWithCode(line, LineField(line, 12, 2), tally);
+}
+
+}  // namespace
+
+bool ClassifyW0rliText(std::string_view line, TallyRecord& tally) {
+  return Classify(line, tally);
+}
+
+std::string_view ScanW0rliLinesFrom(std::string_view line) {
+  return ScanLinesWith<Classify, true>(line);
 }

@@ -17,9 +17,14 @@
 #include "platform/fixed_text.h"
 
 constexpr std::size_t TextFileBufferSize = 64 * 1024;
-// One bit for each byte of the buffer, and two words more, so that the 64 bits
-// from any place on, its end included, are in two words of the record.
-constexpr std::size_t TextFileStopWords = TextFileBufferSize / 64 + 2;
+// Room for a line end at every byte of the buffer, the mark after the last,
+// and the places that the search for them writes ahead of what it found.
+constexpr std::size_t TextFileEndsCapacity = TextFileBufferSize + 64;
+// The mark after the last line end of the buffer's list: a place that no
+// listed line end can have, as the buffer's last byte is never listed.
+using LineEndPlace = std::uint16_t;
+constexpr LineEndPlace NoLineEnd = 0xFFFF;
+static_assert(TextFileBufferSize <= NoLineEnd + 1u);
 constexpr char CtrlZ = 26;
 
 enum class TextFileMode : std::uint8_t { Closed, Reading, Writing };
@@ -52,12 +57,16 @@ struct TextFile {
   std::uint32_t Filled = 0;                 // bytes in Buffer: data read, or output not yet written
   bool DataEnded = false;                   // reading: read() has reported the end of the data
   TextFileTail Tail = TextFileTail::Empty;  // appending: how the data ended at the open
-  // Reading: the bytes of Buffer from 0 whose stops are in Stops (0 before the
-  // first refill, when nothing is known): bit i of word w is set when
-  // Buffer[64 w + i] is CR, LF or Ctrl-Z. Made once per refill, in one pass
-  // that no line waits for, so each line's end is one bit search away.
-  std::uint32_t StopsCover = 0;
-  std::uint64_t Stops[TextFileStopWords];
+  // Reading: the bytes of Buffer from 0 whose line ends are in Ends (0 before
+  // the first refill, when nothing is known). Ends lists in order where each
+  // line end there has its last byte (an LF, or a CR that no LF follows), up to
+  // the first Ctrl-Z and short of the buffer's last byte; then NoLineEnd. Made
+  // once per refill, in one pass that no line waits for, so that the lines
+  // read in place follow one another with no search. EndAt is the first of
+  // them at or after Next; every read keeps it so.
+  std::uint32_t EndsCover = 0;
+  std::uint32_t EndAt = 0;
+  LineEndPlace Ends[TextFileEndsCapacity];
   char Buffer[TextFileBufferSize];  // no allocation: the record carries its buffer
 };
 
@@ -104,30 +113,29 @@ std::size_t ReadTextLineInto(TextFile& file, char* chars, std::size_t capacity);
 // and at least until the next line is read, also when the file ends there.
 std::string_view ReadTextLineAcrossRefill(TextFile& file, char* spill, std::size_t capacity);
 // The next line where it lies, when it is taken without a refill: its end in
-// the buffer's stops, the byte after a CR that may be its LF in the buffer,
-// and one more, so that the test for the file's end after this line needs no
-// refill that would overwrite it. A Ctrl-Z, the end of the buffer and a line
-// longer than 64 bytes are not taken here; so a line taken here also tells
-// that the file was not at its end, with no test of its own.
-// next is the file's Next, which a caller that reads line after line may hold
-// in a local of its own and write back when others look at the file.
-inline bool TakeLineAt(const TextFile& file, std::uint32_t& next, std::size_t capacity,
-                       std::string_view& line) {
+// the buffer's list of line ends. A line that ends on the buffer's last byte
+// or at a Ctrl-Z is not listed, and is read across the refill instead; so a
+// line taken here also tells that the file was not at its end, and the byte
+// after it is in the buffer, where the test for the file's end finds it with
+// no refill that would overwrite the line.
+// next and endAt are the file's Next and EndAt, which a caller that reads line
+// after line may hold in locals of its own and write back when others look at
+// the file: the next line's place then hangs on nothing but the count of lines.
+inline bool TakeLineAt(const TextFile& file, std::uint32_t& next, std::uint32_t& endAt,
+                       std::size_t capacity, std::string_view& line) {
   const std::uint32_t at = next;
-  const std::uint64_t* words = file.Stops + at / 64;
-  // The stops of the 64 bytes from at on: two words shifted as one.
-  const unsigned __int128 pair = static_cast<unsigned __int128>(words[1]) << 64 | words[0];
-  const auto ahead = static_cast<std::uint64_t>(pair >> (at % 64));
-  if (ahead == 0) return false;
-  const std::uint32_t stop = at + static_cast<std::uint32_t>(__builtin_ctzll(ahead));
-  if (stop + 2 >= file.StopsCover || file.Buffer[stop] == CtrlZ) return false;
-  next = stop + 1 + (file.Buffer[stop] == '\r' && file.Buffer[stop + 1] == '\n');
-  const std::size_t run = stop - at;
+  const std::uint32_t stop = file.Ends[endAt];
+  if (stop == NoLineEnd) return false;
+  ++endAt;
+  next = stop + 1;
+  // An LF that ends a CR LF: the CR is no part of the text.
+  const bool afterCr = file.Buffer[stop] == '\n' && stop > at && file.Buffer[stop - 1] == '\r';
+  const std::size_t run = stop - at - afterCr;
   line = {file.Buffer + at, run < capacity ? run : capacity};
   return true;
 }
 inline bool TakeLineInPlace(TextFile& file, std::size_t capacity, std::string_view& line) {
-  return TakeLineAt(file, file.Next, capacity, line);
+  return TakeLineAt(file, file.Next, file.EndAt, capacity, line);
 }
 
 inline std::string_view ReadTextLineInPlace(TextFile& file, char* spill, std::size_t capacity) {

@@ -38,7 +38,9 @@ void Forget(TextFile& file) {
   file.Mode = TextFileMode::Closed;
   file.Next = 0;
   file.Filled = 0;
-  file.StopsCover = 0;
+  file.EndsCover = 0;
+  file.EndAt = 0;
+  file.Ends[0] = NoLineEnd;
   file.DataEnded = false;
   file.Tail = TextFileTail::Empty;
 }

@@ -149,3 +149,37 @@ TEST(ClassifyMbl512, ShortAndStrangeLines) {
 }
 
 }  // namespace
+
+// Nearly every line of a log (twenty characters or more, no letter among the
+// first ten) is counted by a shorter way; it must count what the rules as they
+// stand count. A "Q" among the first ten sends the same line the long way and
+// changes nothing else: no rule looks for a "Q" there.
+TEST(ClassifyMbl512, LinesOfTheUsualShapeCountAsByTheRulesAsTheyStand) {
+  const std::string_view at11s = "MYFCXSQ 0<", seconds = "<S>F$N*RVYDUQ B0", thirds = "NMUDBPT Q";
+  const std::string_view tails[] = {
+      " 1234B W0XYZ", " 12345P W0XYZ",   "  1234T W0XYZ",    " 12345678B W0XYZ", "1234 read this",
+      " B",           "        P W0XYZ", " W0XYZ N0CALL xx",
+  };
+  int lines = 0;
+  for (char at11 : at11s)
+    for (char second : seconds)
+      for (char third : thirds)
+        for (std::string_view tail : tails) {
+          const std::string usual =
+              "0512 1234 " + std::string{at11, second, third} + std::string(tail);
+          std::string longWay = usual;
+          longWay[6] = 'Q';
+          if (usual.size() < 20) continue;
+          ++lines;
+          ResetTally();
+          ClassifyMbl512Text(usual, Tally);
+          const TallyRecord byUsualWay = Tally;
+          ResetTally();
+          ClassifyMbl512Text(longWay, Tally);
+          for (const TallyCounter& counter : TallyCounters)
+            ASSERT_EQ(byUsualWay.*counter.Member, Tally.*counter.Member)
+                << "\"" << usual << "\", counter " << counter.Name;
+          ASSERT_EQ(byUsualWay.Kind, Tally.Kind) << "\"" << usual << "\"";
+        }
+  EXPECT_GT(lines, 5000);
+}

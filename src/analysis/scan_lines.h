@@ -1,0 +1,128 @@
+// The scan's loop over the lines of a log, one copy for each format. Each
+// format's own file compiles its copy with its classifier, so that the
+// classifier runs inside the loop: a line costs no call and the loop's values
+// stay in registers. The scan picks the copy once per file.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+#include "analysis/line_date.h"
+#include "analysis/log_scan.h"
+#include "analysis/tally.h"
+#include "platform/console.h"
+
+// The copies, one in each classifier's file: each counts line, then every
+// line after it to the end of LogFile, and returns the last line it took
+// (which may be blank).
+std::string_view ScanW0rliLinesFrom(std::string_view line);
+std::string_view ScanMbl313LinesFrom(std::string_view line);
+std::string_view ScanMbl512LinesFrom(std::string_view line);
+
+// Where the scan stands in LogFile, its Next and EndAt, is held in two locals
+// between lines and written back before anything else can look at the file.
+
+// The next line of LogFile when it is not taken where it lies: across a
+// refill, or at the file's end (not Taken). Given and returned by value, so
+// that the loop's places and line never leave its registers for memory.
+struct LongWayLine {
+  std::string_view Line;
+  std::uint32_t Next;
+  std::uint32_t EndAt;
+  bool Taken;
+};
+LongWayLine TakeLineTheLongWay(std::uint32_t next, std::uint32_t endAt);
+
+inline bool TakeNextLogLine(std::uint32_t& next, std::uint32_t& endAt, std::string_view& line) {
+  if (TakeLineAt(LogFile, next, endAt, sizeof LogLine.Chars, line)) [[likely]]
+    return true;
+  const LongWayLine taken = TakeLineTheLongWay(next, endAt);
+  next = taken.Next;
+  endAt = taken.EndAt;
+  if (taken.Taken) line = taken.Line;
+  return taken.Taken;
+}
+
+inline bool IsBlankLine(std::string_view line) {
+  return line.empty() || line == " ";
+}
+
+// The line is read where it lies in the file's buffer; LogLine takes it for
+// those who look at it.
+inline void HoldLine(std::string_view line) {
+  if (line.data() == LogLine.Chars)
+    LogLine.Length = static_cast<decltype(LogLine.Length)>(line.size());
+  else
+    LogLine = line;
+}
+
+// The bytes that date a line (year and month, or the month alone) as one
+// number; a line too short to hold them all gives NoDate.
+inline constexpr std::uint64_t NoDate = ~std::uint64_t{0};
+template <bool YearInLine>
+inline std::uint64_t DateBytesOf(std::string_view line) {
+  if constexpr (YearInLine) {
+    if (line.size() < 5) return NoDate;
+    std::uint32_t bytes;
+    std::memcpy(&bytes, line.data() + 1, sizeof bytes);
+    return bytes;
+  } else {
+    if (line.size() < 2) return NoDate;
+    std::uint16_t bytes;
+    std::memcpy(&bytes, line.data(), sizeof bytes);
+    return bytes;
+  }
+}
+
+// Classify adds the line to the Tally and returns true when its code is
+// unknown to the format.
+template <bool (*Classify)(std::string_view, TallyRecord&), bool YearInLine>
+[[gnu::always_inline]] inline std::string_view ScanLinesWith(std::string_view line) {
+  // Nearly every line carries the date of the line before it, which the tally
+  // already holds: only a line whose date bytes differ is dated again.
+  std::uint64_t datedAs = NoDate;
+  // With nobody at a keyboard the host is not asked for a key on every line.
+  const bool keysCanCome = ConsoleHasKeyboard();
+  void (*const lineCounted)() = ScanEvents.LineCounted;
+  std::uint32_t next = LogFile.Next;
+  std::uint32_t endAt = LogFile.EndAt;
+  const auto callSlot = [&next, &endAt](void (*slot)()) {
+    LogFile.Next = next;
+    LogFile.EndAt = endAt;
+    slot();
+    next = LogFile.Next;
+    endAt = LogFile.EndAt;
+  };
+  for (;;) {
+    const std::uint64_t dateBytes = DateBytesOf<YearInLine>(line);
+    if (dateBytes == NoDate || dateBytes != datedAs) {
+      // The date goes straight from the line into the tally, with no copy in
+      // between: a month closed here is written out before its date is replaced.
+      const std::string_view lineMonth = LineMonth(line, YearInLine);
+      if (Tally.TallyMonth == "00") Tally.TallyMonth = lineMonth;
+      if (!(Tally.TallyMonth == lineMonth)) {
+        // the record still carries the finished month's date
+        callSlot(ScanEvents.MonthClosed);
+        Tally.TallyMonth = lineMonth;
+      }
+      if constexpr (YearInLine) SetLineYear(line, Tally.Year);
+      Tally.Month = lineMonth;
+      datedAs = dateBytes;
+    }
+
+    if (Classify(line, Tally)) {
+      HoldLine(line);
+      callSlot(ScanEvents.UnknownCode);
+    }
+    if (lineCounted) {
+      HoldLine(line);
+      callSlot(lineCounted);
+    }
+    if (keysCanCome && ConsoleKeyWaiting()) callSlot(ScanEvents.KeyWaiting);
+
+    do {
+      if (!TakeNextLogLine(next, endAt, line)) return line;
+    } while (IsBlankLine(line));
+  }
+}
