@@ -1,5 +1,3 @@
-#include "platform/text_file_line_ends.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +6,8 @@
 #include <random>
 #include <string>
 #include <vector>
+
+#include "platform/text_file_line_ends.h"
 
 namespace {
 
@@ -36,8 +36,8 @@ std::vector<unsigned> PlacesFromTo(unsigned from, unsigned to) {
 // Every search this processor can run: each is a superset of the one before.
 std::vector<LineEndSearch> SearchesHere() {
   std::vector<LineEndSearch> searches;
-  for (auto search : {LineEndSearch::ByByte, LineEndSearch::Sse2, LineEndSearch::Avx2,
-                      LineEndSearch::Avx512}) {
+  for (auto search :
+       {LineEndSearch::ByByte, LineEndSearch::Sse2, LineEndSearch::Avx2, LineEndSearch::Avx512}) {
     if (search > BestLineEndSearch()) break;
     searches.push_back(search);
   }
@@ -51,16 +51,16 @@ TEST(LineEnds, EachLineEndIsListedByItsLastByteUpToACtrlZAndShortOfTheLastByte) 
     std::vector<unsigned> Ends;
   } cases[] = {
       {"", {}},
-      {"ab\ncd\n", {2}},                         // the LF on the last byte is not listed
-      {"a\r\nb\rc", {2, 4}},                     // CR LF by its LF, a lone CR by itself
-      {"\r\r\n\n x", {0, 2, 3}},                 // a CR before a CR LF, then an empty line
-      {"a\nb\x1a\nc", {1}},                      // nothing from a Ctrl-Z on
-      {"\x1a\na\n", {}},                         //
-      {"ab\r", {}},                              // a CR at the end may yet have its LF
-      {block + "\r\nx", {64}},                   // a CR LF across two blocks
-      {block + "\ry", {63}},                     // a lone CR at a block's end
+      {"ab\ncd\n", {2}},                            // the LF on the last byte is not listed
+      {"a\r\nb\rc", {2, 4}},                        // CR LF by its LF, a lone CR by itself
+      {"\r\r\n\n x", {0, 2, 3}},                    // a CR before a CR LF, then an empty line
+      {"a\nb\x1a\nc", {1}},                         // nothing from a Ctrl-Z on
+      {"\x1a\na\n", {}},                            //
+      {"ab\r", {}},                                 // a CR at the end may yet have its LF
+      {block + "\r\nx", {64}},                      // a CR LF across two blocks
+      {block + "\ry", {63}},                        // a lone CR at a block's end
       {block + "a" + block + "\r\n" + "z", {128}},  // the same in the last block, byte by byte
-      {block + "a\x1a" + block, {}},             // a Ctrl-Z in a later block
+      {block + "a\x1a" + block, {}},                // a Ctrl-Z in a later block
       // more ends in a block than a vector packs at once
       {std::string(40, '\n') + std::string(100, 'a'), PlacesFromTo(0, 40)},
       {std::string(200, '\n'), PlacesFromTo(0, 199)},
