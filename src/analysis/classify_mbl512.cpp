@@ -239,19 +239,23 @@ constexpr auto CountsByType = [] {
   return byType;
 }();
 
-// The counter each entry adds to, as a message-code entry, and the kind it
-// gives the line.
+// The counter each entry adds to and the kind it gives the line.
 struct UsualEntry {
-  std::uint8_t Count;
+  TallyCount TallyRecord::*Counter;
+  std::uint8_t Adds;  // 1, or 0 for a line that counts nowhere
   LineKind Kind;
 };
+constexpr UsualEntry Counts(TallyCount TallyRecord::*counter, LineKind kind) {
+  return {counter, 1, kind};
+}
+// A line that counts nowhere adds 0 to a counter, which takes no branch.
+constexpr UsualEntry CountsNothing(LineKind kind) {
+  return {&T::In_Others, 0, kind};
+}
+
 constexpr UsualEntry EntryOf(UsualRow row, std::uint8_t typeColumn, ThirdClass third) {
-  using Table = MessageCodeTable;
-  const auto adds = [](TallyCount TallyRecord::*counter) {
-    return static_cast<std::uint8_t>(CounterIndex(counter) | Table::Adds);
-  };
-  const auto countsOut = [&](bool personal) {
-    return UsualEntry{adds(personal ? &T::Out_Personals : &T::Out_Bulletins), LineKind::Message};
+  const auto countsOut = [](bool personal) {
+    return Counts(personal ? &T::Out_Personals : &T::Out_Bulletins, LineKind::Message);
   };
   switch (row) {
     case UsualInByType:
@@ -259,31 +263,32 @@ constexpr UsualEntry EntryOf(UsualRow row, std::uint8_t typeColumn, ThirdClass t
     case UsualRejected:
     case UsualOriginated: {
       const auto counter = CounterOf[row][typeColumn];
-      return {counter != NoCounter ? adds(counter) : Table::CountsNothing, LineKind::Message};
+      return counter != NoCounter ? Counts(counter, LineKind::Message)
+                                  : CountsNothing(LineKind::Message);
     }
     case UsualRead:
       return countsOut(third == ThirdN || third == ThirdM);
     case UsualVerify:
       return countsOut(third == ThirdM);
     case UsualYapp:
-      if (third == ThirdU) return {adds(&T::Yapp_uploads), LineKind::YappTransfer};
-      if (third == ThirdD) return {adds(&T::Yapp_downloads), LineKind::YappTransfer};
-      return {Table::CountsNothing, LineKind::Other};
+      if (third == ThirdU) return Counts(&T::Yapp_uploads, LineKind::YappTransfer);
+      if (third == ThirdD) return Counts(&T::Yapp_downloads, LineKind::YappTransfer);
+      return CountsNothing(LineKind::Other);
     case UsualFileDownload:
-      return {adds(&T::File_downloads), LineKind::FileTransfer};
+      return Counts(&T::File_downloads, LineKind::FileTransfer);
     case UsualFileUpload:
-      return {adds(&T::File_uploads), LineKind::FileTransfer};
+      return Counts(&T::File_uploads, LineKind::FileTransfer);
     case UsualMessage:
-      return {Table::CountsNothing, LineKind::Message};
+      return CountsNothing(LineKind::Message);
     case UsualCLine:
-      return {Table::CountsNothing, LineKind::CLine};
+      return CountsNothing(LineKind::CLine);
     case UsualXLine:
-      return {Table::CountsNothing, LineKind::XLine};
+      return CountsNothing(LineKind::XLine);
     case UsualOther:
     case UsualRows:
       break;
   }
-  return {Table::CountsNothing, LineKind::Other};
+  return CountsNothing(LineKind::Other);
 }
 
 constexpr auto UsualEntries = [] {
@@ -296,17 +301,28 @@ constexpr auto UsualEntries = [] {
   return entries;
 }();
 
-// The type letter's column when the field lies in the eight characters from
-// position 13 on, as it nearly always does; false when it does not.
-inline bool TypeColumnInWord(std::string_view line, std::uint8_t& column) {
-  const std::uint64_t blanks = BytesEqual(WordAt(line, 12), ' ');
-  const std::uint64_t field = ~blanks & Highs;
-  const std::uint64_t after = blanks & ~((field & -field) - 1);
-  // With no field end in the word, the character looked at is harmless: position 20.
-  const std::size_t last = 12 + static_cast<std::size_t>(std::countr_zero(after)) / 8;
-  column = ColumnOfType[static_cast<unsigned char>(line[last - 1])];
-  return (field != 0) & (after != 0);
+// Bit i is set when the character at position 13 + i is a blank, for i < 8.
+inline unsigned BlanksFrom13(std::string_view line) {
+  const std::uint64_t highs = BytesEqual(WordAt(line, 12), ' ');
+  // Gathers the high bit of each byte, in order, into the top byte.
+  return static_cast<unsigned>(((highs >> 7) * 0x0102040810204080ull) >> 56);
 }
+
+// By those blanks, where the type letter lies after position 13 (the last
+// character of the first field), or NoTypeLetter when the field does not end
+// among those eight characters.
+constexpr std::uint8_t NoTypeLetter = 0xFF;
+constexpr auto TypeLetterAfter13 = [] {
+  std::array<std::uint8_t, 256> places{};
+  for (unsigned blanks = 0; blanks < 256; ++blanks) {
+    unsigned start = 0;
+    while (start < 8 && (blanks >> start & 1)) ++start;
+    unsigned end = start;
+    while (end < 8 && !(blanks >> end & 1)) ++end;
+    places[blanks] = start < 8 && end < 8 ? static_cast<std::uint8_t>(end - 1) : NoTypeLetter;
+  }
+  return places;
+}();
 
 // A line of the usual shape; false when it needs the rules as they stand
 // after all (a type field that reaches beyond position 20).
@@ -315,12 +331,14 @@ inline bool ClassifyUsualLine(std::string_view line, TallyRecord& tally) {
   const auto second = static_cast<unsigned char>(line[11]);
   const auto third = static_cast<unsigned char>(line[12]);
   const UsualRow row = UsualRowOf[ClassOfAt11[at11]][second];
-  std::uint8_t typeColumn;
-  const bool typeKnown = TypeColumnInWord(line, typeColumn);
-  if (CountsByType[row] && !typeKnown) [[unlikely]]
+  const std::uint8_t typeLetter = TypeLetterAfter13[BlanksFrom13(line)];
+  if (CountsByType[row] && typeLetter == NoTypeLetter) [[unlikely]]
     return false;
+  // With no type letter the row does not look at it: any character will do.
+  const std::uint8_t typeColumn =
+      ColumnOfType[static_cast<unsigned char>(line[12 + (typeLetter & 7)])];
   const UsualEntry entry = UsualEntries[row][typeColumn][ClassOfThird[third]];
-  CountByEntry(entry.Count, tally);
+  tally.*entry.Counter += entry.Adds;
   tally.Kind = entry.Kind;
   return true;
 }
