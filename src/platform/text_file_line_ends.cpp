@@ -18,10 +18,10 @@ struct BlockEnds {
   std::uint64_t CtrlZs;
 };
 
-// From the masks of a block's LF, CR and Ctrl-Z bytes and of the bytes after
-// them that are LF: a CR that an LF follows ends no line; its LF does.
-inline BlockEnds EndsOf(std::uint64_t lf, std::uint64_t cr, std::uint64_t lfNext,
-                        std::uint64_t ctrlZ) {
+// From the masks of a block's LF, CR and Ctrl-Z bytes, and whether the byte
+// after the block is an LF: a CR that an LF follows ends no line; its LF does.
+inline BlockEnds EndsOf(std::uint64_t lf, std::uint64_t cr, std::uint64_t ctrlZ, bool lfAfter) {
+  const std::uint64_t lfNext = lf >> 1 | std::uint64_t{lfAfter} << 63;
   return {lf | (cr & ~lfNext), ctrlZ};
 }
 
@@ -102,38 +102,35 @@ inline std::uint64_t MaskOf(__m128i bytes) {
 [[gnu::target("avx2")]] inline std::uint64_t MaskOf(__m256i bytes) {
   return std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(bytes))};
 }
+// The mask of a block from those of its two halves.
+[[gnu::target("avx2")]] inline std::uint64_t MaskOf(__m256i low, __m256i high) {
+  return MaskOf(low) | MaskOf(high) << 32;
+}
 
 // SSE2 is part of every x86-64.
 BlockEnds EndsOfBlockSse2(const char* block) {
   const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r'), ctrlZ = _mm_set1_epi8(CtrlZ);
-  std::uint64_t lfs = 0, crs = 0, lfNext = 0, ctrlZs = 0;
+  std::uint64_t lfs = 0, crs = 0, ctrlZs = 0;
+#pragma GCC unroll 4
   for (int part = 0; part < 4; ++part) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * part));
-    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * part + 1));
     const int shift = 16 * part;
     lfs |= MaskOf(_mm_cmpeq_epi8(bytes, lf)) << shift;
     crs |= MaskOf(_mm_cmpeq_epi8(bytes, cr)) << shift;
-    lfNext |= MaskOf(_mm_cmpeq_epi8(next, lf)) << shift;
     ctrlZs |= MaskOf(_mm_cmpeq_epi8(bytes, ctrlZ)) << shift;
   }
-  return EndsOf(lfs, crs, lfNext, ctrlZs);
+  return EndsOf(lfs, crs, ctrlZs, block[Block] == '\n');
 }
 
 [[gnu::target("avx2")]] BlockEnds EndsOfBlockAvx2(const char* block) {
   const __m256i lf = _mm256_set1_epi8('\n'), cr = _mm256_set1_epi8('\r'),
                 ctrlZ = _mm256_set1_epi8(CtrlZ);
-  std::uint64_t lfs = 0, crs = 0, lfNext = 0, ctrlZs = 0;
-  for (int part = 0; part < 2; ++part) {
-    const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + 32 * part));
-    const __m256i next =
-        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + 32 * part + 1));
-    const int shift = 32 * part;
-    lfs |= MaskOf(_mm256_cmpeq_epi8(bytes, lf)) << shift;
-    crs |= MaskOf(_mm256_cmpeq_epi8(bytes, cr)) << shift;
-    lfNext |= MaskOf(_mm256_cmpeq_epi8(next, lf)) << shift;
-    ctrlZs |= MaskOf(_mm256_cmpeq_epi8(bytes, ctrlZ)) << shift;
-  }
-  return EndsOf(lfs, crs, lfNext, ctrlZs);
+  const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block));
+  const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + 32));
+  return EndsOf(MaskOf(_mm256_cmpeq_epi8(low, lf), _mm256_cmpeq_epi8(high, lf)),
+                MaskOf(_mm256_cmpeq_epi8(low, cr), _mm256_cmpeq_epi8(high, cr)),
+                MaskOf(_mm256_cmpeq_epi8(low, ctrlZ), _mm256_cmpeq_epi8(high, ctrlZ)),
+                block[Block] == '\n');
 }
 
 // Half of the packed places of a block's ends, as numbers from base on.
@@ -158,6 +155,8 @@ BlockEnds EndsOfBlockSse2(const char* block) {
   std::uint32_t base = 0;
   for (; base + Block < file.Filled; base += Block) {
     const __m512i bytes = _mm512_loadu_si512(file.Buffer + base);
+    // The bytes after the block's bytes as a second vector: measured faster
+    // here than the LF mask shifted, as the narrower searches take it.
     const __m512i next = _mm512_loadu_si512(file.Buffer + base + 1);
     std::uint64_t ends = _mm512_cmpeq_epi8_mask(bytes, lf) |
                          (_mm512_cmpeq_epi8_mask(bytes, cr) & ~_mm512_cmpeq_epi8_mask(next, lf));
