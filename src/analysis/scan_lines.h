@@ -77,14 +77,15 @@ inline std::uint64_t DateBytesOf(std::string_view line) {
 
 // Classify adds the line to the Tally and returns true when its code is
 // unknown to the format.
-template <bool (*Classify)(std::string_view, TallyRecord&), bool YearInLine>
-[[gnu::always_inline]] inline std::string_view ScanLinesWith(std::string_view line) {
+// Watched: someone may look at each line counted, or press a key.
+template <bool (*Classify)(std::string_view, TallyRecord&), bool YearInLine, bool Watched>
+[[gnu::always_inline]] inline std::string_view ScanLinesWatchedOrNot(std::string_view line) {
   // Nearly every line carries the date of the line before it, which the tally
   // already holds: only a line whose date bytes differ is dated again.
   std::uint64_t datedAs = NoDate;
   // With nobody at a keyboard the host is not asked for a key on every line.
-  const bool keysCanCome = ConsoleHasKeyboard();
-  void (*const lineCounted)() = ScanEvents.LineCounted;
+  const bool keysCanCome = Watched && ConsoleHasKeyboard();
+  void (*const lineCounted)() = Watched ? ScanEvents.LineCounted : nullptr;
   std::uint32_t next = LogFile.Next;
   std::uint32_t endAt = LogFile.EndAt;
   const auto callSlot = [&next, &endAt](void (*slot)()) {
@@ -125,4 +126,13 @@ template <bool (*Classify)(std::string_view, TallyRecord&), bool YearInLine>
       if (!TakeNextLogLine(next, endAt, line)) return line;
     } while (IsBlankLine(line));
   }
+}
+
+// The loop of a plain run, where nobody looks and no key can come, is a copy
+// of its own, with neither test on every line.
+template <bool (*Classify)(std::string_view, TallyRecord&), bool YearInLine>
+[[gnu::always_inline]] inline std::string_view ScanLinesWith(std::string_view line) {
+  if (ConsoleHasKeyboard() || ScanEvents.LineCounted)
+    return ScanLinesWatchedOrNot<Classify, YearInLine, true>(line);
+  return ScanLinesWatchedOrNot<Classify, YearInLine, false>(line);
 }
