@@ -6,6 +6,16 @@
 #include <bit>
 #if defined(__x86_64__)
 #include <immintrin.h>
+#if __has_include(<sys/platform/x86.h>)
+// The header is written in C, whose _Bool clang's C++ does not take.
+#if defined(__clang__)
+#define _Bool bool
+#endif
+#include <sys/platform/x86.h>
+#if defined(__clang__)
+#undef _Bool
+#endif
+#endif
 #endif
 
 namespace {
@@ -196,6 +206,17 @@ void PickLineEndMapper(TextFile& file) {
 }  // namespace
 
 #if defined(__x86_64__)
+// The C library has asked the processor already, at start-up, and keeps the
+// answers; asking it again (CPUID) costs tens of microseconds in a virtual
+// machine, each question a trip to the hypervisor.
+#if __has_include(<sys/platform/x86.h>)
+LineEndSearch BestLineEndSearch() {
+  if (CPU_FEATURE_ACTIVE(AVX512BW) && CPU_FEATURE_ACTIVE(AVX512_VBMI2))
+    return LineEndSearch::Avx512;
+  if (CPU_FEATURE_ACTIVE(AVX2)) return LineEndSearch::Avx2;
+  return LineEndSearch::Sse2;
+}
+#else
 LineEndSearch BestLineEndSearch() {
   __builtin_cpu_init();
   if (__builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi2"))
@@ -203,6 +224,7 @@ LineEndSearch BestLineEndSearch() {
   if (__builtin_cpu_supports("avx2")) return LineEndSearch::Avx2;
   return LineEndSearch::Sse2;
 }
+#endif
 
 void (*LineEndMapperFor(LineEndSearch search))(TextFile&) {
   switch (search) {

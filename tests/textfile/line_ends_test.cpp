@@ -44,6 +44,20 @@ std::vector<LineEndSearch> SearchesHere() {
   return searches;
 }
 
+#if defined(__x86_64__)
+// The program asks the C library what the processor has; the compiler's own
+// question must get the same answer, or the wide searches go unused unseen.
+TEST(LineEnds, TheSearchPickedIsTheWidestTheProcessorHas) {
+  __builtin_cpu_init();
+  const LineEndSearch widest =
+      __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi2")
+          ? LineEndSearch::Avx512
+      : __builtin_cpu_supports("avx2") ? LineEndSearch::Avx2
+                                       : LineEndSearch::Sse2;
+  EXPECT_EQ(BestLineEndSearch(), widest);
+}
+#endif
+
 TEST(LineEnds, EachLineEndIsListedByItsLastByteUpToACtrlZAndShortOfTheLastByte) {
   const std::string block(63, 'a');
   struct Case {
