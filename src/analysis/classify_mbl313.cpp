@@ -82,12 +82,9 @@ constexpr auto KindOfType = [] {
   return CountByEntry(MessageCodeEntry(MessageCodes, code) & onlyMessages, tally) || unknown;
 }
 
-// Inlined into the scan's loop as well as called on its own. Nearly every line
-// holds the whole code, which is then read with no test of the line's length.
+// Inlined into the scan's loop as well as called on its own.
 [[gnu::always_inline]] inline bool Classify(std::string_view line, TallyRecord& tally) {
-  if (line.size() >= 13) [[likely]]
-    return ClassifyWithCode(line, line.substr(11, 2), tally);
-  return ClassifyWithCode(line, LineField(line, 12, 2), tally);
+  return ClassifyByCodeAt12<ClassifyWithCode>(line, tally);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "analysis/tally.h"
+
 // The up to count characters from position from on.
 inline std::string_view LineField(std::string_view line, std::size_t from, std::size_t count) {
   if (line.size() < from) return {};
@@ -13,4 +15,15 @@ inline std::string_view LineField(std::string_view line, std::size_t from, std::
 
 inline bool CharAt(std::string_view line, std::size_t position, char c) {
   return position <= line.size() && line[position - 1] == c;
+}
+
+// A classifier by the code at positions 12 and 13. Nearly every line holds the
+// whole code, which the classifier is then given as two characters known to be
+// there, with no test of the line's length.
+template <bool (*ClassifyWithCode)(std::string_view line, std::string_view code,
+                                   TallyRecord& tally)>
+[[gnu::always_inline]] inline bool ClassifyByCodeAt12(std::string_view line, TallyRecord& tally) {
+  if (line.size() >= 13) [[likely]]
+    return ClassifyWithCode(line, line.substr(11, 2), tally);
+  return ClassifyWithCode(line, LineField(line, 12, 2), tally);
 }
