@@ -4,6 +4,8 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
+#include <utility>
 
 #include "analysis/classifiers.h"
 #include "analysis/line_fields.h"
@@ -81,13 +83,15 @@ constexpr auto RowOfSecond = [] {
   return rows;
 }();
 
-constexpr auto ColumnOfType = [] {
-  std::array<std::uint8_t, 256> columns{};
-  columns['B'] = 1;
-  columns['P'] = 2;
-  columns['T'] = 3;
-  return columns;
-}();
+// A table of the 256 characters: 0 for each but those given.
+constexpr std::array<std::uint8_t, 256> CharTable(
+    std::initializer_list<std::pair<char, std::uint8_t>> given) {
+  std::array<std::uint8_t, 256> table{};
+  for (const auto& [c, value] : given) table[static_cast<unsigned char>(c)] = value;
+  return table;
+}
+
+constexpr auto ColumnOfType = CharTable({{'B', 1}, {'P', 2}, {'T', 3}});
 
 using T = TallyRecord;
 constexpr TallyCount TallyRecord::*NoCounter = nullptr;
@@ -196,25 +200,12 @@ enum UsualRow : std::uint8_t {
 constexpr std::uint8_t TypeColumns = 4;
 enum ThirdClass : std::uint8_t { ThirdOther, ThirdM, ThirdN, ThirdU, ThirdD, ThirdClasses };
 
-constexpr auto ClassOfThird = [] {
-  std::array<std::uint8_t, 256> classes{};
-  classes['M'] = ThirdM;
-  classes['N'] = ThirdN;
-  classes['U'] = ThirdU;
-  classes['D'] = ThirdD;
-  return classes;
-}();
+constexpr auto ClassOfThird =
+    CharTable({{'M', ThirdM}, {'N', ThirdN}, {'U', ThirdU}, {'D', ThirdD}});
 
 enum At11Class : std::uint8_t { At11Other, At11M, At11Y, At11F, At11C, At11X, At11Classes };
-constexpr auto ClassOfAt11 = [] {
-  std::array<std::uint8_t, 256> classes{};
-  classes['M'] = At11M;
-  classes['Y'] = At11Y;
-  classes['F'] = At11F;
-  classes['C'] = At11C;
-  classes['X'] = At11X;
-  return classes;
-}();
+constexpr auto ClassOfAt11 =
+    CharTable({{'M', At11M}, {'Y', At11Y}, {'F', At11F}, {'C', At11C}, {'X', At11X}});
 
 constexpr auto UsualRowOf = [] {
   std::array<std::array<UsualRow, 256>, At11Classes> rows{};
