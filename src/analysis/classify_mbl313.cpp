@@ -1,7 +1,6 @@
 // MBL313 lines: the W0RLI layout, with T lines as message lines, the "$" and
 // "<"/">" codes, and YAPP transfers on Y lines.
-#include <array>
-
+#include "analysis/char_table.h"
 #include "analysis/classifiers.h"
 #include "analysis/line_fields.h"
 #include "analysis/message_codes.h"
@@ -42,15 +41,10 @@ constexpr MessageCodeTable MessageCodes = MakeMessageCodeTable(MessageBlocks);
 // The line's kind by its record type. A table, as the types come in no order
 // the processor could learn: no branch is taken on them but for the rare "F"
 // and "Y".
-constexpr auto KindOfType = [] {
-  std::array<LineKind, 256> kinds{};
-  kinds.fill(LineKind::Other);
-  kinds['C'] = LineKind::CLine;
-  kinds['M'] = LineKind::Message;
-  kinds['T'] = LineKind::Message;
-  kinds['X'] = LineKind::XLine;
-  return kinds;
-}();
+constexpr auto KindOfType = CharTable(LineKind::Other, {{'C', LineKind::CLine},
+                                                        {'M', LineKind::Message},
+                                                        {'T', LineKind::Message},
+                                                        {'X', LineKind::XLine}});
 
 // The line with its command code, the up to two characters at 12 and 13.
 [[gnu::always_inline]] inline bool ClassifyWithCode(std::string_view line, std::string_view code,

@@ -4,9 +4,8 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
-#include <initializer_list>
-#include <utility>
 
+#include "analysis/char_table.h"
 #include "analysis/classifiers.h"
 #include "analysis/line_fields.h"
 #include "analysis/message_codes.h"
@@ -72,26 +71,17 @@ inline bool FirstOccursAt11(std::string_view line, std::string_view text) {
 // predictor could learn, so each line is counted by table reads, not branches.
 enum MessageRow : std::uint8_t { InByType, ForwardByType, Rejected, Originated, ReadOut, Unlisted };
 
-constexpr auto RowOfSecond = [] {
-  std::array<MessageRow, 256> rows{};
-  rows.fill(Unlisted);
-  rows['<'] = rows['S'] = InByType;
-  rows['>'] = rows['F'] = rows['$'] = ForwardByType;
-  rows['N'] = Rejected;
-  rows['*'] = Originated;
-  rows['R'] = rows['V'] = ReadOut;
-  return rows;
-}();
+constexpr auto RowOfSecond = CharTable(Unlisted, {{'<', InByType},
+                                                  {'S', InByType},
+                                                  {'>', ForwardByType},
+                                                  {'F', ForwardByType},
+                                                  {'$', ForwardByType},
+                                                  {'N', Rejected},
+                                                  {'*', Originated},
+                                                  {'R', ReadOut},
+                                                  {'V', ReadOut}});
 
-// A table of the 256 characters: 0 for each but those given.
-constexpr std::array<std::uint8_t, 256> CharTable(
-    std::initializer_list<std::pair<char, std::uint8_t>> given) {
-  std::array<std::uint8_t, 256> table{};
-  for (const auto& [c, value] : given) table[static_cast<unsigned char>(c)] = value;
-  return table;
-}
-
-constexpr auto ColumnOfType = CharTable({{'B', 1}, {'P', 2}, {'T', 3}});
+constexpr auto ColumnOfType = CharTable<std::uint8_t>(0, {{'B', 1}, {'P', 2}, {'T', 3}});
 
 using T = TallyRecord;
 constexpr TallyCount TallyRecord::*NoCounter = nullptr;
@@ -128,14 +118,8 @@ void CountMessageLine(std::string_view line, char second, TallyRecord& tally) {
 
 // The kind of a line by the letter at position 11, where that letter does
 // not occur before it (a message line is one either way).
-constexpr auto KindAt11 = [] {
-  std::array<LineKind, 256> kinds{};
-  kinds.fill(LineKind::Other);
-  kinds['M'] = LineKind::Message;
-  kinds['C'] = LineKind::CLine;
-  kinds['X'] = LineKind::XLine;
-  return kinds;
-}();
+constexpr auto KindAt11 = CharTable(
+    LineKind::Other, {{'M', LineKind::Message}, {'C', LineKind::CLine}, {'X', LineKind::XLine}});
 
 // Any line, by the rules as they stand.
 bool ClassifyAnyLine(std::string_view line, TallyRecord& tally) {
@@ -200,12 +184,12 @@ enum UsualRow : std::uint8_t {
 constexpr std::uint8_t TypeColumns = 4;
 enum ThirdClass : std::uint8_t { ThirdOther, ThirdM, ThirdN, ThirdU, ThirdD, ThirdClasses };
 
-constexpr auto ClassOfThird =
-    CharTable({{'M', ThirdM}, {'N', ThirdN}, {'U', ThirdU}, {'D', ThirdD}});
+constexpr auto ClassOfThird = CharTable<std::uint8_t>(
+    ThirdOther, {{'M', ThirdM}, {'N', ThirdN}, {'U', ThirdU}, {'D', ThirdD}});
 
 enum At11Class : std::uint8_t { At11Other, At11M, At11Y, At11F, At11C, At11X, At11Classes };
-constexpr auto ClassOfAt11 =
-    CharTable({{'M', At11M}, {'Y', At11Y}, {'F', At11F}, {'C', At11C}, {'X', At11X}});
+constexpr auto ClassOfAt11 = CharTable<std::uint8_t>(
+    At11Other, {{'M', At11M}, {'Y', At11Y}, {'F', At11F}, {'C', At11C}, {'X', At11X}});
 
 constexpr auto UsualRowOf = [] {
   std::array<std::array<UsualRow, 256>, At11Classes> rows{};

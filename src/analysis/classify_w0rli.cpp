@@ -1,6 +1,5 @@
 // W0RLI lines: record type at position 1, command code at positions 12 and 13.
-#include <array>
-
+#include "analysis/char_table.h"
 #include "analysis/classifiers.h"
 #include "analysis/line_fields.h"
 #include "analysis/message_codes.h"
@@ -37,14 +36,8 @@ constexpr MessageCodeTable MessageCodes = MakeMessageCodeTable(MessageBlocks);
 
 // The line's kind by its record type. A table, as the types come in no order
 // the processor could learn: no branch is taken on them but for the rare "F".
-constexpr auto KindOfType = [] {
-  std::array<LineKind, 256> kinds{};
-  kinds.fill(LineKind::Other);
-  kinds['C'] = LineKind::CLine;
-  kinds['M'] = LineKind::Message;
-  kinds['X'] = LineKind::XLine;
-  return kinds;
-}();
+constexpr auto KindOfType = CharTable(
+    LineKind::Other, {{'C', LineKind::CLine}, {'M', LineKind::Message}, {'X', LineKind::XLine}});
 
 // The line with its command code, the up to two characters at 12 and 13.
 [[gnu::always_inline]] inline bool ClassifyWithCode(std::string_view line, std::string_view code,
