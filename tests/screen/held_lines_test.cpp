@@ -12,6 +12,7 @@
 #include "platform/machine.h"
 #include "screen/screen.h"
 #include "screen/screen_layout.h"
+#include "support/run_screen.h"
 #include "support/test_host.h"
 #include "video/video.h"
 #include "windows/windows.h"
@@ -93,18 +94,7 @@ void RunStep(int step) {
 
 // The run's screen as the scan finds it, with held drawing connected.
 void StartTheRunScreen() {
-  ConsoleStart();
-  DetectVideo();
-  InitWindows(15, true);
-  DrawMainWindows();
-  RunSettings = RunSettingsRecord{};
-  RunSettings.BbsCall = "N0CALL";
-  RunSettings.LogFileName = "W0RLI.LOG";
-  Tally = TallyRecord{};
-  ResetTally();
-  Tally.Year = "1991";
-  Tally.Month = "12";
-  DrawLabels();
+  DrawTheRunScreen();
   HeldDrawing = DrawHeldLines;
 }
 

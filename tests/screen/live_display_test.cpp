@@ -9,6 +9,7 @@
 #include "platform/console.h"
 #include "platform/machine.h"
 #include "screen/screen.h"
+#include "support/run_screen.h"
 #include "support/test_host.h"
 #include "video/video.h"
 #include "windows/windows.h"
@@ -19,18 +20,7 @@ struct LiveDisplay : ::testing::Test {
   void SetUp() override {
     PowerOn(MachineProfile::Vga);
     StartTestHost();
-    ConsoleStart();
-    DetectVideo();
-    InitWindows(15, true);
-    DrawMainWindows();
-    RunSettings = RunSettingsRecord{};
-    RunSettings.BbsCall = "N0CALL";
-    RunSettings.LogFileName = "W0RLI.LOG";
-    Tally = TallyRecord{};
-    ResetTally();
-    Tally.Year = "1991";
-    Tally.Month = "12";
-    DrawLabels();
+    DrawTheRunScreen();
   }
   void TearDown() override {
     CloseWindow();
