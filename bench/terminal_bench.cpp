@@ -103,13 +103,12 @@ bool StartMainScreenOnTerminal() {
   Tally.Year = "1991";
   Tally.Month = "12";
   DrawLabels();
-  HeldDrawing = DrawHeldLines;  // as the program's run connects it
   HostPresentNow();
   return true;
 }
 
 void StopMainScreenOnTerminal() {
-  HeldDrawing = nullptr;
+  DrawHeldLines();
   while (WindowStack.OpenCount > 0) CloseWindow();
   StopTerminalHost();
   ClosePty();

@@ -183,7 +183,7 @@ void RunSequence() {
     }
   }
 
-  CatchUpHeldDrawing();
+  DrawHeldLines();
   CloseWindow();
   CloseWindow();
   ShowCursor();

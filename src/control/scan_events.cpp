@@ -10,7 +10,7 @@
 namespace {
 
 void CloseMonth() {
-  CatchUpHeldDrawing();
+  DrawHeldLines();
   ClearWindow();
   WriteReportRecord();
   ResetTally();
@@ -25,5 +25,4 @@ void ConnectScanEvents() {
   // Nothing is shown in plain mode: the scan is spared a call for each line.
   ScanEvents.LineCounted = HostPresents() ? ShowTally : nullptr;
   ScanEvents.KeyWaiting = PauseOnSpaceBar;
-  HeldDrawing = DrawHeldLines;
 }

@@ -6,6 +6,5 @@
 // written to the report, and the tally starts afresh under new labels; an
 // unknown code shows its notice; a counted line is shown (in plain mode, where
 // nothing is shown, the slot is left null); a waiting key may
-// pause the display. The lines the screen holds back while only frames show
-// it are drawn before each frame (the host's HeldDrawing slot).
+// pause the display.
 void ConnectScanEvents();

@@ -39,6 +39,7 @@ constexpr HostServices NoHost = {
     .Bell = &Nothing,
     .PresentIfDue = &Nothing,
     .PresentNow = &Nothing,
+    .FrameDue = &NoKeyWaiting,
     .Stop = &Nothing,
 };
 
@@ -68,21 +69,20 @@ bool HostShowsFramesOnly() {
   return Host().FramesOnly;
 }
 
-void (*HeldDrawing)();
-
 namespace {
-bool CatchingUp;
+bool FramesHeld;
 }  // namespace
 
-void CatchUpHeldDrawing() {
-  if (HeldDrawing == nullptr || CatchingUp) return;
-  CatchingUp = true;
-  HeldDrawing();
-  CatchingUp = false;
+void HostHoldFrames(bool held) {
+  FramesHeld = held;
 }
 
-bool HostCatchingUp() {
-  return CatchingUp;
+bool HostFramesHeld() {
+  return FramesHeld;
+}
+
+bool HostFrameDue() {
+  return Host().FrameDue();
 }
 
 void HostNotice(std::string_view line) {
@@ -147,9 +147,9 @@ void HostBell() {
 }
 
 void HostPresentIfDue() {
-  Host().PresentIfDue();
+  if (!FramesHeld) Host().PresentIfDue();
 }
 
 void HostPresentNow() {
-  Host().PresentNow();
+  if (!FramesHeld) Host().PresentNow();
 }

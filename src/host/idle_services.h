@@ -8,7 +8,7 @@
 
 inline void IgnoreText(std::string_view) {}
 inline bool NoKeyWaiting() {
-  return false;
+  return false;  // also: no frame is ever due
 }
 inline std::uint8_t NoKey() {
   return 13;  // no key ever comes: a modal wait ends as if Enter were pressed

@@ -36,7 +36,7 @@ void RingAndWrite(std::string_view text, std::string_view tail, bool textIsName 
 }
 
 void OpenFileNotice() {
-  CatchUpHeldDrawing();
+  DrawHeldLines();
   const WindowPlace& place = MissingFileNoticePlace;
   OpenWindow(place.Top, place.Left, place.Rows, place.Cols, YellowOnRed, YellowOnRed, DoubleFrame,
              NoticeWindowName);
@@ -48,7 +48,7 @@ std::string ReasonTail(int osError) {
 
 void ShowListNotice(std::string_view name, std::string_view tail) {
   HostNotice(std::string(name) + std::string(tail));
-  CatchUpHeldDrawing();
+  DrawHeldLines();
   ConsoleWriteName(name);
   ConsoleWrite(tail);
   ConsoleNewLine();
@@ -62,7 +62,7 @@ void ShowUnrecognizedEntry() {
     HostNotice("UNRECOGNIZED ENTRY: " + std::string(LogLine.View()));
     return;
   }
-  CatchUpHeldDrawing();
+  DrawHeldLines();
   const WindowPlace& place = UnrecognizedNoticePlace;
   OpenWindow(place.Top, place.Left, place.Rows, place.Cols, YellowOnRed, YellowOnRed, DoubleFrame,
              NoticeWindowName);

@@ -23,13 +23,14 @@ void DrawLabels();
 
 // The call, log file, date and counters in the banner, then the LogLine
 // echoed in the entries window in the colour of Tally.Kind. While only frames
-// show the screen (and HeldDrawing is DrawHeldLines), the lines are held back
-// and drawn together, as far as they still show, when the screen is next seen.
+// show the screen, the lines are held back, and the frames with them, and
+// drawn together, as far as they still show, when a frame is due.
 void ShowTally();
 
-// The lines ShowTally holds back, and the banner as after the last of them,
-// drawn now; for the HeldDrawing slot of the host. Every drawing of this
-// screen catches up first (CatchUpHeldDrawing).
+// The lines ShowTally holds back, and the banner as drawing each of them
+// leaves it, drawn now; then frames come again. Every other drawing of this
+// screen does it first; control asks for it before it draws or waits itself
+// (a closed month, the scan's end).
 void DrawHeldLines();
 
 // The colour of each line kind's echo.

@@ -245,10 +245,20 @@ void StopTerminalHost() {
   if (Pc.Host == &TerminalHost) Pc.Host = &PlainHost;
 }
 
+bool TerminalFrameDue() {
+  return Terminal.Running && FrameClockNs() - Terminal.LastFrameNs >= FrameIntervalNs;
+}
+
 void TerminalPresentIfDue() {
   if (!Terminal.Running) return;
   std::uint64_t now = FrameClockNs();
   if (now - Terminal.LastFrameNs < FrameIntervalNs) return;
+  // Frames held back: the keys and signals are still seen, and the frame stays
+  // due for the holder, who presents it once it has drawn what it holds.
+  if (HostFramesHeld()) {
+    ServiceTerminal();
+    return;
+  }
   Terminal.LastFrameNs = now;
   ServiceTerminal();
   PresentFrame();
@@ -330,5 +340,6 @@ const HostServices TerminalHost = {
     .Bell = &TerminalBeep,
     .PresentIfDue = &TerminalPresentIfDue,
     .PresentNow = &TerminalPresentNow,
+    .FrameDue = &TerminalFrameDue,
     .Stop = &StopTerminalHost,
 };

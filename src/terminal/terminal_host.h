@@ -23,6 +23,7 @@ void TerminalBeep();
 bool TerminalTypesUtf8();  // the terminal's locale is UTF-8
 void TerminalPresentIfDue();
 void TerminalPresentNow();
+bool TerminalFrameDue();
 
 // Between the terminal host's files.
 bool TerminalCanAddressCursor(int outputFd);  // TERM is known and has cursor addressing
