@@ -4,11 +4,7 @@
 // ScanEvents; the scan itself draws nothing and writes no report.
 #pragma once
 
-#include "files/text_file.h"
-#include "text/fixed_text.h"
-
-extern FixedText<255> LogLine;  // the current log line; a longer one is cut to 255
-extern TextFile LogFile;        // opened and closed by the run sequence, read by the scan
+#include "analysis/log_lines.h"
 
 // The slots through which the scan tells what happened, in this order for
 // each line. The caller fills every slot before the first scan; LineCounted
@@ -21,12 +17,17 @@ struct ScanEventsRecord {
   void (*UnknownCode)();
   // The LogLine is dated and classified into the Tally.
   void (*LineCounted)();
+  // Whether a key is waiting once the line is counted; null when no key can
+  // ever come, and the scan then never asks.
+  bool (*KeyCame)();
   // A key is waiting once the line is counted; the slot reads it.
   void (*KeyWaiting)();
+  // A read of LogFile failed with the OS error: the scan ends there.
+  void (*ReadFailed)(int osError);
 };
 extern ScanEventsRecord ScanEvents;
 
 // Reads LogFile from where it stands to its end, leaving it open. In AUTO
 // runs it settles RunSettings.BbsType from the first counted line. A failed
-// read ends the run.
+// read ends the scan, told through ReadFailed.
 void ScanLogFile();

@@ -9,9 +9,9 @@
 #include <string_view>
 
 #include "analysis/line_date.h"
+#include "analysis/log_lines.h"
 #include "analysis/log_scan.h"
 #include "analysis/tally.h"
-#include "console/console.h"
 
 // The copies, one in each classifier's file: each counts line, then every
 // line after it to the end of LogFile, and returns the last line it took
@@ -19,43 +19,6 @@
 std::string_view ScanW0rliLinesFrom(std::string_view line);
 std::string_view ScanMbl313LinesFrom(std::string_view line);
 std::string_view ScanMbl512LinesFrom(std::string_view line);
-
-// Where the scan stands in LogFile, its Next and EndAt, is held in two locals
-// between lines and written back before anything else can look at the file.
-
-// The next line of LogFile when it is not taken where it lies: across a
-// refill, or at the file's end (not Taken). Given and returned by value, so
-// that the loop's places and line never leave its registers for memory.
-struct LongWayLine {
-  std::string_view Line;
-  std::uint32_t Next;
-  std::uint32_t EndAt;
-  bool Taken;
-};
-LongWayLine TakeLineTheLongWay(std::uint32_t next, std::uint32_t endAt);
-
-inline bool TakeNextLogLine(std::uint32_t& next, std::uint32_t& endAt, std::string_view& line) {
-  if (TakeLineAt(LogFile, next, endAt, sizeof LogLine.Chars, line)) [[likely]]
-    return true;
-  const LongWayLine taken = TakeLineTheLongWay(next, endAt);
-  next = taken.Next;
-  endAt = taken.EndAt;
-  if (taken.Taken) line = taken.Line;
-  return taken.Taken;
-}
-
-inline bool IsBlankLine(std::string_view line) {
-  return line.empty() || line == " ";
-}
-
-// The line is read where it lies in the file's buffer; LogLine takes it for
-// those who look at it.
-inline void HoldLine(std::string_view line) {
-  if (line.data() == LogLine.Chars)
-    LogLine.Length = static_cast<decltype(LogLine.Length)>(line.size());
-  else
-    LogLine = line;
-}
 
 // The bytes that date a line (year and month, or the month alone) as one
 // number; a line too short to hold them all gives NoDate.
@@ -83,8 +46,8 @@ template <bool (*Classify)(std::string_view, TallyRecord&), bool YearInLine, boo
   // Nearly every line carries the date of the line before it, which the tally
   // already holds: only a line whose date bytes differ is dated again.
   std::uint64_t datedAs = NoDate;
-  // With nobody at a keyboard the host is not asked for a key on every line.
-  const bool keysCanCome = Watched && ConsoleHasKeyboard();
+  // With nobody at a keyboard no key is asked for on every line.
+  bool (*const keyCame)() = Watched ? ScanEvents.KeyCame : nullptr;
   void (*const lineCounted)() = Watched ? ScanEvents.LineCounted : nullptr;
   std::uint32_t next = LogFile.Next;
   std::uint32_t endAt = LogFile.EndAt;
@@ -113,14 +76,14 @@ template <bool (*Classify)(std::string_view, TallyRecord&), bool YearInLine, boo
     }
 
     if (Classify(line, Tally)) {
-      HoldLine(line);
+      KeepAsLogLine(line);
       callSlot(ScanEvents.UnknownCode);
     }
     if (lineCounted) {
-      HoldLine(line);
+      KeepAsLogLine(line);
       callSlot(lineCounted);
     }
-    if (keysCanCome && ConsoleKeyWaiting()) callSlot(ScanEvents.KeyWaiting);
+    if (keyCame && keyCame()) callSlot(ScanEvents.KeyWaiting);
 
     do {
       if (!TakeNextLogLine(next, endAt, line)) return line;
@@ -132,7 +95,7 @@ template <bool (*Classify)(std::string_view, TallyRecord&), bool YearInLine, boo
 // of its own, with neither test on every line.
 template <bool (*Classify)(std::string_view, TallyRecord&), bool YearInLine>
 [[gnu::always_inline]] inline std::string_view ScanLinesWith(std::string_view line) {
-  if (ConsoleHasKeyboard() || ScanEvents.LineCounted)
+  if (ScanEvents.KeyCame || ScanEvents.LineCounted)
     return ScanLinesWatchedOrNot<Classify, YearInLine, true>(line);
   return ScanLinesWatchedOrNot<Classify, YearInLine, false>(line);
 }
