@@ -14,12 +14,15 @@
 
 #include "console/console.h"
 #include "control/replace_file.h"
+#include "files/write_all.h"
 #include "history/history.h"
 #include "history_screen/history_screen.h"
+#include "host/complaint.h"
 #include "host/host.h"
 #include "ledger/ledger.h"
 #include "pc/machine.h"
 #include "terminal/host_choice.h"
+#include "text/ascii_case.h"
 #include "text/locale_text.h"
 #include "video/video.h"
 
@@ -44,11 +47,6 @@ struct HistoryArguments {
   std::string Ledger;  // empty: find the one in the current directory
   std::string Page;    // the --html file; "-" for standard output
 };
-
-void Complain(const std::string& text) {
-  std::string line = "karvello: " + EscapeForLocale(text) + "\n";
-  std::fwrite(line.data(), 1, line.size(), stderr);
-}
 
 int UsageError(const std::string& problem) {
   Complain(problem);
@@ -136,7 +134,7 @@ int ParseHistoryArguments(int argc, char** argv, HistoryArguments& arguments) {
 
 bool EndsInVxr(const char* name) {
   std::size_t length = std::strlen(name);
-  return length > 4 && strcasecmp(name + length - 4, ".vxr") == 0;
+  return length > 4 && EqualsIgnoringAsciiCase(std::string_view(name + length - 4), ".vxr");
 }
 
 // The one *.VXR (any case) of the current directory; otherwise the status.
@@ -180,17 +178,9 @@ void ReportSkipped(const LedgerSummary& summary, const std::string& ledger) {
 }
 
 int WriteOutput(std::string_view text) {
-  while (!text.empty()) {
-    ssize_t written = ::write(STDOUT_FILENO, text.data(), text.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written < 0) {
-      int error = errno;
-      Complain(std::string("standard output: ") + std::strerror(error));
-      return error;
-    }
-    text.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return 0;
+  const int error = WriteAll(STDOUT_FILENO, text);
+  if (error != 0) Complain(std::string("standard output: ") + std::strerror(error));
+  return error;
 }
 
 // The history screen on the terminal, as the run's screen is set up; false

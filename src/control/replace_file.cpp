@@ -8,17 +8,9 @@
 #include <cerrno>
 #include <cstdio>
 
-namespace {
+#include "files/write_all.h"
 
-int WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written < 0) return errno;
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return 0;
-}
+namespace {
 
 // mkostemp makes the file 0600; a page is meant to be read by others. Only
 // the permission bits are copied: a set-user-ID bit or the like on the old

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "files/text_file.h"
+#include "files/write_all.h"
 
 namespace {
 
@@ -31,16 +32,11 @@ void TakeBackPartialWrite(TextFile& file, std::uint32_t written) {
 
 void FlushTextFile(TextFile& file) {
   if (!Writable(file)) return;
-  std::uint32_t done = 0;
-  while (done < file.Filled) {
-    ssize_t put = ::write(file.Fd, file.Buffer + done, file.Filled - done);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) {
-      file.Result = put < 0 ? errno : EIO;
-      TakeBackPartialWrite(file, done);
-      break;
-    }
-    done += static_cast<std::uint32_t>(put);
+  std::size_t done = 0;
+  const int error = WriteAll(file.Fd, std::string_view(file.Buffer, file.Filled), done);
+  if (error != 0) {
+    file.Result = error;
+    TakeBackPartialWrite(file, static_cast<std::uint32_t>(done));
   }
   file.Filled = 0;
 }

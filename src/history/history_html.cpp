@@ -241,7 +241,8 @@ void AppendHistoryChart(std::string& out, const LedgerCall& call, const std::str
   AppendMonthYear(caption, first.Month, first.Year);
   caption += " to ";
   AppendMonthYear(caption, last.Month, last.Year);
-  if (chart.Months.size() == HistoryMonths) caption += " (the last 120 months)";
+  if (chart.Months.size() == HistoryMonths)
+    caption += " (the last " + std::to_string(HistoryMonths) + " months)";
   caption += ':';
   AppendFigure(out, chart, caption);
 }

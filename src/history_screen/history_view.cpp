@@ -4,6 +4,7 @@
 #include "console/console.h"
 #include "history_screen/history_layout.h"
 #include "history_screen/history_screen.h"
+#include "pc/pc_keys.h"
 #include "video/video.h"
 #include "windows/windows.h"
 
@@ -13,17 +14,6 @@ namespace {
 
 constexpr std::string_view DerivedNames[HistoryFirstCounterMeasure] = {
     "Messages in", "Messages out", "Messages forwarded", "All messages"};
-
-// PC key codes.
-constexpr std::uint8_t KeyTab = 9;
-constexpr std::uint8_t KeyEscape = 27;
-constexpr std::uint8_t ScanShiftTab = 0x0F;
-constexpr std::uint8_t ScanUp = 0x48;
-constexpr std::uint8_t ScanPageUp = 0x49;
-constexpr std::uint8_t ScanLeft = 0x4B;
-constexpr std::uint8_t ScanRight = 0x4D;
-constexpr std::uint8_t ScanDown = 0x50;
-constexpr std::uint8_t ScanPageDown = 0x51;
 
 constexpr std::string_view EmptyTitle = " NO HISTORY";
 

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "host/complaint.h"
 #include "host/idle_services.h"
 #include "host/run_end.h"
 #include "pc/machine.h"
@@ -97,8 +98,7 @@ int WriteStandardOutput(std::string_view text) {
 }
 
 void ComplainOfWriteError(int error) {
-  const std::string line = std::string("karvello: write error: ") + std::strerror(error) + "\n";
-  std::fwrite(line.data(), 1, line.size(), stderr);
+  Complain(std::string("write error: ") + std::strerror(error));
 }
 
 bool HostKeyWaiting() {
@@ -126,7 +126,7 @@ bool HostTypesUtf8() {
 }
 
 void HostEndOfAnswers() {
-  std::fputs("karvello: standard input ended while an answer was awaited\n", stderr);
+  Complain("standard input ended while an answer was awaited");
   EndRun(2);
 }
 

@@ -28,6 +28,7 @@
 #include <csignal>
 #include <cstring>
 #include <ctime>
+#include <iterator>
 
 #include "host/host.h"
 #include "host/idle_services.h"
@@ -102,7 +103,7 @@ void OnSignal(int signal) {
 }
 
 constexpr int HandledSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGWINCH};
-struct sigaction FormerActions[4];
+struct sigaction FormerActions[std::size(HandledSignals)];
 
 // Installed before curses starts, so that curses leaves these signals to us.
 // No SA_RESTART: a signal must cut a wait in poll(2) short.
@@ -112,11 +113,13 @@ void InstallSignals() {
   action.sa_handler = OnSignal;
   sigemptyset(&action.sa_mask);
   for (int signal : HandledSignals) sigaddset(&action.sa_mask, signal);
-  for (int i = 0; i < 4; ++i) sigaction(HandledSignals[i], &action, &FormerActions[i]);
+  for (std::size_t i = 0; i < std::size(HandledSignals); ++i)
+    sigaction(HandledSignals[i], &action, &FormerActions[i]);
 }
 
 void RestoreSignals() {
-  for (int i = 0; i < 4; ++i) sigaction(HandledSignals[i], &FormerActions[i], nullptr);
+  for (std::size_t i = 0; i < std::size(HandledSignals); ++i)
+    sigaction(HandledSignals[i], &FormerActions[i], nullptr);
 }
 
 void AppendCapability(std::size_t& length, const char* name) {

@@ -5,6 +5,7 @@
 // parameters, intermediates, a final byte), every SS3 sequence (ESC O) and
 // every ESC-prefixed Alt key is taken whole; what has no PC code is dropped
 // whole, so that none of its bytes reach an answer.
+#include "pc/pc_keys.h"
 #include "terminal/terminal_host.h"
 
 namespace {
@@ -91,15 +92,15 @@ void PushAltKey(char32_t character) {
   if (character >= U'A' && character <= U'Z') character += U'a' - U'A';
   for (unsigned i = 0; i < sizeof rows - 1; ++i) {
     if (rows[i] != 0 && static_cast<char32_t>(rows[i]) == character)
-      return QueueExtendedKey(static_cast<std::uint8_t>(0x10 + i));
+      return QueueExtendedKey(static_cast<std::uint8_t>(ScanAltQ + i));
   }
   static const char digits[] = "1234567890-=";
   for (unsigned i = 0; i < sizeof digits - 1; ++i) {
     if (static_cast<char32_t>(digits[i]) == character)
-      return QueueExtendedKey(static_cast<std::uint8_t>(0x78 + i));
+      return QueueExtendedKey(static_cast<std::uint8_t>(ScanAlt1 + i));
   }
-  if (character == 0x7F || character == 8) return QueueExtendedKey(0x0E);  // Alt-Backspace
-  if (character == U'\r') return QueueExtendedKey(0x1C);                   // Alt-Enter
+  if (character == 0x7F || character == 8) return QueueExtendedKey(ScanAltBackspace);
+  if (character == U'\r') return QueueExtendedKey(ScanAltEnter);
 }
 
 unsigned Parameter(unsigned index, unsigned absent) {
@@ -175,7 +176,7 @@ bool TildeKey(unsigned number, NamedKey& key) {
 void FinishCsi(char32_t final) {
   if (Sequence.Unusual) return;
   NamedKey key;
-  if (final == U'Z') return QueueExtendedKey(0x0F);  // Shift-Tab
+  if (final == U'Z') return QueueExtendedKey(ScanShiftTab);
   if (final == U'~' || final == U'$' || final == U'^' || final == U'@') {
     unsigned modifiers = Modifiers(1);
     if (final == U'$') modifiers |= ShiftBit;
@@ -194,7 +195,7 @@ void FinishSs3(char32_t final) {
   if (LetterKey(final, key)) return PushNamedKey(key, Modifiers(0));  // old xterms: SS3 m P
   if (Sequence.Count > 0 || Sequence.Alt) return;
   // The numeric keypad in application mode sends its characters as SS3 sequences.
-  if (final == U'M') return QueueKey(13);
+  if (final == U'M') return QueueKey(KeyEnter);
   if (final == U'X') return QueueKey('=');
   if (final >= U'j' && final <= U'y') QueueKey(static_cast<std::uint8_t>(final - 0x40));
 }
@@ -246,11 +247,11 @@ void FeedSequence(char32_t c) {
       if (c == U'O') return OpenSequence(SequenceState::Ss3);
       if (c == 0x1B) {
         // ESC ESC: Alt with a key that sends a sequence of its own, or Esc typed twice.
-        if (Sequence.Alt) QueueKey(0x1B);
+        if (Sequence.Alt) QueueKey(KeyEscape);
         Sequence.Alt = true;
         return;
       }
-      if (Sequence.Alt) QueueKey(0x1B);  // Esc, then an Alt key
+      if (Sequence.Alt) QueueKey(KeyEscape);  // Esc, then an Alt key
       PushAltKey(c);
       Sequence = KeySequenceRecord{};
       return;
@@ -305,8 +306,8 @@ bool TerminalSequenceOpen() {
 void CloseTerminalSequence() {
   switch (Sequence.State) {
     case SequenceState::Escape:
-      QueueKey(0x1B);  // a lone Esc
-      if (Sequence.Alt) QueueKey(0x1B);
+      QueueKey(KeyEscape);  // a lone Esc
+      if (Sequence.Alt) QueueKey(KeyEscape);
       break;
     case SequenceState::Ss3:
       if (!Sequence.Started && !Sequence.Alt) PushAltKey(U'O');

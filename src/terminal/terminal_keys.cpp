@@ -2,6 +2,7 @@
 // 437, or 0 followed by the scan code of an extended key.
 #include <curses.h>
 
+#include "pc/pc_keys.h"
 #include "terminal/terminal_host.h"
 #include "text/cp437.h"
 
@@ -65,9 +66,9 @@ void QueueExtendedKey(std::uint8_t scan) {
 // tone. Under another locale each byte typed is a key of its own, so that the
 // answer holds the bytes typed, as in plain mode.
 void QueueCharacter(char32_t character) {
-  if (character == U'\r' || character == U'\n') return QueueKey(13);
-  if (character == 0x7F) return QueueKey(8);          // what most terminals send for Backspace
-  if (character == 0) return QueueExtendedKey(0x03);  // Ctrl-@, as the PC gives it
+  if (character == U'\r' || character == U'\n') return QueueKey(KeyEnter);
+  if (character == 0x7F) return QueueKey(KeyBackspace);     // what most terminals send for it
+  if (character == 0) return QueueExtendedKey(ScanCtrlAt);  // as the PC gives it
   if (character < 0x80) return QueueKey(static_cast<std::uint8_t>(character));
   std::uint8_t key;
   if (TerminalTypesUtf8()) {
@@ -95,7 +96,7 @@ bool TerminalKeyQueued() {
 }
 
 std::uint8_t PopTerminalKey() {
-  if (KeyQueue.Count == 0) return 13;
+  if (KeyQueue.Count == 0) return KeyEnter;
   std::uint8_t code = KeyQueue.Codes[KeyQueue.Head];
   KeyQueue.Head = (KeyQueue.Head + 1) % sizeof KeyQueue.Codes;
   --KeyQueue.Count;
