@@ -59,7 +59,7 @@ void DrawHistoryView() {
 }
 
 void ShowEmptyNotice(const LedgerSummary& summary) {
-  const HistoryWindowPlace& place = HistoryNoticePlace;
+  const WindowPlace& place = HistoryNoticePlace;
   OpenWindow(place.Top, place.Left, place.Rows, place.Cols, HistoryNotice, HistoryNotice,
              HistoryFrame, HistoryNoticeName);
   WindowTitle(TitleTopBorder, TitleCentred, EmptyTitle);
@@ -123,7 +123,7 @@ bool OpenHistoryScreen(const LedgerSummary& summary) {
   InitWindows(HistoryText, true);
   HideCursor();
   SetWindowModes(0);
-  const HistoryWindowPlace& banner = HistoryBannerPlace;
+  const WindowPlace& banner = HistoryBannerPlace;
   OpenWindow(banner.Top, banner.Left, banner.Rows, banner.Cols, HistoryText, HistoryBorder,
              HistoryFrame, HistoryBannerName);
   if (!HasDatedRecords(summary)) {
@@ -135,10 +135,10 @@ bool OpenHistoryScreen(const LedgerSummary& summary) {
   while (ShownCall().Years.empty()) ++HistoryView.Call;
   HistoryView.Year = ShownCall().Years.back().Year;
 
-  const HistoryWindowPlace& chart = HistoryChartPlace;
+  const WindowPlace& chart = HistoryChartPlace;
   OpenWindow(chart.Top, chart.Left, chart.Rows, chart.Cols, HistoryChartInterior, HistoryBorder,
              HistoryFrame, HistoryChartName);
-  const HistoryWindowPlace& table = HistoryTablePlace;
+  const WindowPlace& table = HistoryTablePlace;
   OpenWindow(table.Top, table.Left, table.Rows, table.Cols, HistoryText, HistoryBorder,
              HistoryFrame, HistoryTableName);
   JoinBorderRow(table);
