@@ -216,13 +216,14 @@ bool StartTerminalHost(std::FILE* input, std::FILE* output) {
   noecho();
   nonl();
   intrflush(stdscr, FALSE);
-  // The keyboard's escape sequences are read in terminal_key_sequences.cpp, whole,
+  // The keyboard's escape sequences are read by the key decoder (keys/), whole,
   // whether or not terminfo names them.
   keypad(stdscr, FALSE);
   nodelay(stdscr, TRUE);
   scrollok(stdscr, FALSE);
   BuildResetBytes();
   StartFrames(unicode);
+  StartKeyReading(unicode);
   // Until curses has once been left and resumed, it flushes its output at
   // every cursor movement, and a frame would go out in dozens of small
   // writes; leaving it before the first frame makes each frame one write.
