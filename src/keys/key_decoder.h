@@ -38,12 +38,12 @@ struct KeyDecoder {
   // otherwise each byte is a key as it stands.
   bool Utf8;
   KeySequenceRecord Sequence;
-  char32_t Partial;          // UTF-8: the bits of a character begun
-  std::uint8_t Awaited;      // its continuation bytes still to come
-  std::uint8_t Length;       // its length in bytes
+  char32_t Partial;                 // UTF-8: the bits of a character begun
+  std::uint8_t Awaited;             // its continuation bytes still to come
+  std::uint8_t Length;              // its length in bytes
   PcKey Keys[DecodedKeysCapacity];  // what came out since the last TakeDecodedKeys
-  unsigned KeyCount;                // beyond the capacity keys are dropped, as a full PC buffer drops them
-  unsigned Refused;  // characters with no key (no CP437 glyph, or not UTF-8): each one a beep
+  unsigned KeyCount;  // beyond the capacity keys are dropped, as a full PC buffer drops them
+  unsigned Refused;   // characters with no key (no CP437 glyph, or not UTF-8): each one a beep
 };
 
 KeyDecoder NewKeyDecoder(bool utf8);

@@ -24,7 +24,7 @@ constexpr std::string_view ReportHeaderLine =
 FixedText<80> ReportFileNameFor(std::string_view call);
 
 // The report file while WriteReportRecord has it open; closed otherwise.
-extern TextFile ReportFile;
+extern TextWriter ReportFile;
 
 // How many records this run has appended.
 struct ReportCountsRecord {

@@ -5,13 +5,13 @@
 #include "host/run_end.h"
 #include "report/report.h"
 
-TextFile ReportFile;
+TextWriter ReportFile;
 ReportCountsRecord ReportCounts;
 
 namespace {
 
 // Doubling a quote keeps the field one CSV field; nothing else is escaped.
-void WriteQuoted(TextFile& file, std::string_view text) {
+void WriteQuoted(TextWriter& file, std::string_view text) {
   WriteTextChar(file, '"');
   for (char c : text) {
     if (c == '"') WriteTextChar(file, '"');
@@ -22,7 +22,7 @@ void WriteQuoted(TextFile& file, std::string_view text) {
 
 // The dates are written as the lines give them; only bytes that would split
 // the field or the record (as a binary log can put there) make them quoted.
-void WriteDateField(TextFile& file, std::string_view text) {
+void WriteDateField(TextWriter& file, std::string_view text) {
   if (text.find_first_of("\",\r\n") == std::string_view::npos) {
     WriteText(file, text);
   } else {
@@ -30,7 +30,7 @@ void WriteDateField(TextFile& file, std::string_view text) {
   }
 }
 
-void WriteRecordLine(TextFile& file) {
+void WriteRecordLine(TextWriter& file) {
   WriteQuoted(file, RunSettings.BbsCall.View());
   WriteTextChar(file, ',');
   WriteQuoted(file, RunSettings.LogFileName.View());
@@ -49,7 +49,7 @@ void WriteRecordLine(TextFile& file) {
   EndTextLine(file);
 }
 
-void WriteHeaderLine(TextFile& file) {
+void WriteHeaderLine(TextWriter& file) {
   WriteText(file, ReportHeaderLine);
   EndTextLine(file);
 }

@@ -2,11 +2,11 @@
 // then the escape delay's end, give the PC keys (an extended key as 0 and its
 // scan code) and the characters refused with a beep. The tmux tests of the
 // terminal host check the same keys end to end.
+#include "keys/key_decoder.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "keys/key_decoder.h"
 
 namespace {
 
@@ -47,9 +47,15 @@ const DecoderCase Cases[] = {
     {"BackTab", "\x1b[Z", true, "0 15"},
     {"KeypadEnter", "\x1bOM", true, "13"},
     {"KeypadDigit", "\x1bOq", true, "49"},
-    {"AltA", "\x1b" "a", true, "0 30"},
+    {"AltA",
+     "\x1b"
+     "a",
+     true, "0 30"},
     {"AltShiftZ", "\x1bZ", true, "0 44"},
-    {"Alt1", "\x1b" "1", true, "0 120"},
+    {"Alt1",
+     "\x1b"
+     "1",
+     true, "0 120"},
     {"AltBackspace", "\x1b\x7f", true, "0 14"},
     {"AltEnter", "\x1b\r", true, "0 28"},
     {"AltO", "\x1bO", true, "0 24"},
