@@ -24,7 +24,7 @@ namespace {
 // The screen as the program has it while it scans: the banner window over
 // the entries window, the labels drawn, the tally running.
 void StartMainScreen() {
-  PowerOn(MachineProfile::Vga);
+  PowerOnVga();
   StartTestHost();
   ConsoleStart();
   DetectVideo();

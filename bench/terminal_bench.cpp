@@ -91,7 +91,7 @@ void ClosePty() {
 bool StartMainScreenOnTerminal() {
   setenv("TERM", "tmux-256color", 1);
   if (!OpenPty()) return false;
-  PowerOn(MachineProfile::Vga);
+  PowerOnVga();
   ConsoleStart();
   if (!StartTerminalHost(Pty.Slave, Pty.Slave)) return false;
   DetectVideo();

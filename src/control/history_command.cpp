@@ -186,7 +186,7 @@ int WriteOutput(std::string_view text) {
 // The history screen on the terminal, as the run's screen is set up; false
 // when the terminal cannot show it (the bulletin is written instead).
 bool ShowHistoryScreen(const LedgerSummary& summary) {
-  PowerOn(MachineProfile::Vga);
+  PowerOnVga();
   StartHost();
   if (!HostPresents()) return false;
   ConsoleStart();

@@ -192,7 +192,7 @@ void RunSequence() {
 int RunKarvello(int argc, char** argv) {
   int status = 0;
   if (!ReadCommandLine(argc, argv, status)) return status;
-  PowerOn(MachineProfile::Vga);
+  PowerOnVga();
   StartHost();
   ConsoleStart();
   DetectVideo();

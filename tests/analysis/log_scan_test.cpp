@@ -57,7 +57,7 @@ struct LogScan : ::testing::Test {
 
   // The screen stands as the run sequence leaves it before the walk.
   void SetUp() override {
-    PowerOn(MachineProfile::Vga);
+    PowerOnVga();
     StartTestHost();
     ConsoleStart();
     InitWindows(15, true);

@@ -263,7 +263,7 @@ TEST_F(HistoryScreenTest, ALedgerWithoutDatedRecordsShowsANoticeAndWaitsForOneKe
        "2 records, none of them dated."},
   };
   for (const Case& c : cases) {
-    PowerOn(MachineProfile::Vga);
+    PowerOnVga();
     StartTestHost();
     ConsoleStart();
     DetectVideo();

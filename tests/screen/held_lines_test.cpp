@@ -118,7 +118,7 @@ void StartTheRunScreen() {
 // frame finds it once the screen has drawn what it holds. Until then the
 // frames are held.
 std::string ScreenAfter(int steps, bool framesOnly, void (*step)(int) = RunStep) {
-  PowerOn(MachineProfile::Vga);
+  PowerOnVga();
   if (framesOnly) {
     StartFramesOnlyTestHost();
   } else {
@@ -151,7 +151,7 @@ TEST(HeldLines, ShortLinesLeaveTheYearAndMonthAsDrawingEachLine) {
 // While lines are held no frame is presented, by any service; the screen's
 // drawing of them lets the frames go again.
 TEST(HeldLines, FramesAreHeldWhileLinesAre) {
-  PowerOn(MachineProfile::Vga);
+  PowerOnVga();
   StartFramesOnlyTestHost();
   StartTheRunScreen();
   Tally.Kind = LineKind::Message;
@@ -171,7 +171,7 @@ TEST(HeldLines, FramesAreHeldWhileLinesAre) {
 // The notice of an unknown code shows the banner of the line before it, and
 // the held lines under the notice's box are what its closing gives back.
 TEST(HeldLines, ANoticeFindsTheScreenCaughtUp) {
-  PowerOn(MachineProfile::Vga);
+  PowerOnVga();
   StartFramesOnlyTestHost();
   StartTheRunScreen();
   for (int i = 0; i < 40; ++i) {

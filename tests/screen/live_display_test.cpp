@@ -18,7 +18,7 @@ namespace {
 
 struct LiveDisplay : ::testing::Test {
   void SetUp() override {
-    PowerOn(MachineProfile::Vga);
+    PowerOnVga();
     StartTestHost();
     DrawTheRunScreen();
   }
