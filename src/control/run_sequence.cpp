@@ -66,7 +66,7 @@ void ScanOneLogFile() {
   OpenOrEnd(LogFile, OpenName, RunSettings.LogFileName.View());
   ScanLogFile();
   CloseOrEnd(LogFile, RunSettings.LogFileName.View());
-  WriteReportRecord();
+  WriteReportRecordOrEnd();
   ResetTally();
   DrawLabels();
 }

@@ -19,12 +19,17 @@ void EndOnLogReadFailure(int osError) {
 void CloseMonth() {
   DrawHeldLines();
   ClearWindow();
-  WriteReportRecord();
+  WriteReportRecordOrEnd();
   ResetTally();
   DrawLabels();
 }
 
 }  // namespace
+
+void WriteReportRecordOrEnd() {
+  const int error = WriteReportRecord();
+  if (error != 0) EndRunOnFileError(RunSettings.ReportFileName.View(), error);
+}
 
 void ConnectScanEvents() {
   ScanEvents.MonthClosed = CloseMonth;

@@ -9,3 +9,7 @@
 // when one can come, and a waiting key may pause the display; a failed read
 // ends the run, naming the log file.
 void ConnectScanEvents();
+
+// Appends the Tally's record to the report; a failure ends the run with one
+// line naming the report and the reason, and the OS error as the status.
+void WriteReportRecordOrEnd();

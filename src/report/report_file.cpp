@@ -2,7 +2,6 @@
 
 #include "analysis/run_settings.h"
 #include "analysis/tally.h"
-#include "host/run_end.h"
 #include "report/report.h"
 
 TextWriter ReportFile;
@@ -54,10 +53,6 @@ void WriteHeaderLine(TextWriter& file) {
   EndTextLine(file);
 }
 
-void EndOnFailure(std::string_view name) {
-  if (ReportFile.Result != 0) EndRunOnFileError(name, ReportFile.Result);
-}
-
 // A new report must never be seen without its header: a run that found it
 // empty would put its record first, or write a second header. So the header
 // and the first record go to a file that has no name yet, and the file gets
@@ -94,11 +89,11 @@ FixedText<80> ReportFileNameFor(std::string_view call) {
   return name;
 }
 
-void WriteReportRecord() {
+int WriteReportRecord() {
   std::string_view name = RunSettings.ReportFileName.View();
   AppendTextFile(ReportFile, name);
-  if (ReportFile.Result == ENOENT && CreatedWithFirstRecord(name)) return;
-  EndOnFailure(name);
+  if (ReportFile.Result == ENOENT && CreatedWithFirstRecord(name)) return 0;
+  if (ReportFile.Result != 0) return ReportFile.Result;
   // What the append found at the end decides what goes before the record, in
   // the same write: the header for an empty report (also one that held only
   // an end mark), a line end after a last line that has none, so that the
@@ -110,6 +105,7 @@ void WriteReportRecord() {
   }
   WriteRecordLine(ReportFile);
   CloseTextFile(ReportFile);  // the one write of the whole record happens here
-  EndOnFailure(name);
+  if (ReportFile.Result != 0) return ReportFile.Result;
   ++ReportCounts.RecordsAppended;
+  return 0;
 }

@@ -94,7 +94,7 @@ struct LogScan : ::testing::Test {
     ScanLogFile();
     EXPECT_TRUE(TextFileAtEnd(LogFile));
     CloseTextFile(LogFile);
-    WriteReportRecord();
+    WriteReportRecordOrEnd();
     ResetTally();
   }
 
