@@ -128,7 +128,7 @@ void ShowNextLine() {
   ++NextLine;
   ++Tally.In_Bulletins;
   Tally.Out_Personals += 3;
-  ShowTally();
+  ShowTally(LogLine.View(), Tally);
 }
 
 void ReportFrames(benchmark::State& state, std::uint64_t framesBefore, std::uint64_t cellsBefore,

@@ -4,7 +4,10 @@
 // ScanEvents; the scan itself draws nothing and writes no report.
 #pragma once
 
+#include <string_view>
+
 #include "analysis/log_lines.h"
+#include "analysis/tally.h"
 
 // The slots through which the scan tells what happened, in this order for
 // each line. The caller fills every slot before the first scan; LineCounted
@@ -13,10 +16,10 @@ struct ScanEventsRecord {
   // A line of another month came: the Tally still holds the finished month,
   // which is to be written out, and must be started afresh (ResetTally).
   void (*MonthClosed)();
-  // The LogLine's code is unknown to its format; it is counted in the fallback counter.
-  void (*UnknownCode)();
-  // The LogLine is dated and classified into the Tally.
-  void (*LineCounted)();
+  // The line's code is unknown to its format; it is counted in the fallback counter.
+  void (*UnknownCode)(std::string_view line);
+  // The line is dated and classified into the tally.
+  void (*LineCounted)(std::string_view line, const TallyRecord& tally);
   // Whether a key is waiting once the line is counted; null when no key can
   // ever come, and the scan then never asks.
   bool (*KeyCame)();

@@ -48,13 +48,13 @@ template <bool (*Classify)(std::string_view, TallyRecord&), bool YearInLine, boo
   std::uint64_t datedAs = NoDate;
   // With nobody at a keyboard no key is asked for on every line.
   bool (*const keyCame)() = Watched ? ScanEvents.KeyCame : nullptr;
-  void (*const lineCounted)() = Watched ? ScanEvents.LineCounted : nullptr;
+  const auto lineCounted = Watched ? ScanEvents.LineCounted : nullptr;
   std::uint32_t next = LogFile.Next;
   std::uint32_t endAt = LogFile.EndAt;
-  const auto callSlot = [&next, &endAt](void (*slot)()) {
+  const auto callSlot = [&next, &endAt](auto slot, const auto&... arguments) {
     LogFile.Next = next;
     LogFile.EndAt = endAt;
-    slot();
+    slot(arguments...);
     next = LogFile.Next;
     endAt = LogFile.EndAt;
   };
@@ -75,14 +75,8 @@ template <bool (*Classify)(std::string_view, TallyRecord&), bool YearInLine, boo
       datedAs = dateBytes;
     }
 
-    if (Classify(line, Tally)) {
-      KeepAsLogLine(line);
-      callSlot(ScanEvents.UnknownCode);
-    }
-    if (lineCounted) {
-      KeepAsLogLine(line);
-      callSlot(lineCounted);
-    }
+    if (Classify(line, Tally)) callSlot(ScanEvents.UnknownCode, line);
+    if (lineCounted) callSlot(lineCounted, line, Tally);
     if (keyCame && keyCame()) callSlot(ScanEvents.KeyWaiting);
 
     do {

@@ -3,7 +3,6 @@
 #include <iterator>
 #include <string_view>
 
-#include "analysis/log_scan.h"
 #include "analysis/run_settings.h"
 #include "analysis/tally.h"
 #include "console/console.h"
@@ -173,7 +172,7 @@ bool HasConsoleControl(std::string_view line) {
 // top, on a console that writes at once: then each line is an exact number of
 // scrolls. A line with a byte below a space (a bell or a backspace among
 // them) is drawn as it comes.
-bool HoldEchoedLine() {
+bool HoldEchoedLine(std::string_view text, const TallyRecord& tally) {
   if (!HostShowsFramesOnly()) return false;
   if (Held.Count == 0) {
     const ConsoleWindowRecord window = ConsoleWindow();
@@ -187,13 +186,13 @@ bool HoldEchoedLine() {
     Held.WindowCols = window.Right - window.Left + 1u;
     Held.Rows = 0;
   }
-  if (HasConsoleControl(LogLine.View())) return false;
+  if (HasConsoleControl(text)) return false;
   const bool holding = Held.Count > 0;
 
   HeldLineRecord& line = Held.Lines[(Held.First + Held.Count) % HeldLinesMax];
-  line.Text = LogLine;
-  line.Colour = EchoColour(Tally.Kind);
-  line.Rows = static_cast<std::uint16_t>(LogLine.Length / Held.WindowCols + 1);
+  line.Text = text;
+  line.Colour = EchoColour(tally.Kind);
+  line.Rows = static_cast<std::uint16_t>(line.Text.Length / Held.WindowCols + 1);
   ++Held.Count;
   Held.Rows += line.Rows;
   while (Held.Count > 1 && Held.Rows - Held.Lines[Held.First].Rows >= Held.WindowRows) {
@@ -202,10 +201,10 @@ bool HoldEchoedLine() {
     --Held.Count;
   }
   const TallyRecord before = Held.Tally;
-  Held.Tally = Tally;
+  Held.Tally = tally;
   if (holding) {
-    Held.Tally.Year = WrittenOver(before.Year, Tally.Year);
-    Held.Tally.Month = WrittenOver(before.Month, Tally.Month);
+    Held.Tally.Year = WrittenOver(before.Year, tally.Year);
+    Held.Tally.Month = WrittenOver(before.Month, tally.Month);
   } else {
     HostHoldFrames(true);
   }
@@ -265,13 +264,13 @@ void DrawLabels() {
   }
 }
 
-void ShowTally() {
+void ShowTally(std::string_view line, const TallyRecord& tally) {
   // Nothing is presented in plain mode, so the per-line display is skipped whole.
-  if (!HostPresents() || HoldEchoedLine()) return;
+  if (!HostPresents() || HoldEchoedLine(line, tally)) return;
   DrawHeldLines();
-  DrawBanner(Tally);
+  DrawBanner(tally);
   AccessWindow(EntriesWindowName);
-  EchoLine(LogLine.View(), EchoColour(Tally.Kind));
+  EchoLine(line, EchoColour(tally.Kind));
 }
 
 void PauseOnSpaceBar() {

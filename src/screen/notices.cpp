@@ -3,7 +3,6 @@
 #include <cstring>
 #include <string>
 
-#include "analysis/log_scan.h"
 #include "analysis/run_settings.h"
 #include "console/console.h"
 #include "host/host.h"
@@ -57,9 +56,9 @@ void ShowListNotice(std::string_view name, std::string_view tail) {
 
 }  // namespace
 
-void ShowUnrecognizedEntry() {
+void ShowUnrecognizedEntry(std::string_view line) {
   if (!HostPresents()) {
-    HostNotice("UNRECOGNIZED ENTRY: " + std::string(LogLine.View()));
+    HostNotice("UNRECOGNIZED ENTRY: " + std::string(line));
     return;
   }
   DrawHeldLines();
@@ -67,7 +66,7 @@ void ShowUnrecognizedEntry() {
   OpenWindow(place.Top, place.Left, place.Rows, place.Cols, YellowOnRed, YellowOnRed, DoubleFrame,
              NoticeWindowName);
   WindowTitle(TitleTopBorder, TitleCentred, " UNRECOGNIZED ENTRY");
-  RingAndWrite(LogLine.View(), "");
+  RingAndWrite(line, "");
 }
 
 void ShowMissingFile() {

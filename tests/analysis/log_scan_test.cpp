@@ -47,9 +47,9 @@ std::string Line(char type, const char* yearMonth, const char* code) {
 
 // The unknown-code notices the scan raised, counted on their way to the screen.
 std::uint64_t UnknownCodeNotices;
-void CountAndShowUnknownCode() {
+void CountAndShowUnknownCode(std::string_view line) {
   ++UnknownCodeNotices;
-  ShowUnrecognizedEntry();
+  ShowUnrecognizedEntry(line);
 }
 
 struct LogScan : ::testing::Test {

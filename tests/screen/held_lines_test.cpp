@@ -88,9 +88,9 @@ void RunStep(int step) {
   Tally.Orig_Count = static_cast<TallyCount>(step * 37);
   if (step % 23 == 7) {
     ++Tally.Out_Others;
-    ShowUnrecognizedEntry();
+    ShowUnrecognizedEntry(LogLine.View());
   }
-  ShowTally();
+  ShowTally(LogLine.View(), Tally);
 }
 
 // Lines of one to three characters, which date the tally in the year "19",
@@ -105,8 +105,8 @@ void ShortLineStep(int step) {
   LogLine = Tally.Month.Empty() ? "X" : "M9112010802SA N0CALL";
   Tally.Kind = LineKind::Other;
   ++Tally.Out_Others;
-  if (step % 11 == 10) ShowUnrecognizedEntry();
-  ShowTally();
+  if (step % 11 == 10) ShowUnrecognizedEntry(LogLine.View());
+  ShowTally(LogLine.View(), Tally);
 }
 
 // The run's screen as the scan finds it.
@@ -158,7 +158,7 @@ TEST(HeldLines, FramesAreHeldWhileLinesAre) {
   // Holding starts once the echo has reached the window's last row.
   for (int i = 0; i < 30; ++i) {
     LogLine = "M9112010802SA line " + std::to_string(i);
-    ShowTally();
+    ShowTally(LogLine.View(), Tally);
   }
   EXPECT_TRUE(HostFramesHeld());
   EXPECT_NE(TestScreenText(23, 2, 21), "M9112010802SA line 29");
@@ -178,11 +178,11 @@ TEST(HeldLines, ANoticeFindsTheScreenCaughtUp) {
     LogLine = "M9112010802SA line " + std::to_string(i);
     Tally.Kind = LineKind::Message;
     ++Tally.In_Bulletins;
-    ShowTally();
+    ShowTally(LogLine.View(), Tally);
   }
   ++Tally.In_Bulletins;
   LogLine = "M9112010802?? unknown";
-  ShowUnrecognizedEntry();
+  ShowUnrecognizedEntry(LogLine.View());
   EXPECT_EQ(TestScreenText(3, 16, 3), "40 ");
   EXPECT_EQ(TestScreenText(23, 2, 16), "M9112010802SA li");
   EXPECT_EQ(TestScreenText(23, 18, 10), "ne 39     ");
