@@ -124,6 +124,8 @@ bool ReadCommandLine(int argc, char** argv, int& status) {
     switch (option) {
       case 'c':
         if (HoldsLineBreak(optarg)) return RefuseLineBreak("--call", status);
+        // The call names the report: an empty one would make the hidden ".VXR".
+        if (*optarg == '\0') return Refuse("--call: the call is empty", status);
         CommandLine.Call = optarg;
         break;
       case 't':

@@ -75,7 +75,7 @@ TEST(HistoryBulletin, StaysAsciiWithinItsWidthWhateverTheLedgerHolds) {
   }
   EXPECT_GT(count, 20);
   EXPECT_NE(bulletin.find("?RGER?[2J 1992"), std::string::npos) << bulletin;
-  EXPECT_NE(bulletin.find("? undated: 1 records;"), std::string::npos) << bulletin;
+  EXPECT_NE(bulletin.find("? undated: 1 record;"), std::string::npos) << bulletin;
   EXPECT_NE(bulletin.find("skipped lines 1."), std::string::npos) << bulletin;
 }
 

@@ -164,7 +164,10 @@ TEST_F(HistoryTerminal, ASmallTerminalGetsTheNoticeAndTheWholeScreenWhenItGrows)
   Start(TwoYearLedger());
   ASSERT_TRUE(WaitFor(2, U"Year 1992"));
   Tmux(pane, "resize-window -t probe -x 70 -y 20");
-  ASSERT_TRUE(WaitFor(20, U"karvello needs 80 x 25"));
+  ASSERT_TRUE(WaitFor(20, U"karvello needs 80 x 25. Enlarge it."));
+  // Narrower, a shorter wording that still reads whole.
+  Tmux(pane, "resize-window -t probe -x 45 -y 20");
+  ASSERT_TRUE(WaitFor(20, U" Terminal 45 x 20; needs 80 x 25."));
   Tmux(pane, "resize-window -t probe -x 80 -y 25");
   ASSERT_TRUE(WaitFor(25, U"Q Quit"));
   EXPECT_TRUE(WaitFor(24, U"Total   7176"));

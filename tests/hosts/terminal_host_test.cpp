@@ -269,7 +269,7 @@ TEST_F(TerminalHost, StartsInATooSmallTerminalAndShowsAllOnceItIsLargeEnough) {
   EXPECT_TRUE(WaitUntil([&] {
     screen = CapturePane(pane);
     return screen.size() == 10 &&
-           RowText(screen, 9).find(U"The terminal is 40 x 10;") != std::u32string::npos;
+           RowText(screen, 9).find(U" Terminal 40 x 10; needs 80 x 25.") != std::u32string::npos;
   }));
   EXPECT_TRUE(GlyphRowsShown(screen, 40));
   EXPECT_EQ(PaneFormat(pane, "#{cursor_flag}"), "0");  // its place is not on the terminal

@@ -234,7 +234,7 @@ TEST(RealFaults, MemoryThatRunsOutEndsTheRunWithOneLineAndStatus1) {
   history.Command = {"/bin/sh", "-c", limited, KARVELLO_BINARY, "history", "--csv", "MANY.VXR"};
   Finished run = RunPlain(history);
   EXPECT_EQ(run.ShellStatus(), 1);
-  EXPECT_EQ(run.Stderr, "karvello: std::bad_alloc\n");
+  EXPECT_EQ(run.Stderr, "karvello: MANY.VXR: Cannot allocate memory\n");
 }
 
 // ---- On the terminal -------------------------------------------------------
