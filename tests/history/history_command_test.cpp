@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "history/history.h"
 #include "report/report.h"
 #include "support/program_harness.h"
 
@@ -126,7 +127,11 @@ TEST_F(HistoryCommand, FindsTheOneLedgerOfTheDirectory) {
   EXPECT_EQ(two.Stderr,
             "karvello: history: more than one ledger here (N0CALL.VXR, w1aw.vxr); name one\n");
 
+  // A hidden file (an editor's copy) is no ledger of the directory.
   ::unlink(other.File("N0CALL.VXR").c_str());
+  WriteBytes(other.File(".x.VXR"), Ledger);
+  EXPECT_EQ(RunProgram(other.Path, "", "history --csv").Status, 0);
+
   ASSERT_EQ(::symlink("w1aw.vxr", other.File("LINK.VXR").c_str()), 0);
   EXPECT_EQ(RunProgram(other.Path, "", "history").Stderr,
             "karvello: history: more than one ledger here (LINK.VXR, w1aw.vxr); name one\n");
@@ -192,6 +197,10 @@ TEST_F(HistoryCommand, HelpOnStandardOutputAndItsWriteChecked) {
   ProgramRun help = History("--help");
   EXPECT_EQ(help.Status, 0);
   EXPECT_EQ(help.Stdout.rfind("usage: karvello history", 0), 0u) << help.Stdout;
+  EXPECT_NE(
+      help.Stdout.find("plain ASCII of at most " + std::to_string(BulletinWidth) + " columns"),
+      std::string::npos)
+      << help.Stdout;
   EXPECT_EQ(help.Stderr, "");
   const std::string full =
       InDir(ShellQuote(KARVELLO_BINARY) + " history --help 2>&1 >/dev/full; echo status=$?");
