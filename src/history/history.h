@@ -8,8 +8,8 @@
 #include <string>
 
 #include "ledger/ledger.h"
-#include "platform/fixed_text.h"
-#include "platform/short_count.h"
+#include "text/fixed_text.h"
+#include "text/short_count.h"
 
 // Each output is made in parts, so that it can leave while it is made and
 // never needs more memory than one call's part: part 0 is the head, parts 1

@@ -26,8 +26,8 @@
 #include <vector>
 
 #include "analysis/tally.h"
-#include "platform/fixed_text.h"
 #include "report/report.h"
+#include "text/fixed_text.h"
 
 constexpr std::size_t LedgerCounterCount = std::size(TallyCounters);
 
