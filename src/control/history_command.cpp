@@ -89,7 +89,7 @@ std::string RefusedOption(char** argv) {
 
 // Parses into arguments; returns -1 when the command may go on, else its status.
 int ParseHistoryArguments(int argc, char** argv, HistoryArguments& arguments) {
-  optind = 1;
+  optind = 0;  // 0, not 1: glibc then also forgets where it was inside a word such as "-ox"
   opterr = 0;
   for (;;) {
     int longIndex = 0;
