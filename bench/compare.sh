@@ -201,28 +201,33 @@ cp "$ROOT"/examples/*.LOG "$ROOT"/examples/*.lst examples/
 printf 'N0CALL\n1\nempty.lst\n' >examples/answers.empty
 printf 'N0CALL\n1\nw0rli.lst\n' >examples/answers.w0rli
 printf 'N0CALL\n2\n1992\nauto.lst\n' >examples/answers.auto
-# The floor of starting any program here: a C program that does nothing,
-# run side by side with karvello's start-up (cc is gcc, which g++ brings).
+# The floor of starting any program here, a C program that does nothing (cc
+# is gcc, which g++ brings), and the floor of loading karvello's shared
+# libraries, a C++ program that does nothing linked to them; both run side
+# by side with karvello's start-up.
 printf 'int main(void) { return 0; }\n' >null.c
 cc -O2 -o null null.c
+printf 'int main() { return 0; }\n' >null-libraries.cpp
+c++ -O2 -o null-libraries null-libraries.cpp -Wl,--no-as-needed -lncursesw -ltinfo
 cd examples
-for _ in $(seq 1 $STARTS); do
+for _ in $(seq 1 "$STARTS"); do
   for run in empty w0rli auto; do
     measure "examples-$run" --stdin "answers.$run" --stderr notices -- "$KARVELLO"
     measure null -- ../null
   done
+  measure null-libraries -- ../null-libraries
 done
 cd "$WORK"
 start=$(seconds_of examples-empty | median)
 null=$(seconds_of null | median)
+ms() { awk -v s="$1" 'BEGIN { printf "%.2f", s * 1000 }'; }
 echo
-echo "The examples, plain mode, medians of $STARTS runs (a C program that does nothing: $((STARTS * 3))):"
-start_ms=$(awk -v s="$start" 'BEGIN { printf "%.2f", s * 1000 }')
-null_ms=$(awk -v s="$null" 'BEGIN { printf "%.2f", s * 1000 }')
+echo "Start-up and the examples, plain mode, medians of $STARTS runs (the C program: $((STARTS * 3))):"
 r=$(ratio "$start" "$null")
-printf '  %-34s %7s ms\n' "a C program that does nothing" "$null_ms"
-printf '  %-34s %7s ms   %s x the C program, target <= 2.5: %s\n' "start-up (an empty list)" "$start_ms" \
-  "$r" "$(verdict "$r" '<=' 2.5)"
+printf '  %-34s %7s ms\n' "a C program that does nothing" "$(ms "$null")"
+printf '  %-34s %7s ms\n' "the same in C++, with the libraries" "$(ms "$(seconds_of null-libraries | median)")"
+printf '  %-34s %7s ms   %s x the C program, target <= 2.5: %s\n' "start-up (an empty list)" \
+  "$(ms "$start")" "$r" "$(verdict "$r" '<=' 2.5)"
 for run in w0rli auto; do
   extra=$(awk -v s="$(seconds_of "examples-$run" | median)" -v b="$start" 'BEGIN { printf "%.2f", (s - b) * 1000 }')
   printf '  %-34s %7s ms   target: a few ms: %s\n' "$run.lst beyond start-up" "$extra" "$(verdict "$extra" '<=' 3)"

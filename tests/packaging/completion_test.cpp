@@ -26,8 +26,7 @@ std::string Offered(const TempDir& dir, const std::string& line) {
                  "_karvello\n"
                  "printf '%s\\n' \"${COMPREPLY[@]}\" | LC_ALL=C sort\n");
   return CommandOutput("cd " + ShellQuote(dir.Path) + " && bash " +
-                       ShellQuote(script.File("complete.sh")) + " " +
-                       ShellQuote(line) + " 2>&1");
+                       ShellQuote(script.File("complete.sh")) + " " + ShellQuote(line) + " 2>&1");
 }
 
 TEST(Completion, OffersOptionsTypesHistoryAndTheFilesEachPlaceExpects) {

@@ -18,13 +18,16 @@ struct ManualPage {
 };
 
 const std::vector<ManualPage> ManualPages = {
-    {"karvello.1", "1",
+    {"karvello.1",
+     "1",
      {"NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "EXIT STATUS", "ENVIRONMENT", "FILES",
       "EXAMPLES", "SEE ALSO"}},
-    {"karvello-history.1", "1",
+    {"karvello-history.1",
+     "1",
      {"NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "EXIT STATUS", "ENVIRONMENT", "FILES",
       "EXAMPLES", "SEE ALSO"}},
-    {"karvello.vxr.5", "5",
+    {"karvello.vxr.5",
+     "5",
      {"NAME", "DESCRIPTION", "COUNTERS", "APPENDING", "READING", "EXAMPLES", "SEE ALSO"}},
 };
 
@@ -37,8 +40,7 @@ TEST(ManualPages, RenderWithNoWarningThroughGroffAndMan) {
   REQUIRE_TEST_TOOL(HaveCommand("man"), "man-db");
   for (const ManualPage& page : ManualPages) {
     const std::string source = ShellQuote(SourceOf(page));
-    EXPECT_EQ(CommandOutput("groff -ww -z -man " + source + " 2>&1; echo $?"), "0\n")
-        << page.File;
+    EXPECT_EQ(CommandOutput("groff -ww -z -man " + source + " 2>&1; echo $?"), "0\n") << page.File;
     EXPECT_EQ(CommandOutput("MANWIDTH=80 LC_ALL=C.UTF-8 man --warnings -E UTF-8 -l " + source +
                             " 2>&1 >/dev/null; echo $?"),
               "0\n")
@@ -50,7 +52,8 @@ TEST(ManualPages, HaveTheSectionsOfTheirKind) {
   for (const ManualPage& page : ManualPages) {
     const std::string text = ReadBytes(SourceOf(page));
     for (const std::string& heading : page.Headings) {
-      EXPECT_NE(text.find(".SH " + heading + "\n"), std::string::npos) << page.File << " lacks " << heading;
+      EXPECT_NE(text.find(".SH " + heading + "\n"), std::string::npos)
+          << page.File << " lacks " << heading;
     }
   }
 }

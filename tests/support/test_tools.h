@@ -13,10 +13,10 @@ inline bool UnderCi() {
   return ci != nullptr && std::string_view(ci) == "true";
 }
 
-#define REQUIRE_TEST_TOOL(present, tool)                                          \
-  do {                                                                           \
-    if (!(present)) {                                                            \
-      if (UnderCi()) FAIL() << tool << " is not installed, and CI needs it";     \
+#define REQUIRE_TEST_TOOL(present, tool)                                                 \
+  do {                                                                                   \
+    if (!(present)) {                                                                    \
+      if (UnderCi()) FAIL() << tool << " is not installed, and CI needs it";             \
       GTEST_SKIP() << tool << " is not installed (scripts/install-packages.sh --tests)"; \
-    }                                                                            \
+    }                                                                                    \
   } while (0)
