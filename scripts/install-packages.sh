@@ -14,7 +14,7 @@ set -euo pipefail
 
 build=(cmake ninja-build g++ libncurses-dev nlohmann-json3-dev)
 test_build=(libgtest-dev libgmock-dev libbenchmark-dev)
-test_tools=(tmux sqlite3 python3 chromium tidy valgrind dpkg-dev lintian groff man-db)
+test_tools=(tmux sqlite3 python3 chromium tidy valgrind dpkg-dev lintian groff-base man-db)
 
 needed=("${build[@]}")
 wanted=()

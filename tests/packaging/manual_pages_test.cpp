@@ -36,7 +36,7 @@ std::string SourceOf(const ManualPage& page) {
 }
 
 TEST(ManualPages, RenderWithNoWarningThroughGroffAndMan) {
-  REQUIRE_TEST_TOOL(HaveCommand("groff"), "groff");
+  REQUIRE_TEST_TOOL(HaveCommand("groff"), "groff-base");
   REQUIRE_TEST_TOOL(HaveCommand("man"), "man-db");
   for (const ManualPage& page : ManualPages) {
     const std::string source = ShellQuote(SourceOf(page));
