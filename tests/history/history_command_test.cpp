@@ -10,6 +10,7 @@
 #include "history/history.h"
 #include "report/report.h"
 #include "support/program_harness.h"
+#include "support/test_tools.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ struct HistoryCommand : ::testing::Test {
 };
 
 TEST_F(HistoryCommand, CsvReadsBackWithPythonCsv) {
-  if (!HaveCommand("python3")) GTEST_SKIP() << "python3 is not installed";
+  REQUIRE_TEST_TOOL(HaveCommand("python3"), "python3");
   ProgramRun run = History("--csv");
   ASSERT_EQ(run.Status, 0) << run.Stderr;
   WriteBytes(Dir.File("out.csv"), run.Stdout);
@@ -60,7 +61,7 @@ TEST_F(HistoryCommand, CsvReadsBackWithPythonCsv) {
 }
 
 TEST_F(HistoryCommand, CsvImportsIntoSqlite3) {
-  if (!HaveCommand("sqlite3")) GTEST_SKIP() << "sqlite3 is not installed";
+  REQUIRE_TEST_TOOL(HaveCommand("sqlite3"), "sqlite3");
   ProgramRun run = History("--csv --once");
   ASSERT_EQ(run.Status, 0) << run.Stderr;
   WriteBytes(Dir.File("out.csv"), run.Stdout);
@@ -71,7 +72,7 @@ TEST_F(HistoryCommand, CsvImportsIntoSqlite3) {
 }
 
 TEST_F(HistoryCommand, JsonReadsBackWithPythonJson) {
-  if (!HaveCommand("python3")) GTEST_SKIP() << "python3 is not installed";
+  REQUIRE_TEST_TOOL(HaveCommand("python3"), "python3");
   ProgramRun run = History("--json");
   ASSERT_EQ(run.Status, 0) << run.Stderr;
   WriteBytes(Dir.File("out.json"), run.Stdout);

@@ -11,6 +11,7 @@
 #include "history_page_sample.h"
 #include "support/headless_browser.h"
 #include "support/program_harness.h"
+#include "support/test_tools.h"
 
 namespace {
 
@@ -43,7 +44,8 @@ struct HistoryPageInBrowser : ::testing::Test {
 };
 
 TEST_F(HistoryPageInBrowser, DomHoldsEachYearsTotalsMonthsAndCharts) {
-  if (!HaveChromium() || !HaveCommand("python3")) GTEST_SKIP() << "chromium or python3 missing";
+  REQUIRE_TEST_TOOL(HaveChromium(), "chromium");
+  REQUIRE_TEST_TOOL(HaveCommand("python3"), "python3");
   const SamplePage sample = MakeSamplePage(true);
   const nlohmann::json dom = ReadDom(WritePage(sample, HostileLedger));
   ASSERT_FALSE(dom.is_discarded()) << "no DOM read back";
@@ -96,7 +98,7 @@ TEST_F(HistoryPageInBrowser, BidirectionalMarksAreShownAndAnEmptyCallHasAHeading
 }
 
 TEST_F(HistoryPageInBrowser, ScreenshotIsKeptForAPersonToLookAt) {
-  if (!HaveChromium()) GTEST_SKIP() << "chromium is not installed";
+  REQUIRE_TEST_TOOL(HaveChromium(), "chromium");
   const std::string page = WritePage(MakeSamplePage(false), "N0CALL.VXR");
   const std::string shot = ArtefactPath("history-page.png");
   std::filesystem::remove(shot);
@@ -118,7 +120,7 @@ TEST_F(HistoryPageInBrowser, ScreenshotIsKeptForAPersonToLookAt) {
 }
 
 TEST_F(HistoryPageInBrowser, TidyFindsNothingToReport) {
-  if (!HaveCommand("tidy")) GTEST_SKIP() << "tidy is not installed";
+  REQUIRE_TEST_TOOL(HaveCommand("tidy"), "tidy");
   struct Case {
     const char* Name;
     std::string Ledger;

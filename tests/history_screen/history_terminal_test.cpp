@@ -6,6 +6,7 @@
 
 #include "history_fixture.h"
 #include "support/program_harness.h"
+#include "support/test_tools.h"
 #include "support/tmux_pane.h"
 
 namespace {
@@ -47,9 +48,7 @@ std::string TwoYearLedger() {
 
 class HistoryTerminal : public ::testing::Test {
  protected:
-  void SetUp() override {
-    if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
-  }
+  void SetUp() override { REQUIRE_TEST_TOOL(TmuxAvailable(), "tmux"); }
   void TearDown() override { StopPane(pane); }
 
   // karvello history in the ledger's directory; its status lands in "status",

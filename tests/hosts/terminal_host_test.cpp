@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/test_tools.h"
 #include "support/tmux_pane.h"
 
 namespace {
@@ -29,9 +30,7 @@ constexpr int AnsiOf[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 struct TerminalHost : ::testing::Test {
   TmuxPane pane;
 
-  void SetUp() override {
-    if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
-  }
+  void SetUp() override { REQUIRE_TEST_TOOL(TmuxAvailable(), "tmux"); }
   void TearDown() override { StopPane(pane); }
 
   // The probe inside a shell that records the terminal's modes before and

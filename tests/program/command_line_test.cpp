@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/program_harness.h"
+#include "support/test_tools.h"
 
 namespace {
 
@@ -256,7 +257,7 @@ TEST(CommandLine, AnEmptyListNameIsAMissingList) {
 }
 
 TEST(CommandLine, PipesAreReadLikeFiles) {
-  if (!HaveCommand("bash")) GTEST_SKIP() << "bash is not installed";
+  REQUIRE_TEST_TOOL(HaveCommand("bash"), "bash");
   const ExampleDir dir;
   const std::string command =
       "cd " + ShellQuote(dir.Path) + " && bash -c " +

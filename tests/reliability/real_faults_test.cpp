@@ -21,6 +21,7 @@
 #include <thread>
 
 #include "reliability/reliability_harness.h"
+#include "support/test_tools.h"
 
 namespace {
 
@@ -241,9 +242,7 @@ TEST(RealFaults, MemoryThatRunsOutEndsTheRunWithOneLineAndStatus1) {
 
 class TerminalFaults : public ::testing::Test {
  protected:
-  void SetUp() override {
-    if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
-  }
+  void SetUp() override { REQUIRE_TEST_TOOL(TmuxAvailable(), "tmux"); }
   void TearDown() override { StopPane(run.Pane); }
 
   // The run's end: the status, the message left on the shell's screen, the
