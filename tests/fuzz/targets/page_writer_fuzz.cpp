@@ -28,16 +28,16 @@
 namespace {
 
 const std::set<std::string, std::less<>> PageElements = {
-    "html",   "head",    "meta",  "title",   "style", "body",  "header",     "h1",   "dl",
-    "dt",     "dd",      "div",   "table",   "caption", "thead", "tr",       "th",   "tbody",
-    "td",     "tfoot",   "main",  "section", "h2",    "h3",    "figure",     "figcaption",
-    "span",   "svg",     "rect",  "line",    "text",  "p",     "footer",     "g",    "desc"};
+    "html", "head",  "meta", "title",   "style",   "body",   "header", "h1",         "dl",
+    "dt",   "dd",    "div",  "table",   "caption", "thead",  "tr",     "th",         "tbody",
+    "td",   "tfoot", "main", "section", "h2",      "h3",     "figure", "figcaption", "span",
+    "svg",  "rect",  "line", "text",    "p",       "footer", "g",      "desc"};
 
 // Attributes that would load from elsewhere or run.
 bool Refers(std::string_view name) {
   static const std::set<std::string, std::less<>> referring = {
-      "src",  "href",       "xlink:href", "srcset", "action", "formaction", "poster",
-      "data", "background", "http-equiv", "ping",   "style"};
+      "src",    "href", "xlink:href", "srcset",     "action", "formaction",
+      "poster", "data", "background", "http-equiv", "ping",   "style"};
   return name.starts_with("on") || referring.contains(name);
 }
 
@@ -105,8 +105,7 @@ void CheckPage(std::string_view page) {
         FUZZ_CHECK(value.find_first_of("<>") == std::string_view::npos,
                    "no attribute value holds '<' or '>'");
         FUZZ_CHECK(value.find("url(") == std::string_view::npos &&
-                       (value.find("://") == std::string_view::npos ||
-                        attributeName == "xmlns"),
+                       (value.find("://") == std::string_view::npos || attributeName == "xmlns"),
                    "no attribute value refers to an address");
         end = valueEnd + 1;
       }
@@ -184,14 +183,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const LedgerCall& call : summary.Calls) {
     std::string text;
     AppendHtmlText(text, call.Call.View());
-    FUZZ_CHECK(page.find(call.Call.Empty() ? std::string("(empty call)") : text) !=
-                   std::string::npos,
-               "every call is in the page, escaped");
+    FUZZ_CHECK(
+        page.find(call.Call.Empty() ? std::string("(empty call)") : text) != std::string::npos,
+        "every call is in the page, escaped");
   }
   std::string ledgerName;
   AppendHtmlText(ledgerName, summary.Name.View());
-  FUZZ_CHECK(page.find("<title>KARVELLO history of " + ledgerName + "</title>") !=
-                 std::string::npos,
-             "the ledger's name is in the page, escaped");
+  FUZZ_CHECK(
+      page.find("<title>KARVELLO history of " + ledgerName + "</title>") != std::string::npos,
+      "the ledger's name is in the page, escaped");
   return 0;
 }
