@@ -43,7 +43,7 @@ enum class TextAppend : std::uint8_t { Existing, OrCreate };
 
 // How the data of a file opened for appending ended, after the cut of an end mark.
 enum class TextFileTail : std::uint8_t {
-  Empty,    // no data at all
+  Empty,    // no data at all, or only a UTF-8 byte-order mark
   LineEnd,  // a CR or LF last (also for a device, which has no end to look at)
   MidLine,  // the last line has no line end yet
 };
@@ -78,6 +78,7 @@ struct TextWriter {
   int Result = 0;
   std::uint32_t Filled = 0;                 // output not yet written
   TextFileTail Tail = TextFileTail::Empty;  // appending: how the data ended at the open
+  bool NoText = true;  // appending: the data holds nothing but a byte-order mark and blank lines
   char Buffer[TextFileBufferSize];
 };
 
@@ -96,7 +97,9 @@ void CreateTextFile(TextWriter& file, std::string_view name, TextCreate how = Te
 // the end (Tail) is still the end when the output leaves. An end mark is cut
 // off first: a Ctrl-Z in the last 128 bytes with no line end (CR or LF) after
 // it, from the first such byte, so new text follows the text and not the mark;
-// a Ctrl-Z with a line end after it is inside the text and stays.
+// a Ctrl-Z with a line end after it is inside the text and stays. Then
+// NoText tells whether what is left is nothing but a UTF-8 byte-order mark at
+// the start and blank lines (spaces, tabs, CR and LF).
 void AppendTextFile(TextWriter& file, std::string_view name, TextAppend how = TextAppend::Existing);
 // Hands the output of an Unnamed file to the OS, gives the file the name and
 // closes it. Result is EEXIST when the name is taken (the file is then
