@@ -10,7 +10,7 @@
 
 #include "analysis/line_date.h"
 #include "analysis/log_lines.h"
-#include "analysis/log_scan.h"
+#include "analysis/scan_events_record.h"
 #include "analysis/tally.h"
 
 // The copies, one in each classifier's file: each counts line, then every
