@@ -5,8 +5,10 @@
 set -euo pipefail
 
 need=()
+# The tests pack the example logs with the real archivers and compressors.
 for pkg in cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev libncurses-dev \
-           nlohmann-json3-dev dpkg-dev tmux sqlite3 chromium tidy "$@"; do
+           nlohmann-json3-dev libarchive-dev dpkg-dev tmux sqlite3 chromium tidy \
+           zip jlha-utils tar gzip bzip2 xz-utils zstd p7zip-full arc arj ncompress cpio gcab "$@"; do
   dpkg -s "$pkg" >/dev/null 2>&1 || need+=("$pkg")
 done
 command -v python3 >/dev/null 2>&1 || need+=(python3)
