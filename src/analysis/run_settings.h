@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/fixed_text.h"
+#include "text/fixed_text.h"
 
 // The log formats, and AUTO: an MBL log whose format each file's first line settles.
 enum class LogType : std::uint8_t { W0rli, Auto, Mbl313, Mbl512 };

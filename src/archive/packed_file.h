@@ -47,7 +47,7 @@ constexpr std::size_t PackBlockSize = 64 * 1024;
 // One packed file while it is read. The descriptor stays the caller's: it is
 // never closed here.
 struct PackedFile {
-  archive* Reader = nullptr;  // libarchive's reader while Kind is Compressed or Archive
+  archive* Reader = nullptr;       // libarchive's reader while Kind is Compressed or Archive
   archive_entry* Entry = nullptr;  // the current member, owned by Reader
   int Fd = -1;
   PackKind Kind = PackKind::Text;

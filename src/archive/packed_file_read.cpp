@@ -10,7 +10,7 @@
 
 #include "archive/packed_file.h"
 #include "archive/packing_signatures.h"
-#include "platform/run_end.h"
+#include "signals/ending_signal.h"
 
 namespace {
 
@@ -80,7 +80,8 @@ bool Contains(const char* text, const char* part) {
 PackFailure Classify(PackedFile& file) {
   if (file.OsError != 0) return PackFailure::ReadFailed;
   const char* message = archive_error_string(file.Reader);
-  if (file.Entry != nullptr && archive_entry_is_encrypted(file.Entry)) return PackFailure::Encrypted;
+  if (file.Entry != nullptr && archive_entry_is_encrypted(file.Entry))
+    return PackFailure::Encrypted;
   if (Contains(message, "ncrypt") || Contains(message, "assword")) return PackFailure::Encrypted;
   if (Contains(message, "runcated") || Contains(message, "remature end") ||
       Contains(message, "nexpected end") || Contains(message, "Damaged tar archive"))

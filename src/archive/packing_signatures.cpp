@@ -1,8 +1,8 @@
 // The first bytes that packings begin with. They only pick the files worth
 // offering to libarchive, which decides; ARC and ARJ are told here alone.
-#include <cstring>
-
 #include "archive/packing_signatures.h"
+
+#include <cstring>
 
 namespace {
 
@@ -13,23 +13,26 @@ struct Signature {
 
 // A header's signature as libarchive's readers look for it.
 constexpr Signature Signatures[] = {
-    {0, "PK\x03\x04"},                  // ZIP, a local file header
-    {0, "PK\x05\x06"},                  // ZIP, an empty archive's directory end
-    {0, "PK\x07\x08"},                  // ZIP, spanned
-    {0, {"\x1F\x8B", 2}},               // gzip
-    {0, {"\x1F\x9D", 2}},               // compress
-    {0, "BZh"},                         // bzip2
-    {0, {"\xFD" "7zXZ\x00", 6}},        // xz
-    {0, {"\x5D\x00\x00", 3}},           // lzma (alone)
-    {0, {"\x28\xB5\x2F\xFD", 4}},       // zstd
-    {0, {"7z\xBC\xAF\x27\x1C", 6}},     // 7z
-    {0, {"MSCF\x00\x00\x00\x00", 8}},   // CAB
-    {0, "070707"},                      // cpio, odc
-    {0, "07070"},                       // cpio, newc and crc (070701, 070702)
-    {0, {"\xC7\x71", 2}},               // cpio, binary little-endian
-    {0, {"\x71\xC7", 2}},               // cpio, binary big-endian
-    {2, "-lh"},                         // LZH: a method "-lhN-" after the header's size
-    {2, "-lz"},                         // LZH, LArc's methods
+    {0, "PK\x03\x04"},     // ZIP, a local file header
+    {0, "PK\x05\x06"},     // ZIP, an empty archive's directory end
+    {0, "PK\x07\x08"},     // ZIP, spanned
+    {0, {"\x1F\x8B", 2}},  // gzip
+    {0, {"\x1F\x9D", 2}},  // compress
+    {0, "BZh"},            // bzip2
+    {0,
+     {"\xFD"
+      "7zXZ\x00",
+      6}},                             // xz
+    {0, {"\x5D\x00\x00", 3}},          // lzma (alone)
+    {0, {"\x28\xB5\x2F\xFD", 4}},      // zstd
+    {0, {"7z\xBC\xAF\x27\x1C", 6}},    // 7z
+    {0, {"MSCF\x00\x00\x00\x00", 8}},  // CAB
+    {0, "070707"},                     // cpio, odc
+    {0, "07070"},                      // cpio, newc and crc (070701, 070702)
+    {0, {"\xC7\x71", 2}},              // cpio, binary little-endian
+    {0, {"\x71\xC7", 2}},              // cpio, binary big-endian
+    {2, "-lh"},                        // LZH: a method "-lhN-" after the header's size
+    {2, "-lz"},                        // LZH, LArc's methods
 };
 
 constexpr std::size_t TarHeaderSize = 512;

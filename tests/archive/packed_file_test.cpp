@@ -1,10 +1,11 @@
 // The archive room on real packed files, made at run time from the example
 // logs with the real tools, read from the file and from a pipe.
+#include "archive/packed_file.h"
+
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <ostream>
 #include <string>
@@ -12,7 +13,6 @@
 #include <utility>
 #include <vector>
 
-#include "archive/packed_file.h"
 #include "support/packed_fixtures.h"
 #include "support/program_harness.h"
 
@@ -116,34 +116,72 @@ struct PackingCase {
   bool FromPipe;                     // also readable from a pipe
 };
 
-
 const PackingCase PackingCases[] = {
-    {"ZipStored", "zip", "zip -q -0 P.zip W0RLI.LOG MBL313.LOG MBL512.LOG && mv P.zip P", PackKind::Archive,
-     {"W0RLI.LOG", "MBL313.LOG", "MBL512.LOG"}, true},
-    {"ZipDeflated", "zip", "zip -q -9 P.zip MBL512.LOG W0RLI.LOG && mv P.zip P", PackKind::Archive,
-     {"MBL512.LOG", "W0RLI.LOG"}, true},
-    {"Lzh", "lha", "lha a P.lzh W0RLI.LOG MBL313.LOG >/dev/null && mv P.lzh P", PackKind::Archive,
-     {"W0RLI.LOG", "MBL313.LOG"}, true},
-    {"Tar", "tar", "tar cf P MBL313.LOG W0RLI.LOG", PackKind::Archive, {"MBL313.LOG", "W0RLI.LOG"},
+    {"ZipStored",
+     "zip",
+     "zip -q -0 P.zip W0RLI.LOG MBL313.LOG MBL512.LOG && mv P.zip P",
+     PackKind::Archive,
+     {"W0RLI.LOG", "MBL313.LOG", "MBL512.LOG"},
      true},
-    {"TarGz", "gzip", "tar czf P W0RLI.LOG MBL512.LOG", PackKind::Archive,
-     {"W0RLI.LOG", "MBL512.LOG"}, true},
-    {"TarXz", "xz", "tar cJf P W0RLI.LOG MBL313.LOG MBL512.LOG", PackKind::Archive,
-     {"W0RLI.LOG", "MBL313.LOG", "MBL512.LOG"}, true},
+    {"ZipDeflated",
+     "zip",
+     "zip -q -9 P.zip MBL512.LOG W0RLI.LOG && mv P.zip P",
+     PackKind::Archive,
+     {"MBL512.LOG", "W0RLI.LOG"},
+     true},
+    {"Lzh",
+     "lha",
+     "lha a P.lzh W0RLI.LOG MBL313.LOG >/dev/null && mv P.lzh P",
+     PackKind::Archive,
+     {"W0RLI.LOG", "MBL313.LOG"},
+     true},
+    {"Tar",
+     "tar",
+     "tar cf P MBL313.LOG W0RLI.LOG",
+     PackKind::Archive,
+     {"MBL313.LOG", "W0RLI.LOG"},
+     true},
+    {"TarGz",
+     "gzip",
+     "tar czf P W0RLI.LOG MBL512.LOG",
+     PackKind::Archive,
+     {"W0RLI.LOG", "MBL512.LOG"},
+     true},
+    {"TarXz",
+     "xz",
+     "tar cJf P W0RLI.LOG MBL313.LOG MBL512.LOG",
+     PackKind::Archive,
+     {"W0RLI.LOG", "MBL313.LOG", "MBL512.LOG"},
+     true},
     {"TarBz2", "bzip2", "tar cjf P MBL512.LOG", PackKind::Archive, {"MBL512.LOG"}, true},
-    {"Cpio", "cpio", "printf 'W0RLI.LOG\\nMBL313.LOG\\n' | cpio -o -H newc --quiet > P", PackKind::Archive,
-     {"W0RLI.LOG", "MBL313.LOG"}, true},
-    {"SevenZip", "7z", "7z a -bd P.7z W0RLI.LOG MBL313.LOG >/dev/null && mv P.7z P",
-     PackKind::Archive, {"MBL313.LOG", "W0RLI.LOG"}, false},  // 7z sorts its members
-    {"Cab", "gcab", "gcab -c P W0RLI.LOG MBL512.LOG", PackKind::Archive,
-     {"W0RLI.LOG", "MBL512.LOG"}, true},
+    {"Cpio",
+     "cpio",
+     "printf 'W0RLI.LOG\\nMBL313.LOG\\n' | cpio -o -H newc --quiet > P",
+     PackKind::Archive,
+     {"W0RLI.LOG", "MBL313.LOG"},
+     true},
+    {"SevenZip",
+     "7z",
+     "7z a -bd P.7z W0RLI.LOG MBL313.LOG >/dev/null && mv P.7z P",
+     PackKind::Archive,
+     {"MBL313.LOG", "W0RLI.LOG"},
+     false},  // 7z sorts its members
+    {"Cab",
+     "gcab",
+     "gcab -c P W0RLI.LOG MBL512.LOG",
+     PackKind::Archive,
+     {"W0RLI.LOG", "MBL512.LOG"},
+     true},
     {"Gzip", "gzip", "gzip -c W0RLI.LOG > P", PackKind::Compressed, {"W0RLI.LOG"}, true},
     {"Bzip2", "bzip2", "bzip2 -c MBL313.LOG > P", PackKind::Compressed, {"MBL313.LOG"}, true},
     {"Xz", "xz", "xz -c MBL512.LOG > P", PackKind::Compressed, {"MBL512.LOG"}, true},
-    {"Lzma", "xz", "xz --format=lzma -c W0RLI.LOG > P", PackKind::Compressed, {"W0RLI.LOG"},
-     true},
+    {"Lzma", "xz", "xz --format=lzma -c W0RLI.LOG > P", PackKind::Compressed, {"W0RLI.LOG"}, true},
     {"Zstd", "zstd", "zstd -q -c MBL313.LOG > P", PackKind::Compressed, {"MBL313.LOG"}, true},
-    {"Compress", "compress", "compress -c W0RLI.LOG > P", PackKind::Compressed, {"W0RLI.LOG"},
+    {"Compress",
+     "compress",
+     "compress -c W0RLI.LOG > P",
+     PackKind::Compressed,
+     {"W0RLI.LOG"},
      true},
 };
 
@@ -174,9 +212,10 @@ INSTANTIATE_TEST_SUITE_P(Archive, Packings, ::testing::ValuesIn(PackingCases),
 
 TEST(PackedFile, DirectoriesAndLinksArePassedOver) {
   const ExampleLogsDir dir;
-  ASSERT_TRUE(dir.Make("mkdir -p LOGS && cp W0RLI.LOG LOGS/ && ln -s W0RLI.LOG LINK.LOG && "
-                       "zip -q -y P.zip LOGS LOGS/W0RLI.LOG LINK.LOG MBL313.LOG && mv P.zip P && "
-                       "ln W0RLI.LOG HARD.LOG && tar cf T LOGS LINK.LOG W0RLI.LOG HARD.LOG"));
+  ASSERT_TRUE(
+      dir.Make("mkdir -p LOGS && cp W0RLI.LOG LOGS/ && ln -s W0RLI.LOG LINK.LOG && "
+               "zip -q -y P.zip LOGS LOGS/W0RLI.LOG LINK.LOG MBL313.LOG && mv P.zip P && "
+               "ln W0RLI.LOG HARD.LOG && tar cf T LOGS LINK.LOG W0RLI.LOG HARD.LOG"));
   EXPECT_EQ(ReadFile(dir.File("P")).Members,
             (std::vector<Member>{{"LOGS/W0RLI.LOG", ExampleLog("W0RLI.LOG")},
                                  {"MBL313.LOG", ExampleLog("MBL313.LOG")}}));
@@ -202,15 +241,15 @@ TEST(PackedFile, MemberNamesComeAsStored) {
 struct BadCase {
   const char* Name;
   const char* Tool;
-  const char* Command;            // makes P, or Q for Spoil to make P from
-  void (*Spoil)(ExampleLogsDir&);  // or nothing
+  const char* Command;              // makes P, or Q for Spoil to make P from
+  void (*Spoil)(ExampleLogsDir&);   // or nothing
   std::vector<std::string> Before;  // members read whole before the failure
   PackFailure Failure;
 };
 
 void CorruptSecondMember(ExampleLogsDir& dir) {
-  MakeStoredZip(dir.File("P"), {{"W0RLI.LOG", ExampleLog("W0RLI.LOG")},
-                                {"MBL313.LOG", ExampleLog("MBL313.LOG")}});
+  MakeStoredZip(dir.File("P"),
+                {{"W0RLI.LOG", ExampleLog("W0RLI.LOG")}, {"MBL313.LOG", ExampleLog("MBL313.LOG")}});
   // The second member's data ends right before the central directory (22
   // bytes of its end, 46 and the name for each entry).
   FlipByte(dir.File("P"), -(22 + 2 * 46 + 9 + 10) - 1);
@@ -221,20 +260,39 @@ void ImplodedZip(ExampleLogsDir& dir) {
 }
 
 const BadCase BadCases[] = {
-    {"Encrypted", "zip", "zip -q -0 P.zip MBL313.LOG && zip -q -P secret P.zip W0RLI.LOG && mv P.zip P", nullptr,
-     {"MBL313.LOG"}, PackFailure::Encrypted},
+    {"Encrypted",
+     "zip",
+     "zip -q -0 P.zip MBL313.LOG && zip -q -P secret P.zip W0RLI.LOG && mv P.zip P",
+     nullptr,
+     {"MBL313.LOG"},
+     PackFailure::Encrypted},
     // A tar's members lie in 512-byte blocks: W0RLI.LOG from 512, MBL313.LOG's data from 2560.
-    {"TruncatedTar", "tar", "tar cf Q W0RLI.LOG MBL313.LOG && head -c 2800 Q > P", nullptr,
-     {"W0RLI.LOG"}, PackFailure::Truncated},
-    {"TruncatedZip", "zip", "zip -q -0 Q.zip W0RLI.LOG MBL313.LOG && head -c 1400 Q.zip > P", nullptr,
-     {"W0RLI.LOG"}, PackFailure::Truncated},
-    {"TruncatedGzip", "gzip", "gzip -c W0RLI.LOG | head -c 300 > P", nullptr, {},
+    {"TruncatedTar",
+     "tar",
+     "tar cf Q W0RLI.LOG MBL313.LOG && head -c 2800 Q > P",
+     nullptr,
+     {"W0RLI.LOG"},
      PackFailure::Truncated},
-    {"CorruptZip", "true", "true", CorruptSecondMember,
-     {"W0RLI.LOG"}, PackFailure::Corrupt},
+    {"TruncatedZip",
+     "zip",
+     "zip -q -0 Q.zip W0RLI.LOG MBL313.LOG && head -c 1400 Q.zip > P",
+     nullptr,
+     {"W0RLI.LOG"},
+     PackFailure::Truncated},
+    {"TruncatedGzip",
+     "gzip",
+     "gzip -c W0RLI.LOG | head -c 300 > P",
+     nullptr,
+     {},
+     PackFailure::Truncated},
+    {"CorruptZip", "true", "true", CorruptSecondMember, {"W0RLI.LOG"}, PackFailure::Corrupt},
     {"UnsupportedMethod", "true", "true", ImplodedZip, {}, PackFailure::UnsupportedMethod},
-    {"Bomb", "zstd", "yes 'M9112010802SA WB0TAX ALL@USA #1201 Club meeting tonight' | "
-     "head -c 200000000 | zstd -q -c > P", nullptr, {},
+    {"Bomb",
+     "zstd",
+     "yes 'M9112010802SA WB0TAX ALL@USA #1201 Club meeting tonight' | "
+     "head -c 200000000 | zstd -q -c > P",
+     nullptr,
+     {},
      PackFailure::LikelyBomb},
 };
 

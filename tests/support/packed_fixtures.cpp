@@ -100,8 +100,8 @@ bool MakeStoredZip(const std::string& path,
 
 void FlipByte(const std::string& path, long offset) {
   std::string bytes = ReadBytes(path);
-  const std::size_t at =
-      offset < 0 ? bytes.size() - static_cast<std::size_t>(-offset) : static_cast<std::size_t>(offset);
+  const std::size_t at = offset < 0 ? bytes.size() - static_cast<std::size_t>(-offset)
+                                    : static_cast<std::size_t>(offset);
   bytes[at] = static_cast<char>(~bytes[at]);
   WriteBytes(path, bytes);
 }
