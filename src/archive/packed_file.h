@@ -55,6 +55,7 @@ struct PackedFile {
   int OsError = 0;                          // for ReadFailed: the errno of the read
   bool InMember = false;                    // a member is open for ReadPackedData
   bool HeaderWaiting = false;               // the first member's header is read, not yet taken
+  bool ReaderDead = false;                  // libarchive gave up: nothing more can be read
   std::uint64_t Unpacked = 0;               // bytes of the current member given out
   std::int64_t PackedAtMember = 0;          // packed bytes read before the member's data
   // The bytes read before the recognition, given to libarchive first when the
@@ -83,8 +84,14 @@ PackKind RecognisePacking(PackedFile& file, int fd, std::string_view head, bool 
 
 // Moves to the next regular member of an Archive, in the archive's order;
 // directories, links and devices are passed over. False at the end of the
-// archive or on a failure (Failure tells which).
+// archive or on a failure (Failure tells which). After a member that failed
+// on its own (encrypted, an unknown method, corrupt data that libarchive
+// reads past) the next member is taken and Failure cleared; after any other
+// failure the archive ends, the failure kept.
 bool NextPackedMember(PackedFile& file);
+// Whether the Failure is the archive's rather than a member's: it came
+// between members (a truncated or corrupt archive) or before the first.
+bool PackFailedBetweenMembers(const PackedFile& file);
 
 // The current member's name as the archive stores it; valid until the next
 // NextPackedMember or ClosePackedFile.
@@ -101,3 +108,5 @@ void ClosePackedFile(PackedFile& file);
 
 // A failure's reason, for a notice: "corrupt data", "encrypted", ...
 std::string_view PackFailureReason(PackFailure failure);
+// Why an ARC or ARJ archive is not read, and how to unpack it; empty for the other kinds.
+std::string_view UnreadPackingReason(PackKind kind);

@@ -138,9 +138,11 @@ enum class Opening : std::uint8_t { Declined, Opened, Empty, Failed };
 // took (libarchive reads raw bytes when no other takes them) but cannot open
 // failed; one whose first header is not there is Text, unless it came
 // through a decompression filter.
-Opening FirstHeader(archive* reader, archive_entry*& entry) {
+Opening FirstHeader(archive* reader, archive_entry*& entry, const PackedFile& file) {
   const int got = archive_read_next_header(reader, &entry);
-  if (got == ARCHIVE_EOF) return Opening::Empty;
+  // Zeros are an empty tar to libarchive, and to a log a line (/dev/zero one
+  // that never ends): they stay the text they always were.
+  if (got == ARCHIVE_EOF) return file.Head[0] == '\0' ? Opening::Declined : Opening::Empty;
   if ((got == ARCHIVE_OK || got == ARCHIVE_WARN) && !IsPlainBytes(reader)) return Opening::Opened;
   if (got == ARCHIVE_OK || got == ARCHIVE_WARN) return Opening::Declined;
   return archive_filter_count(reader) > 1 ? Opening::Failed : Opening::Declined;
@@ -153,7 +155,7 @@ bool HeadOpens(const PackedFile& file) {
   Support(trial);
   archive_entry* entry = nullptr;
   const bool opens = archive_read_open_memory(trial, file.Head, file.HeadSize) != ARCHIVE_OK ||
-                     FirstHeader(trial, entry) != Opening::Declined;
+                     FirstHeader(trial, entry, file) != Opening::Declined;
   archive_read_free(trial);
   return opens;
 }
@@ -172,7 +174,7 @@ Opening Opens(PackedFile& file, bool seekable, bool ended) {
     if (::lseek(file.Fd, 0, SEEK_SET) != 0) return Opening::Declined;
   }
   if (!Open(file, seekable)) return Opening::Failed;
-  const Opening opening = FirstHeader(file.Reader, file.Entry);
+  const Opening opening = FirstHeader(file.Reader, file.Entry, file);
   return tried && opening == Opening::Declined ? Opening::Failed : opening;
 }
 
@@ -191,6 +193,7 @@ PackKind RecognisePacking(PackedFile& file, int fd, std::string_view head, bool 
   file.HeadSize = static_cast<std::uint32_t>(std::min(head.size(), sizeof file.Head));
   file.HeadGiven = 0;
   file.HeaderWaiting = false;
+  file.ReaderDead = false;
   std::memcpy(file.Head, head.data(), file.HeadSize);
   const HeadLook look = LookAtHead(head);
   if (look.Arc) return file.Kind = PackKind::Arc;
@@ -230,9 +233,20 @@ PackKind RecognisePacking(PackedFile& file, int fd, std::string_view head, bool 
   return file.Kind;
 }
 
+// A member that failed on its own (encrypted, an unknown method, data that
+// does not check out) leaves the archive readable, unless libarchive gave up
+// on it; the others end it.
+bool ArchiveGoesOn(const PackedFile& file) {
+  if (file.Failure == PackFailure::None) return true;
+  if (file.ReaderDead || file.Entry == nullptr) return false;
+  return file.Failure == PackFailure::Encrypted || file.Failure == PackFailure::UnsupportedMethod ||
+         file.Failure == PackFailure::Corrupt;
+}
+
 bool NextPackedMember(PackedFile& file) {
   if (file.Kind != PackKind::Archive || file.Reader == nullptr) return false;
-  if (file.Failure != PackFailure::None) return false;
+  if (!ArchiveGoesOn(file)) return false;
+  file.Failure = PackFailure::None;
   file.InMember = false;
   for (;;) {
     // The first member's header was read by the recognition.
@@ -244,6 +258,7 @@ bool NextPackedMember(PackedFile& file) {
         return false;
       }
       if (got != ARCHIVE_OK && got != ARCHIVE_WARN) {
+        file.ReaderDead = got == ARCHIVE_FATAL;
         file.Entry = nullptr;
         Fail(file, Classify(file));
         return false;
@@ -255,6 +270,10 @@ bool NextPackedMember(PackedFile& file) {
     // Its first failure is the member's: the caller names it.
     return true;
   }
+}
+
+bool PackFailedBetweenMembers(const PackedFile& file) {
+  return file.Failure != PackFailure::None && file.Entry == nullptr;
 }
 
 std::string_view PackedMemberName(const PackedFile& file) {
@@ -270,6 +289,7 @@ std::int64_t ReadPackedData(PackedFile& file, char* into, std::size_t capacity) 
   if (!file.InMember) return 0;
   const la_ssize_t got = archive_read_data(file.Reader, into, capacity);
   if (got < 0) {
+    file.ReaderDead = got == ARCHIVE_FATAL;
     Fail(file, Classify(file));
     return -1;
   }
@@ -289,6 +309,7 @@ void ClosePackedFile(PackedFile& file) {
   LetGo(file);
 }
 
+// Short enough for the notice's line of 28 columns.
 std::string_view PackFailureReason(PackFailure failure) {
   switch (failure) {
     case PackFailure::None:
@@ -300,13 +321,24 @@ std::string_view PackFailureReason(PackFailure failure) {
     case PackFailure::Truncated:
       return "truncated";
     case PackFailure::UnsupportedMethod:
-      return "unsupported compression method";
+      return "unsupported compression";
     case PackFailure::NeedsSeeking:
-      return "7z archive, not readable from a pipe";
+      return "7z needs a file, not a pipe";
     case PackFailure::LikelyBomb:
-      return "expands too far, likely a bomb";
+      return "refused as a likely bomb";
     case PackFailure::ReadFailed:
       return "read failed";
   }
   return "";
+}
+
+std::string_view UnreadPackingReason(PackKind kind) {
+  switch (kind) {
+    case PackKind::Arc:
+      return "ARC: unpack it with arc x";
+    case PackKind::Arj:
+      return "ARJ: unpack it with arj x";
+    default:
+      return "";
+  }
 }

@@ -31,7 +31,8 @@ void PrintTo(const Member& member, std::ostream* out) {
 struct ReadResult {
   PackKind Kind = PackKind::Text;
   std::vector<Member> Members;
-  PackFailure Failure = PackFailure::None;
+  PackFailure Failure = PackFailure::None;  // the first failure, a member's or the archive's
+  std::string FailedMember;                 // the member it came in; empty for the archive's
   std::string Text;  // for Text: the head and the rest read from the descriptor
 };
 
@@ -59,7 +60,12 @@ ReadResult ReadAll(int fd) {
     std::int64_t got;
     while ((got = ReadPackedData(Packed, block, sizeof block)) > 0)
       member.Data.append(block, static_cast<std::size_t>(got));
-    if (got == 0) result.Members.push_back(member);
+    if (got == 0) {
+      result.Members.push_back(member);
+    } else if (result.Failure == PackFailure::None) {
+      result.Failure = Packed.Failure;
+      result.FailedMember = member.Name;
+    }
   };
   if (result.Kind == PackKind::Compressed) readMember("");
   if (result.Kind == PackKind::Archive)
@@ -70,7 +76,10 @@ ReadResult ReadAll(int fd) {
     while ((got = ::read(fd, block, sizeof block)) > 0)
       result.Text.append(block, static_cast<std::size_t>(got));
   }
-  result.Failure = Packed.Failure;
+  if (result.Failure == PackFailure::None) result.Failure = Packed.Failure;
+  if (PackFailedBetweenMembers(Packed)) {
+    EXPECT_EQ(Packed.Failure, result.Failure);
+  }
   ClosePackedFile(Packed);
   return result;
 }
@@ -229,8 +238,8 @@ TEST(PackedFile, DirectoriesAndLinksArePassedOver) {
 TEST(PackedFile, MemberNamesComeAsStored) {
   const ExampleLogsDir dir;
   ASSERT_TRUE(dir.Make("cp W0RLI.LOG 'C:\\LOGS\\W0RLI.LOG' && tar cf T 'C:\\LOGS\\W0RLI.LOG'"));
-  ASSERT_TRUE(MakeStoredZip(dir.File("P"), {{"C:\\LOGS\\W0RLI.LOG", ExampleLog("W0RLI.LOG")},
-                                            {"LOG\xE9.TXT", ExampleLog("MBL313.LOG")}}));
+  MakeStoredZip(dir.File("P"), {{"C:\\LOGS\\W0RLI.LOG", ExampleLog("W0RLI.LOG")},
+                                {"LOG\xE9.TXT", ExampleLog("MBL313.LOG")}});
   EXPECT_EQ(ReadFile(dir.File("T")).Members,
             (std::vector<Member>{{"C:\\LOGS\\W0RLI.LOG", ExampleLog("W0RLI.LOG")}}));
   EXPECT_EQ(ReadFile(dir.File("P")).Members,
@@ -241,59 +250,85 @@ TEST(PackedFile, MemberNamesComeAsStored) {
 struct BadCase {
   const char* Name;
   const char* Tool;
-  const char* Command;              // makes P, or Q for Spoil to make P from
-  void (*Spoil)(ExampleLogsDir&);   // or nothing
-  std::vector<std::string> Before;  // members read whole before the failure
+  const char* Command;             // makes P, or Q for Spoil to make P from
+  void (*Spoil)(ExampleLogsDir&);  // or nothing
+  std::vector<std::string> Whole;  // members read whole, before and after the failure
   PackFailure Failure;
+  const char* FailedMember;  // the member that failed; empty for the archive itself
 };
 
+// Stored W0RLI.LOG, MBL313.LOG and MBL512.LOG, the second spoilt.
 void CorruptSecondMember(ExampleLogsDir& dir) {
-  MakeStoredZip(dir.File("P"),
-                {{"W0RLI.LOG", ExampleLog("W0RLI.LOG")}, {"MBL313.LOG", ExampleLog("MBL313.LOG")}});
-  // The second member's data ends right before the central directory (22
-  // bytes of its end, 46 and the name for each entry).
-  FlipByte(dir.File("P"), -(22 + 2 * 46 + 9 + 10) - 1);
+  const std::string path = dir.File("P");
+  MakeStoredZip(path, {{"W0RLI.LOG", ExampleLog("W0RLI.LOG")},
+                       {"MBL313.LOG", ExampleLog("MBL313.LOG")},
+                       {"MBL512.LOG", ExampleLog("MBL512.LOG")}});
+  // Its last data byte: its data follows a 30-byte header and its name.
+  FlipByte(path, 30 + 9 + 1146 + 30 + 10 + 596 - 1);
 }
 
-void ImplodedZip(ExampleLogsDir& dir) {
-  MakeStoredZip(dir.File("P"), {{"W0RLI.LOG", ExampleLog("W0RLI.LOG")}}, 6);
+void ImplodedSecondMember(ExampleLogsDir& dir) {
+  MakeStoredZip(dir.File("P"),
+                {{"W0RLI.LOG", ExampleLog("W0RLI.LOG")},
+                 {"MBL313.LOG", ExampleLog("MBL313.LOG")},
+                 {"MBL512.LOG", ExampleLog("MBL512.LOG")}},
+                {0, 6, 0});
 }
 
 const BadCase BadCases[] = {
+    // A member that fails on its own leaves the archive's other members readable.
     {"Encrypted",
      "zip",
-     "zip -q -0 P.zip MBL313.LOG && zip -q -P secret P.zip W0RLI.LOG && mv P.zip P",
+     "zip -q -0 P.zip MBL313.LOG && zip -q -P secret P.zip W0RLI.LOG && "
+     "zip -q P.zip MBL512.LOG && mv P.zip P",
      nullptr,
-     {"MBL313.LOG"},
-     PackFailure::Encrypted},
+     {"MBL313.LOG", "MBL512.LOG"},
+     PackFailure::Encrypted,
+     "W0RLI.LOG"},
+    {"CorruptMember",
+     "true",
+     "true",
+     CorruptSecondMember,
+     {"W0RLI.LOG", "MBL512.LOG"},
+     PackFailure::Corrupt,
+     "MBL313.LOG"},
+    {"UnsupportedMethod",
+     "true",
+     "true",
+     ImplodedSecondMember,
+     {"W0RLI.LOG", "MBL512.LOG"},
+     PackFailure::UnsupportedMethod,
+     "MBL313.LOG"},
     // A tar's members lie in 512-byte blocks: W0RLI.LOG from 512, MBL313.LOG's data from 2560.
     {"TruncatedTar",
      "tar",
      "tar cf Q W0RLI.LOG MBL313.LOG && head -c 2800 Q > P",
      nullptr,
      {"W0RLI.LOG"},
-     PackFailure::Truncated},
+     PackFailure::Truncated,
+     "MBL313.LOG"},
     {"TruncatedZip",
      "zip",
      "zip -q -0 Q.zip W0RLI.LOG MBL313.LOG && head -c 1400 Q.zip > P",
      nullptr,
      {"W0RLI.LOG"},
-     PackFailure::Truncated},
+     PackFailure::Truncated,
+     "MBL313.LOG"},
     {"TruncatedGzip",
      "gzip",
      "gzip -c W0RLI.LOG | head -c 300 > P",
      nullptr,
      {},
-     PackFailure::Truncated},
-    {"CorruptZip", "true", "true", CorruptSecondMember, {"W0RLI.LOG"}, PackFailure::Corrupt},
-    {"UnsupportedMethod", "true", "true", ImplodedZip, {}, PackFailure::UnsupportedMethod},
+     PackFailure::Truncated,
+     ""},
     {"Bomb",
      "zstd",
      "yes 'M9112010802SA WB0TAX ALL@USA #1201 Club meeting tonight' | "
      "head -c 200000000 | zstd -q -c > P",
      nullptr,
      {},
-     PackFailure::LikelyBomb},
+     PackFailure::LikelyBomb,
+     ""},
 };
 
 class BadPackings : public ::testing::TestWithParam<BadCase> {};
@@ -307,7 +342,8 @@ TEST_P(BadPackings, FailWithTheirReasonAfterTheMembersBefore) {
   const ReadResult read = ReadFile(dir.File("P"));
   EXPECT_NE(read.Kind, PackKind::Text);
   EXPECT_EQ(read.Failure, bad.Failure) << PackFailureReason(read.Failure);
-  EXPECT_EQ(read.Members, Examples(bad.Before));
+  EXPECT_EQ(read.FailedMember, bad.FailedMember);
+  EXPECT_EQ(read.Members, Examples(bad.Whole));
 }
 
 INSTANTIATE_TEST_SUITE_P(Archive, BadPackings, ::testing::ValuesIn(BadCases),

@@ -41,12 +41,14 @@ void Put32(std::string& out, std::uint32_t value) {
 
 }  // namespace
 
-bool MakeStoredZip(const std::string& path,
+void MakeStoredZip(const std::string& path,
                    const std::vector<std::pair<std::string, std::string>>& members,
-                   std::uint16_t method) {
+                   const std::vector<std::uint16_t>& methods) {
   std::string zip;
   std::string directory;
-  for (const auto& [name, data] : members) {
+  for (std::size_t i = 0; i < members.size(); ++i) {
+    const auto& [name, data] = members[i];
+    const std::uint16_t method = i < methods.size() ? methods[i] : 0;
     const auto offset = static_cast<std::uint32_t>(zip.size());
     const std::uint32_t crc = Crc32(data);
     const auto size = static_cast<std::uint32_t>(data.size());
@@ -95,7 +97,6 @@ bool MakeStoredZip(const std::string& path,
   Put32(zip, directoryAt);
   Put16(zip, 0);
   WriteBytes(path, zip);
-  return true;
 }
 
 void FlipByte(const std::string& path, long offset) {

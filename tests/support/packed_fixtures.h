@@ -20,12 +20,12 @@ struct ExampleLogsDir : TempDir {
   bool Make(const std::string& command) const;
 };
 
-// A ZIP of stored members written by hand, each member's method field set to
-// method (0, stored, for a sound archive; 6, imploded, for one that
-// libarchive does not unpack).
-bool MakeStoredZip(const std::string& path,
+// A ZIP of stored members (name, data) written by hand, as PKZIP wrote them
+// on DOS. methods sets the method field of each member (0, stored, when not
+// given; 6, imploded, is one that libarchive does not unpack).
+void MakeStoredZip(const std::string& path,
                    const std::vector<std::pair<std::string, std::string>>& members,
-                   std::uint16_t method = 0);
+                   const std::vector<std::uint16_t>& methods = {});
 
 // Flips the bits of the byte at offset (from the end when negative).
 void FlipByte(const std::string& path, long offset);
