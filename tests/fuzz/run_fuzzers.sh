@@ -21,7 +21,7 @@ failed=0
 for corpus in tests/fuzz/corpus/*/; do
   target=$(basename "$corpus")
   work="$build/corpus/$target"
-  artifacts="$build/artifacts/$target/"
+  artifacts="$PWD/$build/artifacts/$target/"  # absolute: a target may change directory
   mkdir -p "$work" "$artifacts"
   log="$build/$target.log"
   echo "== fuzzing $target for ${seconds}s"
