@@ -107,7 +107,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(HeapBlocksOut() == 0, "the run gives every block back");
 
   const std::string report = ReadWhole(ReportPath);
-  FUZZ_CHECK(report.empty() || (report.size() >= 2 && report.compare(report.size() - 2, 2, "\r\n") == 0),
-             "the report ends with a whole line");
+  FUZZ_CHECK(
+      report.empty() || (report.size() >= 2 && report.compare(report.size() - 2, 2, "\r\n") == 0),
+      "the report ends with a whole line");
   return 0;
 }
