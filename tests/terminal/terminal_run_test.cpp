@@ -330,6 +330,33 @@ TEST_F(TerminalRun, TheClosingLineAndTheNoticeOfAFileThatCannotBeOpened) {
   }));
 }
 
+// A member that cannot be read and an ARC archive get the unreadable-file
+// notice with their reason and are counted apart; the members read count as
+// log files.
+TEST_F(TerminalRun, PackedLogsThatCannotBeReadAreNoticedAndCounted) {
+  if (!HaveCommand("zip") || !HaveCommand("arc")) GTEST_SKIP() << "zip or arc is not installed";
+  Start();
+  Put(pane, "MBL313.LOG", Example("MBL313.LOG"));
+  Put(pane, "MBL512.LOG", Example("MBL512.LOG"));
+  const std::string dir = ShellQuote(pane.Dir);
+  ASSERT_EQ(std::system(("cd " + dir +
+                         " && zip -q -0 L.ZIP MBL313.LOG && zip -q -P pw L.ZIP "
+                         "MBL512.LOG && arc a OLD.ARC MBL313.LOG >/dev/null")
+                            .c_str()),
+            0);
+  Put(pane, "p.lst", "L.ZIP\r\nOLD.ARC\r\n");
+  ASSERT_NO_FATAL_FAILURE(WaitForTheFirstQuestion());
+  Keys("N0CALL Enter 3 Enter p.lst Enter");
+  ASSERT_TRUE(WaitUntil([&] { return ScreenShows(pane, 11, 26, U"L.ZIP(MBL512.LOG):"); }));
+  EXPECT_EQ(Text(CapturePane(pane), 12, 26, 9), U"encrypted");
+  ASSERT_TRUE(WaitUntil([&] { return ScreenShows(pane, 11, 26, U"OLD.ARC:"); }));
+  EXPECT_EQ(Text(CapturePane(pane), 12, 26, 25), U"ARC: unpack it with arc x");
+  ExpectEndsWellAndRestoresTheTerminal();
+  EXPECT_TRUE(WaitUntil([&] {
+    return PaneHolds(U"karvello: 1 log file read, 2 unreadable, 1 record appended to N0CALL.VXR");
+  }));
+}
+
 // The same characters typed give the same bytes as in plain mode: under a
 // UTF-8 locale the report is named in UTF-8, a list with a UTF-8 name is
 // found and the screen shows the characters, while a character without a
