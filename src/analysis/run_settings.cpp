@@ -12,6 +12,8 @@ std::string_view LogTypeName(LogType type) {
       return "MBL313";
     case LogType::Mbl512:
       return "MBL512";
+    case LogType::Fbb:
+      return "FBB";
   }
   return {};
 }
