@@ -11,7 +11,7 @@
 #include "analysis/classifiers.h"
 #include "analysis/line_date.h"
 #include "analysis/tally.h"
-#include "platform/text_file.h"
+#include "files/text_file.h"
 
 namespace {
 

@@ -13,10 +13,11 @@
 #include <string>
 #include <thread>
 
-#include "platform/console.h"
-#include "platform/host.h"
-#include "platform/machine.h"
+#include "console/console.h"
+#include "host/host.h"
+#include "pc/machine.h"
 #include "support/machine_counts.h"
+#include "terminal/terminal_host.h"
 #include "video/video.h"
 
 namespace {

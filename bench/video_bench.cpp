@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/machine.h"
+#include "pc/machine.h"
 #include "video/video.h"
 
 // Whole-screen fills and copies on an adapter that does not snow, against the

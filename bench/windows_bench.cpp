@@ -3,8 +3,8 @@
 // closing a window.
 #include <benchmark/benchmark.h>
 
-#include "platform/console.h"
-#include "platform/machine.h"
+#include "console/console.h"
+#include "pc/machine.h"
 #include "support/test_host.h"
 #include "video/video.h"
 #include "windows/windows.h"

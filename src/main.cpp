@@ -4,8 +4,8 @@
 
 #include "control/history_command.h"
 #include "control/run_sequence.h"
-#include "platform/host.h"
-#include "platform/locale_text.h"
+#include "host/host.h"
+#include "text/locale_text.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "analysis/tally.h"
-#include "platform/fixed_text.h"
+#include "text/fixed_text.h"
 
 // The line as the scan sees it: at most 255 bytes, where it lies.
 bool ClassifyW0rliText(std::string_view line, TallyRecord& tally);

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/fixed_text.h"
+#include "text/fixed_text.h"
 
 // FBB writes the channel as two digits: 00 to 99.
 constexpr std::size_t FbbChannelCount = 100;

@@ -7,7 +7,7 @@
 
 #include "analysis/line_fields.h"
 #include "analysis/run_settings.h"
-#include "platform/fixed_text.h"
+#include "text/fixed_text.h"
 
 // True for the log types whose lines carry their year.
 inline bool YearInLine(LogType type) {

@@ -4,7 +4,7 @@
 #include "analysis/run_settings.h"
 #include "analysis/scan_lines.h"
 #include "analysis/tally.h"
-#include "platform/run_end.h"
+#include "host/run_end.h"
 
 FixedText<255> LogLine;
 TextFile LogFile;

@@ -4,8 +4,8 @@
 // ScanEvents; the scan itself draws nothing and writes no report.
 #pragma once
 
-#include "platform/fixed_text.h"
-#include "platform/text_file.h"
+#include "files/text_file.h"
+#include "text/fixed_text.h"
 
 extern FixedText<255> LogLine;  // the current log line; a longer one is cut to 255
 extern TextFile LogFile;        // opened and closed by the run sequence, read by the scan

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/fixed_text.h"
+#include "text/fixed_text.h"
 
 // The log formats, and AUTO: a log whose format each file's first line
 // settles (MBL313, MBL512 or FBB).

@@ -11,7 +11,7 @@
 #include "analysis/line_date.h"
 #include "analysis/log_scan.h"
 #include "analysis/tally.h"
-#include "platform/console.h"
+#include "console/console.h"
 
 // The copies, one in each classifier's file: each counts line, then every
 // line after it to the end of LogFile, and returns the last line it took

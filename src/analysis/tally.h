@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/fixed_text.h"
+#include "text/fixed_text.h"
 
 // Counters are 64 bits wide so that they hold the exact count of any log
 // and never wrap; the report writes them as they stand.

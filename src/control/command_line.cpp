@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/host.h"
-#include "platform/locale_text.h"
+#include "host/host.h"
+#include "text/locale_text.h"
 
 CommandLineRecord CommandLine;
 

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <string>
 
-#include "platform/fixed_text.h"
+#include "text/fixed_text.h"
 
 int FileOpenError(std::string_view name) {
   if (name.empty() || name.find('\0') != std::string_view::npos) return ENOENT;

@@ -12,14 +12,15 @@
 #include <string>
 #include <vector>
 
+#include "console/console.h"
 #include "control/replace_file.h"
 #include "history/history.h"
 #include "history_screen/history_screen.h"
+#include "host/host.h"
 #include "ledger/ledger.h"
-#include "platform/console.h"
-#include "platform/host.h"
-#include "platform/locale_text.h"
-#include "platform/machine.h"
+#include "pc/machine.h"
+#include "terminal/host_choice.h"
+#include "text/locale_text.h"
 #include "video/video.h"
 
 namespace {

@@ -10,20 +10,21 @@
 #include "analysis/log_scan.h"
 #include "analysis/run_settings.h"
 #include "analysis/tally.h"
+#include "console/console.h"
 #include "control/command_line.h"
 #include "control/file_exists.h"
 #include "control/operator_dialogue.h"
 #include "control/scan_events.h"
-#include "platform/console.h"
-#include "platform/dos_names.h"
-#include "platform/host.h"
-#include "platform/locale_text.h"
-#include "platform/machine.h"
-#include "platform/run_end.h"
-#include "platform/text_file.h"
+#include "files/dos_names.h"
+#include "files/text_file.h"
+#include "host/host.h"
+#include "host/run_end.h"
+#include "pc/machine.h"
 #include "report/report.h"
 #include "screen/screen.h"
 #include "screen/screen_layout.h"
+#include "terminal/host_choice.h"
+#include "text/locale_text.h"
 #include "video/video.h"
 #include "windows/windows.h"
 
@@ -199,7 +200,7 @@ int RunKarvello(int argc, char** argv) {
   // The screen is gone once the terminal is put back; one line on the
   // shell's screen then tells what the run did. Plain runs print nothing
   // more: cron mails whatever a job prints.
-  if (Pc.Host == &TerminalHost) {
+  if (HostScreenGoesAtStop()) {
     StopHost();
     // The records stay whatever becomes of this line; its loss is still told.
     const int error = WriteStandardOutput(EscapeForLocale(ClosingLine()) + "\n");

@@ -2,7 +2,7 @@
 
 #include "analysis/log_scan.h"
 #include "analysis/tally.h"
-#include "platform/host.h"
+#include "host/host.h"
 #include "report/report.h"
 #include "screen/screen.h"
 #include "windows/windows.h"

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "ledger/ledger.h"
-#include "platform/fixed_text.h"
-#include "platform/short_count.h"
+#include "text/fixed_text.h"
+#include "text/short_count.h"
 
 // Every output is appended to out, in UTF-8 (the bulletin in ASCII).
 // CSV: a header row, a row per call and month, a row with empty Year and

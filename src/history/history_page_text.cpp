@@ -1,7 +1,7 @@
 #include <charconv>
 
 #include "history/history_page.h"
-#include "platform/utf8.h"
+#include "text/utf8.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // and the year's messages in, out and forwarded against the year before.
 #include "history_screen/history_layout.h"
 #include "history_screen/history_screen.h"
-#include "platform/short_count.h"
+#include "text/short_count.h"
 #include "video/video.h"
 #include "windows/windows.h"
 

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "ledger/ledger.h"
-#include "platform/short_count.h"
+#include "text/short_count.h"
 
 struct HistoryWindowPlace {
   std::uint8_t Top, Left, Rows, Cols;

@@ -3,7 +3,7 @@
 // out in its heading.
 #include "history_screen/history_layout.h"
 #include "history_screen/history_screen.h"
-#include "platform/short_count.h"
+#include "text/short_count.h"
 #include "video/video.h"
 #include "windows/windows.h"
 

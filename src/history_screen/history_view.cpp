@@ -1,9 +1,9 @@
 // What the history screen shows, the keys that move through it, and its run.
 #include <algorithm>
 
+#include "console/console.h"
 #include "history_screen/history_layout.h"
 #include "history_screen/history_screen.h"
-#include "platform/console.h"
 #include "video/video.h"
 #include "windows/windows.h"
 

@@ -1,7 +1,7 @@
 // Texts of the summary as cells of the emulated screen.
 #include "history_screen/history_layout.h"
-#include "platform/cp437.h"
-#include "platform/utf8.h"
+#include "text/cp437.h"
+#include "text/utf8.h"
 
 std::string ScreenGlyphs(std::string_view utf8, std::size_t width) {
   std::string cells;

@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "analysis/tally.h"
-#include "platform/fixed_text.h"
+#include "text/fixed_text.h"
 
 constexpr std::size_t LedgerCounterCount = std::size(TallyCounters);
 

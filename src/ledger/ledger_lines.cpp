@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/text_file.h"
+#include "files/text_file.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "ledger/ledger_text.h"
 
-#include "platform/cp437.h"
+#include "text/cp437.h"
 
 template <std::size_t Capacity>
 void DecodeLedgerText(FixedText<Capacity>& text, std::string_view bytes) {

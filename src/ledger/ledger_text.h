@@ -4,8 +4,8 @@
 
 #include <string_view>
 
-#include "platform/fixed_text.h"
-#include "platform/utf8.h"
+#include "text/fixed_text.h"
+#include "text/utf8.h"
 
 // Appends the UTF-8 of one character to text when it fits whole; false, with
 // text as it was, when it does not: a cut text never ends in half a character.

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/fixed_text.h"
-#include "platform/text_file.h"
+#include "files/text_file.h"
+#include "text/fixed_text.h"
 
 // The header line, without its line end: 331 characters. Its last eighteen
 // names are those of TallyCounters, in their order; the spacing between the

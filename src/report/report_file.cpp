@@ -2,7 +2,7 @@
 
 #include "analysis/run_settings.h"
 #include "analysis/tally.h"
-#include "platform/run_end.h"
+#include "host/run_end.h"
 #include "report/report.h"
 
 TextFile ReportFile;

@@ -1,5 +1,5 @@
 // The banner window over the entries window, as the program opens them.
-#include "platform/host.h"
+#include "host/host.h"
 #include "screen/screen.h"
 #include "screen/screen_layout.h"
 #include "windows/windows.h"

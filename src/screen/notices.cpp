@@ -5,8 +5,8 @@
 
 #include "analysis/log_scan.h"
 #include "analysis/run_settings.h"
-#include "platform/console.h"
-#include "platform/host.h"
+#include "console/console.h"
+#include "host/host.h"
 #include "screen/screen.h"
 #include "screen/screen_layout.h"
 #include "windows/windows.h"

@@ -1,11 +1,11 @@
 // Inside the video layer: where a cell lies in the text memory and block
 // copies that keep to the text segment. The wait for the retrace is the
-// machine's (AwaitRetrace, platform/machine.h).
+// machine's (AwaitRetrace, pc/machine.h).
 #pragma once
 
 #include <cstdint>
 
-#include "platform/machine.h"
+#include "pc/machine.h"
 #include "video/video.h"
 
 // Offsets are 16-bit as on the PC: a position off the screen wraps inside the

@@ -1,4 +1,4 @@
-#include "platform/machine.h"
+#include "pc/machine.h"
 #include "video/video.h"
 
 // The cursor lives in the BIOS: functions 01h and 02h set it and record it in

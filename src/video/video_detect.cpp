@@ -1,4 +1,4 @@
-#include "platform/machine.h"
+#include "pc/machine.h"
 #include "video/video.h"
 
 // Detection of the display adapter at start. SnowCheck holds the running

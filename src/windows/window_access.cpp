@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/heap.h"
+#include "pc/heap.h"
 #include "video/video.h"
 #include "windows/windows.h"
 

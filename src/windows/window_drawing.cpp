@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "platform/console.h"
+#include "console/console.h"
 #include "video/video.h"
 #include "windows/window_bounds.h"
 #include "windows/windows.h"

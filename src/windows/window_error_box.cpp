@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <string_view>
 
-#include "platform/console.h"
-#include "platform/fixed_text.h"
+#include "console/console.h"
+#include "text/fixed_text.h"
 #include "video/video.h"
 #include "windows/windows.h"
 

@@ -2,9 +2,9 @@
 // the console following the current window.
 #include <algorithm>
 
-#include "platform/console.h"
-#include "platform/heap.h"
-#include "platform/machine.h"
+#include "console/console.h"
+#include "pc/heap.h"
+#include "pc/machine.h"
 #include "video/video.h"
 #include "windows/window_bounds.h"
 #include "windows/window_drawing.h"

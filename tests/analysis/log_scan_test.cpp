@@ -10,9 +10,9 @@
 
 #include "analysis/run_settings.h"
 #include "analysis/tally.h"
+#include "console/console.h"
 #include "control/scan_events.h"
-#include "platform/console.h"
-#include "platform/machine.h"
+#include "pc/machine.h"
 #include "report/report.h"
 #include "screen/screen.h"
 #include "support/temp_dir.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/machine.h"
+#include "console/console.h"
+#include "pc/machine.h"
 #include "support/test_host.h"
 #include "video/video.h"
 

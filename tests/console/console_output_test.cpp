@@ -5,8 +5,8 @@
 #include <climits>
 #include <string>
 
-#include "platform/console.h"
-#include "platform/machine.h"
+#include "console/console.h"
+#include "pc/machine.h"
 #include "support/test_host.h"
 #include "video/video.h"
 

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "analysis/run_settings.h"
-#include "platform/console.h"
-#include "platform/machine.h"
+#include "console/console.h"
+#include "pc/machine.h"
 #include "support/temp_dir.h"
 #include "support/test_host.h"
 #include "video/video.h"

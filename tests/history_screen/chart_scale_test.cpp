@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "history_screen/history_screen.h"
-#include "platform/short_count.h"
+#include "text/short_count.h"
 
 namespace {
 

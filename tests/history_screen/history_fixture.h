@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "console/console.h"
 #include "history_screen/history_screen.h"
 #include "ledger/ledger.h"
-#include "platform/console.h"
-#include "platform/machine.h"
+#include "pc/machine.h"
 #include "report/report.h"
 #include "support/test_host.h"
 #include "video/video.h"

@@ -1,4 +1,4 @@
-#include "platform/heap.h"
+#include "pc/heap.h"
 
 #include <gtest/gtest.h>
 

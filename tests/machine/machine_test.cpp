@@ -1,10 +1,10 @@
-#include "platform/machine.h"
+#include "pc/machine.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "platform/host.h"
+#include "host/host.h"
 #include "support/machine_counts.h"
 
 namespace {

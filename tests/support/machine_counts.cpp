@@ -1,6 +1,6 @@
 #include "support/machine_counts.h"
 
-#include "platform/machine.h"
+#include "pc/machine.h"
 
 MachineCountsRecord MachineCounts;
 

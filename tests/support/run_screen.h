@@ -4,7 +4,7 @@
 
 #include "analysis/run_settings.h"
 #include "analysis/tally.h"
-#include "platform/console.h"
+#include "console/console.h"
 #include "screen/screen.h"
 #include "video/video.h"
 #include "windows/windows.h"

@@ -1,7 +1,7 @@
 #include "support/test_host.h"
 
-#include "platform/console_screen.h"
-#include "platform/machine.h"
+#include "console/console_screen.h"
+#include "pc/machine.h"
 
 TestHostRecord TestHost;
 
@@ -61,6 +61,7 @@ const HostServices TestHostServices = {
     .Presents = true,
     .Keyboard = true,
     .FramesOnly = false,
+    .ScreenGoesAtStop = false,
     .Notice = &TestNotice,
     .ShowQuestion = &NoQuestion,
     .KeyWaiting = &TestKeyWaiting,
@@ -74,6 +75,7 @@ const HostServices TestHostServices = {
     .Bell = &TestBell,
     .PresentIfDue = &NoFrames,
     .PresentNow = &NoFrames,
+    .Stop = &NoFrames,
 };
 
 // The same host as one that shows the screen only in frames, presented only

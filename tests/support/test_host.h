@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/host.h"
+#include "host/host.h"
 
 enum class TestEventKind : std::uint8_t { Wait, ToneOn, ToneOff, Bell };
 

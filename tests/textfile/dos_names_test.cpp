@@ -1,5 +1,5 @@
 // DOS-era names against a real directory tree: where each is found.
-#include "platform/dos_names.h"
+#include "files/dos_names.h"
 
 #include <gtest/gtest.h>
 

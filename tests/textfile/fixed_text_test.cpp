@@ -1,4 +1,4 @@
-#include "platform/fixed_text.h"
+#include "text/fixed_text.h"
 
 #include <gtest/gtest.h>
 

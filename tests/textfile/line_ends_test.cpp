@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/text_file_line_ends.h"
+#include "files/text_file_line_ends.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <limits>
 #include <string>
 
-#include "platform/short_count.h"
-#include "platform/utf8.h"
+#include "text/short_count.h"
+#include "text/utf8.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/heap.h"
-#include "platform/machine.h"
+#include "console/console.h"
+#include "pc/heap.h"
+#include "pc/machine.h"
 #include "support/test_host.h"
 #include "video/video.h"
 #include "windows/windows.h"

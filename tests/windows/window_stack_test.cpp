@@ -3,7 +3,7 @@
 // that reach past the screen.
 #include <string>
 
-#include "platform/console.h"
+#include "console/console.h"
 #include "windows/window_error_box.h"
 #include "windows/window_fixture.h"
 

@@ -18,11 +18,12 @@
 #include <string>
 #include <string_view>
 
-#include "platform/console.h"
-#include "platform/host.h"
-#include "platform/locale_text.h"
-#include "platform/machine.h"
-#include "platform/run_end.h"
+#include "console/console.h"
+#include "host/host.h"
+#include "host/run_end.h"
+#include "pc/machine.h"
+#include "terminal/host_choice.h"
+#include "text/locale_text.h"
 #include "video/video.h"
 
 namespace {

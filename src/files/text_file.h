@@ -1,0 +1,171 @@
+// Text files in the PC convention, over POSIX file descriptors.
+//
+// Reading: a line ends at CR, at CR LF (one line end) or at a lone LF (logs
+// copied from Unix machines); a Ctrl-Z (26) or the end of the data ends the
+// file, and the last line needs no line end. Writing: lines end with CR LF.
+// Reads and writes go through the file's own buffer: one system call per
+// buffer, never one per byte, and output that fits the buffer leaves in one
+// write() at flush or close.
+#pragma once
+
+#include <charconv>
+#include <concepts>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "text/fixed_text.h"
+
+constexpr std::size_t TextFileBufferSize = 64 * 1024;
+// Room for a line end at every byte of the buffer, the mark after the last,
+// and the places that the search for them writes ahead of what it found.
+constexpr std::size_t TextFileEndsCapacity = TextFileBufferSize + 64;
+// The mark after the last line end of the buffer's list: a place that no
+// listed line end can have, as the buffer's last byte is never listed.
+using LineEndPlace = std::uint16_t;
+constexpr LineEndPlace NoLineEnd = 0xFFFF;
+static_assert(TextFileBufferSize <= NoLineEnd + 1u);
+constexpr char CtrlZ = 26;
+
+enum class TextFileMode : std::uint8_t { Closed, Reading, Writing };
+
+// How CreateTextFile treats a file that is already there.
+enum class TextCreate : std::uint8_t {
+  Truncate,   // it is emptied
+  Exclusive,  // the create fails with EEXIST and the file is left alone
+  Unnamed,    // it is not looked at: the new file has no name until NameTextFile
+};
+
+// Whether AppendTextFile makes a file that is not there (empty) or fails with ENOENT.
+enum class TextAppend : std::uint8_t { Existing, OrCreate };
+
+// How the data of a file opened for appending ended, after the cut of an end mark.
+enum class TextFileTail : std::uint8_t {
+  Empty,    // no data at all
+  LineEnd,  // a CR or LF last (also for a device, which has no end to look at)
+  MidLine,  // the last line has no line end yet
+};
+
+// The result of the last operation is Result. It keeps the first failure
+// until the next open, so that a record written piece by piece and checked
+// once, at its close, cannot lose a failure in the middle.
+struct TextFile {
+  int Fd = -1;                               // -1 while closed
+  TextFileMode Mode = TextFileMode::Closed;  // what the file is open for
+  int Result = 0;                            // 0, or the errno of the first failure since the open
+  std::uint32_t Next = 0;                    // reading: first unread byte of Buffer
+  std::uint32_t Filled = 0;                 // bytes in Buffer: data read, or output not yet written
+  bool DataEnded = false;                   // reading: read() has reported the end of the data
+  TextFileTail Tail = TextFileTail::Empty;  // appending: how the data ended at the open
+  // Reading: the bytes of Buffer from 0 whose line ends are in Ends (0 before
+  // the first refill, when nothing is known). Ends lists in order where each
+  // line end there has its last byte (an LF, or a CR that no LF follows), up to
+  // the first Ctrl-Z and short of the buffer's last byte; then NoLineEnd. Made
+  // once per refill, in one pass that no line waits for, so that the lines
+  // read in place follow one another with no search. EndAt is the first of
+  // them at or after Next; every read keeps it so.
+  std::uint32_t EndsCover = 0;
+  std::uint32_t EndAt = 0;
+  LineEndPlace Ends[TextFileEndsCapacity];
+  char Buffer[TextFileBufferSize];  // no allocation: the record carries its buffer
+};
+
+// Opens. Each sets Result: 0 on success, else the OS error number, and the
+// file stays closed. A name holding a NUL byte names no file (ENOENT).
+// Opened for reading, a file that starts with a UTF-8 byte-order mark is
+// read from after it.
+void OpenTextFile(TextFile& file, std::string_view name);
+// An Unnamed file lies in the directory of name but under no name, so nobody
+// sees it before NameTextFile; where the file system cannot do that, Result
+// is EOPNOTSUPP.
+void CreateTextFile(TextFile& file, std::string_view name, TextCreate how = TextCreate::Truncate);
+// Every write lands at the end of the file (O_APPEND), also when another
+// process appends at the same time. Until the close the file is locked
+// (flock) against other appends that lock it, so that what the open found at
+// the end (Tail) is still the end when the output leaves. An end mark is cut
+// off first: a Ctrl-Z in the last 128 bytes with no line end (CR or LF) after
+// it, from the first such byte, so new text follows the text and not the mark;
+// a Ctrl-Z with a line end after it is inside the text and stays.
+void AppendTextFile(TextFile& file, std::string_view name, TextAppend how = TextAppend::Existing);
+// Hands the output of an Unnamed file to the OS, gives the file the name and
+// closes it. Result is EEXIST when the name is taken (the file is then
+// dropped, and so it is on any failure), EOPNOTSUPP when the file system
+// cannot give a name to an unnamed file.
+void NameTextFile(TextFile& file, std::string_view name);
+
+// True when the next byte is a Ctrl-Z or the data has ended (also after a
+// read failure; Result then tells it apart).
+bool TextFileAtEndAfterRefill(TextFile& file);
+inline bool TextFileAtEnd(TextFile& file) {
+  // Once per line: the test is made in place while the buffer holds bytes.
+  if (file.Next < file.Filled) return file.Buffer[file.Next] == CtrlZ;
+  return TextFileAtEndAfterRefill(file);
+}
+
+// Reads the next line into chars (at most capacity bytes) and returns its
+// length; the rest of a longer line is skipped, and so is the line end.
+// At the end of the file the line is empty.
+std::size_t ReadTextLineInto(TextFile& file, char* chars, std::size_t capacity);
+
+// The same line, seen where it lies: in the file's buffer when it lies there
+// whole (nearly every line), else copied into spill (capacity bytes), and cut
+// to capacity either way. The text stays valid until the next read of the file
+// and at least until the next line is read, also when the file ends there.
+std::string_view ReadTextLineAcrossRefill(TextFile& file, char* spill, std::size_t capacity);
+// The next line where it lies, when it is taken without a refill: its end in
+// the buffer's list of line ends. A line that ends on the buffer's last byte
+// or at a Ctrl-Z is not listed, and is read across the refill instead; so a
+// line taken here also tells that the file was not at its end, and the byte
+// after it is in the buffer, where the test for the file's end finds it with
+// no refill that would overwrite the line.
+// next and endAt are the file's Next and EndAt, which a caller that reads line
+// after line may hold in locals of its own and write back when others look at
+// the file: the next line's place then hangs on nothing but the count of lines.
+inline bool TakeLineAt(const TextFile& file, std::uint32_t& next, std::uint32_t& endAt,
+                       std::size_t capacity, std::string_view& line) {
+  const std::uint32_t at = next;
+  const std::uint32_t stop = file.Ends[endAt];
+  if (stop == NoLineEnd) return false;
+  ++endAt;
+  next = stop + 1;
+  // An LF that ends a CR LF: the CR is no part of the text.
+  const bool afterCr = file.Buffer[stop] == '\n' && stop > at && file.Buffer[stop - 1] == '\r';
+  const std::size_t run = stop - at - afterCr;
+  line = {file.Buffer + at, run < capacity ? run : capacity};
+  return true;
+}
+inline bool TakeLineInPlace(TextFile& file, std::size_t capacity, std::string_view& line) {
+  return TakeLineAt(file, file.Next, file.EndAt, capacity, line);
+}
+
+inline std::string_view ReadTextLineInPlace(TextFile& file, char* spill, std::size_t capacity) {
+  std::string_view line;
+  if (TakeLineInPlace(file, capacity, line)) return line;
+  return ReadTextLineAcrossRefill(file, spill, capacity);
+}
+
+template <std::size_t Capacity>
+void ReadTextLine(TextFile& file, FixedText<Capacity>& line) {
+  line.Length = static_cast<decltype(line.Length)>(ReadTextLineInto(file, line.Chars, Capacity));
+}
+
+// Writing. A file in error (Result not 0) writes nothing more.
+void WriteText(TextFile& file, std::string_view text);
+void WriteTextChar(TextFile& file, char c);
+void EndTextLine(TextFile& file);  // CR LF
+
+// A decimal number: no leading zeros, no fill, a minus sign when negative.
+template <std::integral Number>
+void WriteTextNumber(TextFile& file, Number number) {
+  char digits[24];
+  auto [end, error] = std::to_chars(digits, digits + sizeof digits, number);
+  (void)error;  // 24 bytes hold every 64-bit number
+  WriteText(file, std::string_view(digits, static_cast<std::size_t>(end - digits)));
+}
+
+// Hands the buffered output to the OS.
+void FlushTextFile(TextFile& file);
+
+// Flushes a written file and closes it. Result keeps an earlier failure, or
+// takes the failure of the flush or the close.
+void CloseTextFile(TextFile& file);

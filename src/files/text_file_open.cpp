@@ -1,0 +1,233 @@
+// Opening and closing text files.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "files/text_file.h"
+#include "signals/ending_signal.h"
+
+namespace {
+
+constexpr std::size_t PathCapacity = 4096;
+constexpr off_t CtrlZWindow = 128;  // how far back from the end an append looks for Ctrl-Z
+
+// The OS wants a NUL-terminated path; a NUL inside the name would silently
+// name another file, so such a name names none.
+bool MakePath(std::string_view name, char (&path)[PathCapacity], int& error) {
+  if (name.size() >= PathCapacity) {
+    error = ENAMETOOLONG;
+    return false;
+  }
+  if (std::memchr(name.data(), '\0', name.size()) != nullptr) {
+    error = ENOENT;
+    return false;
+  }
+  std::memcpy(path, name.data(), name.size());
+  path[name.size()] = '\0';
+  return true;
+}
+
+void Forget(TextFile& file) {
+  file.Fd = -1;
+  file.Mode = TextFileMode::Closed;
+  file.Next = 0;
+  file.Filled = 0;
+  file.EndsCover = 0;
+  file.EndAt = 0;
+  file.Ends[0] = NoLineEnd;
+  file.DataEnded = false;
+  file.Tail = TextFileTail::Empty;
+}
+
+void OpenWith(TextFile& file, std::string_view name, int flags, TextFileMode mode) {
+  if (file.Fd >= 0) CloseTextFile(file);
+  Forget(file);
+  file.Result = 0;
+  char path[PathCapacity];
+  if (!MakePath(name, path, file.Result)) return;
+  int fd;
+  for (;;) {
+    fd = ::open(path, flags | O_CLOEXEC, 0666);
+    // A FIFO without a writer holds the open until a signal: an ending one
+    // leaves it with EINTR.
+    if (fd >= 0 || errno != EINTR || EndingSignal != 0) break;
+  }
+  if (fd < 0) {
+    file.Result = errno;
+    return;
+  }
+  file.Fd = fd;
+  file.Mode = mode;
+}
+
+bool IsLineEnd(char c) {
+  return c == '\r' || c == '\n';
+}
+
+// Cuts off an end mark, as PC editors leave one behind the text: the first
+// Ctrl-Z of the last 128 bytes that has no line end after it, and all that
+// follows it. Then tells how the remaining data ends.
+int CutEndMark(int fd, TextFileTail& tail) {
+  tail = TextFileTail::LineEnd;
+  struct stat status;
+  if (::fstat(fd, &status) != 0) return errno;
+  if (!S_ISREG(status.st_mode)) return 0;
+  // The window and the byte before it, which ends the data when the cut
+  // falls on the window's first byte.
+  const off_t from = status.st_size > CtrlZWindow ? status.st_size - CtrlZWindow - 1 : 0;
+  const std::size_t windowStart = from > 0 ? 1 : 0;
+  char bytes[CtrlZWindow + 1];
+  ssize_t got;
+  do {
+    got = ::pread(fd, bytes, static_cast<std::size_t>(status.st_size - from), from);
+  } while (got < 0 && errno == EINTR);
+  if (got < 0) return errno;
+  const std::size_t size = static_cast<std::size_t>(got);
+  std::size_t searchFrom = windowStart;
+  for (std::size_t i = windowStart; i < size; ++i)
+    if (IsLineEnd(bytes[i])) searchFrom = i + 1;
+  std::size_t end = size;
+  for (std::size_t i = searchFrom; i < size; ++i) {
+    if (bytes[i] == CtrlZ) {
+      end = i;
+      break;
+    }
+  }
+  if (end < size && ::ftruncate(fd, from + static_cast<off_t>(end)) != 0) return errno;
+  if (end == 0) {
+    tail = from == 0 ? TextFileTail::Empty : TextFileTail::LineEnd;  // the file shrank meanwhile
+  } else {
+    tail = IsLineEnd(bytes[end - 1]) ? TextFileTail::LineEnd : TextFileTail::MidLine;
+  }
+  return 0;
+}
+
+// Where the file system has no such locks, the append goes on unlocked:
+// it still lands at the end, only the look at the end may be out of date.
+// The wait for another writer's lock ends with EINTR when Ctrl-C comes.
+int LockForAppend(int fd) {
+  while (::flock(fd, LOCK_EX) != 0 && errno == EINTR)
+    if (EndingSignal != 0) return EINTR;
+  return 0;
+}
+
+void CloseWithError(TextFile& file, int error) {
+  ::close(file.Fd);
+  Forget(file);
+  file.Result = error;
+}
+
+// The directory that name lies in: everything before its last '/'.
+std::string_view DirectoryOf(std::string_view name) {
+  std::size_t slash = name.rfind('/');
+  if (slash == std::string_view::npos) return ".";
+  if (slash == 0) return "/";
+  return name.substr(0, slash);
+}
+
+void CreateUnnamed(TextFile& file, std::string_view name) {
+  char path[PathCapacity];
+  int error = 0;
+  if (!MakePath(name, path, error)) {  // checked now, although the name is used only at the link
+    if (file.Fd >= 0) CloseTextFile(file);
+    Forget(file);
+    file.Result = error;
+    return;
+  }
+  OpenWith(file, DirectoryOf(name), O_WRONLY | O_TMPFILE, TextFileMode::Writing);
+  // Kernels before O_TMPFILE take it for O_DIRECTORY and fail with EISDIR.
+  if (file.Result == EOPNOTSUPP || file.Result == EISDIR || file.Result == EINVAL)
+    file.Result = EOPNOTSUPP;
+}
+
+// Links the unnamed file under name through its /proc entry, the one way an
+// unprivileged process can; fails with EEXIST when the name is taken.
+int LinkUnnamed(int fd, std::string_view name) {
+  char path[PathCapacity];
+  int error = 0;
+  if (!MakePath(name, path, error)) return error;
+  char self[40];
+  std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+  if (::linkat(AT_FDCWD, self, AT_FDCWD, path, AT_SYMLINK_FOLLOW) == 0) return 0;
+  error = errno;
+  if (error == EPERM || error == EOPNOTSUPP) return EOPNOTSUPP;  // no hard links here
+  if (error == ENOENT && ::access("/proc/self/fd", F_OK) != 0) return EOPNOTSUPP;  // no /proc
+  return error;
+}
+
+}  // namespace
+
+// A UTF-8 byte-order mark, which Windows editors put at the start of a text,
+// is not part of the first line. The first bytes are read now to look for
+// it; a read that fails is left to the reads of the lines, which meet it again.
+void SkipByteOrderMark(TextFile& file) {
+  constexpr std::string_view Mark = "\xEF\xBB\xBF";
+  while (file.Filled < Mark.size()) {
+    const ssize_t got =
+        ::read(file.Fd, file.Buffer + file.Filled, TextFileBufferSize - file.Filled);
+    if (got < 0 && errno == EINTR) {
+      if (EndingSignal == 0) continue;
+      file.Result = EINTR;
+      return;
+    }
+    if (got < 0) return;
+    if (got == 0) {
+      file.DataEnded = true;
+      return;
+    }
+    file.Filled += static_cast<std::uint32_t>(got);
+    // A pipe is not waited on for bytes that cannot make a mark any more.
+    if (std::memcmp(file.Buffer, Mark.data(), std::min<std::size_t>(file.Filled, Mark.size())) != 0)
+      return;
+  }
+  if (std::memcmp(file.Buffer, Mark.data(), Mark.size()) == 0) file.Next = Mark.size();
+}
+
+void OpenTextFile(TextFile& file, std::string_view name) {
+  OpenWith(file, name, O_RDONLY, TextFileMode::Reading);
+  if (file.Fd >= 0) SkipByteOrderMark(file);
+}
+
+void CreateTextFile(TextFile& file, std::string_view name, TextCreate how) {
+  if (how == TextCreate::Unnamed) {
+    CreateUnnamed(file, name);
+    return;
+  }
+  // An exclusive create also appends: should another run append to the new
+  // file before its first write, neither overwrites the other.
+  int flags = how == TextCreate::Exclusive ? O_WRONLY | O_CREAT | O_EXCL | O_APPEND
+                                           : O_WRONLY | O_CREAT | O_TRUNC;
+  OpenWith(file, name, flags, TextFileMode::Writing);
+}
+
+void AppendTextFile(TextFile& file, std::string_view name, TextAppend how) {
+  const int create = how == TextAppend::OrCreate ? O_CREAT : 0;
+  OpenWith(file, name, O_RDWR | O_APPEND | create, TextFileMode::Writing);
+  if (file.Fd < 0) return;
+  int error = LockForAppend(file.Fd);
+  if (error == 0) error = CutEndMark(file.Fd, file.Tail);
+  if (error != 0) CloseWithError(file, error);
+}
+
+void NameTextFile(TextFile& file, std::string_view name) {
+  FlushTextFile(file);
+  if (file.Result == 0) file.Result = LinkUnnamed(file.Fd, name);
+  CloseTextFile(file);  // an unnamed file that got no name goes with its descriptor
+}
+
+void CloseTextFile(TextFile& file) {
+  if (file.Fd < 0) {
+    Forget(file);
+    return;
+  }
+  if (file.Mode == TextFileMode::Writing) FlushTextFile(file);
+  // Linux releases the descriptor even when close fails, so it is never retried.
+  if (::close(file.Fd) != 0 && file.Result == 0) file.Result = errno;
+  Forget(file);
+}

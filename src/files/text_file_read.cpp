@@ -1,0 +1,118 @@
+// Reading lines: the hot path of every scan, so lines are taken where they
+// lie in the buffer, by its list of line ends, and the OS is touched only to
+// refill it.
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "files/text_file.h"
+#include "files/text_file_line_ends.h"
+#include "signals/ending_signal.h"
+
+namespace {
+
+// True when a byte is waiting in the buffer, refilling it when it is used up.
+bool Refill(TextFile& file) {
+  if (file.Next < file.Filled) return true;
+  if (file.Mode != TextFileMode::Reading) {
+    if (file.Result == 0) file.Result = EBADF;
+    return false;
+  }
+  if (file.DataEnded) return false;
+  for (;;) {
+    ssize_t got = ::read(file.Fd, file.Buffer, TextFileBufferSize);
+    // A line without an end (/dev/zero) never reaches a poll point: an ending
+    // signal ends the reading here, as EINTR.
+    const bool cut = EndingSignal != 0;
+    if (got > 0 && !cut) {
+      file.Next = 0;
+      file.Filled = static_cast<std::uint32_t>(got);
+      MapLineEnds(file);
+      return true;
+    }
+    if (got < 0 && errno == EINTR && !cut) continue;
+    if (cut) {
+      file.Result = EINTR;
+    } else if (got < 0) {
+      file.Result = errno;
+    }
+    file.DataEnded = true;
+    file.Next = 0;
+    file.Filled = 0;
+    file.EndsCover = 0;
+    file.EndAt = 0;
+    file.Ends[0] = NoLineEnd;
+    return false;
+  }
+}
+
+inline bool EndsLineOrFile(unsigned char c) {
+  return c <= 26 && (c == 13 || c == 10 || c == 26);
+}
+
+// The first CR, LF or Ctrl-Z in [from, end), or end: eight bytes at a time as
+// one word.
+const char* FindLineStop(const char* from, const char* end) {
+  constexpr std::uint64_t Ones = 0x0101010101010101ull;
+  constexpr std::uint64_t Highs = 0x8080808080808080ull;
+  while (end - from >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, from, 8);
+    if (((word - Ones * 27) & ~word & Highs) != 0) {
+      for (int i = 0; i < 8; ++i)
+        if (EndsLineOrFile(static_cast<unsigned char>(from[i]))) return from + i;
+    }
+    from += 8;
+  }
+  while (from != end && !EndsLineOrFile(static_cast<unsigned char>(*from))) ++from;
+  return from;
+}
+
+// A line read neither in place nor in one piece: one that crosses a refill,
+// follows the buffer read at the open, or runs to the end of the data.
+[[gnu::noinline]] std::size_t ReadLongWay(TextFile& file, char* chars, std::size_t capacity) {
+  std::size_t length = 0;
+  while (Refill(file)) {
+    const char* begin = file.Buffer + file.Next;
+    const char* end = file.Buffer + file.Filled;
+    const char* stop = FindLineStop(begin, end);
+    std::size_t run = static_cast<std::size_t>(stop - begin);
+    std::size_t take = run < capacity - length ? run : capacity - length;
+    std::memcpy(chars + length, begin, take);
+    length += take;
+    file.Next += static_cast<std::uint32_t>(run);
+    if (stop == end) continue;
+    // The Ctrl-Z stays unread: the file is at its end from now on.
+    if (*stop == CtrlZ) return length;
+    ++file.Next;
+    if (*stop == '\r' && Refill(file) && file.Buffer[file.Next] == '\n') ++file.Next;
+    return length;
+  }
+  return length;
+}
+
+}  // namespace
+
+std::string_view ReadTextLineAcrossRefill(TextFile& file, char* spill, std::size_t capacity) {
+  // The buffer read at the open (to look for a byte-order mark) has no list of
+  // its line ends yet.
+  if (file.Mode == TextFileMode::Reading && file.EndsCover != file.Filled) {
+    MapLineEnds(file);
+    if (file.EndsCover > 0) return ReadTextLineInPlace(file, spill, capacity);
+  }
+  const std::size_t length = ReadLongWay(file, spill, capacity);
+  file.EndAt = CatchUpLineEnds(file, file.Next, file.EndAt);
+  return {spill, length};
+}
+
+bool TextFileAtEndAfterRefill(TextFile& file) {
+  if (!Refill(file)) return true;
+  return file.Buffer[file.Next] == CtrlZ;
+}
+
+std::size_t ReadTextLineInto(TextFile& file, char* chars, std::size_t capacity) {
+  const std::string_view line = ReadTextLineInPlace(file, chars, capacity);
+  if (line.data() != chars) std::memcpy(chars, line.data(), line.size());
+  return line.size();
+}

@@ -1,0 +1,106 @@
+// The host: what connects the emulated PC to the world. A host is one record
+// of services; Pc.Host points at the one in use, and every service below goes
+// through it. The program has two, and StartHost (terminal/host_choice.h),
+// above both, chooses between them:
+//   TerminalHost  the live screen on an ncursesw terminal, keys from its keyboard
+//   PlainHost     nothing drawn; answer lines from standard input, notices on standard error
+// Until a host is started (PowerOn disconnects it) the machine has none: nothing
+// is presented, no key comes (a read gives Enter), no answer comes, no time passes.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "text/fixed_text.h"
+
+enum class AnswerSource : std::uint8_t {
+  Keys,       // the console edits the answer from keys
+  Line,       // the host supplied the whole line
+  Exhausted,  // no answer will ever come
+};
+
+struct HostServices {
+  bool Presents;          // someone sees the text screen; false: drawing may be skipped
+  bool Keyboard;          // keys can come; false: asking whether one waits is never worth it
+  bool FramesOnly;        // the screen is seen only in its frames: drawing may wait for the next
+  bool ScreenGoesAtStop;  // what the screen showed is gone once the host is stopped
+  void (*Notice)(std::string_view line);
+  void (*ShowQuestion)(std::string_view question);
+  bool (*KeyWaiting)();
+  std::uint8_t (*ReadKey)();  // PC key code; an extended key comes as 0, then its scan code
+  void (*WaitForKey)();
+  AnswerSource (*TakeAnswerLine)(FixedText<255>& answer);
+  bool (*TypesUtf8)();  // see HostTypesUtf8
+  void (*Delay)(unsigned milliseconds);
+  void (*ToneOn)(unsigned hertz);
+  void (*ToneOff)();
+  void (*Bell)();
+  void (*PresentIfDue)();
+  void (*PresentNow)();
+  void (*Stop)();  // shows the last frame and puts the terminal back; the host in use is then plain
+};
+extern const HostServices PlainHost;
+
+// Stops the host in use: shows the last frame and puts the terminal back;
+// safe to call twice.
+void StopHost();
+
+// Whether the host in use shows the screen: false in plain mode, where
+// everything drawn lands in a text memory nobody sees.
+bool HostPresents();
+
+// Whether any key can ever come from the host in use (none comes in plain mode).
+bool HostHasKeyboard();
+
+// Whether what the screen showed is gone once the host is stopped (the
+// terminal puts its own screen back), so that what the run did must be told
+// on standard output.
+bool HostScreenGoesAtStop();
+
+// Whether the host in use shows the screen only in its frames, so that drawing
+// nobody can see before the next frame may be held back until then.
+bool HostShowsFramesOnly();
+
+// Drawing that the layer above holds back while only frames show the screen.
+// The layer above fills the slot (null: nothing is ever held back). The host
+// catches up before it presents a frame, and no frame is presented while the
+// held drawing is done, so a frame never shows the screen short of it.
+extern void (*HeldDrawing)();
+void CatchUpHeldDrawing();  // does the held drawing now (nothing when none is held)
+bool HostCatchingUp();      // the held drawing is being done: no frame now
+
+// One notice of the program, in its own words. Plain: one line on standard
+// error, escaped for the locale (EscapeForLocale). Terminal: nothing, the screen shows it.
+void HostNotice(std::string_view line);
+
+// Writes text to standard output and flushes it: 0, or the reason it was
+// not written (a full disk, a closed pipe), so that a lost line is never a
+// success.
+int WriteStandardOutput(std::string_view text);
+
+// The line on standard error for such a failure: "karvello: write error: ...".
+void ComplainOfWriteError(int error);
+
+// Services for the console.
+bool HostKeyWaiting();
+std::uint8_t HostReadKey();
+void HostWaitForKey();
+// The question that the next answer line answers, for a host whose person at
+// the keyboard cannot see the screen. Plain: written to standard error when
+// standard input is a terminal; piped answers stay silent.
+void HostShowQuestion(std::string_view question);
+AnswerSource HostTakeAnswerLine(FixedText<255>& answer);
+// Whether typed keys stand for Unicode characters that answers carry as UTF-8
+// (a terminal under a UTF-8 locale): the key is the character's CP437 glyph.
+// Otherwise a key is the byte typed, and answers carry it as it stands.
+bool HostTypesUtf8();
+[[noreturn]] void HostEndOfAnswers();  // a clear message, then the run ends with status 2
+
+void HostDelay(unsigned milliseconds);
+void HostToneOn(unsigned hertz);
+void HostToneOff();
+void HostBell();
+void HostPresentIfDue();  // cheap; presents when a frame is due (about 60 a second at most)
+void HostPresentNow();

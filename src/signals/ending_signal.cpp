@@ -1,0 +1,3 @@
+#include "signals/ending_signal.h"
+
+volatile std::sig_atomic_t EndingSignal = 0;

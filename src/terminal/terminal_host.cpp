@@ -1,0 +1,334 @@
+// The terminal host's life: curses started and stopped, signals, resizes, and
+// the waits of the program.
+//
+// Signals. SIGINT, SIGTERM and SIGHUP only set a flag and write a byte to a
+// pipe: curses and stdio are not safe inside a handler. The flag is checked at
+// every poll point (each frame check, about 60 a second while the program
+// works, and every wait), and the byte wakes a wait that sleeps in poll(2);
+// the run then ends through EndRun, which stops curses the ordinary way, with
+// status 128 + the signal. Should a second signal come before the program has
+// reached a poll point, the handler itself puts the terminal back with
+// async-signal-safe calls only (a precomputed reset string through write(2),
+// the saved modes through tcsetattr(3)) and leaves through _exit.
+// SIGWINCH, too, sets a flag and wakes the pipe, and the resize is made at the
+// next poll point with resize_term, followed by one full repaint.
+#include "terminal/terminal_host.h"
+
+#include <curses.h>
+#include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <clocale>
+#include <csignal>
+#include <cstring>
+#include <ctime>
+
+#include "host/host.h"
+#include "host/idle_services.h"
+#include "host/run_end.h"
+#include "pc/machine.h"
+
+namespace {
+
+volatile std::sig_atomic_t ResizePending = 0;
+volatile std::sig_atomic_t ResetLength = 0;
+
+struct TerminalHostRecord {
+  bool Running;               // curses is started and not yet stopped
+  SCREEN* Screen;             // the curses screen on the terminal
+  int InputFd, OutputFd;      // the terminal's descriptors
+  int WakeRead, WakeWrite;    // the pipe through which a signal wakes a wait
+  termios SavedModes;         // the terminal's modes before curses
+  bool ModesSaved;            // SavedModes holds them
+  char ResetBytes[512];       // what puts the terminal back, for the signal handler
+  std::uint64_t LastFrameNs;  // monotonic time of the last frame check
+  bool Utf8;                  // the locale is UTF-8: keys are characters, answers UTF-8
+};
+TerminalHostRecord Terminal = {false, nullptr, -1, -1, -1, -1, {}, false, {}, 0, false};
+
+// About 60 frames a second.
+constexpr std::uint64_t FrameIntervalNs = 1000000000 / 60;
+
+std::uint64_t NowNs() {
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<std::uint64_t>(now.tv_sec) * 1000000000u +
+         static_cast<std::uint64_t>(now.tv_nsec);
+}
+
+// The frame check runs for every line the program shows; the coarse clock
+// (a few milliseconds fine, a fraction of a frame) is read far more cheaply.
+std::uint64_t FrameClockNs() {
+#ifdef CLOCK_MONOTONIC_COARSE
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+  return static_cast<std::uint64_t>(now.tv_sec) * 1000000000u +
+         static_cast<std::uint64_t>(now.tv_nsec);
+#else
+  return NowNs();
+#endif
+}
+
+[[noreturn]] void EndFromHandler(int signal) {
+  // CAN first: it cancels an escape sequence that the interrupted frame may have left open.
+  static const char cancel = 0x18;
+  (void)!write(Terminal.OutputFd, &cancel, 1);
+  if (ResetLength > 0)
+    (void)!write(Terminal.OutputFd, Terminal.ResetBytes, static_cast<std::size_t>(ResetLength));
+  if (Terminal.ModesSaved) tcsetattr(Terminal.OutputFd, TCSANOW, &Terminal.SavedModes);
+  _exit(128 + signal);
+}
+
+void OnSignal(int signal) {
+  int savedErrno = errno;
+  if (signal == SIGWINCH) {
+    ResizePending = 1;
+  } else if (EndingSignal != 0) {
+    EndFromHandler(signal);
+  } else {
+    EndingSignal = signal;
+  }
+  if (Terminal.WakeWrite >= 0) {
+    const char wake = 1;
+    (void)!write(Terminal.WakeWrite, &wake, 1);
+  }
+  errno = savedErrno;
+}
+
+constexpr int HandledSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGWINCH};
+struct sigaction FormerActions[4];
+
+// Installed before curses starts, so that curses leaves these signals to us.
+// No SA_RESTART: a signal must cut a wait in poll(2) short.
+void InstallSignals() {
+  struct sigaction action;
+  std::memset(&action, 0, sizeof action);
+  action.sa_handler = OnSignal;
+  sigemptyset(&action.sa_mask);
+  for (int signal : HandledSignals) sigaddset(&action.sa_mask, signal);
+  for (int i = 0; i < 4; ++i) sigaction(HandledSignals[i], &action, &FormerActions[i]);
+}
+
+void RestoreSignals() {
+  for (int i = 0; i < 4; ++i) sigaction(HandledSignals[i], &FormerActions[i], nullptr);
+}
+
+void AppendCapability(std::size_t& length, const char* name) {
+  const char* text = tigetstr(name);
+  if (text == nullptr || text == reinterpret_cast<const char*>(-1)) return;
+  for (; *text; ++text) {
+    // Padding ($<5>) is for curses' own output routine; a raw write must not show it.
+    if (text[0] == '$' && text[1] == '<') {
+      const char* close = std::strchr(text, '>');
+      if (close) {
+        text = close;
+        continue;
+      }
+    }
+    if (length + 1 < sizeof Terminal.ResetBytes) Terminal.ResetBytes[length++] = *text;
+  }
+}
+
+// The capabilities are known only once curses has started, after the handlers
+// are installed; so the handler sees no bytes (ResetLength 0) until all of
+// them are in place, and the fence keeps the compiler from moving a byte's
+// store past the length's.
+void BuildResetBytes() {
+  ResetLength = 0;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  std::size_t length = 0;
+  for (const char* name : {"sgr0", "op", "cnorm", "rmkx", "rmcup"}) AppendCapability(length, name);
+  std::atomic_signal_fence(std::memory_order_release);
+  ResetLength = static_cast<std::sig_atomic_t>(length);
+}
+
+void DrainWakePipe() {
+  char bytes[64];
+  while (read(Terminal.WakeRead, bytes, sizeof bytes) > 0) {
+  }
+}
+
+void Resize() {
+  ResizePending = 0;
+  winsize size;
+  if (ioctl(Terminal.OutputFd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+    resize_term(size.ws_row, size.ws_col);
+  }
+  RepaintAfterResize();
+}
+
+// A poll point: an ending signal ends the run here, a resize repaints, and
+// the keys that came are queued.
+void ServiceTerminal() {
+  if (EndingSignal != 0) EndRun(128 + EndingSignal);
+  if (ResizePending) Resize();
+  DrainTerminalInput();
+}
+
+// Sleeps until a signal, the timeout, or (with keys) input on the terminal.
+void WaitForEvent(bool keys, int timeoutMs) {
+  pollfd watched[2] = {{Terminal.WakeRead, POLLIN, 0}, {Terminal.InputFd, POLLIN, 0}};
+  int ready = poll(watched, keys ? 2 : 1, timeoutMs);
+  if (ready <= 0) return;
+  if (watched[0].revents) DrainWakePipe();
+  // The terminal is gone: no key will ever come, and a wait would spin.
+  if (keys && (watched[1].revents & (POLLHUP | POLLERR | POLLNVAL))) EndRun(128 + SIGHUP);
+}
+
+}  // namespace
+
+bool StartTerminalHost(std::FILE* input, std::FILE* output) {
+  if (Terminal.Running) return true;
+  std::setlocale(LC_ALL, "");
+  bool unicode = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  Terminal.Utf8 = unicode;
+  Terminal.InputFd = fileno(input);
+  Terminal.OutputFd = fileno(output);
+  if (!TerminalCanAddressCursor(Terminal.OutputFd)) return false;
+  Terminal.ModesSaved = tcgetattr(Terminal.OutputFd, &Terminal.SavedModes) == 0;
+  int wake[2];
+  if (pipe2(wake, O_NONBLOCK | O_CLOEXEC) != 0) return false;
+  Terminal.WakeRead = wake[0];
+  Terminal.WakeWrite = wake[1];
+  EndingSignal = 0;
+  ResizePending = 0;
+  InstallSignals();
+
+  Terminal.Screen = newterm(nullptr, output, input);
+  if (Terminal.Screen == nullptr) {
+    RestoreSignals();
+    close(Terminal.WakeRead);
+    close(Terminal.WakeWrite);
+    Terminal.WakeRead = Terminal.WakeWrite = -1;
+    return false;
+  }
+  set_term(Terminal.Screen);
+  cbreak();
+  noecho();
+  nonl();
+  intrflush(stdscr, FALSE);
+  // The keyboard's escape sequences are read in terminal_key_sequences.cpp, whole,
+  // whether or not terminfo names them.
+  keypad(stdscr, FALSE);
+  nodelay(stdscr, TRUE);
+  scrollok(stdscr, FALSE);
+  BuildResetBytes();
+  StartFrames(unicode);
+  // Until curses has once been left and resumed, it flushes its output at
+  // every cursor movement, and a frame would go out in dozens of small
+  // writes; leaving it before the first frame makes each frame one write.
+  endwin();
+  Terminal.Running = true;
+  Pc.Host = &TerminalHost;
+  TerminalPresentNow();
+  return true;
+}
+
+void StopTerminalHost() {
+  if (!Terminal.Running) return;
+  if (EndingSignal == 0) PresentFrame();
+  Terminal.Running = false;
+  endwin();
+  delscreen(Terminal.Screen);
+  Terminal.Screen = nullptr;
+  ResetLength = 0;
+  RestoreSignals();
+  close(Terminal.WakeRead);
+  close(Terminal.WakeWrite);
+  Terminal.WakeRead = Terminal.WakeWrite = -1;
+  if (Pc.Host == &TerminalHost) Pc.Host = &PlainHost;
+}
+
+void TerminalPresentIfDue() {
+  if (!Terminal.Running) return;
+  std::uint64_t now = FrameClockNs();
+  if (now - Terminal.LastFrameNs < FrameIntervalNs) return;
+  Terminal.LastFrameNs = now;
+  ServiceTerminal();
+  PresentFrame();
+}
+
+void TerminalPresentNow() {
+  if (!Terminal.Running) return;
+  Terminal.LastFrameNs = FrameClockNs();
+  ServiceTerminal();
+  PresentFrame();
+}
+
+bool TerminalKeyWaiting() {
+  TerminalPresentIfDue();
+  return TerminalKeyQueued();
+}
+
+void TerminalWaitForKey() {
+  if (!Terminal.Running) return;
+  TerminalPresentNow();
+  while (!TerminalKeyQueued()) {
+    WaitForEvent(true, -1);
+    ServiceTerminal();
+  }
+}
+
+std::uint8_t TerminalReadKey() {
+  TerminalWaitForKey();
+  return PopTerminalKey();
+}
+
+void TerminalDelay(unsigned milliseconds) {
+  if (!Terminal.Running) return;
+  TerminalPresentNow();
+  std::uint64_t deadline = NowNs() + static_cast<std::uint64_t>(milliseconds) * 1000000u;
+  for (;;) {
+    std::uint64_t now = NowNs();
+    if (now >= deadline) break;
+    WaitForEvent(false, static_cast<int>((deadline - now + 999999) / 1000000));
+    ServiceTerminal();
+  }
+}
+
+bool TerminalTypesUtf8() {
+  return Terminal.Utf8;
+}
+
+void TerminalBeep() {
+  if (Terminal.Running) beep();
+}
+
+namespace {
+
+AnswerSource AnswerFromKeys(FixedText<255>&) {
+  return AnswerSource::Keys;
+}
+// A terminal has no speaker to hold a tone; its beep is the nearest sound.
+void BeepForTone(unsigned) {
+  TerminalBeep();
+}
+
+}  // namespace
+
+const HostServices TerminalHost = {
+    .Presents = true,
+    .Keyboard = true,
+    .FramesOnly = true,
+    .ScreenGoesAtStop = true,
+    .Notice = &IgnoreText,  // the screen shows notices and questions
+    .ShowQuestion = &IgnoreText,
+    .KeyWaiting = &TerminalKeyWaiting,
+    .ReadKey = &TerminalReadKey,
+    .WaitForKey = &TerminalWaitForKey,
+    .TakeAnswerLine = &AnswerFromKeys,
+    .TypesUtf8 = &TerminalTypesUtf8,
+    .Delay = &TerminalDelay,
+    .ToneOn = &BeepForTone,
+    .ToneOff = &Nothing,
+    .Bell = &TerminalBeep,
+    .PresentIfDue = &TerminalPresentIfDue,
+    .PresentNow = &TerminalPresentNow,
+    .Stop = &StopTerminalHost,
+};

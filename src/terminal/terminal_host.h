@@ -1,0 +1,43 @@
+// The terminal host: the emulated text screen presented through ncursesw, keys
+// from the terminal's keyboard, and the terminal put back at every end.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+#include "host/host.h"
+
+extern const HostServices TerminalHost;
+
+// The terminal host on the given streams (both must be one terminal); false
+// when curses cannot start there. StartHost uses standard input and output.
+bool StartTerminalHost(std::FILE* input, std::FILE* output);
+
+// The services of TerminalHost; all do nothing once the host has stopped.
+void StopTerminalHost();
+bool TerminalKeyWaiting();
+std::uint8_t TerminalReadKey();
+void TerminalWaitForKey();
+void TerminalDelay(unsigned milliseconds);
+void TerminalBeep();
+bool TerminalTypesUtf8();  // the terminal's locale is UTF-8
+void TerminalPresentIfDue();
+void TerminalPresentNow();
+
+// Between the terminal host's files.
+bool TerminalCanAddressCursor(int outputFd);  // TERM is known and has cursor addressing
+void StartFrames(bool unicode);               // colours and the shadow copy, once curses runs
+void PresentFrame();        // writes what changed since the last frame, in one update
+void InvalidateFrame();     // the next frame repaints every cell
+void RepaintAfterResize();  // curses knows the new size: repaint at once
+void DrainTerminalInput();  // every key that curses has, into the key queue
+bool TerminalKeyQueued();
+std::uint8_t PopTerminalKey();
+
+// The key queue and the reader of the keyboard's escape sequences.
+void QueueKey(std::uint8_t code);
+void QueueExtendedKey(std::uint8_t scan);
+void QueueCharacter(char32_t character);         // a typed character, as its CP437 key
+void FeedTerminalCharacter(char32_t character);  // the next character from the terminal
+bool TerminalSequenceOpen();                     // an escape sequence awaits its rest
+void CloseTerminalSequence();                    // none came: the sequence ends as it stands
