@@ -63,9 +63,8 @@ constexpr auto RowOf = [] {
   return rows;
 }();
 
-constexpr auto InByKind = CharTable(&T::In_Others, {{'B', &T::In_Bulletins},
-                                                    {'P', &T::In_Personals},
-                                                    {'T', &T::In_Traffic}});
+constexpr auto InByKind = CharTable(
+    &T::In_Others, {{'B', &T::In_Bulletins}, {'P', &T::In_Personals}, {'T', &T::In_Traffic}});
 
 inline bool IsDigit(char c) {
   return static_cast<unsigned char>(c - '0') < 10;
@@ -229,7 +228,8 @@ inline std::uint32_t Load32(const char* at) {
 }
 constexpr std::uint32_t Packed(std::string_view text) {
   std::uint32_t word = 0;
-  for (std::size_t i = text.size(); i-- > 0;) word = word << 8 | static_cast<unsigned char>(text[i]);
+  for (std::size_t i = text.size(); i-- > 0;)
+    word = word << 8 | static_cast<unsigned char>(text[i]);
   return word;
 }
 
@@ -358,7 +358,7 @@ constexpr UsualEntry EntryOf(Row row, unsigned facts) {
     case Sent:
       return {facts & FactSent ? PlaceOf(&T::FWD_Others) : NoCounterAt, false};
     case RefusedOrRead:
-      return {blankB                 ? PlaceOf(&T::Reject_Count)
+      return {blankB               ? PlaceOf(&T::Reject_Count)
               : facts & FactNumber ? PlaceOf(&T::Out_Others)
                                    : NoCounterAt,
               blankB};
@@ -437,8 +437,7 @@ constexpr auto UsualEntries = [] {
   const unsigned channel = channelKnown ? tens * 10 + units : FbbChannelCount;
   const bool refusedBefore = FbbChannels.Refused[channel] & channelKnown;
 
-  const unsigned facts = stored * FactStored +
-                         (sent & (!refusedBefore | zeroSize)) * FactSent +
+  const unsigned facts = stored * FactStored + (sent & (!refusedBefore | zeroSize)) * FactSent +
                          blankB * FactBlankB + number * FactNumber +
                          (unsigned{KindColumn[static_cast<unsigned char>(atEnd)]} << FactKindShift);
   const UsualEntry entry = UsualEntries[row][facts];

@@ -2,14 +2,13 @@
 // log by the calendar year of each minute, so the name's year holds for every
 // line of the file.
 #include "analysis/fbb_log.h"
-
 #include "analysis/run_settings.h"
 #include "analysis/tally.h"
 
 namespace {
 
 struct FbbYearRecord {
-  bool MovesOn;           // the typed year, of four digits, moves on at the New Year
+  bool MovesOn;            // the typed year, of four digits, moves on at the New Year
   std::uint8_t LastMonth;  // the month of the last dated line, 1 to 12; 0 for none yet
 };
 FbbYearRecord FbbYear;

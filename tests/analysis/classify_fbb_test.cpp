@@ -39,9 +39,9 @@ const FbbCase Cases[] = {
     {"", L("00MH 64100P F:F6FBB T:F1ABC@F6FBB [20] S:released"), &T::In_Personals, White},
     {"", L("00MI 9B F:F6FBB T:ALL@FRA [20] S:imported"), &T::In_Bulletins, White},
     {"", L("03MC 64101P F:F6FBB T:SYSOP@F6FBB [20] S:copy"), nullptr, White},
-    {"", L("03MS 64101P T:F6FBB"), nullptr, White},    // no " F:" after the kind
-    {"", L("03MS 64101 F:F6FBB"), nullptr, White},     // no kind between number and " F:"
-    {"", L("03MS X64101P F:F6FBB"), nullptr, White},   // no number
+    {"", L("03MS 64101P T:F6FBB"), nullptr, White},   // no " F:" after the kind
+    {"", L("03MS 64101 F:F6FBB"), nullptr, White},    // no kind between number and " F:"
+    {"", L("03MS X64101P F:F6FBB"), nullptr, White},  // no number
     {"", L("03MSYS OK"), nullptr, White},
     {"", L("03MSYS FAILED"), nullptr, White},
     // A cut 66-character text still shows the message's kind.
@@ -136,12 +136,22 @@ TEST(ClassifyFbb, TheLinesOfFbbsDocumentedShapes) {
 
 TEST(ClassifyFbb, TheYearOfALogsName) {
   const std::pair<const char*, const char*> cases[] = {
-      {"fbblog26.51", "2026"},     {"FBBLOG26.01", "2026"},      {"FbbLog79.12", "2079"},
-      {"fbblog80.12", "1980"},     {"fbblog99.53", "1999"},      {"fbblog00.01", "2000"},
-      {"/var/log/fbblog26.51", "2026"}, {"C:\\FBB\\LOG\\FBBLOG26.51", "2026"},
-      {"FBBLOG.01", ""},           {"fbblog26.5", ""},           {"fbblog26.511", ""},
-      {"fbblog2a.51", ""},         {"fbblog26-51", ""},          {"fbblog26.51/x", ""},
-      {"xfbblog26.51", ""},        {"", ""},
+      {"fbblog26.51", "2026"},
+      {"FBBLOG26.01", "2026"},
+      {"FbbLog79.12", "2079"},
+      {"fbblog80.12", "1980"},
+      {"fbblog99.53", "1999"},
+      {"fbblog00.01", "2000"},
+      {"/var/log/fbblog26.51", "2026"},
+      {"C:\\FBB\\LOG\\FBBLOG26.51", "2026"},
+      {"FBBLOG.01", ""},
+      {"fbblog26.5", ""},
+      {"fbblog26.511", ""},
+      {"fbblog2a.51", ""},
+      {"fbblog26-51", ""},
+      {"fbblog26.51/x", ""},
+      {"xfbblog26.51", ""},
+      {"", ""},
   };
   for (const auto& [name, year] : cases) EXPECT_EQ(FbbYearOfName(name).View(), year) << name;
 }
