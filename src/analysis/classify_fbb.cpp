@@ -267,17 +267,6 @@ constexpr auto MemberAt = [] {
   return members;
 }();
 
-// a when chosen, else b: a mask, not a branch.
-inline unsigned Select(bool chosen, unsigned a, unsigned b) {
-  return b ^ ((a ^ b) & -static_cast<unsigned>(chosen));
-}
-
-constexpr auto InPlaceByKind = [] {
-  std::array<std::uint8_t, 256> places{};
-  for (int kind = 0; kind < 256; ++kind) places[kind] = PlaceOf(InByKind[kind]);
-  return places;
-}();
-
 // The FBBDOS transfer words by a hash of their bytes and length.
 struct DosEntry {
   std::uint64_t Key;  // the word's bytes from position 14, its length in the top byte

@@ -81,6 +81,7 @@ inline std::uint64_t DateBytesOf(std::string_view line) {
 // whose month differs from the line before, once that month's tally is closed.
 // Watched: someone may look at each line counted, or press a key.
 using MoveYearFn = void (*)(std::string_view lineMonth);
+inline void KeepTheYear(std::string_view) {}
 template <bool (*Classify)(std::string_view, TallyRecord&), bool YearInLine, MoveYearFn MoveYear,
           bool Watched>
 [[gnu::always_inline]] inline std::string_view ScanLinesWatchedOrNot(std::string_view line) {
@@ -112,7 +113,7 @@ template <bool (*Classify)(std::string_view, TallyRecord&), bool YearInLine, Mov
         Tally.TallyMonth = lineMonth;
       }
       if constexpr (YearInLine) SetLineYear(line, Tally.Year);
-      if constexpr (MoveYear != nullptr) MoveYear(lineMonth);
+      MoveYear(lineMonth);
       Tally.Month = lineMonth;
       datedAs = dateBytes;
     }
@@ -136,7 +137,7 @@ template <bool (*Classify)(std::string_view, TallyRecord&), bool YearInLine, Mov
 // The loop of a plain run, where nobody looks and no key can come, is a copy
 // of its own, with neither test on every line.
 template <bool (*Classify)(std::string_view, TallyRecord&), bool YearInLine,
-          MoveYearFn MoveYear = nullptr>
+          MoveYearFn MoveYear = KeepTheYear>
 [[gnu::always_inline]] inline std::string_view ScanLinesWith(std::string_view line) {
   if (ConsoleHasKeyboard() || ScanEvents.LineCounted)
     return ScanLinesWatchedOrNot<Classify, YearInLine, MoveYear, true>(line);
