@@ -8,13 +8,17 @@ JOBS        ?= $(shell nproc)
 WERROR      ?= OFF
 CMAKE_GEN   := -G Ninja -DKARVELLO_WERROR=$(WERROR)
 
-.PHONY: all build run test test-sanitize test-clang bench clean install packages package
+.PHONY: all build run test test-sanitize test-clang bench clean install packages test-packages package
 
 all: build
 
-# What a fresh Debian machine lacks (installed when run as root).
+# What a fresh Debian machine lacks to build the program (installed when run
+# as root); test-packages adds what the tests use (see the script).
 packages:
 	@scripts/install-packages.sh
+
+test-packages:
+	@scripts/install-packages.sh --tests
 
 $(BUILD)/build.ninja: | packages
 	cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -26,28 +30,36 @@ build: $(BUILD)/build.ninja
 run: build
 	cd examples && ../$(BUILD)/karvello
 
-test: build
+# The build directory is configured again, so that a GoogleTest installed
+# since the last time is found and the tests are built.
+test: test-packages $(BUILD)/build.ninja
+	cmake $(BUILD) >/dev/null
+	cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
-$(ASAN_BUILD)/build.ninja: | packages
+$(ASAN_BUILD)/build.ninja: | test-packages
 	cmake -S . -B $(ASAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DKARVELLO_SANITIZE=ON -DKARVELLO_BENCH=OFF
 
-test-sanitize: $(ASAN_BUILD)/build.ninja
+test-sanitize: test-packages $(ASAN_BUILD)/build.ninja
+	cmake $(ASAN_BUILD) >/dev/null
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
 # The whole test suite built with clang. Its debug information is DWARF 4,
 # which valgrind reads (clang's default, DWARF 5, it does not).
-$(CLANG_BUILD)/build.ninja: | packages
+$(CLANG_BUILD)/build.ninja: | test-packages
 	cmake -S . -B $(CLANG_BUILD) $(CMAKE_GEN) -DCMAKE_CXX_COMPILER=clang++ -DKARVELLO_BENCH=OFF \
 	  -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g -gdwarf-4 -DNDEBUG"
 
-test-clang: $(CLANG_BUILD)/build.ninja
+test-clang: test-packages $(CLANG_BUILD)/build.ninja
+	cmake $(CLANG_BUILD) >/dev/null
 	cmake --build $(CLANG_BUILD) -j $(JOBS)
 	ctest --test-dir $(CLANG_BUILD) --output-on-failure -j $(JOBS)
 
-bench: build
+bench: test-packages $(BUILD)/build.ninja
+	cmake $(BUILD) >/dev/null
+	cmake --build $(BUILD) -j $(JOBS)
 	$(BUILD)/bench/karvello_bench
 
 install: build

@@ -4,11 +4,12 @@
 # the same W0RLI log the way an operator would (mawk, and gawk when present)
 # and against `wc -l`, the floor of reading the file. Every measurement is
 # repeated, the runs interleaved, and the medians compared; then the peak
-# memory for a 10 MB and a 1 GB log, and a run of the examples against start-up.
+# memory for a 10 MB and a 1 GB log, and a run of the examples against start-up
+# and against a C program that does nothing (--starts N rounds).
 #
-#     bench/compare.sh [--build DIR] [--lines N] [--repeat N] [--no-tmux] [--no-big] [--keep]
+#     bench/compare.sh [--build DIR] [--lines N] [--repeat N] [--starts N] [--no-tmux] [--no-big] [--keep]
 #
-# Needs cmake, ninja, g++, python3, mawk or gawk; tmux for the live display.
+# Needs cmake, ninja, g++ (and its cc), python3, mawk or gawk; tmux for the live display.
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
@@ -21,13 +22,15 @@ KEEP=0
 SEED=1991
 BIG_MB=1024
 SMALL_MB=10
+STARTS=31
 
-usage() { sed -n '2,11p' "$0" | sed 's/^# \{0,1\}//'; exit "${1:-0}"; }
+usage() { sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'; exit "${1:-0}"; }
 while [ $# -gt 0 ]; do
   case $1 in
     --build) BUILD=$(cd "$2" 2>/dev/null && pwd || echo "$2"); shift 2 ;;
     --lines) LINES=$2; shift 2 ;;
     --repeat) REPEAT=$2; shift 2 ;;
+    --starts) STARTS=$2; shift 2 ;;
     --no-tmux) WITH_TMUX=0; shift ;;
     --no-big) WITH_BIG=0; shift ;;
     --keep) KEEP=1; shift ;;
@@ -201,18 +204,33 @@ cp "$ROOT"/examples/*.LOG "$ROOT"/examples/*.lst examples/
 printf 'N0CALL\n1\nempty.lst\n' >examples/answers.empty
 printf 'N0CALL\n1\nw0rli.lst\n' >examples/answers.w0rli
 printf 'N0CALL\n2\n1992\nauto.lst\n' >examples/answers.auto
+# The floor of starting any program here, a C program that does nothing (cc
+# is gcc, which g++ brings), and the floor of loading karvello's shared
+# libraries, a C++ program that does nothing linked to them; both run side
+# by side with karvello's start-up.
+printf 'int main(void) { return 0; }\n' >null.c
+cc -O2 -o null null.c
+printf 'int main() { return 0; }\n' >null-libraries.cpp
+c++ -O2 -o null-libraries null-libraries.cpp -Wl,--no-as-needed -lncursesw -ltinfo
 cd examples
-for _ in $(seq 1 21); do
+for _ in $(seq 1 "$STARTS"); do
   for run in empty w0rli auto; do
     measure "examples-$run" --stdin "answers.$run" --stderr notices -- "$KARVELLO"
+    measure null -- ../null
   done
+  measure null-libraries -- ../null-libraries
 done
 cd "$WORK"
 start=$(seconds_of examples-empty | median)
+null=$(seconds_of null | median)
+ms() { awk -v s="$1" 'BEGIN { printf "%.2f", s * 1000 }'; }
 echo
-echo "The examples, plain mode, medians of 21 runs:"
-start_ms=$(awk -v s="$start" 'BEGIN { printf "%.2f", s * 1000 }')
-printf '  %-34s %7s ms   target <= 1: %s\n' "start-up (an empty list)" "$start_ms" "$(verdict "$start_ms" '<=' 1)"
+echo "Start-up and the examples, plain mode, medians of $STARTS runs (the C program: $((STARTS * 3))):"
+r=$(ratio "$start" "$null")
+printf '  %-34s %7s ms\n' "a C program that does nothing" "$(ms "$null")"
+printf '  %-34s %7s ms\n' "the same in C++, with the libraries" "$(ms "$(seconds_of null-libraries | median)")"
+printf '  %-34s %7s ms   %s x the C program, target <= 2.5: %s\n' "start-up (an empty list)" \
+  "$(ms "$start")" "$r" "$(verdict "$r" '<=' 2.5)"
 for run in w0rli auto; do
   extra=$(awk -v s="$(seconds_of "examples-$run" | median)" -v b="$start" 'BEGIN { printf "%.2f", (s - b) * 1000 }')
   printf '  %-34s %7s ms   target: a few ms: %s\n' "$run.lst beyond start-up" "$extra" "$(verdict "$extra" '<=' 3)"

@@ -1,20 +1,51 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building and testing need and the machine
-# lacks; extra package names may be given as arguments. Installing needs root;
-# without it the missing names are listed and the script fails.
+# Installs the Debian packages the machine lacks (as root).
+#
+#   scripts/install-packages.sh [EXTRA...]           what builds the program
+#   scripts/install-packages.sh --tests [EXTRA...]   that, and what the tests use
+#
+# What builds the program, GoogleTest (which builds the tests) and any EXTRA
+# named are needed: without root the missing ones are named and the script
+# fails. The tools that single tests run (tmux, Chromium, ...) are wanted:
+# without root the missing ones are named, the tests that need them skip
+# themselves, and the script succeeds, except under CI (CI=true), where a
+# missing test tool is an error.
 set -euo pipefail
 
-need=()
-for pkg in cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev libncurses-dev \
-           nlohmann-json3-dev dpkg-dev tmux sqlite3 chromium tidy "$@"; do
-  dpkg -s "$pkg" >/dev/null 2>&1 || need+=("$pkg")
-done
-command -v python3 >/dev/null 2>&1 || need+=(python3)
-[ ${#need[@]} -eq 0 ] && exit 0
+build=(cmake ninja-build g++ libncurses-dev nlohmann-json3-dev)
+test_build=(libgtest-dev libgmock-dev libbenchmark-dev)
+test_tools=(tmux sqlite3 python3 chromium tidy valgrind dpkg-dev lintian groff-base man-db)
+
+needed=("${build[@]}")
+wanted=()
+if [ "${1:-}" = --tests ]; then
+  shift
+  needed+=("${test_build[@]}")
+  wanted=("${test_tools[@]}")
+fi
+needed+=("$@")
+
+missing() { local pkg; for pkg in "$@"; do dpkg -s "$pkg" >/dev/null 2>&1 || echo "$pkg"; done; }
+mapfile -t need < <(missing "${needed[@]}")
+mapfile -t want < <(missing "${wanted[@]}")
+[ ${#need[@]} -eq 0 ] && [ ${#want[@]} -eq 0 ] && exit 0
 
 if [ "$(id -u)" -ne 0 ]; then
-  echo "missing packages: ${need[*]} (run as root to install them)" >&2
-  exit 1
+  status=0
+  if [ ${#need[@]} -gt 0 ]; then
+    echo "missing packages: ${need[*]} (run as root to install them)" >&2
+    status=1
+  fi
+  if [ ${#want[@]} -gt 0 ]; then
+    if [ "${CI:-}" = true ]; then
+      echo "missing test tools: ${want[*]} (CI runs every test: install them as root)" >&2
+      status=1
+    else
+      echo "NOTICE: missing test tools: ${want[*]}; the tests that need them are skipped" \
+           "(run as root to install them)" >&2
+    fi
+  fi
+  exit $status
 fi
 apt-get update -qq
-DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${need[@]}"
+DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${need[@]}" "${want[@]}"

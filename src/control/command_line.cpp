@@ -119,12 +119,14 @@ bool ReadCommandLine(int argc, char** argv, int& status) {
   CommandLine = CommandLineRecord{};
   status = 0;
   opterr = 0;  // the messages below name the argument in the program's own words
-  optind = 1;
+  optind = 0;  // 0, not 1: glibc then also forgets where it was inside a word such as "-ox"
   int option;
   while ((option = getopt_long(argc, argv, ShortOptions, LongOptions, nullptr)) != -1) {
     switch (option) {
       case 'c':
         if (HoldsLineBreak(optarg)) return RefuseLineBreak("--call", status);
+        // The call names the report: an empty one would make the hidden ".VXR".
+        if (*optarg == '\0') return Refuse("--call: the call is empty", status);
         CommandLine.Call = optarg;
         break;
       case 't':

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,7 @@ constexpr const char* HistoryUsage =
     "  --once       sum each repeated record line only once\n"
     "  --csv        a row per call and month, as CSV\n"
     "  --json       the whole history as one JSON object\n"
-    "  --text       the bulletin: plain ASCII of at most 80 columns\n"
+    "  --text       the bulletin: plain ASCII of at most 79 columns\n"
     "  --html FILE  one HTML page with charts, replacing FILE whole ('-': standard output)\n"
     "  --help       show this text and exit\n"
     "LEDGER is a .VXR file; without it, the one *.VXR in the current directory.\n"
@@ -56,7 +57,7 @@ int UsageError(const std::string& problem) {
   return 2;
 }
 
-int WriteOutput(std::string_view text);
+int WriteAll(int fd, std::string_view text);
 
 const option Options[] = {
     {"once", no_argument, nullptr, 'o'},
@@ -88,7 +89,7 @@ std::string RefusedOption(char** argv) {
 
 // Parses into arguments; returns -1 when the command may go on, else its status.
 int ParseHistoryArguments(int argc, char** argv, HistoryArguments& arguments) {
-  optind = 1;
+  optind = 0;  // 0, not 1: glibc then also forgets where it was inside a word such as "-ox"
   opterr = 0;
   for (;;) {
     int longIndex = 0;
@@ -100,7 +101,11 @@ int ParseHistoryArguments(int argc, char** argv, HistoryArguments& arguments) {
         arguments.Once = true;
         continue;
       case 'h':
-        return WriteOutput(HistoryUsage) == 0 ? 0 : 1;
+        if (int error = WriteAll(STDOUT_FILENO, HistoryUsage); error != 0) {
+          Complain(std::string("standard output: ") + std::strerror(error));
+          return 1;
+        }
+        return 0;
       case 'c':
         format = HistoryFormat::Csv;
         break;
@@ -150,8 +155,10 @@ int FindLedger(std::string& ledger) {
   std::vector<std::string> found;
   // Only a file, or a link to one, is a ledger: a folder named OLD.VXR is not.
   struct stat info;
+  // A hidden file (.x.VXR, an editor's or a copy's) is not the ledger.
   while (dirent* entry = readdir(directory))
-    if (EndsInVxr(entry->d_name) && ::stat(entry->d_name, &info) == 0 && S_ISREG(info.st_mode))
+    if (entry->d_name[0] != '.' && EndsInVxr(entry->d_name) && ::stat(entry->d_name, &info) == 0 &&
+        S_ISREG(info.st_mode))
       found.push_back(entry->d_name);
   closedir(directory);
   std::sort(found.begin(), found.end());
@@ -179,18 +186,58 @@ void ReportSkipped(const LedgerSummary& summary, const std::string& ledger) {
              " more lines skipped");
 }
 
-int WriteOutput(std::string_view text) {
+int WriteAll(int fd, std::string_view text) {
   while (!text.empty()) {
-    ssize_t written = ::write(STDOUT_FILENO, text.data(), text.size());
+    ssize_t written = ::write(fd, text.data(), text.size());
     if (written < 0 && errno == EINTR) continue;
-    if (written < 0) {
-      int error = errno;
-      Complain(std::string("standard output: ") + std::strerror(error));
-      return error;
-    }
+    if (written < 0) return errno;
     text.remove_prefix(static_cast<std::size_t>(written));
   }
   return 0;
+}
+
+// The output leaves while it is made, a part (the head, a call, the end) at
+// a time, in writes of about this size: it never waits whole in memory.
+constexpr std::size_t OutputPiece = 64 * 1024;
+
+// Returns 0, or the error number of the failed write; ENOMEM when a part
+// could not get the memory it needs.
+int WriteHistory(HistoryPartWriter writer, const LedgerSummary& summary, int fd) {
+  std::string pending;
+  try {
+    pending.reserve(OutputPiece * 2);
+    for (std::size_t part = 0; part < HistoryParts(summary); ++part) {
+      writer(summary, part, pending);
+      if (pending.size() < OutputPiece && part + 1 < HistoryParts(summary)) continue;
+      if (int error = WriteAll(fd, pending); error != 0) return error;
+      pending.clear();
+    }
+  } catch (const std::bad_alloc&) {
+    return ENOMEM;
+  }
+  return 0;
+}
+
+// Memory that runs out ends the command with status 1, as it ends a run.
+int StatusOf(int error) {
+  return error == ENOMEM ? 1 : error;
+}
+
+int WriteToStandardOutput(HistoryPartWriter writer, const LedgerSummary& summary) {
+  const int error = WriteHistory(writer, summary, STDOUT_FILENO);
+  if (error != 0) Complain(std::string("standard output: ") + std::strerror(error));
+  return StatusOf(error);
+}
+
+int WritePage(const LedgerSummary& summary, const std::string& page) {
+  FileReplacement replacement;
+  int error = StartReplacement(page, replacement);
+  if (error == 0) {
+    error = WriteHistory(AppendHistoryHtmlPart, summary, replacement.Fd);
+    error = FinishReplacement(replacement, error);
+  }
+  if (error != 0) Complain(page + ": " + std::strerror(error));
+  return StatusOf(error);
 }
 
 // The history screen on the terminal, as the run's screen is set up; false
@@ -222,33 +269,32 @@ int RunHistoryCommand(int argc, char** argv) {
   }
 
   LedgerSummary summary;
-  if (int error = SummariseLedger(arguments.Ledger, arguments.Once, summary); error != 0) {
+  int error = 0;
+  try {
+    error = SummariseLedger(arguments.Ledger, arguments.Once, summary);
+  } catch (const std::bad_alloc&) {
+    // The summary grows with the calls and months of the ledger.
+    error = ENOMEM;
+  }
+  if (error != 0) {
     Complain(arguments.Ledger + ": " + std::strerror(error));
-    return error;
+    return StatusOf(error);
   }
 
-  std::string out;
   switch (arguments.Format) {
     case HistoryFormat::Json:
-      AppendHistoryJson(summary, out);
-      break;
+      return WriteToStandardOutput(AppendHistoryJsonPart, summary);
     case HistoryFormat::Csv:
       ReportSkipped(summary, arguments.Ledger);
       if (summary.Repeats)
         Complain(arguments.Ledger + ": " + std::to_string(summary.Repeats) +
                  (summary.Once ? " repeated record lines, summed once"
                                : " repeated record lines, each summed"));
-      AppendHistoryCsv(summary, out);
-      break;
+      return WriteToStandardOutput(AppendHistoryCsvPart, summary);
     case HistoryFormat::Html:
       ReportSkipped(summary, arguments.Ledger);
-      AppendHistoryHtml(summary, out);
-      if (arguments.Page == "-") break;
-      if (int error = ReplaceFile(arguments.Page, out); error != 0) {
-        Complain(arguments.Page + ": " + std::strerror(error));
-        return error;
-      }
-      return 0;
+      if (arguments.Page == "-") return WriteToStandardOutput(AppendHistoryHtmlPart, summary);
+      return WritePage(summary, arguments.Page);
     case HistoryFormat::Unset:
       if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO) && ShowHistoryScreen(summary)) {
         ReportSkipped(summary, arguments.Ledger);
@@ -257,8 +303,7 @@ int RunHistoryCommand(int argc, char** argv) {
       [[fallthrough]];
     case HistoryFormat::Bulletin:
       ReportSkipped(summary, arguments.Ledger);
-      AppendHistoryBulletin(summary, out);
-      break;
+      return WriteToStandardOutput(AppendHistoryBulletinPart, summary);
   }
-  return WriteOutput(out);
+  return 0;
 }

@@ -93,6 +93,10 @@ void LocateDosName(std::string_view name, std::string& path) {
   path.assign(name);
   if (name.empty() || name.find('\0') != std::string_view::npos) return;
   if (!NamesNothingAsWritten(path)) return;
+  // "." and ".." are taken as they stand, so a path found may still lead
+  // nowhere (a file's "\."): then the name stays as written, as for any part
+  // that matches nothing.
   std::string found;
-  if (FindAsDos(name, found)) path = found;
+  struct stat status;
+  if (FindAsDos(name, found) && ::stat(found.c_str(), &status) == 0) path = found;
 }

@@ -41,7 +41,7 @@ enum class TextAppend : std::uint8_t { Existing, OrCreate };
 
 // How the data of a file opened for appending ended, after the cut of an end mark.
 enum class TextFileTail : std::uint8_t {
-  Empty,    // no data at all
+  Empty,    // no data at all, or only a UTF-8 byte-order mark
   LineEnd,  // a CR or LF last (also for a device, which has no end to look at)
   MidLine,  // the last line has no line end yet
 };
@@ -57,6 +57,7 @@ struct TextFile {
   std::uint32_t Filled = 0;                 // bytes in Buffer: data read, or output not yet written
   bool DataEnded = false;                   // reading: read() has reported the end of the data
   TextFileTail Tail = TextFileTail::Empty;  // appending: how the data ended at the open
+  bool NoText = true;  // appending: the data holds nothing but a byte-order mark and blank lines
   // Reading: the bytes of Buffer from 0 whose line ends are in Ends (0 before
   // the first refill, when nothing is known). Ends lists in order where each
   // line end there has its last byte (an LF, or a CR that no LF follows), up to
@@ -85,7 +86,9 @@ void CreateTextFile(TextFile& file, std::string_view name, TextCreate how = Text
 // the end (Tail) is still the end when the output leaves. An end mark is cut
 // off first: a Ctrl-Z in the last 128 bytes with no line end (CR or LF) after
 // it, from the first such byte, so new text follows the text and not the mark;
-// a Ctrl-Z with a line end after it is inside the text and stays.
+// a Ctrl-Z with a line end after it is inside the text and stays. Then
+// NoText tells whether what is left is nothing but a UTF-8 byte-order mark at
+// the start and blank lines (spaces, tabs, CR and LF).
 void AppendTextFile(TextFile& file, std::string_view name, TextAppend how = TextAppend::Existing);
 // Hands the output of an Unnamed file to the OS, gives the file the name and
 // closes it. Result is EEXIST when the name is taken (the file is then

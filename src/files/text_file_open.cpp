@@ -108,6 +108,49 @@ int CutEndMark(int fd, TextFileTail& tail) {
   return 0;
 }
 
+// Whether the data holds nothing but a byte-order mark at its start and
+// blank lines. A file that holds text tells at its first bytes; one that
+// holds none is read through, a piece at a time.
+int HoldsNoText(int fd, bool& noText) {
+  noText = true;
+  char bytes[4096];
+  for (off_t at = 0;;) {
+    ssize_t got = ::pread(fd, bytes, sizeof bytes, at);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return errno;
+    if (got == 0) return 0;
+    std::size_t i = 0;
+    if (at == 0 && got >= 3 && std::memcmp(bytes, "\xEF\xBB\xBF", 3) == 0) i = 3;
+    for (; i < static_cast<std::size_t>(got); ++i) {
+      const char c = bytes[i];
+      if (c != ' ' && c != '\t' && !IsLineEnd(c)) {
+        noText = false;
+        return 0;
+      }
+    }
+    at += got;
+  }
+}
+
+// Sets NoText; a byte-order mark alone is the start of an empty text, whose
+// Tail is Empty (no line end goes before what follows it).
+int LookForText(TextFile& file) {
+  file.NoText = true;
+  if (file.Tail == TextFileTail::Empty) return 0;
+  struct stat status;
+  if (::fstat(file.Fd, &status) != 0) return errno;
+  if (!S_ISREG(status.st_mode)) {
+    file.NoText = false;  // a device: nothing to look at
+    return 0;
+  }
+  if (int error = HoldsNoText(file.Fd, file.NoText); error != 0) return error;
+  char start[3];
+  if (file.NoText && status.st_size == 3 && ::pread(file.Fd, start, 3, 0) == 3 &&
+      std::memcmp(start, "\xEF\xBB\xBF", 3) == 0)
+    file.Tail = TextFileTail::Empty;
+  return 0;
+}
+
 // Where the file system has no such locks, the append goes on unlocked:
 // it still lands at the end, only the look at the end may be out of date.
 // The wait for another writer's lock ends with EINTR when Ctrl-C comes.
@@ -212,6 +255,7 @@ void AppendTextFile(TextFile& file, std::string_view name, TextAppend how) {
   if (file.Fd < 0) return;
   int error = LockForAppend(file.Fd);
   if (error == 0) error = CutEndMark(file.Fd, file.Tail);
+  if (error == 0) error = LookForText(file);
   if (error != 0) CloseWithError(file, error);
 }
 

@@ -1,5 +1,5 @@
 // The ledger's history as the operator takes it away: a CSV table of the
-// months, one JSON object, the bulletin (plain ASCII of at most 80 columns,
+// months, one JSON object, the bulletin (plain ASCII of at most 79 columns,
 // to be posted on the BBS itself) and one HTML page with charts. All are made from the summary;
 // none reads the ledger.
 #pragma once
@@ -10,6 +10,21 @@
 #include "ledger/ledger.h"
 #include "text/fixed_text.h"
 #include "text/short_count.h"
+
+// Each output is made in parts, so that it can leave while it is made and
+// never needs more memory than one call's part: part 0 is the head, parts 1
+// to N the summary's N calls in their order, part N + 1 the end. The whole
+// output is the parts appended in order, as the AppendHistory functions
+// below do.
+inline std::size_t HistoryParts(const LedgerSummary& summary) {
+  return summary.Calls.size() + 2;
+}
+using HistoryPartWriter = void (*)(const LedgerSummary& summary, std::size_t part,
+                                   std::string& out);
+void AppendHistoryCsvPart(const LedgerSummary& summary, std::size_t part, std::string& out);
+void AppendHistoryJsonPart(const LedgerSummary& summary, std::size_t part, std::string& out);
+void AppendHistoryBulletinPart(const LedgerSummary& summary, std::size_t part, std::string& out);
+void AppendHistoryHtmlPart(const LedgerSummary& summary, std::size_t part, std::string& out);
 
 // Every output is appended to out, in UTF-8 (the bulletin in ASCII).
 // CSV: a header row, a row per call and month, a row with empty Year and

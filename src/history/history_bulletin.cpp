@@ -109,24 +109,31 @@ void AppendYear(std::string& out, const LedgerCall& call, const LedgerYear& year
 
 }  // namespace
 
-void AppendHistoryBulletin(const LedgerSummary& summary, std::string& out) {
-  AppendWrapped(out, {"KARVELLO HISTORY of", AsciiOnly(summary.Name.View())});
-  out += std::string(BulletinWidth, '=') + "\n\n";
-  for (const LedgerCall& call : summary.Calls) {
+void AppendHistoryBulletinPart(const LedgerSummary& summary, std::size_t part, std::string& out) {
+  if (part == 0) {
+    AppendWrapped(out, {"KARVELLO HISTORY of", AsciiOnly(summary.Name.View())});
+    out += std::string(BulletinWidth, '=') + "\n\n";
+    return;
+  }
+  if (part <= summary.Calls.size()) {
+    const LedgerCall& call = summary.Calls[part - 1];
     for (const LedgerYear& year : call.Years) AppendYear(out, call, year);
     if (call.Undated.Records) {
       std::vector<std::string> phrases = {
-          AsciiOnly(call.Call.View()), "undated:", DecimalText(call.Undated.Records) + " records;",
+          AsciiOnly(call.Call.View()), "undated:",
+          DecimalText(call.Undated.Records) +
+              (call.Undated.Records == 1 ? " record;" : " records;"),
           "messages"};
       for (std::string& phrase : MessagePhrases(call.Undated, ".")) phrases.push_back(phrase);
       AppendWrapped(out, phrases);
       out += '\n';
     }
+    return;
   }
   const LedgerCounts& total = summary.Total;
   out += std::string(BulletinWidth, '-') + "\n";
   std::vector<std::string> phrases = {
-      "Total:", DecimalText(total.Records) + " records,",
+      "Total:", DecimalText(total.Records) + (total.Records == 1 ? " record," : " records,"),
       DecimalText(summary.Calls.size()) + (summary.Calls.size() == 1 ? " call;" : " calls;"),
       "messages"};
   for (std::string& phrase : MessagePhrases(total, ",")) phrases.push_back(phrase);

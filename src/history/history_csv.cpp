@@ -61,17 +61,20 @@ void AppendRow(std::string& out, std::string_view call, std::string_view year,
 
 }  // namespace
 
-void AppendHistoryCsv(const LedgerSummary& summary, std::string& out) {
-  out += "Call,Year,Month,Records";
-  for (std::string_view name : LedgerCounterNames) {
-    out += ',';
-    out += name;
+void AppendHistoryCsvPart(const LedgerSummary& summary, std::size_t part, std::string& out) {
+  if (part == 0) {
+    out += "Call,Year,Month,Records";
+    for (std::string_view name : LedgerCounterNames) {
+      out += ',';
+      out += name;
+    }
+    out += "\r\n";
+    return;
   }
-  out += "\r\n";
-  for (const LedgerCall& call : summary.Calls) {
-    for (const LedgerMonth& month : call.Months)
-      AppendRow(out, call.Call.View(), std::to_string(month.Year), std::to_string(month.Month),
-                month.Counts);
-    if (call.Undated.Records) AppendRow(out, call.Call.View(), "", "", call.Undated);
-  }
+  if (part > summary.Calls.size()) return;
+  const LedgerCall& call = summary.Calls[part - 1];
+  for (const LedgerMonth& month : call.Months)
+    AppendRow(out, call.Call.View(), std::to_string(month.Year), std::to_string(month.Month),
+              month.Counts);
+  if (call.Undated.Records) AppendRow(out, call.Call.View(), "", "", call.Undated);
 }

@@ -83,6 +83,7 @@ constexpr std::string_view PageStyle = R"(<style>
 @media (prefers-color-scheme:dark){:root{--fg:#e6e6e6;--bg:#16181c;--muted:#a0a6ad;--rule:#3a3f45;
 --head:#23272d;--in:#6ea1ff;--out:#ffa35c;--fwd:#5fd08a;--yu:#b08cff;--yd:#d6c2ff;--fu:#3cc9cc;--fd:#9ee6e8}}
 body{font:14px/1.4 system-ui,sans-serif;color:var(--fg);background:var(--bg);max-width:80em;margin:1em auto;padding:0 1em}
+h1,h2,h3,caption{overflow-wrap:anywhere}
 h1{font-size:1.5em;margin:.2em 0 .4em}
 h2{font-size:1.25em;border-bottom:2px solid var(--rule);margin:1.6em 0 .4em}
 h3{font-size:1.05em;margin:1.2em 0 .3em}
@@ -287,9 +288,17 @@ void AppendUndated(std::string& out, const LedgerCall& call, const std::string& 
   out += "</tbody>\n</table>\n</div>\n</section>\n";
 }
 
+// The call as the page shows it; a hand-edited ledger may hold an empty one,
+// which would leave a heading with nothing in it.
+std::string CallText(const LedgerCall& call) {
+  if (call.Call.Empty()) return "(empty call)";
+  std::string text;
+  AppendHtmlText(text, call.Call.View());
+  return text;
+}
+
 void AppendCall(std::string& out, const LedgerCall& call, std::size_t callNumber) {
-  std::string callText;
-  AppendHtmlText(callText, call.Call.View());
+  const std::string callText = CallText(call);
   out += "<section class=\"call\" id=\"call-" + std::to_string(callNumber) + "\">\n<h2>" +
          callText + "</h2>\n";
   if (call.Months.empty()) {
@@ -349,7 +358,7 @@ void AppendTop(std::string& out, const LedgerSummary& summary, const std::string
   std::string calls;
   for (const LedgerCall& call : summary.Calls) {
     if (!calls.empty()) calls += ", ";
-    AppendHtmlText(calls, call.Call.View());
+    calls += CallText(call);
   }
   out +=
       "<header>\n<h1>History of " + (calls.empty() ? "an empty ledger" : calls) + "</h1>\n<dl>\n";
@@ -371,7 +380,8 @@ void AppendTop(std::string& out, const LedgerSummary& summary, const std::string
 
   const LedgerCounts& total = summary.Total;
   out +=
-      "<table class=\"totals\">\n<caption>Grand totals</caption>\n<thead>\n<tr><th "
+      "<div class=\"scroll\">\n<table class=\"totals\">\n<caption>Grand "
+      "totals</caption>\n<thead>\n<tr><th "
       "scope=\"col\">Records</th><th scope=\"col\">Messages in</th><th scope=\"col\">Out</th><th "
       "scope=\"col\">Forwarded</th><th scope=\"col\">All messages</th><th scope=\"col\">YAPP "
       "up</th><th scope=\"col\">YAPP down</th><th scope=\"col\">Files up</th><th "
@@ -383,25 +393,29 @@ void AppendTop(std::string& out, const LedgerSummary& summary, const std::string
         total.Counters[LedgerFileUploads], total.Counters[LedgerFileDownloads],
         total.Counters[LedgerRejects], total.Counters[LedgerOriginations]})
     AppendCell(out, value);
-  out += "</tr>\n</tbody>\n</table>\n</header>\n";
+  out += "</tr>\n</tbody>\n</table>\n</div>\n</header>\n";
 }
 
 }  // namespace
 
-void AppendHistoryHtml(const LedgerSummary& summary, std::string& out) {
+void AppendHistoryHtmlPart(const LedgerSummary& summary, std::size_t part, std::string& out) {
   std::string name;
   AppendHtmlText(name, summary.Name.View());
-  out +=
-      "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<meta "
-      "name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<meta "
-      "name=\"generator\" content=\"karvello history\">\n<title>KARVELLO history of " +
-      name + "</title>\n";
-  out += PageStyle;
-  out += "</head>\n<body>\n";
-  AppendTop(out, summary, name);
-  out += "<main>\n";
-  if (summary.Calls.empty()) out += "<p>The ledger holds no records.</p>\n";
-  for (std::size_t i = 0; i < summary.Calls.size(); ++i) AppendCall(out, summary.Calls[i], i + 1);
-  out += "</main>\n<footer>Written by karvello history from " + name + ".</footer>\n";
-  out += "</body>\n</html>\n";
+  if (part == 0) {
+    out +=
+        "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<meta "
+        "name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<meta "
+        "name=\"generator\" content=\"karvello history\">\n<title>KARVELLO history of " +
+        name + "</title>\n";
+    out += PageStyle;
+    out += "</head>\n<body>\n";
+    AppendTop(out, summary, name);
+    out += "<main>\n";
+    if (summary.Calls.empty()) out += "<p>The ledger holds no records.</p>\n";
+  } else if (part <= summary.Calls.size()) {
+    AppendCall(out, summary.Calls[part - 1], part);
+  } else {
+    out += "</main>\n<footer>Written by karvello history from " + name + ".</footer>\n";
+    out += "</body>\n</html>\n";
+  }
 }

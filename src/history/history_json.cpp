@@ -1,3 +1,7 @@
+// The JSON object is written as it is made, one call at a time and within a
+// call one month at a time, so that no output needs a tree of the whole
+// history: the text is what nlohmann-json's dump with an indent of one gives
+// for the whole object.
 #include <nlohmann/json.hpp>
 
 #include "history/history.h"
@@ -13,45 +17,103 @@ ordered_json CountersOf(const LedgerCounts& counts) {
   return counters;
 }
 
-}  // namespace
+// value as the whole object's dump has it at that depth: each line after the
+// first indented by depth spaces.
+void AppendAt(std::string& out, const ordered_json& value, std::size_t depth) {
+  // The texts are valid UTF-8 already; replacing stays a guard, never a throw.
+  const std::string text = value.dump(1, ' ', false, ordered_json::error_handler_t::replace);
+  for (char c : text) {
+    out += c;
+    if (c == '\n') out.append(depth, ' ');
+  }
+}
 
-void AppendHistoryJson(const LedgerSummary& summary, std::string& out) {
-  ordered_json history;
-  history["format"] = "karvello-history";
-  history["version"] = 1;
-  history["ledger"] = std::string(summary.Name.View());
-  history["once"] = summary.Once;
-  ordered_json calls = ordered_json::array();
-  for (const LedgerCall& call : summary.Calls) {
-    ordered_json months = ordered_json::array();
-    for (const LedgerMonth& month : call.Months)
-      months.push_back({{"year", month.Year},
+// The member's name and ": ", on a line of its own at depth.
+void AppendKey(std::string& out, std::string_view key, std::size_t depth, bool first) {
+  out += first ? "\n" : ",\n";
+  out.append(depth, ' ');
+  AppendAt(out, ordered_json(std::string(key)), depth);
+  out += ": ";
+}
+
+// An array made one element at a time: "[]" when empty.
+template <typename Items, typename Make>
+void AppendArray(std::string& out, const Items& items, std::size_t depth, Make make) {
+  if (items.empty()) {
+    out += "[]";
+    return;
+  }
+  out += '[';
+  bool first = true;
+  for (const auto& item : items) {
+    out += first ? "\n" : ",\n";
+    first = false;
+    out.append(depth + 1, ' ');
+    AppendAt(out, make(item), depth + 1);
+  }
+  out += '\n';
+  out.append(depth, ' ');
+  out += ']';
+}
+
+void AppendCall(std::string& out, const LedgerCall& call) {
+  constexpr std::size_t Depth = 3;  // the call's members
+  out += '{';
+  AppendKey(out, "call", Depth, true);
+  AppendAt(out, std::string(call.Call.View()), Depth);
+  AppendKey(out, "months", Depth, false);
+  AppendArray(out, call.Months, Depth, [](const LedgerMonth& month) {
+    return ordered_json{{"year", month.Year},
                         {"month", month.Month},
                         {"records", month.Counts.Records},
-                        {"counters", CountersOf(month.Counts)}});
-    ordered_json years = ordered_json::array();
-    for (const LedgerYear& year : call.Years)
-      years.push_back({{"year", year.Year},
-                       {"records", year.Counts.Records},
-                       {"counters", CountersOf(year.Counts)}});
-    ordered_json entry;
-    entry["call"] = std::string(call.Call.View());
-    entry["months"] = std::move(months);
-    entry["years"] = std::move(years);
-    entry["undated"] = call.Undated.Records == 0
-                           ? ordered_json(nullptr)
-                           : ordered_json{{"records", call.Undated.Records},
-                                          {"counters", CountersOf(call.Undated)}};
-    calls.push_back(std::move(entry));
-  }
-  history["calls"] = std::move(calls);
-  ordered_json skipped = ordered_json::array();
-  for (const LedgerSkip& skip : summary.Skipped)
-    skipped.push_back({{"line", skip.Line}, {"reason", std::string(skip.Reason.View())}});
-  history["skipped"] = std::move(skipped);
-  history["skipped_total"] = summary.SkippedTotal;
-  history["repeated"] = summary.Repeats;
-  // The texts are valid UTF-8 already; replacing stays a guard, never a throw.
-  out += history.dump(1, ' ', false, ordered_json::error_handler_t::replace);
+                        {"counters", CountersOf(month.Counts)}};
+  });
+  AppendKey(out, "years", Depth, false);
+  AppendArray(out, call.Years, Depth, [](const LedgerYear& year) {
+    return ordered_json{{"year", year.Year},
+                        {"records", year.Counts.Records},
+                        {"counters", CountersOf(year.Counts)}};
+  });
+  AppendKey(out, "undated", Depth, false);
+  AppendAt(out,
+           call.Undated.Records == 0 ? ordered_json(nullptr)
+                                     : ordered_json{{"records", call.Undated.Records},
+                                                    {"counters", CountersOf(call.Undated)}},
+           Depth);
   out += '\n';
+  out.append(Depth - 1, ' ');
+  out += '}';
+}
+
+}  // namespace
+
+void AppendHistoryJsonPart(const LedgerSummary& summary, std::size_t part, std::string& out) {
+  const std::size_t calls = summary.Calls.size();
+  if (part == 0) {
+    out += '{';
+    AppendKey(out, "format", 1, true);
+    out += "\"karvello-history\"";
+    AppendKey(out, "version", 1, false);
+    out += '1';
+    AppendKey(out, "ledger", 1, false);
+    AppendAt(out, std::string(summary.Name.View()), 1);
+    AppendKey(out, "once", 1, false);
+    out += summary.Once ? "true" : "false";
+    AppendKey(out, "calls", 1, false);
+    out += calls ? "[" : "[]";
+  } else if (part <= calls) {
+    out += part == 1 ? "\n  " : ",\n  ";
+    AppendCall(out, summary.Calls[part - 1]);
+  } else {
+    if (calls) out += "\n ]";
+    AppendKey(out, "skipped", 1, false);
+    AppendArray(out, summary.Skipped, 1, [](const LedgerSkip& skip) {
+      return ordered_json{{"line", skip.Line}, {"reason", std::string(skip.Reason.View())}};
+    });
+    AppendKey(out, "skipped_total", 1, false);
+    AppendAt(out, summary.SkippedTotal, 1);
+    AppendKey(out, "repeated", 1, false);
+    AppendAt(out, summary.Repeats, 1);
+    out += "\n}\n";
+  }
 }

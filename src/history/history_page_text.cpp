@@ -44,6 +44,15 @@ void AppendHtmlText(std::string& out, std::string_view utf8) {
         out += "&#39;";
         continue;
     }
+    if (DisguisesText(c)) {
+      // Shown, never obeyed: a right-to-left override in a call would turn
+      // the rest of the page around, a zero-width space hide a difference.
+      static const char hex[] = "0123456789ABCDEF";
+      out += "&lt;U+";
+      for (int shift = 12; shift >= 0; shift -= 4) out += hex[(c >> shift) & 15];
+      out += "&gt;";
+      continue;
+    }
     if (c < 0x20) {
       c += 0x2400;
     } else if (c == 0x7F) {

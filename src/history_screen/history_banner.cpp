@@ -51,7 +51,9 @@ void DrawHistoryBanner() {
   for (std::size_t i = 0; i < 3; ++i) {
     const std::uint64_t total = TotalOf[i](year->Counts);
     const std::uint8_t col = TotalCols[i];
-    const std::string change(ChangeText(total, previous ? TotalOf[i](previous->Counts) : 0).View());
+    // As the bulletin and the page have it: a year after none is new, even at 0.
+    const std::string change(previous ? ChangeText(total, TotalOf[i](previous->Counts)).View()
+                                      : "new");
     // Exact while it fits the group; a count of more digits in the counters' short form.
     std::string value = DecimalText(total);
     if (TotalLabels[i].size() + value.size() + 1 + change.size() > TotalWidth)

@@ -25,7 +25,7 @@ constexpr std::uint8_t ScanRight = 0x4D;
 constexpr std::uint8_t ScanDown = 0x50;
 constexpr std::uint8_t ScanPageDown = 0x51;
 
-constexpr std::string_view EmptyTitle = " NO HISTORY";
+constexpr std::string_view EmptyTitle = " NO HISTORY ";
 
 bool HasDatedRecords(const LedgerSummary& summary) {
   for (const LedgerCall& call : summary.Calls)
@@ -78,7 +78,9 @@ void ShowEmptyNotice(const LedgerSummary& summary) {
   std::string first =
       summary.Calls.empty() ? "The ledger holds no record." : "The ledger holds no dated record.";
   if (!summary.Calls.empty() && summary.Total.Records)
-    first = DecimalText(summary.Total.Records) + " records, none of them dated.";
+    first = summary.Total.Records == 1
+                ? std::string("1 record, not dated.")
+                : DecimalText(summary.Total.Records) + " records, none of them dated.";
   WriteCentered(static_cast<std::uint8_t>(place.Top + 1), left,
                 static_cast<std::uint8_t>(left + width - 1), HistoryNotice, first);
   WriteCentered(static_cast<std::uint8_t>(place.Top + 3), left,

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "analysis/tally.h"
+#include "report/report.h"
 #include "text/fixed_text.h"
 
 constexpr std::size_t LedgerCounterCount = std::size(TallyCounters);
@@ -66,8 +67,9 @@ constexpr std::size_t LedgerOriginations = LedgerCounter("Orig_Count");
 // The first skipped lines are kept with their reasons; the rest are counted.
 constexpr std::size_t LedgerSkipsKept = 1000;
 
-// The longest line read as a record; a longer one is skipped as too long.
-constexpr std::size_t LedgerLineLimit = 4096;
+// The longest line read as a record: the longest the report's writer can
+// produce. A longer one is skipped as too long.
+constexpr std::size_t LedgerLineLimit = ReportRecordLongest;
 
 // Records summed and their eighteen counters. No sum wraps: a record that
 // would carry any counter of the whole ledger (or its messages) past 2^64 - 1

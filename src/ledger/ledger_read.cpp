@@ -147,7 +147,14 @@ bool RecordDate(const LedgerField& yearField, const LedgerField& monthField, std
   } else {
     return false;
   }
-  if (!TwoDigits(monthField.Raw, m) || m < 1 || m > 12) return false;
+  // A spreadsheet that re-saves the ledger drops the month's zero: 1 to 9
+  // are those months as 01 to 09 are.
+  std::string_view mm = monthField.Raw;
+  if (mm.size() == 1 && mm[0] >= '1' && mm[0] <= '9') {
+    m = static_cast<unsigned>(mm[0] - '0');
+  } else if (!TwoDigits(mm, m) || m < 1 || m > 12) {
+    return false;
+  }
   month = static_cast<std::uint8_t>(m);
   return true;
 }
@@ -251,6 +258,11 @@ void AddLedgerLine(void* context, std::string_view line, bool tooLong) {
     Skip(reading, reason);
     return;
   }
+  // Ledgers joined end to end bring the byte order mark of each one after
+  // the first to the start of a line; it goes as the first one does.
+  constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+  if (summary.Lines > 1 && line.starts_with(ByteOrderMark))
+    line.remove_prefix(ByteOrderMark.size());
   if (IsBlank(line) || line == ReportHeaderLine) {
     ++summary.PassedOver;
     return;

@@ -3,9 +3,14 @@
 // run after run.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
+#include <limits>
 #include <string_view>
 
+#include "analysis/run_settings.h"
+#include "analysis/tally.h"
 #include "files/text_file.h"
 #include "text/fixed_text.h"
 
@@ -18,6 +23,36 @@ constexpr std::string_view ReportHeaderLine =
     "\"Out_Traffic\", \"Out_Others\", \"FWD_Bulletins\", \"FWD_Personals\", \"FWD_Traffic\", "
     "\"FWD_Others\", \"Yapp_uploads\", \"Yapp_downloads\", \"File_uploads\", "
     "\"File_downloads\", \"Reject_Count\", \"Orig_Count\"";
+
+// The longest record line the writer can produce, without its line end, from
+// the capacities of what it writes: the call and the log file's name each with
+// every byte a quote (doubled, and the field quoted), the longest type's name
+// quoted, the year and the month quoted the same way, and eighteen counters of
+// the most digits, with the 22 commas between the fields. A reader that takes
+// lines of this length reads every record.
+namespace report_line {
+template <typename Text>
+struct CapacityOf;
+template <std::size_t Capacity>
+struct CapacityOf<FixedText<Capacity>> {
+  static constexpr std::size_t Value = Capacity;
+};
+template <typename Text>
+constexpr std::size_t Quoted() {
+  return 2 * CapacityOf<Text>::Value + 2;
+}
+constexpr std::size_t LongestTypeName() {
+  std::size_t longest = 0;
+  for (LogType type : LogTypes) longest = std::max(longest, LogTypeName(type).size());
+  return longest;
+}
+}  // namespace report_line
+constexpr std::size_t ReportRecordLongest =
+    report_line::Quoted<decltype(RunSettingsRecord::BbsCall)>() + 1 +
+    report_line::Quoted<decltype(RunSettingsRecord::LogFileName)>() + 1 +
+    (report_line::LongestTypeName() + 2) + 1 + report_line::Quoted<decltype(TallyRecord::Year)>() +
+    1 + report_line::Quoted<decltype(TallyRecord::Month)>() +
+    std::size(TallyCounters) * (1 + std::numeric_limits<TallyCount>::digits10 + 1);
 
 // The report file's name for a call: the call with each '/' as '_' (so that
 // W1AW/4 stays in the current directory), then ".VXR".

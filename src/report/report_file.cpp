@@ -99,15 +99,13 @@ void WriteReportRecord() {
   AppendTextFile(ReportFile, name);
   if (ReportFile.Result == ENOENT && CreatedWithFirstRecord(name)) return;
   EndOnFailure(name);
-  // What the append found at the end decides what goes before the record, in
-  // the same write: the header for an empty report (also one that held only
-  // an end mark), a line end after a last line that has none, so that the
-  // record never joins it.
-  if (ReportFile.Tail == TextFileTail::Empty) {
-    WriteHeaderLine(ReportFile);
-  } else if (ReportFile.Tail == TextFileTail::MidLine) {
-    EndTextLine(ReportFile);
-  }
+  // What the append found decides what goes before the record, in the same
+  // write: a line end after a last line that has none, so that the record
+  // never joins it; the header for a report without text (empty, or holding
+  // only an end mark, a byte-order mark and blank lines, as an editor saves
+  // an emptied file), which stays first for every loader.
+  if (ReportFile.Tail == TextFileTail::MidLine) EndTextLine(ReportFile);
+  if (ReportFile.NoText) WriteHeaderLine(ReportFile);
   WriteRecordLine(ReportFile);
   CloseTextFile(ReportFile);  // the one write of the whole record happens here
   EndOnFailure(name);

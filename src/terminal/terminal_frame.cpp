@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "console/console_screen.h"
 #include "host/host.h"
@@ -87,17 +88,26 @@ bool CursorIsBlock() {
   return start > end || start * 2 <= end;
 }
 
+// The longest of the notice's wordings that fits the terminal's width, so
+// that a narrow one still reads whole what it lacks.
 void DrawSmallTerminalNotice(int row, int cols, const TextScreenShape& screen) {
-  char text[160];
-  std::snprintf(
-      text, sizeof text,
-      " The terminal is %d x %d; karvello needs %u x %u. Enlarge it to see the whole screen.", COLS,
-      LINES, static_cast<unsigned>(screen.Cols), static_cast<unsigned>(screen.Rows));
+  const std::string has = std::to_string(COLS) + " x " + std::to_string(LINES);
+  const std::string needs = std::to_string(screen.Cols) + " x " + std::to_string(screen.Rows);
+  std::string text;
+  for (const std::string& wording :
+       {" The terminal is " + has + "; karvello needs " + needs +
+            ". Enlarge it to see the whole screen.",
+        " The terminal is " + has + "; karvello needs " + needs + ". Enlarge it.",
+        " The terminal is " + has + "; karvello needs " + needs + ".",
+        " Terminal " + has + "; needs " + needs + ".", " Needs " + needs, " " + needs}) {
+    text = wording;
+    if (text.size() <= static_cast<std::size_t>(cols)) break;
+  }
   wattrset(stdscr, A_REVERSE | A_BOLD);
   wmove(stdscr, row, 0);
   for (int col = 0; col < cols; ++col) {
-    waddch(stdscr, static_cast<std::size_t>(col) < std::strlen(text)
-                       ? static_cast<unsigned char>(text[col])
+    waddch(stdscr, static_cast<std::size_t>(col) < text.size()
+                       ? static_cast<unsigned char>(text[static_cast<std::size_t>(col)])
                        : ' ');
   }
   wattrset(stdscr, A_NORMAL);

@@ -18,13 +18,6 @@ void AppendEscaped(unsigned char byte, std::string& out) {
   out += hex[byte & 15];
 }
 
-// Printable by the book, yet a terminal shows them as nothing or lets them
-// turn the rest of the line around, so a name could pass for another.
-bool DisguisesTheLine(char32_t c) {
-  return (c >= 0x200B && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) || c == 0x2028 ||
-         c == 0x2029 || (c >= 0x2060 && c <= 0x2064) || (c >= 0x2066 && c <= 0x2069) || c == 0xFEFF;
-}
-
 }  // namespace
 
 void TakeLocaleEncoding() {
@@ -47,7 +40,7 @@ std::string EscapeForLocale(std::string_view text) {
     }
     const std::size_t length = Utf8Locale && byte >= 0x80 ? Utf8SequenceAt(text, at) : 0;
     const char32_t character = length > 1 ? Utf8CharacterAt(text, at, length) : 0;
-    if (character >= 0xA0 && !DisguisesTheLine(character)) {
+    if (character >= 0xA0 && !DisguisesText(character)) {
       out.append(text.substr(at, length));
       at += length;
     } else {

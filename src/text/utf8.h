@@ -32,3 +32,12 @@ std::size_t EncodeUtf8(char32_t character, char (&bytes)[4]);
 
 // Appends the UTF-8 form of a character.
 void AppendUtf8(char32_t character, std::string& out);
+
+// Printable by the book, yet shown as nothing, or turning the rest of the
+// line around, so that a name could pass for another: zero-width spaces and
+// joiners, bidirectional marks, embeddings, overrides and isolates, the line
+// and paragraph separators, U+FEFF.
+constexpr bool DisguisesText(char32_t c) {
+  return (c >= 0x200B && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) || c == 0x2028 ||
+         c == 0x2029 || (c >= 0x2060 && c <= 0x2064) || (c >= 0x2066 && c <= 0x2069) || c == 0xFEFF;
+}

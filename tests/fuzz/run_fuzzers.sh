@@ -10,6 +10,9 @@ cd "$(dirname "$0")/../.."
 
 seconds=${FUZZ_SECONDS:-55}
 build=${FUZZ_BUILD:-build-fuzz}
+# Absolute, so that a target that works in a directory of its own (the DOS
+# names' tree) still finds its corpus and keeps its artifacts here.
+case $build in /*) ;; *) build=$PWD/$build ;; esac
 
 cmake -S tests/fuzz -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build"
@@ -18,7 +21,7 @@ summary=()
 status=0
 passed=0
 failed=0
-for corpus in tests/fuzz/corpus/*/; do
+for corpus in "$PWD"/tests/fuzz/corpus/*/; do
   target=$(basename "$corpus")
   work="$build/corpus/$target"
   artifacts="$build/artifacts/$target/"

@@ -7,8 +7,10 @@
 
 #include <string>
 
+#include "history/history.h"
 #include "report/report.h"
 #include "support/program_harness.h"
+#include "support/test_tools.h"
 
 namespace {
 
@@ -39,7 +41,7 @@ struct HistoryCommand : ::testing::Test {
 };
 
 TEST_F(HistoryCommand, CsvReadsBackWithPythonCsv) {
-  if (!HaveCommand("python3")) GTEST_SKIP() << "python3 is not installed";
+  REQUIRE_TEST_TOOL(HaveCommand("python3"), "python3");
   ProgramRun run = History("--csv");
   ASSERT_EQ(run.Status, 0) << run.Stderr;
   WriteBytes(Dir.File("out.csv"), run.Stdout);
@@ -59,7 +61,7 @@ TEST_F(HistoryCommand, CsvReadsBackWithPythonCsv) {
 }
 
 TEST_F(HistoryCommand, CsvImportsIntoSqlite3) {
-  if (!HaveCommand("sqlite3")) GTEST_SKIP() << "sqlite3 is not installed";
+  REQUIRE_TEST_TOOL(HaveCommand("sqlite3"), "sqlite3");
   ProgramRun run = History("--csv --once");
   ASSERT_EQ(run.Status, 0) << run.Stderr;
   WriteBytes(Dir.File("out.csv"), run.Stdout);
@@ -70,7 +72,7 @@ TEST_F(HistoryCommand, CsvImportsIntoSqlite3) {
 }
 
 TEST_F(HistoryCommand, JsonReadsBackWithPythonJson) {
-  if (!HaveCommand("python3")) GTEST_SKIP() << "python3 is not installed";
+  REQUIRE_TEST_TOOL(HaveCommand("python3"), "python3");
   ProgramRun run = History("--json");
   ASSERT_EQ(run.Status, 0) << run.Stderr;
   WriteBytes(Dir.File("out.json"), run.Stdout);
@@ -126,7 +128,11 @@ TEST_F(HistoryCommand, FindsTheOneLedgerOfTheDirectory) {
   EXPECT_EQ(two.Stderr,
             "karvello: history: more than one ledger here (N0CALL.VXR, w1aw.vxr); name one\n");
 
+  // A hidden file (an editor's copy) is no ledger of the directory.
   ::unlink(other.File("N0CALL.VXR").c_str());
+  WriteBytes(other.File(".x.VXR"), Ledger);
+  EXPECT_EQ(RunProgram(other.Path, "", "history --csv").Status, 0);
+
   ASSERT_EQ(::symlink("w1aw.vxr", other.File("LINK.VXR").c_str()), 0);
   EXPECT_EQ(RunProgram(other.Path, "", "history").Stderr,
             "karvello: history: more than one ledger here (LINK.VXR, w1aw.vxr); name one\n");
@@ -192,6 +198,10 @@ TEST_F(HistoryCommand, HelpOnStandardOutputAndItsWriteChecked) {
   ProgramRun help = History("--help");
   EXPECT_EQ(help.Status, 0);
   EXPECT_EQ(help.Stdout.rfind("usage: karvello history", 0), 0u) << help.Stdout;
+  EXPECT_NE(
+      help.Stdout.find("plain ASCII of at most " + std::to_string(BulletinWidth) + " columns"),
+      std::string::npos)
+      << help.Stdout;
   EXPECT_EQ(help.Stderr, "");
   const std::string full =
       InDir(ShellQuote(KARVELLO_BINARY) + " history --help 2>&1 >/dev/full; echo status=$?");

@@ -2,6 +2,7 @@
 // ASCII on a hostile ledger, the count and change texts, CSV quoting.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 
@@ -15,6 +16,73 @@ std::string Record(const std::string& call, const std::string& year, const std::
   std::string line = call + ",\"LOG\",\"W0RLI\"," + year + "," + month;
   for (std::size_t i = 0; i < LedgerCounterCount; ++i) line += "," + counter;
   return line + "\r\n";
+}
+
+// The whole JSON object built as one tree and dumped, as the output was made
+// before it was written one call at a time.
+std::string JsonOfWholeTree(const LedgerSummary& summary) {
+  using nlohmann::ordered_json;
+  auto counters = [](const LedgerCounts& counts) {
+    ordered_json object = ordered_json::object();
+    for (std::size_t i = 0; i < LedgerCounterCount; ++i)
+      object[std::string(LedgerCounterNames[i])] = counts.Counters[i];
+    return object;
+  };
+  ordered_json history;
+  history["format"] = "karvello-history";
+  history["version"] = 1;
+  history["ledger"] = std::string(summary.Name.View());
+  history["once"] = summary.Once;
+  history["calls"] = ordered_json::array();
+  for (const LedgerCall& call : summary.Calls) {
+    ordered_json months = ordered_json::array(), years = ordered_json::array();
+    for (const LedgerMonth& month : call.Months)
+      months.push_back({{"year", month.Year},
+                        {"month", month.Month},
+                        {"records", month.Counts.Records},
+                        {"counters", counters(month.Counts)}});
+    for (const LedgerYear& year : call.Years)
+      years.push_back({{"year", year.Year},
+                       {"records", year.Counts.Records},
+                       {"counters", counters(year.Counts)}});
+    ordered_json entry;
+    entry["call"] = std::string(call.Call.View());
+    entry["months"] = months;
+    entry["years"] = years;
+    entry["undated"] =
+        call.Undated.Records == 0
+            ? ordered_json(nullptr)
+            : ordered_json{{"records", call.Undated.Records}, {"counters", counters(call.Undated)}};
+    history["calls"].push_back(entry);
+  }
+  history["skipped"] = ordered_json::array();
+  for (const LedgerSkip& skip : summary.Skipped)
+    history["skipped"].push_back(
+        {{"line", skip.Line}, {"reason", std::string(skip.Reason.View())}});
+  history["skipped_total"] = summary.SkippedTotal;
+  history["repeated"] = summary.Repeats;
+  return history.dump(1, ' ', false, ordered_json::error_handler_t::replace) + "\n";
+}
+
+// Written a call at a time, the JSON is byte for byte the dump of the whole
+// tree: empty ledgers, calls without months or years, undated records,
+// skipped lines, hostile texts.
+TEST(HistoryJson, WrittenInPartsItIsTheDumpOfTheWholeObject) {
+  const std::string cases[] = {
+      "",
+      "bad line\r\n",
+      Record("\"N0CALL\"", "1992", "03", "1"),
+      Record("\"N0CALL\"", "", "", "7") + Record("\"W1AW\"", "1991", "12", "2") +
+          Record("\"W1AW\"", "1992", "01", "3") + "x\r\n" + Record("\"\\\"\x01\"", "92", "5", "4"),
+  };
+  for (const std::string& ledger : cases) {
+    SCOPED_TRACE(ledger);
+    LedgerSummary summary;
+    SummariseLedgerBytes("A \"B\".VXR", ledger, false, summary);
+    std::string out;
+    AppendHistoryJson(summary, out);
+    EXPECT_EQ(out, JsonOfWholeTree(summary));
+  }
 }
 
 TEST(HistoryText, CountsFitTheirWidth) {
@@ -75,7 +143,7 @@ TEST(HistoryBulletin, StaysAsciiWithinItsWidthWhateverTheLedgerHolds) {
   }
   EXPECT_GT(count, 20);
   EXPECT_NE(bulletin.find("?RGER?[2J 1992"), std::string::npos) << bulletin;
-  EXPECT_NE(bulletin.find("? undated: 1 records;"), std::string::npos) << bulletin;
+  EXPECT_NE(bulletin.find("? undated: 1 record;"), std::string::npos) << bulletin;
   EXPECT_NE(bulletin.find("skipped lines 1."), std::string::npos) << bulletin;
 }
 

@@ -11,6 +11,7 @@
 #include "history_page_sample.h"
 #include "support/headless_browser.h"
 #include "support/program_harness.h"
+#include "support/test_tools.h"
 
 namespace {
 
@@ -43,7 +44,8 @@ struct HistoryPageInBrowser : ::testing::Test {
 };
 
 TEST_F(HistoryPageInBrowser, DomHoldsEachYearsTotalsMonthsAndCharts) {
-  if (!HaveChromium() || !HaveCommand("python3")) GTEST_SKIP() << "chromium or python3 missing";
+  REQUIRE_TEST_TOOL(HaveChromium(), "chromium");
+  REQUIRE_TEST_TOOL(HaveCommand("python3"), "python3");
   const SamplePage sample = MakeSamplePage(true);
   const nlohmann::json dom = ReadDom(WritePage(sample, HostileLedger));
   ASSERT_FALSE(dom.is_discarded()) << "no DOM read back";
@@ -72,8 +74,31 @@ TEST_F(HistoryPageInBrowser, DomHoldsEachYearsTotalsMonthsAndCharts) {
   EXPECT_EQ(dom["refs"], nlohmann::json::array());
 }
 
+// A right-to-left override in a call would turn the rest of the page around:
+// in Chromium's DOM it is a visible escape, and no text holds such a mark.
+// An empty call of a hand-edited ledger gets a heading that says so.
+TEST_F(HistoryPageInBrowser, BidirectionalMarksAreShownAndAnEmptyCallHasAHeading) {
+  if (!HaveChromium() || !HaveCommand("python3")) GTEST_SKIP() << "chromium or python3 missing";
+  const std::uint64_t counters[18] = {1,  2,  3,  4,  5,  6,  7,  8,  9,
+                                      10, 11, 12, 13, 14, 15, 16, 17, 18};
+  const std::string ledger = std::string(ReportHeaderLine) + "\r\n" +
+                             SampleRecord("N0\u202EKCAB\u200B", "A.LOG", 1992, 3, counters) +
+                             SampleRecord("", "B.LOG", 1992, 4, counters);
+  SamplePage sample;
+  sample.Ledger = ledger;
+  const nlohmann::json dom = ReadDom(WritePage(sample, "N0CALL\u2067.VXR"));
+  ASSERT_FALSE(dom.is_discarded()) << "no DOM read back";
+  EXPECT_EQ(dom["h1"], "History of N0<U+202E>KCAB<U+200B>, (empty call)");
+  EXPECT_EQ(dom["title"], "KARVELLO history of N0CALL<U+2067>.VXR");
+  EXPECT_EQ(dom["disguising"], nlohmann::json::array());
+  ASSERT_FALSE(dom["headings"].empty());
+  for (const auto& heading : dom["headings"]) EXPECT_NE(heading, "") << dom["headings"].dump();
+  EXPECT_EQ(dom["headings"][1], "N0<U+202E>KCAB<U+200B>");
+  EXPECT_EQ(dom["refs"], nlohmann::json::array());
+}
+
 TEST_F(HistoryPageInBrowser, ScreenshotIsKeptForAPersonToLookAt) {
-  if (!HaveChromium()) GTEST_SKIP() << "chromium is not installed";
+  REQUIRE_TEST_TOOL(HaveChromium(), "chromium");
   const std::string page = WritePage(MakeSamplePage(false), "N0CALL.VXR");
   const std::string shot = ArtefactPath("history-page.png");
   std::filesystem::remove(shot);
@@ -95,7 +120,7 @@ TEST_F(HistoryPageInBrowser, ScreenshotIsKeptForAPersonToLookAt) {
 }
 
 TEST_F(HistoryPageInBrowser, TidyFindsNothingToReport) {
-  if (!HaveCommand("tidy")) GTEST_SKIP() << "tidy is not installed";
+  REQUIRE_TEST_TOOL(HaveCommand("tidy"), "tidy");
   struct Case {
     const char* Name;
     std::string Ledger;
@@ -104,6 +129,10 @@ TEST_F(HistoryPageInBrowser, TidyFindsNothingToReport) {
       {"empty", ""},
       {"undated only", std::string(ReportHeaderLine) + "\r\n\"N0CALL\",\"A\",\"W0RLI\",,," +
                            "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18\r\n"},
+      {"an empty call and bidirectional marks",
+       std::string(ReportHeaderLine) + "\r\n\"\",\"A\",\"W0RLI\",1992,01," +
+           "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18\r\n\"N0\u202E\",\"A\",\"W0RLI\",,," +
+           "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18\r\n"},
       {"controls and CP437", "\"\x1B[2J\x8E\x7F\x01\",\"A\",\"W0RLI\",1992,01," +
                                  std::string("1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18\r\n")},
   };

@@ -3,8 +3,11 @@
 // failures that leave what was there, the ledger never overwritten.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -110,6 +113,71 @@ TEST_F(HistoryPageCommand, AFailedWriteNamesTheFileAndLeavesWhatWasThere) {
     EXPECT_EQ(Files(), (std::set<std::string>{"N0CALL.VXR", "page.html"}));
     EXPECT_TRUE(std::filesystem::is_empty(Dir.File("page.html")));
   }
+}
+
+// A link is followed, as editors and sed --follow-symlinks do: its target is
+// replaced and the link stays a link (a dangling one gets its target made).
+TEST_F(HistoryPageCommand, ALinkStaysALinkAndItsTargetIsReplaced) {
+  std::filesystem::create_directory(Dir.File("www"));
+  std::filesystem::create_directory(Dir.File("real"));
+  WriteBytes(Dir.File("real/page.html"), "the old page");
+  std::filesystem::create_symlink("../real/page.html", Dir.File("www/history.html"));
+  std::filesystem::create_symlink("history.html", Dir.File("www/again.html"));
+  std::filesystem::create_symlink("../real/new.html", Dir.File("www/dangling.html"));
+  for (const char* page : {"www/history.html", "www/again.html", "www/dangling.html"}) {
+    SCOPED_TRACE(page);
+    ASSERT_EQ(History(std::string("--html ") + page + " N0CALL.VXR").Status, 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(Dir.File(page)));
+  }
+  EXPECT_EQ(ReadBytes(Dir.File("real/page.html")).rfind("<!DOCTYPE html>", 0), 0u);
+  EXPECT_EQ(ReadBytes(Dir.File("real/new.html")).rfind("<!DOCTYPE html>", 0), 0u);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir.File("real")), {}), 2);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir.File("www")), {}), 3);
+}
+
+// A device, a FIFO or /dev/stdout is written into, as '-' writes standard
+// output; the node stays what it was.
+TEST_F(HistoryPageCommand, ASpecialFileIsWrittenIntoAndStays) {
+  const std::string page = History("--html - N0CALL.VXR").Stdout;
+  ASSERT_EQ(
+      ::mknod(Dir.File("devnull").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0 || errno == EPERM,
+      true);
+  if (std::filesystem::exists(Dir.File("devnull"))) {
+    ProgramRun run = History("--html devnull N0CALL.VXR");
+    EXPECT_EQ(run.Status, 0) << run.Stderr;
+    EXPECT_TRUE(std::filesystem::is_character_file(Dir.File("devnull")));
+  }
+
+  ProgramRun stdoutRun = History("--html /dev/stdout N0CALL.VXR");
+  EXPECT_EQ(stdoutRun.Status, 0) << stdoutRun.Stderr;
+  EXPECT_EQ(stdoutRun.Stdout, page);
+
+  ASSERT_EQ(::mkfifo(Dir.File("fifo").c_str(), 0600), 0);
+  ProgramRun fifo = RunBinary(
+      "/bin/sh", Dir.Path, "",
+      "-c " + ShellQuote("cat fifo > got & " + ShellQuote(KARVELLO_BINARY) +
+                         " history --html fifo N0CALL.VXR; status=$?; wait; exit $status"));
+  EXPECT_EQ(fifo.Status, 0) << fifo.Stderr;
+  EXPECT_EQ(ReadBytes(Dir.File("got")), page);
+  EXPECT_TRUE(std::filesystem::is_fifo(Dir.File("fifo")));
+}
+
+// As root (a cron job's), the page keeps its owner and group, so that the
+// web server that read the old one reads the new.
+TEST_F(HistoryPageCommand, AsRootThePageKeepsItsOwnerAndGroup) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root may give a file away";
+  WriteBytes(Dir.File("page.html"), "the old page");
+  ASSERT_EQ(std::system(("chown nobody:nogroup " + ShellQuote(Dir.File("page.html"))).c_str()), 0);
+  ASSERT_EQ(::chmod(Dir.File("page.html").c_str(), 0600), 0);
+  struct stat before, after;
+  ASSERT_EQ(::stat(Dir.File("page.html").c_str(), &before), 0);
+  ASSERT_NE(before.st_uid, 0u);
+  ASSERT_EQ(History("--html page.html N0CALL.VXR").Status, 0);
+  ASSERT_EQ(::stat(Dir.File("page.html").c_str(), &after), 0);
+  EXPECT_NE(after.st_ino, before.st_ino);  // replaced, not written into
+  EXPECT_EQ(after.st_uid, before.st_uid);
+  EXPECT_EQ(after.st_gid, before.st_gid);
+  EXPECT_EQ(after.st_mode & 07777, 0600u);
 }
 
 TEST_F(HistoryPageCommand, NeverWritesThePageOverTheLedger) {

@@ -84,12 +84,35 @@ TEST(HistoryPageText, EscapesMarkupAndShowsWhatHtmlForbids) {
       {"\xC3\x84RGER \xF0\x9F\x93\xA1", "\u00C4RGER \U0001F4E1"},
       {"\xFF\xC3", "\uFFFD\uFFFD"},                                          // not UTF-8, cut short
       {"\xE0\x80\x80\xED\xA0\x80", "\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD"},  // overlong, surrogate
+      // Invisible and bidirectional characters are shown, never obeyed.
+      {"N0\u202EKCAB", "N0&lt;U+202E&gt;KCAB"},
+      {"A\u200BB\u2066C\u2069\u200F\u2028\uFEFF",
+       "A&lt;U+200B&gt;B&lt;U+2066&gt;C&lt;U+2069&gt;&lt;U+200F&gt;&lt;U+2028&gt;&lt;U+FEFF&gt;"},
+      {"\u05D0\u05D1", "\u05D0\u05D1"},  // right-to-left letters are letters
   };
   for (const Case& row : cases) {
     std::string out;
     AppendHtmlText(out, row.Text);
     EXPECT_EQ(out, row.Expected) << row.Text;
   }
+}
+
+// A hand-edited ledger may hold a record with an empty call: it gets a
+// heading that says so, never an empty one.
+TEST(HistoryPageText, AnEmptyCallHasAHeadingThatSaysSo) {
+  const std::string page = Page(Record("", "1992", "03", 1) + Record("N0CALL", "1992", "03", 1));
+  EXPECT_EQ(page.find("<h2></h2>"), std::string::npos);
+  EXPECT_EQ(page.find("<h3> "), std::string::npos);
+  EXPECT_NE(page.find("<h2>(empty call)</h2>"), std::string::npos);
+  EXPECT_NE(page.find("<h1>History of (empty call), N0CALL</h1>"), std::string::npos);
+}
+
+// Wide totals scroll in their box, as the month tables do, and a long call
+// wraps in its headings instead of running off the page.
+TEST(HistoryPageText, TheGrandTotalsScrollAndLongCallsWrap) {
+  const std::string page = Page(Record(std::string(216, 'W'), "1992", "03", 999999999));
+  EXPECT_NE(page.find("<div class=\"scroll\">\n<table class=\"totals\">"), std::string::npos);
+  EXPECT_NE(page.find("h1,h2,h3,caption{overflow-wrap:anywhere}"), std::string::npos);
 }
 
 TEST(HistoryPageText, HostileLedgerTextsNeverBecomeMarkup) {

@@ -23,6 +23,8 @@ class PageDom(html.parser.HTMLParser):
         self.row = None
         self.cell = None
         self.open = []
+        self.heading = None
+        self.headings = []  # the text of each h1, h2 and h3, in order
 
     def handle_starttag(self, tag, attrs):
         self.tags[tag] = self.tags.get(tag, 0) + 1
@@ -44,10 +46,15 @@ class PageDom(html.parser.HTMLParser):
             self.row = {"class": attributes.get("class", ""), "cells": []}
         if tag in ("td", "th") and self.row is not None:
             self.cell = ""
+        if tag in ("h1", "h2", "h3"):
+            self.heading = ""
         if tag not in ("meta", "br", "img", "link", "input", "hr", "base", "wbr"):
             self.open.append(tag)
 
     def handle_endtag(self, tag):
+        if tag in ("h1", "h2", "h3") and self.heading is not None:
+            self.headings.append(self.heading)
+            self.heading = None
         if tag in ("td", "th") and self.cell is not None:
             self.row["cells"].append(self.cell)
             self.cell = None
@@ -66,6 +73,8 @@ class PageDom(html.parser.HTMLParser):
                 pass
 
     def handle_data(self, data):
+        if self.heading is not None:
+            self.heading += data
         if self.cell is not None:
             self.cell += data
         where = self.open[-1] if self.open else ""
@@ -85,4 +94,9 @@ print(json.dumps({
     "title": "".join(page.texts.get("title", [])),
     "h1": "".join(page.texts.get("h1", [])),
     "years": page.years,
+    "headings": page.headings,
+    # Characters that would hide text or turn it around, in any text or title.
+    "disguising": sorted({"U+%04X" % ord(c) for texts in page.texts.values() for text in texts
+                          for c in text if 0x200B <= ord(c) <= 0x200F or 0x202A <= ord(c) <= 0x202E
+                          or 0x2066 <= ord(c) <= 0x2069 or ord(c) in (0x2028, 0x2029, 0xFEFF)}),
 }))

@@ -6,6 +6,7 @@
 
 #include "history_fixture.h"
 #include "support/program_harness.h"
+#include "support/test_tools.h"
 #include "support/tmux_pane.h"
 
 namespace {
@@ -47,9 +48,7 @@ std::string TwoYearLedger() {
 
 class HistoryTerminal : public ::testing::Test {
  protected:
-  void SetUp() override {
-    if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
-  }
+  void SetUp() override { REQUIRE_TEST_TOOL(TmuxAvailable(), "tmux"); }
   void TearDown() override { StopPane(pane); }
 
   // karvello history in the ledger's directory; its status lands in "status",
@@ -164,7 +163,10 @@ TEST_F(HistoryTerminal, ASmallTerminalGetsTheNoticeAndTheWholeScreenWhenItGrows)
   Start(TwoYearLedger());
   ASSERT_TRUE(WaitFor(2, U"Year 1992"));
   Tmux(pane, "resize-window -t probe -x 70 -y 20");
-  ASSERT_TRUE(WaitFor(20, U"karvello needs 80 x 25"));
+  ASSERT_TRUE(WaitFor(20, U"karvello needs 80 x 25. Enlarge it."));
+  // Narrower, a shorter wording that still reads whole.
+  Tmux(pane, "resize-window -t probe -x 45 -y 20");
+  ASSERT_TRUE(WaitFor(20, U" Terminal 45 x 20; needs 80 x 25."));
   Tmux(pane, "resize-window -t probe -x 80 -y 25");
   ASSERT_TRUE(WaitFor(25, U"Q Quit"));
   EXPECT_TRUE(WaitFor(24, U"Total   7176"));

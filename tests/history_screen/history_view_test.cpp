@@ -55,6 +55,15 @@ TEST_F(HistoryScreenTest, OpensOnTheNewestYearWithBannerChartAndTable) {
   EXPECT_TRUE(RowHas(KeysRow, "\x1B\x1A Year   \x18\x19 Measure   L Scale   Q Quit"));
 }
 
+// A year whose year before has no records is new, whatever its count, as in
+// the bulletin and the page.
+TEST_F(HistoryScreenTest, AYearAfterNoneIsNewEvenWhereItsCountIsZero) {
+  ASSERT_TRUE(Open(LedgerBytes({{"N0CALL", "1992", "03", {{OutBulletins, 7}}}})));
+  EXPECT_EQ(Row(TotalsRow, 2, 26), "In 0 new                  ");
+  EXPECT_EQ(Row(TotalsRow, 28, 12), "Out 7 new   ");
+  EXPECT_EQ(Row(TotalsRow, 54, 19), "Forwarded 0 new    ");
+}
+
 TEST_F(HistoryScreenTest, BarsScaleToTheLargestMonthAndAMonthWithoutRecordsIsMarked) {
   ASSERT_TRUE(Open(TwoYears()));
   const std::string full(4, FullBlock);
@@ -261,6 +270,7 @@ TEST_F(HistoryScreenTest, ALedgerWithoutDatedRecordsShowsANoticeAndWaitsForOneKe
       {"", "The ledger holds no record."},
       {LedgerBytes({{"N0CALL", "", "", {}}, {"N0CALL", "19", "13", {}}}),
        "2 records, none of them dated."},
+      {LedgerBytes({{"N0CALL", "", "", {}}}), "1 record, not dated."},
   };
   for (const Case& c : cases) {
     PowerOn(MachineProfile::Vga);
@@ -268,7 +278,7 @@ TEST_F(HistoryScreenTest, ALedgerWithoutDatedRecordsShowsANoticeAndWaitsForOneKe
     ConsoleStart();
     DetectVideo();
     EXPECT_FALSE(Open(c.Bytes));
-    EXPECT_TRUE(RowHas(12, " NO HISTORY")) << c.Line;
+    EXPECT_TRUE(RowHas(12, "\xCD NO HISTORY \xCD")) << Row(12);
     EXPECT_TRUE(RowHas(13, c.Line)) << Row(13);
     EXPECT_TRUE(RowHas(15, "Press any key"));
     EXPECT_EQ(TestScreenAttr(13, 17), 78);

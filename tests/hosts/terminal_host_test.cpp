@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/test_tools.h"
 #include "support/tmux_pane.h"
 
 namespace {
@@ -29,9 +30,7 @@ constexpr int AnsiOf[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 struct TerminalHost : ::testing::Test {
   TmuxPane pane;
 
-  void SetUp() override {
-    if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
-  }
+  void SetUp() override { REQUIRE_TEST_TOOL(TmuxAvailable(), "tmux"); }
   void TearDown() override { StopPane(pane); }
 
   // The probe inside a shell that records the terminal's modes before and
@@ -269,7 +268,7 @@ TEST_F(TerminalHost, StartsInATooSmallTerminalAndShowsAllOnceItIsLargeEnough) {
   EXPECT_TRUE(WaitUntil([&] {
     screen = CapturePane(pane);
     return screen.size() == 10 &&
-           RowText(screen, 9).find(U"The terminal is 40 x 10;") != std::u32string::npos;
+           RowText(screen, 9).find(U" Terminal 40 x 10; needs 80 x 25.") != std::u32string::npos;
   }));
   EXPECT_TRUE(GlyphRowsShown(screen, 40));
   EXPECT_EQ(PaneFormat(pane, "#{cursor_flag}"), "0");  // its place is not on the terminal

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <string>
 
+#include "analysis/run_settings.h"
+#include "analysis/tally.h"
 #include "ledger/ledger.h"
 #include "ledger_cases.h"
 #include "report/report.h"
@@ -39,8 +41,10 @@ const ReaderCase ReaderCases[] = {
     {"header only", Header + "\r\n", ""},
     {"byte order mark", "\xEF\xBB\xBF" + Header + "\r\n" + Dec91 + "\r\n", "N0CALL 1991-12x1"},
     {"byte order mark before a record", "\xEF\xBB\xBF" + Dec91 + "\r\n", "N0CALL 1991-12x1"},
-    {"byte order mark later is text", Dec91 + "\r\n\xEF\xBB\xBF" + Header + "\r\n",
-     "N0CALL 1991-12x1; skip 2:quote inside unquoted field 1"},
+    {"byte order mark before a later header, as joined ledgers have it",
+     Dec91 + "\r\n\xEF\xBB\xBF" + Header + "\r\n" + Jan92 + "\r\n", "N0CALL 1991-12x1 1992-01x1"},
+    {"byte order mark before a later record", Dec91 + "\r\n\xEF\xBB\xBF" + Jan92 + "\r\n",
+     "N0CALL 1991-12x1 1992-01x1"},
     {"header in the middle", Header + "\r\n" + Dec91 + "\r\n" + Header + "\r\n" + Jan92 + "\r\n",
      "N0CALL 1991-12x1 1992-01x1"},
     {"header with a space less is no header", Header.substr(0, 22) + Header.substr(23) + "\r\n",
@@ -65,8 +69,9 @@ const ReaderCase ReaderCases[] = {
      "AB\x1A 1991-12x1 | N0CALL 1992-01x1"},
     {"end mark far into a long last line", std::string(10, 'x') + "\x1A" + std::string(5000, 'y'),
      "; skip 1:1 field, 23 expected"},
-    {"end mark after a last line past the limit", std::string(5000, 'x') + "\x1A" + "debris",
-     "; skip 1:longer than 4096 bytes"},
+    {"end mark after a last line past the limit",
+     std::string(LedgerLineLimit + 1, 'x') + "\x1A" + "debris",
+     "; skip 1:longer than " + std::to_string(LedgerLineLimit) + " bytes"},
     {"ctrl-z inside a line", Dec91 + "\r\n" + Jan92.substr(0, 30) + "\x1A" + Jan92.substr(30),
      "N0CALL 1991-12x1; skip 2:4 fields, 23 expected"},
     {"quoted call with comma and quote",
@@ -108,7 +113,13 @@ const ReaderCase ReaderCases[] = {
     {"year with a letter", RecordLine("N0CALL", "199X", "03"), "N0CALL undatedx1"},
     {"month 00", RecordLine("N0CALL", "1991", "00"), "N0CALL undatedx1"},
     {"month 13", RecordLine("N0CALL", "1991", "13"), "N0CALL undatedx1"},
-    {"month of one digit", RecordLine("N0CALL", "1991", "5"), "N0CALL undatedx1"},
+    {"month of one digit, as spreadsheets save it", RecordLine("N0CALL", "1991", "5"),
+     "N0CALL 1991-05x1"},
+    {"month 1 and month 9",
+     RecordLine("N0CALL", "1991", "1") + "\r\n" + RecordLine("N0CALL", "91", "9"),
+     "N0CALL 1991-01x1 1991-09x1"},
+    {"month 0 of one digit", RecordLine("N0CALL", "1991", "0"), "N0CALL undatedx1"},
+    {"one-digit year", RecordLine("N0CALL", "2", "03"), "N0CALL undatedx1"},
     {"empty dates", RecordLine("N0CALL", "", ""), "N0CALL undatedx1"},
     {"quoted date", RecordLine("N0CALL", "\"1991\"", "\"12\""), "N0CALL 1991-12x1"},
     {"months in any order",
@@ -123,9 +134,9 @@ const ReaderCase ReaderCases[] = {
      "; skip 1:field 23 (Orig_Count) is not a whole number"},
     {"line past the limit",
      Dec91 + std::string(LedgerLineLimit + 1 - Dec91.size(), ' ') + "\r\n" + Jan92,
-     "N0CALL 1992-01x1; skip 1:longer than 4096 bytes"},
+     "N0CALL 1992-01x1; skip 1:longer than " + std::to_string(LedgerLineLimit) + " bytes"},
     {"long line far past the limit", std::string(100000, 'x') + "\r\n" + Jan92,
-     "N0CALL 1992-01x1; skip 1:longer than 4096 bytes"},
+     "N0CALL 1992-01x1; skip 1:longer than " + std::to_string(LedgerLineLimit) + " bytes"},
     {"ctrl-z in a call before several reads' worth of records",
      [] {
        std::string bytes = RecordLine(
@@ -192,6 +203,38 @@ TEST(LedgerReader, CounterNamesAreTheReportHeaderColumns) {
   for (char c : header.substr(header.find("\"In_Bulletins\"")))
     if (c != ' ' && c != ',') squeezed += c;
   EXPECT_EQ(names, squeezed);
+}
+
+// The longest record the report's writer can produce: every byte of the call,
+// the log file's name, the year and the month a quote (each doubled, the
+// field quoted), the longest type, every counter at its largest. The reader
+// takes it whole; a line one byte longer is too long.
+TEST(LedgerReader, TheLongestRecordTheWriterCanProduceIsRead) {
+  InTempDir here;
+  RunSettings.BbsCall = std::string(CallCapacity, '"');
+  RunSettings.LogFileName = std::string(FileNameCapacity, '"');
+  RunSettings.BbsType = LogType::Mbl313;
+  RunSettings.ReportFileName = "LONGEST.VXR";
+  ResetTally();
+  Tally.Year = "\"\"\"\"";
+  Tally.Month = "\"\"";
+  for (const TallyCounter& counter : TallyCounters) Tally.*counter.Member = ~TallyCount{0};
+  WriteReportRecord();
+  const std::string bytes = ReadBytes("LONGEST.VXR");
+  const std::size_t start = ReportHeaderLine.size() + 2;
+  ASSERT_EQ(bytes.size(), start + LedgerLineLimit + 2);
+  EXPECT_EQ(bytes.find("\r\n", start), start + LedgerLineLimit);
+
+  // Read whole and every field parsed: only its sums keep it out (twelve
+  // message counters at their largest cannot add up in 64 bits).
+  LedgerSummary summary;
+  ASSERT_EQ(SummariseLedger("LONGEST.VXR", false, summary), 0);
+  EXPECT_EQ(Describe(summary), "; skip 2:its counters would carry a sum past 2^64 - 1");
+
+  const std::string longer = bytes.substr(0, start) + " " + bytes.substr(start);
+  SummariseLedgerBytes("LONGEST.VXR", longer, false, summary);
+  EXPECT_EQ(Describe(summary),
+            "; skip 2:longer than " + std::to_string(LedgerLineLimit) + " bytes");
 }
 
 TEST(LedgerReader, FileErrorsAreReturned) {

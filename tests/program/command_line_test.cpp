@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/program_harness.h"
+#include "support/test_tools.h"
 
 namespace {
 
@@ -92,7 +93,6 @@ TEST(CommandLine, EveryAnswerAsAnOptionWritesWhatTheSameTypedAnswersWrite) {
       {{"-c", "W1AW/4\"X'Y and more", "-t", "1", "-l", "w0rli.lst"},
        "",
        "W1AW/4\"X'Y and more\n1\nw0rli.lst\n"},
-      {{"-c", "", "-t", "1", "-l", "w0rli.lst"}, "", "\n1\nw0rli.lst\n"},
   };
   for (const Compared& c : cases) ExpectSameRun(c);
 }
@@ -162,6 +162,8 @@ TEST(CommandLine, BadArgumentsAreNamedBeforeTheUsageAndNothingRuns) {
       {"--frobnicate", "'--frobnicate'"},
       {"-q", "'-q'"},
       {"-c", "'-c' needs a value"},
+      {"-c '' -t 1 W0RLI.LOG", "--call: the call is empty"},
+      {"--call= -t 1 -l w0rli.lst", "--call: the call is empty"},
       {"--list", "'--list' needs a value"},
       {"--version=2", "'--version=2' takes no value"},
       {"--help=me", "'--help=me' takes no value"},
@@ -263,7 +265,7 @@ TEST(CommandLine, AnEmptyListNameIsAMissingList) {
 }
 
 TEST(CommandLine, PipesAreReadLikeFiles) {
-  if (!HaveCommand("bash")) GTEST_SKIP() << "bash is not installed";
+  REQUIRE_TEST_TOOL(HaveCommand("bash"), "bash");
   const ExampleDir dir;
   const std::string command =
       "cd " + ShellQuote(dir.Path) + " && bash -c " +

@@ -1,26 +1,29 @@
 // The Debian package made from this build, checked as CI checks it: its
-// contents, its Depends, and the unpacked binary's --version.
+// contents, its Depends and description, its changelog, the unpacked
+// binary's --version, and lintian.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
 #include "support/program_harness.h"
+#include "support/test_tools.h"
 
 namespace {
 
 TEST(Package, BuildsWithItsFilesAndDependsAndItsBinaryRuns) {
-  if (!HaveCommand("cpack") || !HaveCommand("dpkg-shlibdeps") || !HaveCommand("dpkg-deb")) {
-    GTEST_SKIP() << "cpack or dpkg-dev is not installed";
-  }
+  REQUIRE_TEST_TOOL(HaveCommand("cpack"), "cpack");
+  REQUIRE_TEST_TOOL(HaveCommand("dpkg-shlibdeps") && HaveCommand("dpkg-deb"), "dpkg-dev");
   const TempDir out;
   const std::string build = std::filesystem::path(KARVELLO_BINARY).parent_path().string();
   const std::string made =
       CommandOutput("cpack -G DEB --config " + ShellQuote(build + "/CPackConfig.cmake") + " -B " +
                     ShellQuote(out.Path) + " >/dev/null 2>&1; echo $?");
   ASSERT_EQ(made, "0\n");
-  const std::string deb = out.File("karvello_" KARVELLO_VERSION "_") +
-                          CommandOutput("dpkg --print-architecture | tr -d '\\n'") + ".deb";
+  // karvello_<version>-<revision>_<arch>.deb, the revision the changelog's.
+  const std::string deb = CommandOutput("ls " + ShellQuote(out.Path) +
+                                        "/karvello_" KARVELLO_VERSION
+                                        "-*_$(dpkg --print-architecture).deb | tr -d '\\n'");
   ASSERT_TRUE(PathExists(deb)) << deb;
   const std::string checked =
       CommandOutput(ShellQuote(std::string(KARVELLO_SOURCE_DIR) + "/scripts/check-package.sh") +

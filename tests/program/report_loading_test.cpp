@@ -7,6 +7,7 @@
 #include <string>
 
 #include "support/program_harness.h"
+#include "support/test_tools.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ struct ReportLoading : ::testing::Test {
 };
 
 TEST_F(ReportLoading, Sqlite3ImportGivesBackEveryValue) {
-  if (!HaveCommand("sqlite3")) GTEST_SKIP() << "sqlite3 is not installed";
+  REQUIRE_TEST_TOOL(HaveCommand("sqlite3"), "sqlite3");
   const std::string rows = CommandOutput("cd " + ShellQuote(Dir.Path) +
                                          " && sqlite3 :memory: '.import --csv W1AW_4.VXR report' "
                                          "'.mode list' 'select * from report;'");
@@ -40,7 +41,7 @@ TEST_F(ReportLoading, Sqlite3ImportGivesBackEveryValue) {
 }
 
 TEST_F(ReportLoading, PythonCsvReadsTheHeaderNamesAndEveryRecord) {
-  if (!HaveCommand("python3")) GTEST_SKIP() << "python3 is not installed";
+  REQUIRE_TEST_TOOL(HaveCommand("python3"), "python3");
   const std::string script =
       "import csv\n"
       "rows = list(csv.reader(open('W1AW_4.VXR', newline=''), skipinitialspace=True))\n"

@@ -16,6 +16,7 @@
 
 #include "reliability/reliability_harness.h"
 #include "support/program_harness.h"
+#include "support/test_tools.h"
 
 namespace {
 
@@ -133,7 +134,7 @@ TEST(HostileInput, PlainModeCountsEveryLogAndEscapesWhatItPrints) {
 }
 
 TEST(HostileInput, Sqlite3LoadsTheHostileReportWithItsValues) {
-  if (!HaveCommand("sqlite3")) GTEST_SKIP() << "sqlite3 is not installed";
+  REQUIRE_TEST_TOOL(HaveCommand("sqlite3"), "sqlite3");
   TempDir dir;
   ASSERT_EQ(RunHostilePlain(dir.Path).ShellStatus(), 0);
   WriteBytes(dir.File("report.csv"), ReadBytes(dir.File(HostileReport)));
@@ -158,7 +159,7 @@ TEST(HostileInput, Sqlite3LoadsTheHostileReportWithItsValues) {
 // The same run on the terminal: the same report, the screen and title
 // untouched by what the logs hold, the escape sequences shown as glyphs.
 TEST(HostileInput, TerminalShowsGlyphsAndWritesTheSameReport) {
-  if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  REQUIRE_TEST_TOOL(TmuxAvailable(), "tmux");
   TempDir plainDir;
   ASSERT_EQ(RunHostilePlain(plainDir.Path).ShellStatus(), 0);
 
@@ -231,7 +232,7 @@ TEST(HostileInput, BinaryLogInBothHosts) {
     EXPECT_EQ(line.find('\r'), std::string::npos);
   }
 
-  if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  REQUIRE_TEST_TOOL(TmuxAvailable(), "tmux");
   TerminalRun run;
   ASSERT_TRUE(StartTerminalRun(run));
   WriteBytes(run.Work + "binary.log", BinaryLog());
@@ -276,7 +277,7 @@ TEST(HostileInput, FiftyMegabyteLineInBothHosts) {
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(Counters(records[0]), expected);
 
-  if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  REQUIRE_TEST_TOOL(TmuxAvailable(), "tmux");
   TerminalRun run;
   ASSERT_TRUE(StartTerminalRun(run));
   std::filesystem::rename(dir.File("huge.log"), run.Work + "huge.log");
@@ -303,7 +304,7 @@ TEST(HostileInput, ListOfOneHundredThousandEntriesInBothHosts) {
   ASSERT_EQ(records.size(), Entries);
   for (const auto& record : records) ASSERT_EQ(Counters(record), OneBulletin);
 
-  if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  REQUIRE_TEST_TOOL(TmuxAvailable(), "tmux");
   TerminalRun run;
   ASSERT_TRUE(StartTerminalRun(run));
   WriteBytes(run.Work + "x.log", W0rliLine(12));

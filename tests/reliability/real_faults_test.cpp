@@ -21,6 +21,7 @@
 #include <thread>
 
 #include "reliability/reliability_harness.h"
+#include "support/test_tools.h"
 
 namespace {
 
@@ -234,16 +235,14 @@ TEST(RealFaults, MemoryThatRunsOutEndsTheRunWithOneLineAndStatus1) {
   history.Command = {"/bin/sh", "-c", limited, KARVELLO_BINARY, "history", "--csv", "MANY.VXR"};
   Finished run = RunPlain(history);
   EXPECT_EQ(run.ShellStatus(), 1);
-  EXPECT_EQ(run.Stderr, "karvello: std::bad_alloc\n");
+  EXPECT_EQ(run.Stderr, "karvello: MANY.VXR: Cannot allocate memory\n");
 }
 
 // ---- On the terminal -------------------------------------------------------
 
 class TerminalFaults : public ::testing::Test {
  protected:
-  void SetUp() override {
-    if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
-  }
+  void SetUp() override { REQUIRE_TEST_TOOL(TmuxAvailable(), "tmux"); }
   void TearDown() override { StopPane(run.Pane); }
 
   // The run's end: the status, the message left on the shell's screen, the

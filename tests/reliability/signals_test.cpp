@@ -12,6 +12,7 @@
 #include <string>
 
 #include "reliability/reliability_harness.h"
+#include "support/test_tools.h"
 
 namespace {
 
@@ -101,9 +102,7 @@ TEST(PlainSignals, OneSigintEndsAnOpenOrALineThatNeverEnds) {
 
 class TerminalBlockingLog : public ::testing::TestWithParam<BlockingLog> {
  protected:
-  void SetUp() override {
-    if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
-  }
+  void SetUp() override { REQUIRE_TEST_TOOL(TmuxAvailable(), "tmux"); }
   void TearDown() override { StopPane(run.Pane); }
   TerminalRun run;
 };
@@ -124,7 +123,7 @@ TEST_P(TerminalBlockingLog, OneCtrlCEndsTheRun) {
 // Another writer holds the report's lock: the append waits for it, and one
 // Ctrl-C ends that wait too, the report as the other writer left it.
 TEST(TerminalReportLock, OneCtrlCEndsTheWaitForTheLock) {
-  if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  REQUIRE_TEST_TOOL(TmuxAvailable(), "tmux");
   TerminalRun run;
   ASSERT_TRUE(StartTerminalRun(run));
   WriteBytes(run.Work + "good.log", "M9112010802SA WB0TAX ALL@USA\r\n");
@@ -163,7 +162,7 @@ void StartChurningOnTerminal(TerminalRun& run) {
 class TerminalSignals : public ::testing::TestWithParam<SignalCase> {
  protected:
   void SetUp() override {
-    if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+    REQUIRE_TEST_TOOL(TmuxAvailable(), "tmux");
     ASSERT_NO_FATAL_FAILURE(StartChurningOnTerminal(run));
   }
   void TearDown() override { StopPane(run.Pane); }
@@ -206,7 +205,7 @@ INSTANTIATE_TEST_SUITE_P(EndingSignals, TerminalSignals, ::testing::ValuesIn(Sig
 // A second signal right behind the first may meet the program before it has
 // reached the place where it ends: the terminal must come back all the same.
 TEST(TerminalSignalsTwice, SecondSignalBeforeTheEnd) {
-  if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  REQUIRE_TEST_TOOL(TmuxAvailable(), "tmux");
   TerminalRun run;
   ASSERT_NO_FATAL_FAILURE(StartChurningOnTerminal(run));
   pid_t pid = KarvelloPid(run);
@@ -228,7 +227,7 @@ namespace {
 // hangs the terminal up, karvello gets SIGHUP with nowhere left to draw,
 // and still ends at once with its records whole.
 TEST(TerminalHangup, ClosingTheTerminalInTheMiddleOfAScan) {
-  if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  REQUIRE_TEST_TOOL(TmuxAvailable(), "tmux");
   TerminalRun run;
   ASSERT_NO_FATAL_FAILURE(StartChurningOnTerminal(run));
   const pid_t pid = KarvelloPid(run);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "reliability/reliability_harness.h"
+#include "support/test_tools.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define KARVELLO_UNDER_ASAN 1
@@ -45,8 +46,7 @@ class ValgrindRun : public ::testing::Test {
 #ifdef KARVELLO_UNDER_ASAN
     GTEST_SKIP() << "a sanitizer build does not run under valgrind";
 #endif
-    if (std::system("/usr/bin/valgrind --version >/dev/null 2>&1") != 0)
-      GTEST_SKIP() << "valgrind is not installed";
+    REQUIRE_TEST_TOOL(std::system("/usr/bin/valgrind --version >/dev/null 2>&1") == 0, "valgrind");
   }
 };
 
@@ -65,7 +65,7 @@ TEST_F(ValgrindRun, PlainRunsOfBothExampleLists) {
 }
 
 TEST_F(ValgrindRun, TerminalRunOfTheAutoList) {
-  if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  REQUIRE_TEST_TOOL(TmuxAvailable(), "tmux");
   std::string prefix;
   for (std::size_t i = 0; i + 1 < Valgrind.size(); ++i) prefix += Valgrind[i] + " ";
   TerminalRun run;

@@ -124,6 +124,18 @@ TEST_F(ReportFile, WhatAnAppendDoesToTheEndOfTheReport) {
       {"empty", "", Header + Record},
       {"only an end mark", "\x1a", Header + Record},
       {"only end marks and debris", "\x1a\x1a junk", Header + Record},
+      // What an editor saves for an emptied file: no text, so the header
+      // comes first (after a byte-order mark, which stays).
+      {"only a byte-order mark", "\xEF\xBB\xBF", "\xEF\xBB\xBF" + Header + Record},
+      {"a byte-order mark and an end mark", "\xEF\xBB\xBF\x1a", "\xEF\xBB\xBF" + Header + Record},
+      {"a byte-order mark and a line end", "\xEF\xBB\xBF\r\n",
+       "\xEF\xBB\xBF\r\n" + Header + Record},
+      {"only a CR LF", "\r\n", "\r\n" + Header + Record},
+      {"only blank lines", " \t \r\n\r\n  \n", " \t \r\n\r\n  \n" + Header + Record},
+      {"only spaces", "   ", "   \r\n" + Header + Record},
+      {"blank lines, then an end mark", "\r\n\r\n\x1a", "\r\n\r\n" + Header + Record},
+      {"a blank line, then a record", "\r\n" + Other, "\r\n" + Other + Record},
+      {"three spaces, no mark", "  x", "  x\r\n" + Record},
       {"records, then an end mark", Header + Other + "\x1a", Header + Other + Record},
       {"records, then end marks and debris", Header + Other + "\x1a\x1a junk",
        Header + Other + Record},

@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "support/test_tools.h"
 #include "support/tmux_pane.h"
 
 namespace {
@@ -30,9 +31,7 @@ std::u32string Text(const TmuxPane& pane, std::size_t row, std::size_t col, std:
 
 class GivenAnswers : public ::testing::Test {
  protected:
-  void SetUp() override {
-    if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
-  }
+  void SetUp() override { REQUIRE_TEST_TOOL(TmuxAvailable(), "tmux"); }
   void TearDown() override { StopPane(pane); }
 
   // Starts karvello with the arguments once the test has put its files in

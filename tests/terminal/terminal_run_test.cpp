@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/program_harness.h"
+#include "support/test_tools.h"
 #include "support/tmux_pane.h"
 
 namespace {
@@ -53,9 +54,7 @@ bool ScreenLacks(const TmuxPane& pane, const std::u32string& text) {
 
 class TerminalRun : public ::testing::Test {
  protected:
-  void SetUp() override {
-    if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
-  }
+  void SetUp() override { REQUIRE_TEST_TOOL(TmuxAvailable(), "tmux"); }
   void TearDown() override { StopPane(pane); }
 
   // Starts karvello in the pane; its exit status lands in the file "status".
