@@ -51,10 +51,8 @@ struct MenuEntry {
   LogType Type;
 };
 constexpr MenuEntry LogTypeMenu[] = {
-    {1, LogType::W0rli},
-    {2, LogType::Auto},
-    {3, LogType::Mbl313},
-    {5, LogType::Mbl512},
+    {1, LogType::W0rli},  {2, LogType::Auto}, {3, LogType::Mbl313},
+    {5, LogType::Mbl512}, {6, LogType::Fbb},
 };
 
 // False for a number the menu does not hold.
@@ -68,9 +66,11 @@ bool TakeLogType(long number) {
   return false;
 }
 
+// AUTO and FBB logs take the typed year afresh for each file.
 void TakeYear(std::string_view year) {
   Tally.Year = year;
-  if (RunSettings.BbsType == LogType::Auto) RunSettings.TypedYear = Tally.Year;
+  if (RunSettings.BbsType == LogType::Auto || RunSettings.BbsType == LogType::Fbb)
+    RunSettings.TypedYear = Tally.Year;
 }
 
 // A list name given as an option that is longer than its text is refused
@@ -85,14 +85,18 @@ void AskLogType() {
   for (;;) {
     ConsoleWrite("W0RLI (1), WA7MBL Auto (2), MBL313 (3), MBL512 (5)");
     ConsoleNewLine();
+    ConsoleWrite("FBB (6)");
+    ConsoleNewLine();
     ConsoleWrite("What log type 1, 2, 3 or 5 ? ");
     long number = 0;
     if (ConsoleReadNumber(number) && TakeLogType(number)) return;
   }
 }
 
+// The formats whose lines carry no year; an FBB log's name may give it.
 bool YearWanted() {
-  return RunSettings.BbsType == LogType::Auto || RunSettings.BbsType == LogType::Mbl512;
+  return RunSettings.BbsType == LogType::Auto || RunSettings.BbsType == LogType::Mbl512 ||
+         RunSettings.BbsType == LogType::Fbb;
 }
 
 bool ListGiven() {
@@ -102,7 +106,8 @@ bool ListGiven() {
 // Whether the command line answers every question this run would ask.
 bool EveryAnswerGiven() {
   if (CommandLine.Call == nullptr || CommandLine.TypeChoice == 0 || !ListGiven()) return false;
-  const bool yearWanted = CommandLine.TypeChoice == 2 || CommandLine.TypeChoice == 5;
+  const bool yearWanted =
+      CommandLine.TypeChoice == 2 || CommandLine.TypeChoice == 5 || CommandLine.TypeChoice == 6;
   return !yearWanted || CommandLine.Year != nullptr;
 }
 

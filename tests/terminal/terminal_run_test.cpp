@@ -120,10 +120,11 @@ TEST_F(TerminalRun, DialogueLiveDisplayPauseColoursAndTheMissingFileNotice) {
 
   Keys("N0CALL Enter 4 Enter");
   ASSERT_TRUE(
-      WaitUntil([&] { return ScreenShows(pane, 16, 6, U"What log type 1, 2, 3 or 5 ? "); }));
+      WaitUntil([&] { return ScreenShows(pane, 18, 6, U"What log type 1, 2, 3 or 5 ? "); }));
   Keys("3 Enter");
-  ASSERT_TRUE(WaitUntil([&] { return ScreenShows(pane, 17, 6, U"What Log list ? "); }));
-  EXPECT_TRUE(ScreenShows(pane, 15, 6, U"W0RLI (1), WA7MBL Auto (2), MBL313 (3), MBL512 (5)"));
+  ASSERT_TRUE(WaitUntil([&] { return ScreenShows(pane, 19, 6, U"What Log list ? "); }));
+  EXPECT_TRUE(ScreenShows(pane, 16, 6, U"W0RLI (1), WA7MBL Auto (2), MBL313 (3), MBL512 (5)"));
+  EXPECT_TRUE(ScreenShows(pane, 17, 6, U"FBB (6)"));
 
   // The space bar right behind the answer stops the display after the first line.
   Keys("m.lst Enter Space");
@@ -215,7 +216,7 @@ TEST_P(KeysInAnswers, ExtendedAndUnknownKeysLeaveNothingInTheAnswer) {
   ASSERT_NO_FATAL_FAILURE(WaitForTheFirstQuestion());
   Keys("N0CALL C-Left S-F3 Home End M-a Enter");
   ASSERT_TRUE(
-      WaitUntil([&] { return ScreenShows(pane, 14, 6, U"What log type 1, 2, 3 or 5 ? "); }));
+      WaitUntil([&] { return ScreenShows(pane, 15, 6, U"What log type 1, 2, 3 or 5 ? "); }));
   EXPECT_TRUE(ScreenShows(pane, 12, 6, U"What BBS Call ? N0CALL "));
   Keys("1 Enter w.lst Enter");
   ExpectEndsWellAndRestoresTheTerminal();
@@ -254,6 +255,7 @@ TEST_P(PlainAtTheKeyboard, QuestionsAreShownBeforeEachAnswer) {
   Keys("N0CALL Enter");
   ASSERT_TRUE(WaitUntil([&] { return paneHolds(U"What log type 1, 2, 3 or 5 ? "); }));
   EXPECT_TRUE(paneHolds(U"W0RLI (1), WA7MBL Auto (2), MBL313 (3), MBL512 (5)"));
+  EXPECT_TRUE(paneHolds(U"FBB (6)"));
   Keys("7 Enter");  // not on the menu: the menu and its question come again
   ASSERT_TRUE(WaitUntil([&] {
     const PaneScreen screen = CapturePane(pane);
@@ -372,7 +374,7 @@ TEST_P(TypedUtf8, TheReportAndTheListAreNamedAsTyped) {
   ASSERT_NO_FATAL_FAILURE(WaitForTheFirstQuestion());
   Tmux(pane, "send-keys -t probe -l " + ShellQuote("CAF\xC3\xA9\xE2\x82\xAC"));
   Keys("Enter 3 Enter");
-  ASSERT_TRUE(WaitUntil([&] { return ScreenShows(pane, 15, 6, U"What Log list ? "); }));
+  ASSERT_TRUE(WaitUntil([&] { return ScreenShows(pane, 16, 6, U"What Log list ? "); }));
   if (utf8) {
     EXPECT_TRUE(ScreenShows(pane, 12, 6, U"What BBS Call ? CAF\u00e9 "));
   }
