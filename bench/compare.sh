@@ -112,15 +112,16 @@ echo "Generating $LINES-line logs (seed $SEED) in $WORK ..."
 # Several at once, each checked: a generator that failed leaves no log to time.
 wait_all() { local pid; for pid in "$@"; do wait "$pid" || { echo "compare.sh: a generator failed" >&2; exit 1; }; done; }
 pids=()
-for type in W0RLI MBL313 MBL512; do
+for type in W0RLI MBL313 MBL512 FBB; do
   $GENERATE "$type" "$type.LOG" --lines "$LINES" --seed $SEED &
   pids+=($!)
 done
 wait_all "${pids[@]}"
-for type in W0RLI MBL313 MBL512; do echo "$type.LOG" >"${type,,}.lst"; done
+for type in W0RLI MBL313 MBL512 FBB; do echo "$type.LOG" >"${type,,}.lst"; done
 printf 'N0CALL\n1\nw0rli.lst\n' >answers.w0rli
 printf 'N0CALL\n3\nmbl313.lst\n' >answers.mbl313
 printf 'N0CALL\n5\n1991\nmbl512.lst\n' >answers.mbl512
+printf 'N0CALL\n6\n1991\nfbb.lst\n' >answers.fbb
 
 # The awk program must count what karvello counts, or the comparison means nothing.
 measure check --stdin answers.w0rli -- "$KARVELLO"
@@ -138,7 +139,7 @@ echo "The awk program and karvello agree: $(wc -l <karvello.records) monthly rec
 # --- timings ------------------------------------------------------------
 echo "Timing, $REPEAT rounds ..."
 for round in $(seq 1 "$REPEAT"); do
-  for type in w0rli mbl313 mbl512; do
+  for type in w0rli mbl313 mbl512 fbb; do
     rm -f N0CALL.VXR
     measure "plain-$type" --stdin "answers.$type" -- "$KARVELLO"
     measure "wc-$type" -- wc -l "${type^^}.LOG"
@@ -171,6 +172,8 @@ row "karvello, plain mode, MBL313" plain-mbl313
 row "wc -l MBL313.LOG" wc-mbl313
 row "karvello, plain mode, MBL512" plain-mbl512
 row "wc -l MBL512.LOG" wc-mbl512
+row "karvello, plain mode, FBB" plain-fbb
+row "wc -l FBB.LOG" wc-fbb
 
 plain=$(seconds_of plain-w0rli | median)
 wc=$(seconds_of wc-w0rli | median)
@@ -185,7 +188,7 @@ for awk in $AWKS; do
 done
 r=$(ratio "$plain" "$wc")
 ratio_row "karvello plain / wc -l" "$r" "target <= 2.0: $(verdict "$r" '<=' 2.0)"
-for type in mbl313 mbl512; do
+for type in mbl313 mbl512 fbb; do
   r=$(ratio "$(seconds_of "plain-$type" | median)" "$(seconds_of "wc-$type" | median)")
   ratio_row "karvello plain / wc -l, ${type^^}" "$r" "target <= 2.5: $(verdict "$r" '<=' 2.5)"
 done

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Seeded BBS logs for the whole-program benchmark.
 
-Writes a log in the W0RLI, MBL313 or MBL512 format as a busy BBS would: the
+Writes a log in the W0RLI, MBL313, MBL512 or FBB format as a busy BBS would: the
 day is a run of sessions, each a connect line, a few message, file or YAPP
 lines, and a disconnect line, with the dates going forward through a number
 of months. Only codes that the format knows are written, so a run over the
@@ -51,6 +51,16 @@ MBL512_CODES = [
     (1, "MN", "reject"), (1, "M*", "orig"), (9, "MRN", "read"), (3, "MRM", "read"),
     (1, "MVM", "read"), (20, "MR ", "read"), (2, "MV ", "read"),
     (3, "FD", "file"), (1, "FU", "file"), (2, "YYD", "yapp"), (1, "YYU", "yapp"),
+]
+# FBB: the event letter and subcode from position 13; an MBL refusal ("MN",
+# "MR B:") is followed, as FBB writes it, by an MF of the refused message.
+FBB_CODES = [
+    (10, "MW", "in"), (8, "M<", "in"), (8, "MS", "in"), (1, "MX", "in"), (1, "MC", "in"),
+    (1, "MH", "in"), (8, "MF", "fwd"), (6, "M>", "fwd"), (3, "MF", "fwd0"), (2, "MN", "refused"),
+    (1, "MR", "refused"), (1, "MJ", "refused"), (1, "ML", "refused"), (24, "MR", "read"),
+    (3, "MK", "kill"), (1, "MA", "kill"), (2, "ML", "list"),
+    (1, "DGET", "dos"), (1, "DXGET", "dos"), (1, "DPUT", "dos"), (2, "DDIR", "dos"),
+    (1, "DYGET", "dos"), (1, "DCD", "dos"), (2, "YD", "yapp"), (1, "YU", "yapp"), (1, "YW", "yapp"),
 ]
 
 
@@ -111,8 +121,11 @@ class Writer:
         self.out.close()
 
 
-def stamps(rng, count):
-    """Sorted minutes of a day for count lines, as HHMM texts."""
+def stamps(rng, count, seconds=False):
+    """Sorted minutes of a day for count lines, as HHMM texts (HHMMSS with seconds)."""
+    if seconds:
+        times = sorted(rng.randrange(0, 86400) for _ in range(count))
+        return [f"{t // 3600:02d}{t // 60 % 60:02d}{t % 60:02d}" for t in times]
     minutes = sorted(rng.randrange(0, 1440) for _ in range(count))
     return [f"{m // 60:02d}{m % 60:02d}" for m in minutes]
 
@@ -128,7 +141,8 @@ def session_lines(rng, codes, weights, number):
 
 def generate(fmt, path, lines, megabytes, months, seed):
     rng = random.Random(seed)
-    table = {"W0RLI": W0RLI_CODES, "MBL313": MBL313_CODES, "MBL512": MBL512_CODES}[fmt]
+    table = {"W0RLI": W0RLI_CODES, "MBL313": MBL313_CODES, "MBL512": MBL512_CODES,
+             "FBB": FBB_CODES}[fmt]
     codes, weights = weighted(table)
     writer = Writer(path, lines, megabytes)
     # Spread the lines evenly over the months: the estimate of bytes per line
@@ -146,8 +160,10 @@ def generate(fmt, path, lines, megabytes, months, seed):
             body = session_lines(rng, codes, weights, number)
             number += len(body)
             sessions.append(body)
-            count += len(body) + 2
-        times = iter(stamps(rng, count))
+            # FBB follows an MBL refusal with a line of its own.
+            count += len(body) + 2 + sum(kind == "refused" and code in ("MN", "MR")
+                                         for code, kind, _ in body)
+        times = iter(stamps(rng, count, seconds=fmt == "FBB"))
         for body in sessions:
             call = rng.choice(CALLS)
             put_session(writer, fmt, day, times, call, body, rng)
@@ -155,8 +171,41 @@ def generate(fmt, path, lines, megabytes, months, seed):
     writer.close()
 
 
+def put_fbb_session(writer, mm, dd, times, call, body, rng):
+    channel = f"{rng.randrange(1, 17):02d}"
+    stamp = lambda: f"{mm}{dd}{next(times)}{channel}"
+    partner = rng.choice(PARTNERS)
+    writer.put(f"{stamp()}C{rng.choice('ABCD')} {call}-{rng.randrange(0, 16)} VIA {partner}-7")
+    for code, kind, _ in body:
+        number = rng.randrange(10000, 999999)
+        if kind == "in":
+            letter = rng.choice("BBBPPT")
+            text = (f" {number}{letter} F:{rng.choice(CALLS)} T:{rng.choice(ROUTES)}"
+                    f" [{rng.randrange(100, 9999)}] S:{rng.choice(SUBJECTS)}")
+        elif kind in ("fwd", "fwd0"):
+            size = 0 if kind == "fwd0" else rng.randrange(100, 9999)
+            text = f" {number} V:{partner} [{size}]"
+        elif kind == "refused":
+            text = f" B:{number}_{rng.choice(CALLS)} V:{partner}"
+        elif kind in ("read", "kill"):
+            text = f" {number}"
+        elif kind == "list":
+            text = f"> {call}"
+        elif kind == "dos":
+            text = f" {rng.choice(FILES)}"
+        else:
+            text = f" {rng.choice(FILES)}"
+        writer.put(f"{stamp()}{code}{text}"[:12 + 1 + 66])
+        if kind == "refused" and code in ("MN", "MR"):
+            writer.put(f"{stamp()}MF {number} V:{partner} [{rng.randrange(100, 9999)}]")
+    writer.put(f"{stamp()}X{rng.choice('BBBBDT')}")
+
+
 def put_session(writer, fmt, day, times, call, body, rng):
     yy, mm, dd = f"{day.year % 100:02d}", f"{day.month:02d}", f"{day.day:02d}"
+    if fmt == "FBB":
+        put_fbb_session(writer, mm, dd, times, call, body, rng)
+        return
     if fmt == "MBL512":
         stamp = lambda: f"{mm}/{dd} {next(times)}"
         writer.put(f"{stamp()}C  {call} connected")
@@ -186,7 +235,7 @@ def put_session(writer, fmt, day, times, call, body, rng):
 
 def main():
     parser = argparse.ArgumentParser(description="Seeded BBS logs for the benchmarks.")
-    parser.add_argument("format", choices=["W0RLI", "MBL313", "MBL512"])
+    parser.add_argument("format", choices=["W0RLI", "MBL313", "MBL512", "FBB"])
     parser.add_argument("out")
     size = parser.add_mutually_exclusive_group()
     size.add_argument("--lines", type=int, default=1_000_000)

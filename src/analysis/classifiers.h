@@ -1,7 +1,9 @@
 // One line classifier per log format. Each reads the line, adds 1 to at most
 // one counter of the tally and sets its line kind. The W0RLI and MBL313
 // classifiers return true for a message code they do not know (and MBL313 for
-// an unknown YAPP code), so that the scan tells its caller; MBL512 never does.
+// an unknown YAPP code), so that the scan tells its caller; MBL512 and FBB
+// never do. The FBB classifier also keeps each channel's refusal flag
+// (analysis/fbb_log.h).
 #pragma once
 
 #include <string_view>
@@ -13,6 +15,7 @@
 bool ClassifyW0rliText(std::string_view line, TallyRecord& tally);
 bool ClassifyMbl313Text(std::string_view line, TallyRecord& tally);
 bool ClassifyMbl512Text(std::string_view line, TallyRecord& tally);
+bool ClassifyFbbText(std::string_view line, TallyRecord& tally);
 
 inline bool ClassifyW0rliLine(const FixedText<255>& line, TallyRecord& tally) {
   return ClassifyW0rliText(line.View(), tally);
@@ -22,4 +25,7 @@ inline bool ClassifyMbl313Line(const FixedText<255>& line, TallyRecord& tally) {
 }
 inline bool ClassifyMbl512Line(const FixedText<255>& line, TallyRecord& tally) {
   return ClassifyMbl512Text(line.View(), tally);
+}
+inline bool ClassifyFbbLine(const FixedText<255>& line, TallyRecord& tally) {
+  return ClassifyFbbText(line.View(), tally);
 }

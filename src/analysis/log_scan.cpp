@@ -1,5 +1,6 @@
 #include "analysis/log_scan.h"
 
+#include "analysis/fbb_log.h"
 #include "analysis/run_settings.h"
 #include "analysis/scan_lines.h"
 #include "analysis/tally.h"
@@ -12,10 +13,27 @@ void TellReadFailure() {
   if (LogFile.Result != 0) ScanEvents.ReadFailed(LogFile.Result);
 }
 
-// An AUTO log is MBL512 when its first counted line starts with a digit.
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// An FBB line: the date, the time and the channel as twelve digits, then the
+// event letter, a capital.
+bool HasFbbShape(std::string_view line) {
+  if (line.size() < 13 || line[12] < 'A' || line[12] > 'Z') return false;
+  for (char c : line.substr(0, 12))
+    if (!IsDigit(c)) return false;
+  return true;
+}
+
+// An AUTO log is FBB by the shape of its first counted line, else MBL512 when
+// that line starts with a digit, else MBL313.
 void SettleAutoType(std::string_view line) {
   char first = line.empty() ? '\0' : line[0];
-  if (first >= '0' && first <= '9') {
+  if (HasFbbShape(line)) {
+    RunSettings.BbsType = LogType::Fbb;
+    StartFbbLog(RunSettings.LogFileName.View());
+  } else if (IsDigit(first)) {
     RunSettings.BbsType = LogType::Mbl512;
     Tally.Year = RunSettings.TypedYear;
   } else {
@@ -26,6 +44,8 @@ void SettleAutoType(std::string_view line) {
 }  // namespace
 
 void ScanLogFile() {
+  // Also an empty FBB log is dated by its name or the typed year.
+  if (RunSettings.BbsType == LogType::Fbb) StartFbbLog(RunSettings.LogFileName.View());
   std::string_view line = LogLine.View();
   do {
     if (!TakeLineInPlace(LogFile, sizeof LogLine.Chars, line)) {
@@ -50,6 +70,9 @@ void ScanLogFile() {
       break;
     case LogType::Mbl512:
       line = ScanMbl512LinesFrom(line);
+      break;
+    case LogType::Fbb:
+      line = ScanFbbLinesFrom(line);
       break;
     case LogType::Auto:
       break;

@@ -8,6 +8,7 @@
 #include "analysis/scan_events_record.h"
 
 // Reads LogFile from where it stands to its end, leaving it open. In AUTO
-// runs it settles RunSettings.BbsType from the first counted line. A failed
+// runs it settles RunSettings.BbsType from the first counted line. An FBB
+// log is dated by its name or the typed year (analysis/fbb_log.h). A failed
 // read ends the scan, told through ReadFailed.
 void ScanLogFile();

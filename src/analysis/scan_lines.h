@@ -19,6 +19,7 @@
 std::string_view ScanW0rliLinesFrom(std::string_view line);
 std::string_view ScanMbl313LinesFrom(std::string_view line);
 std::string_view ScanMbl512LinesFrom(std::string_view line);
+std::string_view ScanFbbLinesFrom(std::string_view line);
 
 // The bytes that date a line (year and month, or the month alone) as one
 // number; a line too short to hold them all gives NoDate.
@@ -39,9 +40,13 @@ inline std::uint64_t DateBytesOf(std::string_view line) {
 }
 
 // Classify adds the line to the Tally and returns true when its code is
-// unknown to the format.
+// unknown to the format. MoveYear, when given, sees the month of each line
+// whose month differs from the line before, once that month's tally is closed.
 // Watched: someone may look at each line counted, or press a key.
-template <bool (*Classify)(std::string_view, TallyRecord&), bool YearInLine, bool Watched>
+using MoveYearFn = void (*)(std::string_view lineMonth);
+inline void KeepTheYear(std::string_view) {}
+template <bool (*Classify)(std::string_view, TallyRecord&), bool YearInLine, MoveYearFn MoveYear,
+          bool Watched>
 [[gnu::always_inline]] inline std::string_view ScanLinesWatchedOrNot(std::string_view line) {
   // Nearly every line carries the date of the line before it, which the tally
   // already holds: only a line whose date bytes differ is dated again.
@@ -71,6 +76,7 @@ template <bool (*Classify)(std::string_view, TallyRecord&), bool YearInLine, boo
         Tally.TallyMonth = lineMonth;
       }
       if constexpr (YearInLine) SetLineYear(line, Tally.Year);
+      MoveYear(lineMonth);
       Tally.Month = lineMonth;
       datedAs = dateBytes;
     }
@@ -87,9 +93,10 @@ template <bool (*Classify)(std::string_view, TallyRecord&), bool YearInLine, boo
 
 // The loop of a plain run, where nobody looks and no key can come, is a copy
 // of its own, with neither test on every line.
-template <bool (*Classify)(std::string_view, TallyRecord&), bool YearInLine>
+template <bool (*Classify)(std::string_view, TallyRecord&), bool YearInLine,
+          MoveYearFn MoveYear = KeepTheYear>
 [[gnu::always_inline]] inline std::string_view ScanLinesWith(std::string_view line) {
   if (ScanEvents.KeyCame || ScanEvents.LineCounted)
-    return ScanLinesWatchedOrNot<Classify, YearInLine, true>(line);
-  return ScanLinesWatchedOrNot<Classify, YearInLine, false>(line);
+    return ScanLinesWatchedOrNot<Classify, YearInLine, MoveYear, true>(line);
+  return ScanLinesWatchedOrNot<Classify, YearInLine, MoveYear, false>(line);
 }

@@ -29,8 +29,9 @@ constexpr std::string_view Usage =
     "Each answer not given as an option is asked.\n"
     "\n"
     "  -c, --call CALL   the BBS call (its first 10 characters)\n"
-    "  -t, --type TYPE   the log type: 1 or w0rli, 2 or auto, 3 or mbl313, 5 or mbl512\n"
-    "  -y, --year YEAR   the year of AUTO and MBL512 logs (its first 4 characters)\n"
+    "  -t, --type TYPE   the log type: 1 or w0rli, 2 or auto, 3 or mbl313, 5 or mbl512,\n"
+    "                    6 or fbb\n"
+    "  -y, --year YEAR   the year of AUTO, MBL512 and FBB logs (its first 4 characters)\n"
     "  -l, --list LIST   a file naming one log file per line\n"
     "  LOG...            log files, read in this order, instead of a list\n"
     "      --help        show this text and exit\n"
@@ -96,7 +97,7 @@ std::int16_t LogTypeChoiceFor(const char* value) {
     std::int16_t Choice;
   };
   constexpr LogTypeName Types[] = {
-      {"1", "W0RLI", 1}, {"2", "AUTO", 2}, {"3", "MBL313", 3}, {"5", "MBL512", 5}};
+      {"1", "W0RLI", 1}, {"2", "AUTO", 2}, {"3", "MBL313", 3}, {"5", "MBL512", 5}, {"6", "FBB", 6}};
   const std::string_view text = value;
   for (const LogTypeName& type : Types) {
     if (text == type.Number || EqualsIgnoringAsciiCase(text, type.Keyword)) return type.Choice;
@@ -122,7 +123,7 @@ bool ReadCommandLine(int argc, char** argv, int& status) {
         CommandLine.TypeChoice = LogTypeChoiceFor(optarg);
         if (CommandLine.TypeChoice == 0) {
           return Refuse(std::string("--type: '") + optarg +
-                            "' is not a log type (1, 2, 3, 5, w0rli, auto, mbl313, mbl512)",
+                            "' is not a log type (1, 2, 3, 5, 6, w0rli, auto, mbl313, mbl512, fbb)",
                         status);
         }
         break;

@@ -8,7 +8,7 @@
 // The texts point into argv and live as long as the process.
 struct CommandLineRecord {
   const char* Call;         // -c, --call; nullptr when not given
-  std::int16_t TypeChoice;  // -t, --type as its menu number 1, 2, 3 or 5; 0 when not given
+  std::int16_t TypeChoice;  // -t, --type as its menu number 1, 2, 3, 5 or 6; 0 when not given
   const char* Year;         // -y, --year; nullptr when not given
   const char* List;         // -l, --list; nullptr when not given
   char* const* LogNames;    // the log file arguments, in their order
@@ -22,6 +22,6 @@ extern CommandLineRecord CommandLine;
 // standard error), with the exit status in status.
 bool ReadCommandLine(int argc, char** argv, int& status);
 
-// The menu number of a log type given as 1, 2, 3, 5 or, in any case, as
-// W0RLI, AUTO, MBL313 or MBL512; 0 for anything else.
+// The menu number of a log type given as 1, 2, 3, 5, 6 or, in any case, as
+// W0RLI, AUTO, MBL313, MBL512 or FBB; 0 for anything else.
 std::int16_t LogTypeChoiceFor(const char* value);

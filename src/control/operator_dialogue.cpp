@@ -50,10 +50,8 @@ struct MenuEntry {
   LogType Type;
 };
 constexpr MenuEntry LogTypeMenu[] = {
-    {1, LogType::W0rli},
-    {2, LogType::Auto},
-    {3, LogType::Mbl313},
-    {5, LogType::Mbl512},
+    {1, LogType::W0rli},  {2, LogType::Auto}, {3, LogType::Mbl313},
+    {5, LogType::Mbl512}, {6, LogType::Fbb},
 };
 
 const MenuEntry* LogTypeMenuEntry(long number) {
@@ -69,14 +67,17 @@ bool TakeLogType(long number) {
   return entry != nullptr;
 }
 
-// AUTO and MBL512 lines carry no year: the operator's is asked for.
+// AUTO, MBL512 and FBB lines carry no year: the operator's is asked for (an
+// FBB log's name may give it).
 bool TakesTypedYear(LogType type) {
-  return type == LogType::Auto || type == LogType::Mbl512;
+  return type == LogType::Auto || type == LogType::Mbl512 || type == LogType::Fbb;
 }
 
+// AUTO and FBB logs take the typed year afresh for each file.
 void TakeYear(std::string_view year) {
   Tally.Year = year;
-  if (RunSettings.BbsType == LogType::Auto) RunSettings.TypedYear = Tally.Year;
+  if (RunSettings.BbsType == LogType::Auto || RunSettings.BbsType == LogType::Fbb)
+    RunSettings.TypedYear = Tally.Year;
 }
 
 // A list name given as an option that is longer than its text is refused
@@ -90,6 +91,8 @@ void TakeGivenListName(std::string_view name) {
 void AskLogType() {
   for (;;) {
     ConsoleWrite("W0RLI (1), WA7MBL Auto (2), MBL313 (3), MBL512 (5)");
+    ConsoleNewLine();
+    ConsoleWrite("FBB (6)");
     ConsoleNewLine();
     ConsoleWrite("What log type 1, 2, 3 or 5 ? ");
     long number = 0;

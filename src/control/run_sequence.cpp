@@ -10,6 +10,7 @@
 #include "analysis/log_scan.h"
 #include "analysis/run_settings.h"
 #include "analysis/tally.h"
+#include "archive/packed_file.h"
 #include "console/console.h"
 #include "control/command_line.h"
 #include "control/file_exists.h"
@@ -38,9 +39,9 @@ FixedText<FileNameCapacity + 1> ListLine;
 
 // What the walk did, for the line that ends a run on the terminal.
 struct RunCountsRecord {
-  std::uint64_t LogsRead;    // log files scanned
+  std::uint64_t LogsRead;    // log files (and archive members) read to their end
   std::uint64_t Missing;     // names of no file
-  std::uint64_t Unreadable;  // files there that could not be opened
+  std::uint64_t Unreadable;  // files there that could not be opened or read, members too
   bool ListMissing;          // the list itself was not there
   bool ListUnreadable;       // or could not be opened
 };
@@ -61,14 +62,73 @@ void CloseOrEnd(TextFile& file, std::string_view name) {
   if (file.Result != 0) EndRunOnFileError(name, file.Result);
 }
 
-void ScanOneLogFile() {
-  ++RunCounts.LogsRead;
-  OpenOrEnd(LogFile, OpenName, RunSettings.LogFileName.View());
-  ScanLogFile();
-  CloseOrEnd(LogFile, RunSettings.LogFileName.View());
-  WriteReportRecordOrEnd();
+// A packed log file while it is read, and the name of its current member.
+PackedFile LogPacking;
+std::string ArchiveName;
+
+// The record of a log read to its end; a log whose reading failed gets the
+// unreadable-file notice and no record for the month it was in.
+void EndLogFile(std::string_view name) {
+  if (LogPacking.Failure == PackFailure::None) {
+    ++RunCounts.LogsRead;
+    WriteReportRecordOrEnd();
+  } else {
+    ++RunCounts.Unreadable;
+    ShowUnreadableFile(name, PackFailureReason(LogPacking.Failure));
+  }
   ResetTally();
   DrawLabels();
+}
+
+// Each regular member of an archive is a log of its own, named
+// ARCHIVE(MEMBER) with the member's name as the archive gives it. A name
+// too long for a record, or holding a line break, is refused, never cut.
+void ScanArchiveMembers() {
+  ArchiveName = RunSettings.LogFileName.View();
+  while (NextTextFileMember(LogFile)) {
+    if (RunSettings.AutoType) RunSettings.BbsType = LogType::Auto;
+    const std::string name = ArchiveName + "(" + std::string(PackedMemberName(LogPacking)) + ")";
+    if (name.size() > FileNameCapacity || name.find_first_of("\r\n") != std::string::npos) {
+      ++RunCounts.Unreadable;
+      ShowUnreadableFile(ArchiveName, name.size() > FileNameCapacity
+                                          ? std::string_view("member name too long")
+                                          : std::string_view("member name with a line break"));
+      continue;
+    }
+    RunSettings.LogFileName = name;
+    ScanLogFile();
+    EndLogFile(RunSettings.LogFileName.View());
+  }
+  // A failure between members (a truncated or corrupt archive) is the rest
+  // of the archive's; one in a member had its notice.
+  RunSettings.LogFileName = ArchiveName;
+  if (PackFailedBetweenMembers(LogPacking)) {
+    ++RunCounts.Unreadable;
+    ShowUnreadableFile(ArchiveName, PackFailureReason(LogPacking.Failure));
+  }
+}
+
+void ScanOneLogFile() {
+  const std::string_view name = RunSettings.LogFileName.View();
+  OpenLogFile(LogFile, LogPacking, OpenName);
+  if (LogFile.Result != 0) EndRunOnFileError(name, LogFile.Result);
+  switch (LogPacking.Kind) {
+    case PackKind::Text:
+    case PackKind::Compressed:
+      ScanLogFile();
+      CloseOrEnd(LogFile, RunSettings.LogFileName.View());
+      EndLogFile(RunSettings.LogFileName.View());
+      return;
+    case PackKind::Archive:
+      ScanArchiveMembers();
+      break;
+    case PackKind::Arc:
+    case PackKind::Arj:
+      ++RunCounts.Unreadable;
+      ShowUnreadableFile(name, UnreadPackingReason(LogPacking.Kind));
+      break;
+  }
+  CloseOrEnd(LogFile, RunSettings.LogFileName.View());
 }
 
 void SkipMissing(std::string_view name) {

@@ -8,6 +8,7 @@
 
 #include "files/text_file.h"
 #include "files/text_file_line_ends.h"
+#include "files/text_file_source.h"
 #include "signals/ending_signal.h"
 
 namespace {
@@ -20,31 +21,18 @@ bool Refill(TextFile& file) {
     return false;
   }
   if (file.DataEnded) return false;
-  for (;;) {
-    ssize_t got = ::read(file.Fd, file.Buffer, TextFileBufferSize);
-    // A line without an end (/dev/zero) never reaches a poll point: an ending
-    // signal ends the reading here, as EINTR.
-    const bool cut = EndingSignal != 0;
-    if (got > 0 && !cut) {
-      file.Next = 0;
-      file.Filled = static_cast<std::uint32_t>(got);
-      MapLineEnds(file);
-      return true;
-    }
-    if (got < 0 && errno == EINTR && !cut) continue;
-    if (cut) {
-      file.Result = EINTR;
-    } else if (got < 0) {
-      file.Result = errno;
-    }
-    file.DataEnded = true;
-    file.Next = 0;
-    file.Filled = 0;
-    file.EndsCover = 0;
-    file.EndAt = 0;
-    file.Ends[0] = NoLineEnd;
-    return false;
+  const std::size_t got = ReadFromSource(file, file.Buffer, TextFileBufferSize);
+  file.Next = 0;
+  file.Filled = static_cast<std::uint32_t>(got);
+  if (got > 0) {
+    MapLineEnds(file);
+    return true;
   }
+  file.DataEnded = true;
+  file.EndsCover = 0;
+  file.EndAt = 0;
+  file.Ends[0] = NoLineEnd;
+  return false;
 }
 
 inline bool EndsLineOrFile(unsigned char c) {
@@ -93,6 +81,30 @@ const char* FindLineStop(const char* from, const char* end) {
 }
 
 }  // namespace
+
+std::size_t ReadFromSource(TextFile& file, char* into, std::size_t capacity) {
+  if (file.Packed != nullptr) {
+    const std::int64_t got = ReadPackedData(*file.Packed, into, capacity);
+    if (got > 0) return static_cast<std::size_t>(got);
+    if (got < 0 && file.Packed->Failure == PackFailure::ReadFailed)
+      file.Result = file.Packed->OsError;
+    return 0;
+  }
+  for (;;) {
+    const ssize_t got = ::read(file.Fd, into, capacity);
+    // A line without an end (/dev/zero) never reaches a poll point: an ending
+    // signal ends the reading here, as EINTR.
+    const bool cut = EndingSignal != 0;
+    if (got > 0 && !cut) return static_cast<std::size_t>(got);
+    if (got < 0 && errno == EINTR && !cut) continue;
+    if (cut) {
+      file.Result = EINTR;
+    } else if (got < 0) {
+      file.Result = errno;
+    }
+    return 0;
+  }
+}
 
 std::string_view ReadTextLineAcrossRefill(TextFile& file, char* spill, std::size_t capacity) {
   // The buffer read at the open (to look for a byte-order mark) has no list of

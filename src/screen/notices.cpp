@@ -85,8 +85,12 @@ void ShowMissingFile(std::string_view name) {
 // The reason would not fit the 28 columns after the name: the name stands on
 // the first line and the reason on the second, both in view while it holds.
 void ShowUnreadableFile(std::string_view name, int osError) {
+  ShowUnreadableFile(name, std::string_view(std::strerror(osError)));
+}
+
+void ShowUnreadableFile(std::string_view name, std::string_view reason) {
   if (!HostPresents()) {
-    HostNotice(std::string(name) + ReasonTail(osError));
+    HostNotice(std::string(name) + ": " + std::string(reason));
     return;
   }
   OpenFileNotice();
@@ -95,7 +99,7 @@ void ShowUnreadableFile(std::string_view name, int osError) {
   ConsoleWriteName(name);
   ConsoleWrite(":");
   ConsoleNewLine();
-  ConsoleWrite(std::strerror(osError));
+  ConsoleWrite(reason);
   ConsoleDelay(NoticeMilliseconds);
   CloseWindow();
 }

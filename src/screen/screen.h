@@ -49,6 +49,8 @@ void ShowMissingFile(std::string_view name);
 // held for a second: a log file that is there but cannot be opened
 // (permission denied, ...). Plain: "<name>: <reason>".
 void ShowUnreadableFile(std::string_view name, int osError);
+// The same notice with a reason in words (a packed file's).
+void ShowUnreadableFile(std::string_view name, std::string_view reason);
 // "List DOES NOT EXIST" in the entries window, held for two seconds.
 void ShowMissingList();
 // "<name>: <the OS's reason>" in the same place, for a list that is there

@@ -314,4 +314,117 @@ TEST_F(LogScan, AFailedReadEndsTheRunWithTheOsErrorNumber) {
   CloseTextFile(LogFile);
 }
 
+// FBB lines: month, day, time and channel as twelve digits, then the event.
+std::string FbbLine(const char* monthDay, const char* channelAndText) {
+  return std::string(monthDay) + "120000" + channelAndText + "\r\n";
+}
+
+std::string ExampleLog(const char* name) {
+  return ReadBytes(std::string(KARVELLO_SOURCE_DIR) + "/examples/" + name);
+}
+
+TEST_F(LogScan, TheSampleLogOfFbbsDocumentation) {
+  RunSettings.BbsType = LogType::Fbb;
+  RunSettings.TypedYear = "1995";
+  ScanFile("FBBLOG.18", ExampleLog("FBBLOG.18"));
+  // Two of its sixteen MF and M> lines follow an MN on their channel 16 and
+  // never went: fourteen forwarded.
+  EXPECT_EQ(ReportRecords(), (Records{Record("FBBLOG.18", "FBB", "1995", "04",
+                                             {{&T::In_Bulletins, 9},
+                                              {&T::In_Personals, 1},
+                                              {&T::Out_Others, 1},
+                                              {&T::FWD_Others, 14},
+                                              {&T::Reject_Count, 3}})}));
+}
+
+TEST_F(LogScan, TheYearOfFbbLogs) {
+  struct Case {
+    const char* Note;
+    const char* Name;
+    const char* TypedYear;
+    Records Expected;
+  };
+  const std::string log = FbbLine("1231", "05MW 1B F:F6FBB T:ALL@WW [1] S:x") +
+                          FbbLine("0101", "05MW 2P F:F6FBB T:F1ABC@F6FBB [1] S:x") +
+                          FbbLine("0102", "05XB") + FbbLine("1201", "05MR 2");
+  const auto counts = [](const char* name, const char* year, const char* month,
+                         TallyCount T::*counter) {
+    return Record(name, "FBB", year, month, {{counter, 1}});
+  };
+  const Case cases[] = {
+      {"the name's year holds for every line, whatever was typed",
+       "fbblog26.51",
+       "1995",
+       {counts("fbblog26.51", "2026", "12", &T::In_Bulletins),
+        counts("fbblog26.51", "2026", "01", &T::In_Personals),
+        counts("fbblog26.51", "2026", "12", &T::Out_Others)}},
+      {"a name's year of 80 and above is of the 1900s, in any case",
+       "FbbLog95.52",
+       "",
+       {counts("FbbLog95.52", "1995", "12", &T::In_Bulletins),
+        counts("FbbLog95.52", "1995", "01", &T::In_Personals),
+        counts("FbbLog95.52", "1995", "12", &T::Out_Others)}},
+      {"a typed year moves on at each month that comes back lower",
+       "FBBLOG.01",
+       "2025",
+       {counts("FBBLOG.01", "2025", "12", &T::In_Bulletins),
+        counts("FBBLOG.01", "2026", "01", &T::In_Personals),
+        counts("FBBLOG.01", "2026", "12", &T::Out_Others)}},
+      {"and so does a year of 1999",
+       "FBBLOG.01",
+       "1999",
+       {counts("FBBLOG.01", "1999", "12", &T::In_Bulletins),
+        counts("FBBLOG.01", "2000", "01", &T::In_Personals),
+        counts("FBBLOG.01", "2000", "12", &T::Out_Others)}},
+      {"a typed year of two digits stays as typed",
+       "FBBLOG.01",
+       "25",
+       {counts("FBBLOG.01", "25", "12", &T::In_Bulletins),
+        counts("FBBLOG.01", "25", "01", &T::In_Personals),
+        counts("FBBLOG.01", "25", "12", &T::Out_Others)}},
+  };
+  RunSettings.BbsType = LogType::Fbb;
+  for (const Case& c : cases) {
+    unlink("N0CALL.VXR");
+    RunSettings.TypedYear = c.TypedYear;
+    ScanFile(c.Name, log);
+    EXPECT_EQ(ReportRecords(), c.Expected) << c.Note;
+  }
+}
+
+TEST_F(LogScan, EachFbbLogStartsFromTheTypedYearWithNoRefusals) {
+  RunSettings.BbsType = LogType::Fbb;
+  RunSettings.TypedYear = "2025";
+  ScanFile("FBBLOG.52", FbbLine("1231", "16MN B:1_F6FBB V:F1ABC") + FbbLine("0101", "05XB"));
+  ScanFile("FBBLOG.01", FbbLine("0101", "16MF 7 V:F1ABC [12]"));
+  // An empty log is dated as its lines would have been.
+  ScanFile("fbblog26.02", "");
+  EXPECT_EQ(ReportRecords(),
+            (Records{Record("FBBLOG.52", "FBB", "2025", "12", {{&T::Reject_Count, 1}}),
+                     Record("FBBLOG.52", "FBB", "2026", "01"),
+                     Record("FBBLOG.01", "FBB", "2025", "01", {{&T::FWD_Others, 1}}),
+                     Record("fbblog26.02", "FBB", "2026", "01")}));
+}
+
+TEST_F(LogScan, AutoTellsFbbFromTheMblFormatsByTheFirstLine) {
+  StartAutoRun("2025");
+  ScanFile("FBBLOG.52", FbbLine("1231", "05MW 1B F:F6FBB T:ALL@WW [1] S:x") +
+                            FbbLine("0101", "05MW 2B F:F6FBB T:ALL@WW [1] S:x"));
+  ScanFile("fbblog26.01", FbbLine("0101", "05MR 2"));
+  // MBL512 after an FBB log that moved the year on: the typed year again.
+  ScanFile("A.LOG", "0512 1234 MS B\r\n");
+  // Lines that are not FBB's shape stay what they were.
+  ScanFile("B.LOG", "043004460500si *** small event letter\r\n");
+  ScanFile("C.LOG", "04300446050 SI *** a blank among the digits\r\n");
+  ScanFile("D.LOG", "T9106121234SB\r\n");
+  EXPECT_EQ(
+      ReportRecords(),
+      (Records{Record("FBBLOG.52", "FBB", "2025", "12", {{&T::In_Bulletins, 1}}),
+               Record("FBBLOG.52", "FBB", "2026", "01", {{&T::In_Bulletins, 1}}),
+               Record("fbblog26.01", "FBB", "2026", "01", {{&T::Out_Others, 1}}),
+               Record("A.LOG", "MBL512", "2025", "05", {{&T::In_Bulletins, 1}}),
+               Record("B.LOG", "MBL512", "2025", "04"), Record("C.LOG", "MBL512", "2025", "04"),
+               Record("D.LOG", "MBL313", "1991", "06", {{&T::In_Bulletins, 1}})}));
+}
+
 }  // namespace

@@ -15,7 +15,8 @@ namespace {
 // A temporary directory holding the shipped example logs and lists.
 struct ExampleDir : TempDir {
   ExampleDir() {
-    for (const char* name : {"W0RLI.LOG", "MBL313.LOG", "MBL512.LOG", "w0rli.lst", "auto.lst"}) {
+    for (const char* name : {"W0RLI.LOG", "MBL313.LOG", "MBL512.LOG", "FBBLOG.18", "w0rli.lst",
+                             "auto.lst", "fbb.lst"}) {
       WriteBytes(File(name), ReadBytes(std::string(KARVELLO_SOURCE_DIR) + "/examples/" + name));
     }
     WriteBytes(File("mbl313.lst"), "MBL313.LOG\r\n");
@@ -82,6 +83,12 @@ TEST(CommandLine, EveryAnswerAsAnOptionWritesWhatTheSameTypedAnswersWrite) {
        "",
        "N0CALL\n5\n9\"2,x y\nmbl512.lst\n"},
       {{"-c", "N0CALL", "-t", "auto", "-y", "", "-l", "auto.lst"}, "", "N0CALL\n2\n\nauto.lst\n"},
+      {{"-c", "N0CALL", "-t", "6", "-y", "1995", "-l", "fbb.lst"},
+       "",
+       "N0CALL\n6\n1995\nfbb.lst\n"},
+      {{"-c", "N0CALL", "-t", "Fbb", "-y", "1995", "-l", "fbb.lst"},
+       "",
+       "N0CALL\n6\n1995\nfbb.lst\n"},
       // A call with '/' and quotes, cut to its first 10.
       {{"-c", "W1AW/4\"X'Y and more", "-t", "1", "-l", "w0rli.lst"},
        "",
@@ -96,6 +103,7 @@ TEST(CommandLine, AnswersNotGivenAreAskedAsBefore) {
       {{"-t", "1"}, "N0CALL\nw0rli.lst\n", "N0CALL\n1\nw0rli.lst\n"},
       {{"-l", "w0rli.lst"}, "N0CALL\n4\n1\n", "N0CALL\n4\n1\nw0rli.lst\n"},
       {{"-t", "2"}, "N0CALL\n1992\nauto.lst\n", "N0CALL\n2\n1992\nauto.lst\n"},
+      {{"-t", "fbb"}, "N0CALL\n1995\nfbb.lst\n", "N0CALL\n6\n1995\nfbb.lst\n"},
       // The year given while the type is asked: taken when the type wants one.
       {{"-y", "1992"}, "N0CALL\n2\nauto.lst\n", "N0CALL\n2\n1992\nauto.lst\n"},
       // A year for W0RLI is accepted and unused.

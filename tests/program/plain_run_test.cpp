@@ -1,6 +1,7 @@
 // The whole program in plain mode: answers piped in, records checked byte for byte.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -23,7 +24,8 @@ const std::string W0rliJanuary =
 // A temporary directory holding the shipped example logs and lists.
 struct ExampleDir : TempDir {
   ExampleDir() {
-    for (const char* name : {"W0RLI.LOG", "MBL313.LOG", "MBL512.LOG", "w0rli.lst", "auto.lst"}) {
+    for (const char* name : {"W0RLI.LOG", "MBL313.LOG", "MBL512.LOG", "FBBLOG.18", "w0rli.lst",
+                             "auto.lst", "fbb.lst"}) {
       WriteBytes(File(name), ReadBytes(std::string(KARVELLO_SOURCE_DIR) + "/examples/" + name));
     }
   }
@@ -60,6 +62,29 @@ TEST(PlainRun, AutoListDetectsEachFileAndGivesMbl512TheTypedYear) {
           "\"N0CALL\",\"MBL313.LOG\",\"MBL313\",1992,03,2,1,1,0,0,1,0,0,1,1,1,0,1,1,0,1,0,0\r\n");
 }
 
+// The sample log of FBB's documentation, read as FBB, by the menu and by AUTO,
+// beside the MBL examples, which AUTO counts as it always did.
+TEST(PlainRun, FbbByTheMenuAndByAuto) {
+  const std::string fbbApril =
+      "\"N0CALL\",\"FBBLOG.18\",\"FBB\",1995,04,9,1,0,0,0,0,0,1,0,0,0,14,0,0,0,0,3,0\r\n";
+  const ExampleDir dir;
+  ProgramRun run = RunProgram(dir.Path, "N0CALL\n6\n1995\nfbb.lst\n");
+  EXPECT_EQ(run.Status, 0) << run.Stderr;
+  EXPECT_EQ(ReadBytes(dir.Path + "/N0CALL.VXR"), Header + fbbApril);
+
+  WriteBytes(dir.Path + "/all.lst", "MBL512.LOG\r\nFBBLOG.18\r\nMBL313.LOG\r\n");
+  std::remove((dir.Path + "/N0CALL.VXR").c_str());
+  run = RunProgram(dir.Path, "N0CALL\n2\n1995\nall.lst\n");
+  EXPECT_EQ(run.Status, 0) << run.Stderr;
+  EXPECT_EQ(
+      ReadBytes(dir.Path + "/N0CALL.VXR"),
+      Header +
+          "\"N0CALL\",\"MBL512.LOG\",\"MBL512\",1995,04,1,1,1,0,1,1,0,0,1,1,1,0,1,1,1,1,1,1\r\n"
+          "\"N0CALL\",\"MBL512.LOG\",\"MBL512\",1995,05,1,0,0,0,1,0,0,0,0,0,0,0,0,0,0,0,0,0\r\n" +
+          fbbApril +
+          "\"N0CALL\",\"MBL313.LOG\",\"MBL313\",1992,03,2,1,1,0,0,1,0,0,1,1,1,0,1,1,0,1,0,0\r\n");
+}
+
 TEST(PlainRun, Mbl512RunTakesTheYearAsTyped) {
   const ExampleDir dir;
   WriteBytes(dir.Path + "/one.lst", "MBL512.LOG\r\n");
@@ -75,7 +100,7 @@ TEST(PlainRun, Mbl512RunTakesTheYearAsTyped) {
 TEST(PlainRun, MenuAsksAgainUntilAnAcceptedNumber) {
   const ExampleDir dir;
   const ProgramRun run =
-      RunProgram(dir.Path, "N0CALL\n4\nabc\n\n  -1\n6\n0\n1 and more words\nw0rli.lst\n");
+      RunProgram(dir.Path, "N0CALL\n4\nabc\n\n  -1\n7\n0\n1 and more words\nw0rli.lst\n");
   EXPECT_EQ(run.Status, 0) << run.Stderr;
   EXPECT_EQ(ReadBytes(dir.Path + "/N0CALL.VXR"), Header + W0rliDecember + W0rliJanuary);
   // Piped answers need no questions: neither the menu nor a question reaches stderr.

@@ -120,10 +120,11 @@ TEST_F(TerminalRun, DialogueLiveDisplayPauseColoursAndTheMissingFileNotice) {
 
   Keys("N0CALL Enter 4 Enter");
   ASSERT_TRUE(
-      WaitUntil([&] { return ScreenShows(pane, 16, 6, U"What log type 1, 2, 3 or 5 ? "); }));
+      WaitUntil([&] { return ScreenShows(pane, 18, 6, U"What log type 1, 2, 3 or 5 ? "); }));
   Keys("3 Enter");
-  ASSERT_TRUE(WaitUntil([&] { return ScreenShows(pane, 17, 6, U"What Log list ? "); }));
-  EXPECT_TRUE(ScreenShows(pane, 15, 6, U"W0RLI (1), WA7MBL Auto (2), MBL313 (3), MBL512 (5)"));
+  ASSERT_TRUE(WaitUntil([&] { return ScreenShows(pane, 19, 6, U"What Log list ? "); }));
+  EXPECT_TRUE(ScreenShows(pane, 16, 6, U"W0RLI (1), WA7MBL Auto (2), MBL313 (3), MBL512 (5)"));
+  EXPECT_TRUE(ScreenShows(pane, 17, 6, U"FBB (6)"));
 
   // The space bar right behind the answer stops the display after the first line.
   Keys("m.lst Enter Space");
@@ -236,7 +237,7 @@ TEST_P(KeysInAnswers, ExtendedAndUnknownKeysLeaveNothingInTheAnswer) {
   ASSERT_NO_FATAL_FAILURE(WaitForTheFirstQuestion());
   Keys("N0CALL C-Left S-F3 Home End M-a Enter");
   ASSERT_TRUE(
-      WaitUntil([&] { return ScreenShows(pane, 14, 6, U"What log type 1, 2, 3 or 5 ? "); }));
+      WaitUntil([&] { return ScreenShows(pane, 15, 6, U"What log type 1, 2, 3 or 5 ? "); }));
   EXPECT_TRUE(ScreenShows(pane, 12, 6, U"What BBS Call ? N0CALL "));
   Keys("1 Enter w.lst Enter");
   ExpectEndsWellAndRestoresTheTerminal();
@@ -275,6 +276,7 @@ TEST_P(PlainAtTheKeyboard, QuestionsAreShownBeforeEachAnswer) {
   Keys("N0CALL Enter");
   ASSERT_TRUE(WaitUntil([&] { return paneHolds(U"What log type 1, 2, 3 or 5 ? "); }));
   EXPECT_TRUE(paneHolds(U"W0RLI (1), WA7MBL Auto (2), MBL313 (3), MBL512 (5)"));
+  EXPECT_TRUE(paneHolds(U"FBB (6)"));
   Keys("7 Enter");  // not on the menu: the menu and its question come again
   ASSERT_TRUE(WaitUntil([&] {
     const PaneScreen screen = CapturePane(pane);
@@ -351,6 +353,33 @@ TEST_F(TerminalRun, TheClosingLineAndTheNoticeOfAFileThatCannotBeOpened) {
   }));
 }
 
+// A member that cannot be read and an ARC archive get the unreadable-file
+// notice with their reason and are counted apart; the members read count as
+// log files.
+TEST_F(TerminalRun, PackedLogsThatCannotBeReadAreNoticedAndCounted) {
+  if (!HaveCommand("zip") || !HaveCommand("arc")) GTEST_SKIP() << "zip or arc is not installed";
+  Start();
+  Put(pane, "MBL313.LOG", Example("MBL313.LOG"));
+  Put(pane, "MBL512.LOG", Example("MBL512.LOG"));
+  const std::string dir = ShellQuote(pane.Dir);
+  ASSERT_EQ(std::system(("cd " + dir +
+                         " && zip -q -0 L.ZIP MBL313.LOG && zip -q -P pw L.ZIP "
+                         "MBL512.LOG && arc a OLD.ARC MBL313.LOG >/dev/null")
+                            .c_str()),
+            0);
+  Put(pane, "p.lst", "L.ZIP\r\nOLD.ARC\r\n");
+  ASSERT_NO_FATAL_FAILURE(WaitForTheFirstQuestion());
+  Keys("N0CALL Enter 3 Enter p.lst Enter");
+  ASSERT_TRUE(WaitUntil([&] { return ScreenShows(pane, 11, 26, U"L.ZIP(MBL512.LOG):"); }));
+  EXPECT_EQ(Text(CapturePane(pane), 12, 26, 9), U"encrypted");
+  ASSERT_TRUE(WaitUntil([&] { return ScreenShows(pane, 11, 26, U"OLD.ARC:"); }));
+  EXPECT_EQ(Text(CapturePane(pane), 12, 26, 25), U"ARC: unpack it with arc x");
+  ExpectEndsWellAndRestoresTheTerminal();
+  EXPECT_TRUE(WaitUntil([&] {
+    return PaneHolds(U"karvello: 1 log file read, 2 unreadable, 1 record appended to N0CALL.VXR");
+  }));
+}
+
 // The same characters typed give the same bytes as in plain mode: under a
 // UTF-8 locale the report is named in UTF-8, a list with a UTF-8 name is
 // found and the screen shows the characters, while a character without a
@@ -366,7 +395,7 @@ TEST_P(TypedUtf8, TheReportAndTheListAreNamedAsTyped) {
   ASSERT_NO_FATAL_FAILURE(WaitForTheFirstQuestion());
   Tmux(pane, "send-keys -t probe -l " + ShellQuote("CAF\xC3\xA9\xE2\x82\xAC"));
   Keys("Enter 3 Enter");
-  ASSERT_TRUE(WaitUntil([&] { return ScreenShows(pane, 15, 6, U"What Log list ? "); }));
+  ASSERT_TRUE(WaitUntil([&] { return ScreenShows(pane, 16, 6, U"What Log list ? "); }));
   if (utf8) {
     EXPECT_TRUE(ScreenShows(pane, 12, 6, U"What BBS Call ? CAF\u00e9 "));
   }

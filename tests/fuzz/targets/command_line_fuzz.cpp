@@ -53,7 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(!HoldsLineBreak(CommandLine.Call), "a call holds no line break");
   FUZZ_CHECK(!HoldsLineBreak(CommandLine.Year), "a year holds no line break");
   const std::int16_t type = CommandLine.TypeChoice;
-  FUZZ_CHECK(type == 0 || type == 1 || type == 2 || type == 3 || type == 5, "a type of the menu");
+  FUZZ_CHECK(type == 0 || type == 1 || type == 2 || type == 3 || type == 5 || type == 6,
+             "a type of the menu");
   FUZZ_CHECK(CommandLine.List == nullptr || CommandLine.LogCount == 0,
              "a list or log arguments, never both");
   FUZZ_CHECK(CommandLine.LogCount >= 0 && CommandLine.LogCount < argc, "the logs are arguments");

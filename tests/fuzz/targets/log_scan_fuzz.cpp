@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "analysis/classifiers.h"
+#include "analysis/fbb_log.h"
 #include "analysis/log_scan.h"
 #include "analysis/run_settings.h"
 #include "analysis/tally.h"
@@ -61,10 +62,11 @@ struct FuzzFilesCleanup {
 
 using Counts = std::array<TallyCount, 18>;
 
-constexpr const char* Types[] = {"W0RLI", "MBL313", "MBL512", "AUTO"};
+constexpr const char* Types[] = {"W0RLI", "MBL313", "MBL512", "AUTO", "FBB"};
 
 LogType TypeOf(std::string_view name) {
-  for (LogType type : {LogType::W0rli, LogType::Mbl313, LogType::Mbl512, LogType::Auto})
+  for (LogType type :
+       {LogType::W0rli, LogType::Mbl313, LogType::Mbl512, LogType::Auto, LogType::Fbb})
     if (LogTypeName(type) == name) return type;
   return LogType::W0rli;
 }
@@ -212,13 +214,16 @@ Counts ClassifiedCounts(const std::vector<std::string_view>& lines, const std::s
                         std::size_t& counted) {
   counted = 0;
   TallyRecord tally{};
+  ForgetFbbRefusals();
   for (std::string_view text : lines) {
     FixedText<255> line(text);
     if (Blank(line.View())) continue;
     ++counted;
     Counts before = CountsOf(tally);
     LogLine = line;
-    if (type == "MBL512")
+    if (type == "FBB")
+      ClassifyFbbLine(line, tally);
+    else if (type == "MBL512")
       ClassifyMbl512Line(line, tally);
     else if (type == "MBL313")
       ClassifyMbl313Line(line, tally);
@@ -247,8 +252,8 @@ std::size_t LineEndAfter(std::string_view bytes, std::size_t from) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2 || size > 200000) return 0;
 
-  const char* type = Types[data[0] & 3];
-  const bool shiftBoundary = (data[0] & 4) != 0 && std::strcmp(type, "AUTO") != 0;
+  const char* type = Types[data[0] % 5];
+  const bool shiftBoundary = (data[0] & 8) != 0 && std::strcmp(type, "AUTO") != 0;
   std::string_view body(reinterpret_cast<const char*>(data + 2), size - 2);
 
   std::string log;
@@ -281,6 +286,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // A second file that starts with a byte-order mark reads without it.
   if (cut == 0 || std::string_view(log).substr(cut, ByteOrderMark.size()) == ByteOrderMark)
     return 0;
+  // An FBB log forgets its channels' refusals at the start of each file.
+  if (settled == "FBB") return 0;
   const char* splitType = std::strcmp(type, "AUTO") == 0 ? settled.c_str() : type;
   WriteWhole(FirstLog.c_str(), std::string_view(log).substr(0, cut));
   WriteWhole(SecondLog.c_str(), std::string_view(log).substr(cut));

@@ -1,0 +1,112 @@
+// Files packed as logs survive: archives (ZIP, LZH, tar, cpio, 7z, CAB) and
+// single compressed streams (gzip, bzip2, xz, lzma, zstd, compress), told by
+// their content, never their name, and read through libarchive from a
+// descriptor that is already open. ARC and ARJ archives, which libarchive
+// does not read, are recognised so that they can be named.
+//
+// A member is streamed: its data comes block by block into the caller's
+// buffer, never unpacked whole. Every failure is a result (PackFailure), never
+// the end of the process.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+struct archive;
+struct archive_entry;
+
+enum class PackKind : std::uint8_t {
+  Text,        // no packing: the bytes are the text
+  Compressed,  // one compressed stream, whose data is one text
+  Archive,     // a sequence of members
+  Arc,         // an ARC archive (Ctrl-Z, a method byte, a member name): recognised, not read
+  Arj,         // an ARJ archive (60 EA): recognised, not read
+};
+
+enum class PackFailure : std::uint8_t {
+  None,
+  Corrupt,            // data or headers that do not check out
+  Encrypted,          // a member that needs a password
+  Truncated,          // the data ends before the archive or member does
+  UnsupportedMethod,  // a compression method libarchive does not unpack
+  NeedsSeeking,       // a format read by seeking (7z), given as a pipe
+  LikelyBomb,         // a member expanding beyond PackMostUnpacked or PackMostRatio
+  ReadFailed,         // the descriptor's read failed: OsError tells why
+};
+
+// The limits beyond which a member is taken for a bomb: 4 GiB of data, or
+// 1,000 times the packed bytes read for it once it holds more than 1 MiB (a
+// few small highly repetitive blocks are no bomb).
+constexpr std::uint64_t PackMostUnpacked = std::uint64_t{4} << 30;
+constexpr std::uint64_t PackMostRatio = 1000;
+constexpr std::uint64_t PackRatioFrom = std::uint64_t{1} << 20;
+
+constexpr std::size_t PackBlockSize = 64 * 1024;
+
+// One packed file while it is read. The descriptor stays the caller's: it is
+// never closed here.
+struct PackedFile {
+  archive* Reader = nullptr;       // libarchive's reader while Kind is Compressed or Archive
+  archive_entry* Entry = nullptr;  // the current member, owned by Reader
+  int Fd = -1;
+  PackKind Kind = PackKind::Text;
+  PackFailure Failure = PackFailure::None;  // the first failure; nothing more is read after it
+  int OsError = 0;                          // for ReadFailed: the errno of the read
+  bool InMember = false;                    // a member is open for ReadPackedData
+  bool HeaderWaiting = false;               // the first member's header is read, not yet taken
+  bool ReaderDead = false;                  // libarchive gave up: nothing more can be read
+  std::uint64_t Unpacked = 0;               // bytes of the current member given out
+  std::int64_t PackedAtMember = 0;          // packed bytes read before the member's data
+  // The bytes read before the recognition, given to libarchive first when the
+  // descriptor cannot seek back to them.
+  std::uint32_t HeadSize = 0;
+  std::uint32_t HeadGiven = 0;
+  char Head[PackBlockSize];
+  char Block[PackBlockSize];  // what libarchive reads from the descriptor
+};
+
+// True while the head, the first bytes of a file, may begin a packing: more
+// bytes, up to PackBlockSize, are to be read (when the file has more) before
+// RecognisePacking, so that libarchive finds a pipe's first header whole.
+// False as soon as the bytes tell a text; a plain log is never waited on.
+bool PackingWantsMore(std::string_view head);
+
+// Recognises the packing of the file open on fd, whose first bytes (head) the
+// caller has read; the descriptor stands right after them, and stands there
+// again when the file is Text. ended: the head is all the file holds. For
+// Compressed the one stream stands ready for ReadPackedData; for Archive, call
+// NextPackedMember first. A file that only begins like a packing but that
+// libarchive cannot open is Text. An Archive may come with a Failure at once:
+// NeedsSeeking for 7z on a descriptor that cannot seek, or the reason a
+// pipe's stream failed after its head opened.
+PackKind RecognisePacking(PackedFile& file, int fd, std::string_view head, bool ended);
+
+// Moves to the next regular member of an Archive, in the archive's order;
+// directories, links and devices are passed over. False at the end of the
+// archive or on a failure (Failure tells which). After a member that failed
+// on its own (encrypted, an unknown method, corrupt data that libarchive
+// reads past) the next member is taken and Failure cleared; after any other
+// failure the archive ends, the failure kept.
+bool NextPackedMember(PackedFile& file);
+// Whether the Failure is the archive's rather than a member's: it came
+// between members (a truncated or corrupt archive) or before the first.
+bool PackFailedBetweenMembers(const PackedFile& file);
+
+// The current member's name as the archive stores it; valid until the next
+// NextPackedMember or ClosePackedFile.
+std::string_view PackedMemberName(const PackedFile& file);
+
+// Reads up to capacity bytes of the current member's data (or of the
+// compressed stream). Returns the count, 0 at its end, -1 on a failure
+// (Failure tells which; a read cut by a signal is ReadFailed with EINTR).
+std::int64_t ReadPackedData(PackedFile& file, char* into, std::size_t capacity);
+
+// Lets libarchive go; the descriptor stays open. Failure and Kind stay for
+// the caller to look at until the next RecognisePacking.
+void ClosePackedFile(PackedFile& file);
+
+// A failure's reason, for a notice: "corrupt data", "encrypted", ...
+std::string_view PackFailureReason(PackFailure failure);
+// Why an ARC or ARJ archive is not read, and how to unpack it; empty for the other kinds.
+std::string_view UnreadPackingReason(PackKind kind);

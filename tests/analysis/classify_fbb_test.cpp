@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "analysis/classifier_cases.h"
+#include "analysis/classifiers.h"
+#include "analysis/fbb_log.h"
+
+namespace {
+
+using T = TallyRecord;
+
+// An FBB line: month, day, hour, minute, second, then the channel and the
+// event letter with its text.
+std::string L(std::string_view channelAndText) {
+  return "0430054406" + std::string(channelAndText);
+}
+
+// Named by the colours the screen echoes them in.
+constexpr LineKind White = LineKind::Message, Green = LineKind::Other, Yellow = LineKind::CLine,
+                   Magenta = LineKind::XLine, Cyan = LineKind::FileTransfer,
+                   LightBlue = LineKind::YappTransfer;
+
+struct FbbCase {
+  std::string Before;  // a line classified first on a fresh scan; empty for none
+  std::string Line;
+  Counter Counts;  // the one counter the line adds 1 to; nullptr for none
+  LineKind Kind;
+};
+
+// FBB's documented shapes (its fmtlog.htm and the formats of its source).
+const FbbCase Cases[] = {
+    // Stored messages, in by the kind after the number.
+    {"", L("13MW 64084B F:DF9WM T:ALL@EU [1161] S:Address Needed"), &T::In_Bulletins, White},
+    {"", L("01MW 64081P F:FC1GQL T:FE1JNY@F6DEG [281] S:F6CQP"), &T::In_Personals, White},
+    {"", L("05MS 1234T F:F6FBB T:QTC@F6FBB [12] S:QTC"), &T::In_Traffic, White},
+    {"", L("16M< 64086B F:DK3GI T:DXNEWS@EU [953] S:BY4AA in RTTY"), &T::In_Bulletins, White},
+    {"", L("07MX 12A F:F6FBB T:SYSOP@F6FBB [5] S:ack"), &T::In_Others, White},
+    {"", L("00MH 64100P F:F6FBB T:F1ABC@F6FBB [20] S:released"), &T::In_Personals, White},
+    {"", L("00MI 9B F:F6FBB T:ALL@FRA [20] S:imported"), &T::In_Bulletins, White},
+    {"", L("03MC 64101P F:F6FBB T:SYSOP@F6FBB [20] S:copy"), nullptr, White},
+    {"", L("03MS 64101P T:F6FBB"), nullptr, White},   // no " F:" after the kind
+    {"", L("03MS 64101 F:F6FBB"), nullptr, White},    // no kind between number and " F:"
+    {"", L("03MS X64101P F:F6FBB"), nullptr, White},  // no number
+    {"", L("03MSYS OK"), nullptr, White},
+    {"", L("03MSYS FAILED"), nullptr, White},
+    // A cut 66-character text still shows the message's kind.
+    {"", L("12MW 123456B F:F6FBB-15 T:ALLFRANCE@FRANCE [123456] S:A long subject t"),
+     &T::In_Bulletins, White},
+    // Messages sent.
+    {"", L("01M> 62893 V:F1EBV [2881]"), &T::FWD_Others, White},
+    {"", L("12MF 64086 V:F6CDD [953]"), &T::FWD_Others, White},
+    {"", L("12MF 64086 V:F6CDD [0]"), &T::FWD_Others, White},
+    {"", L("12MF 64086 F6CDD [953]"), nullptr, White},  // no " V:"
+    // Refusals, reads and the other message lines.
+    {"", L("16MN B:19226_FF6KNL V:F1EBV"), &T::Reject_Count, White},
+    {"", L("16MR B:4759_EA6RCM V:F1EBV"), &T::Reject_Count, White},
+    {"", L("16MJ B:4759_EA6RCM V:F1EBV"), &T::Reject_Count, White},
+    {"", L("16ML B:4759_EA6RCM V:F1EBV"), nullptr, White},  // LATER
+    {"", L("16MH B:4759_EA6RCM V:F1EBV"), nullptr, White},
+    {"", L("05MR 64072"), &T::Out_Others, White},
+    {"", L("05MR"), nullptr, White},
+    {"", L("05MK 64072"), nullptr, White},
+    {"", L("05MA 64072"), nullptr, White},
+    {"", L("05MH 64072"), nullptr, White},
+    {"", L("05ML> F6FBB"), nullptr, White},
+    {"", L("05M 64072 FILE"), nullptr, White},
+    // The refused message's own MF, which FBB writes after an MBL refusal.
+    {L("16MN B:4759_EA6RCM V:F1EBV"), L("16MF 62896 V:F1EBV [393]"), nullptr, White},
+    {L("16MR B:4759_EA6RCM V:F1EBV"), L("16M> 62896 V:F1EBV [393]"), nullptr, White},
+    {L("16MN B:4759_EA6RCM V:F1EBV"), L("16MF 62896 V:F1EBV [0]"), &T::FWD_Others, White},
+    {L("16MN B:4759_EA6RCM V:F1EBV"), L("15MF 62896 V:F1EBV [393]"), &T::FWD_Others, White},
+    {L("16MJ B:4759_EA6RCM V:F1EBV"), L("16MF 62896 V:F1EBV [393]"), &T::FWD_Others, White},
+    {L("16ML B:4759_EA6RCM V:F1EBV"), L("16MF 62896 V:F1EBV [393]"), &T::FWD_Others, White},
+    {L("16MR 64072"), L("16MF 62896 V:F1EBV [393]"), &T::FWD_Others, White},
+    // Only an M line ends the channel's refusal.
+    {L("16MN B:4759_EA6RCM V:F1EBV"), L("16CB F1EBV"), nullptr, Yellow},
+    // YAPP, as typed.
+    {"", L("04YD FBB.ZIP"), &T::Yapp_downloads, LightBlue},
+    {"", L("04Yd fbb.zip"), &T::Yapp_downloads, LightBlue},
+    {"", L("04YU NEW.TXT"), &T::Yapp_uploads, LightBlue},
+    {"", L("04Yu new.txt"), &T::Yapp_uploads, LightBlue},
+    {"", L("04YW"), nullptr, Green},
+    {"", L("04YN"), nullptr, Green},
+    // FBBDOS commands, by their word.
+    {"", L("04DGET README.TXT"), &T::File_downloads, Cyan},
+    {"", L("04DXGET README.TXT"), &T::File_downloads, Cyan},
+    {"", L("04DX1GET README.TXT"), &T::File_downloads, Cyan},
+    {"", L("04DZGET README.TXT"), &T::File_downloads, Cyan},
+    {"", L("04DBGET README.TXT"), &T::File_downloads, Cyan},
+    {"", L("04DPUT NEW.TXT"), &T::File_uploads, Cyan},
+    {"", L("04DXPUT NEW.TXT"), &T::File_uploads, Cyan},
+    {"", L("04DZPUT NEW.TXT"), &T::File_uploads, Cyan},
+    {"", L("04DBPUT NEW.TXT"), &T::File_uploads, Cyan},
+    {"", L("04DYGET README.TXT"), &T::Yapp_downloads, LightBlue},
+    {"", L("04DYPUT NEW.TXT"), &T::Yapp_uploads, LightBlue},
+    {"", L("04DGET"), &T::File_downloads, Cyan},  // the word runs to the line's end
+    {"", L("04DGETX README.TXT"), nullptr, Green},
+    {"", L("04Dget README.TXT"), nullptr, Green},
+    {"", L("04D GET README.TXT"), nullptr, Green},
+    {"", L("04DDIR"), nullptr, Green},
+    {"", L("04DPRIV"), nullptr, Green},
+    {"", L("04DCD \\DOC"), nullptr, Green},
+    // Connections, disconnections, the system.
+    {"", L("05CB FC1NOU-0 VIA F6FNL-5"), nullptr, Yellow},
+    {"", L("16CC FC1HAQ-1 VIA F6FBB-8,019101"), nullptr, Yellow},
+    {"", L("00C@ CONSOL"), nullptr, Yellow},
+    {"", L("05XD"), nullptr, Magenta},
+    {"", L("05XB"), nullptr, Magenta},
+    {"", L("00SI *** BBS Initialize"), nullptr, Green},
+    {"", L("00SA *** BBS Online (7.0.11)"), nullptr, Green},
+    {"", L("00SQ *** BBS Quit"), nullptr, Green},
+    {"", L("00S C 64072 F6FBB"), nullptr, Green},
+    // Short and strange lines.
+    {"", L("05M"), nullptr, White},
+    {"", L("05"), nullptr, Green},
+    {"", "", nullptr, Green},
+    {"", L("xxMW 64084B F:DF9WM T:ALL@EU [1161] S:x"), &T::In_Bulletins, White},
+    {L("xxMN B:4759_EA6RCM V:F1EBV"), L("xxMF 62896 V:F1EBV [393]"), &T::FWD_Others, White},
+};
+
+TEST(ClassifyFbb, TheLinesOfFbbsDocumentedShapes) {
+  for (const FbbCase& c : Cases) {
+    SCOPED_TRACE("line \"" + c.Line + "\" after \"" + c.Before + "\"");
+    ForgetFbbRefusals();
+    if (!c.Before.empty()) ClassifyFbbLine(FixedText<255>(c.Before), Tally);
+    ResetTally();
+    FixedText<255> line(c.Line);
+    EXPECT_FALSE(ClassifyFbbLine(line, Tally)) << "FBB lines raise no notice";
+    for (const TallyCounter& counter : TallyCounters)
+      EXPECT_EQ(Tally.*counter.Member, counter.Member == c.Counts ? 1u : 0u)
+          << "counter " << counter.Name;
+    EXPECT_EQ(Tally.Kind, c.Kind);
+  }
+}
+
+TEST(ClassifyFbb, TheYearOfALogsName) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"fbblog26.51", "2026"},
+      {"FBBLOG26.01", "2026"},
+      {"FbbLog79.12", "2079"},
+      {"fbblog80.12", "1980"},
+      {"fbblog99.53", "1999"},
+      {"fbblog00.01", "2000"},
+      {"/var/log/fbblog26.51", "2026"},
+      {"C:\\FBB\\LOG\\FBBLOG26.51", "2026"},
+      {"FBBLOG.01", ""},
+      {"fbblog26.5", ""},
+      {"fbblog26.511", ""},
+      {"fbblog2a.51", ""},
+      {"fbblog26-51", ""},
+      {"fbblog26.51/x", ""},
+      {"xfbblog26.51", ""},
+      {"", ""},
+  };
+  for (const auto& [name, year] : cases) EXPECT_EQ(FbbYearOfName(name).View(), year) << name;
+}
+
+}  // namespace

@@ -1,0 +1,403 @@
+// The archive room on real packed files, made at run time from the example
+// logs with the real tools, read from the file and from a pipe.
+#include "archive/packed_file.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <ostream>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "support/packed_fixtures.h"
+#include "support/program_harness.h"
+
+namespace {
+
+struct Member {
+  std::string Name;
+  std::string Data;
+  bool operator==(const Member&) const = default;
+};
+
+void PrintTo(const Member& member, std::ostream* out) {
+  *out << member.Name << " (" << member.Data.size() << " bytes)";
+}
+
+struct ReadResult {
+  PackKind Kind = PackKind::Text;
+  std::vector<Member> Members;
+  PackFailure Failure = PackFailure::None;  // the first failure, a member's or the archive's
+  std::string FailedMember;                 // the member it came in; empty for the archive's
+  std::string Text;  // for Text: the head and the rest read from the descriptor
+};
+
+PackedFile Packed;
+
+// Reads the head as the text file does: a first read, then more while the
+// head may begin a packing.
+ReadResult ReadAll(int fd) {
+  ReadResult result;
+  static char head[PackBlockSize];
+  std::size_t filled = 0;
+  bool ended = false;
+  do {
+    const ssize_t got = ::read(fd, head + filled, sizeof head - filled);
+    if (got <= 0) {
+      ended = true;
+      break;
+    }
+    filled += static_cast<std::size_t>(got);
+  } while (filled < sizeof head && PackingWantsMore({head, filled}));
+  result.Kind = RecognisePacking(Packed, fd, {head, filled}, ended);
+  char block[4096];
+  auto readMember = [&](std::string name) {
+    Member member{std::move(name), ""};
+    std::int64_t got;
+    while ((got = ReadPackedData(Packed, block, sizeof block)) > 0)
+      member.Data.append(block, static_cast<std::size_t>(got));
+    if (got == 0) {
+      result.Members.push_back(member);
+    } else if (result.Failure == PackFailure::None) {
+      result.Failure = Packed.Failure;
+      result.FailedMember = member.Name;
+    }
+  };
+  if (result.Kind == PackKind::Compressed) readMember("");
+  if (result.Kind == PackKind::Archive)
+    while (NextPackedMember(Packed)) readMember(std::string(PackedMemberName(Packed)));
+  if (result.Kind == PackKind::Text) {
+    result.Text.assign(head, filled);
+    ssize_t got;
+    while ((got = ::read(fd, block, sizeof block)) > 0)
+      result.Text.append(block, static_cast<std::size_t>(got));
+  }
+  if (result.Failure == PackFailure::None) result.Failure = Packed.Failure;
+  if (PackFailedBetweenMembers(Packed)) {
+    EXPECT_EQ(Packed.Failure, result.Failure);
+  }
+  ClosePackedFile(Packed);
+  return result;
+}
+
+ReadResult ReadFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY);
+  EXPECT_GE(fd, 0) << path;
+  ReadResult result = ReadAll(fd);
+  ::close(fd);
+  return result;
+}
+
+// Through a pipe, written in small pieces so that the head is read in several.
+ReadResult ReadPipe(const std::string& path) {
+  int ends[2];
+  EXPECT_EQ(::pipe(ends), 0);
+  const std::string bytes = ReadBytes(path);
+  std::thread writer([&] {
+    for (std::size_t at = 0; at < bytes.size(); at += 700) {
+      const std::size_t size = std::min<std::size_t>(700, bytes.size() - at);
+      if (::write(ends[1], bytes.data() + at, size) != static_cast<ssize_t>(size)) break;
+    }
+    ::close(ends[1]);
+  });
+  ReadResult result = ReadAll(ends[0]);
+  ::close(ends[0]);
+  writer.join();
+  return result;
+}
+
+std::vector<Member> Examples(const std::vector<std::string>& names) {
+  std::vector<Member> members;
+  for (const std::string& name : names) members.push_back({name, ExampleLog(name)});
+  return members;
+}
+
+struct PackingCase {
+  const char* Name;
+  const char* Tool;
+  const char* Command;  // makes P in a directory holding the three example logs
+  PackKind Kind;
+  std::vector<std::string> Members;  // example logs in the archive's order; one for Compressed
+  bool FromPipe;                     // also readable from a pipe
+};
+
+const PackingCase PackingCases[] = {
+    {"ZipStored",
+     "zip",
+     "zip -q -0 P.zip W0RLI.LOG MBL313.LOG MBL512.LOG && mv P.zip P",
+     PackKind::Archive,
+     {"W0RLI.LOG", "MBL313.LOG", "MBL512.LOG"},
+     true},
+    {"ZipDeflated",
+     "zip",
+     "zip -q -9 P.zip MBL512.LOG W0RLI.LOG && mv P.zip P",
+     PackKind::Archive,
+     {"MBL512.LOG", "W0RLI.LOG"},
+     true},
+    {"Lzh",
+     "lha",
+     "lha a P.lzh W0RLI.LOG MBL313.LOG >/dev/null && mv P.lzh P",
+     PackKind::Archive,
+     {"W0RLI.LOG", "MBL313.LOG"},
+     true},
+    {"Tar",
+     "tar",
+     "tar cf P MBL313.LOG W0RLI.LOG",
+     PackKind::Archive,
+     {"MBL313.LOG", "W0RLI.LOG"},
+     true},
+    {"TarGz",
+     "gzip",
+     "tar czf P W0RLI.LOG MBL512.LOG",
+     PackKind::Archive,
+     {"W0RLI.LOG", "MBL512.LOG"},
+     true},
+    {"TarXz",
+     "xz",
+     "tar cJf P W0RLI.LOG MBL313.LOG MBL512.LOG",
+     PackKind::Archive,
+     {"W0RLI.LOG", "MBL313.LOG", "MBL512.LOG"},
+     true},
+    {"TarBz2", "bzip2", "tar cjf P MBL512.LOG", PackKind::Archive, {"MBL512.LOG"}, true},
+    {"Cpio",
+     "cpio",
+     "printf 'W0RLI.LOG\\nMBL313.LOG\\n' | cpio -o -H newc --quiet > P",
+     PackKind::Archive,
+     {"W0RLI.LOG", "MBL313.LOG"},
+     true},
+    {"SevenZip",
+     "7z",
+     "7z a -bd P.7z W0RLI.LOG MBL313.LOG >/dev/null && mv P.7z P",
+     PackKind::Archive,
+     {"MBL313.LOG", "W0RLI.LOG"},
+     false},  // 7z sorts its members
+    {"Cab",
+     "gcab",
+     "gcab -c P W0RLI.LOG MBL512.LOG",
+     PackKind::Archive,
+     {"W0RLI.LOG", "MBL512.LOG"},
+     true},
+    {"Gzip", "gzip", "gzip -c W0RLI.LOG > P", PackKind::Compressed, {"W0RLI.LOG"}, true},
+    {"Bzip2", "bzip2", "bzip2 -c MBL313.LOG > P", PackKind::Compressed, {"MBL313.LOG"}, true},
+    {"Xz", "xz", "xz -c MBL512.LOG > P", PackKind::Compressed, {"MBL512.LOG"}, true},
+    {"Lzma", "xz", "xz --format=lzma -c W0RLI.LOG > P", PackKind::Compressed, {"W0RLI.LOG"}, true},
+    {"Zstd", "zstd", "zstd -q -c MBL313.LOG > P", PackKind::Compressed, {"MBL313.LOG"}, true},
+    {"Compress",
+     "compress",
+     "compress -c W0RLI.LOG > P",
+     PackKind::Compressed,
+     {"W0RLI.LOG"},
+     true},
+};
+
+class Packings : public ::testing::TestWithParam<PackingCase> {};
+
+TEST_P(Packings, EachMemberComesWholeInTheArchivesOrder) {
+  const PackingCase& packing = GetParam();
+  if (!HaveCommand(packing.Tool)) GTEST_SKIP() << packing.Tool << " is not installed";
+  const ExampleLogsDir dir;
+  ASSERT_TRUE(dir.Make(packing.Command)) << packing.Command;
+  std::vector<Member> expected = Examples(packing.Members);
+  if (packing.Kind == PackKind::Compressed) expected[0].Name = "";
+  for (const bool pipe : {false, true}) {
+    if (pipe && !packing.FromPipe) continue;
+    const ReadResult read = pipe ? ReadPipe(dir.File("P")) : ReadFile(dir.File("P"));
+    EXPECT_EQ(read.Kind, packing.Kind) << (pipe ? "pipe" : "file");
+    EXPECT_EQ(read.Failure, PackFailure::None) << (pipe ? "pipe" : "file");
+    EXPECT_EQ(read.Members, expected) << (pipe ? "pipe" : "file");
+  }
+}
+
+void PrintTo(const PackingCase& packing, std::ostream* out) {
+  *out << packing.Name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Archive, Packings, ::testing::ValuesIn(PackingCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(PackedFile, DirectoriesAndLinksArePassedOver) {
+  const ExampleLogsDir dir;
+  ASSERT_TRUE(
+      dir.Make("mkdir -p LOGS && cp W0RLI.LOG LOGS/ && ln -s W0RLI.LOG LINK.LOG && "
+               "zip -q -y P.zip LOGS LOGS/W0RLI.LOG LINK.LOG MBL313.LOG && mv P.zip P && "
+               "ln W0RLI.LOG HARD.LOG && tar cf T LOGS LINK.LOG W0RLI.LOG HARD.LOG"));
+  EXPECT_EQ(ReadFile(dir.File("P")).Members,
+            (std::vector<Member>{{"LOGS/W0RLI.LOG", ExampleLog("W0RLI.LOG")},
+                                 {"MBL313.LOG", ExampleLog("MBL313.LOG")}}));
+  EXPECT_EQ(ReadFile(dir.File("T")).Members,
+            (std::vector<Member>{{"LOGS/W0RLI.LOG", ExampleLog("W0RLI.LOG")},
+                                 {"W0RLI.LOG", ExampleLog("W0RLI.LOG")}}));
+}
+
+// Names keep their bytes as the archive gives them; libarchive's ZIP and LZH
+// readers alone turn a DOS '\\' into '/'.
+TEST(PackedFile, MemberNamesComeAsStored) {
+  const ExampleLogsDir dir;
+  ASSERT_TRUE(dir.Make("cp W0RLI.LOG 'C:\\LOGS\\W0RLI.LOG' && tar cf T 'C:\\LOGS\\W0RLI.LOG'"));
+  MakeStoredZip(dir.File("P"), {{"C:\\LOGS\\W0RLI.LOG", ExampleLog("W0RLI.LOG")},
+                                {"LOG\xE9.TXT", ExampleLog("MBL313.LOG")}});
+  EXPECT_EQ(ReadFile(dir.File("T")).Members,
+            (std::vector<Member>{{"C:\\LOGS\\W0RLI.LOG", ExampleLog("W0RLI.LOG")}}));
+  EXPECT_EQ(ReadFile(dir.File("P")).Members,
+            (std::vector<Member>{{"C:/LOGS/W0RLI.LOG", ExampleLog("W0RLI.LOG")},
+                                 {"LOG\xE9.TXT", ExampleLog("MBL313.LOG")}}));
+}
+
+struct BadCase {
+  const char* Name;
+  const char* Tool;
+  const char* Command;             // makes P, or Q for Spoil to make P from
+  void (*Spoil)(ExampleLogsDir&);  // or nothing
+  std::vector<std::string> Whole;  // members read whole, before and after the failure
+  PackFailure Failure;
+  const char* FailedMember;  // the member that failed; empty for the archive itself
+};
+
+// Stored W0RLI.LOG, MBL313.LOG and MBL512.LOG, the second spoilt.
+void CorruptSecondMember(ExampleLogsDir& dir) {
+  const std::string path = dir.File("P");
+  MakeStoredZip(path, {{"W0RLI.LOG", ExampleLog("W0RLI.LOG")},
+                       {"MBL313.LOG", ExampleLog("MBL313.LOG")},
+                       {"MBL512.LOG", ExampleLog("MBL512.LOG")}});
+  // Its last data byte: its data follows a 30-byte header and its name.
+  FlipByte(path, 30 + 9 + 1146 + 30 + 10 + 596 - 1);
+}
+
+void ImplodedSecondMember(ExampleLogsDir& dir) {
+  MakeStoredZip(dir.File("P"),
+                {{"W0RLI.LOG", ExampleLog("W0RLI.LOG")},
+                 {"MBL313.LOG", ExampleLog("MBL313.LOG")},
+                 {"MBL512.LOG", ExampleLog("MBL512.LOG")}},
+                {0, 6, 0});
+}
+
+const BadCase BadCases[] = {
+    // A member that fails on its own leaves the archive's other members readable.
+    {"Encrypted",
+     "zip",
+     "zip -q -0 P.zip MBL313.LOG && zip -q -P secret P.zip W0RLI.LOG && "
+     "zip -q P.zip MBL512.LOG && mv P.zip P",
+     nullptr,
+     {"MBL313.LOG", "MBL512.LOG"},
+     PackFailure::Encrypted,
+     "W0RLI.LOG"},
+    {"CorruptMember",
+     "true",
+     "true",
+     CorruptSecondMember,
+     {"W0RLI.LOG", "MBL512.LOG"},
+     PackFailure::Corrupt,
+     "MBL313.LOG"},
+    {"UnsupportedMethod",
+     "true",
+     "true",
+     ImplodedSecondMember,
+     {"W0RLI.LOG", "MBL512.LOG"},
+     PackFailure::UnsupportedMethod,
+     "MBL313.LOG"},
+    // A tar's members lie in 512-byte blocks: W0RLI.LOG from 512, MBL313.LOG's data from 2560.
+    {"TruncatedTar",
+     "tar",
+     "tar cf Q W0RLI.LOG MBL313.LOG && head -c 2800 Q > P",
+     nullptr,
+     {"W0RLI.LOG"},
+     PackFailure::Truncated,
+     "MBL313.LOG"},
+    {"TruncatedZip",
+     "zip",
+     "zip -q -0 Q.zip W0RLI.LOG MBL313.LOG && head -c 1400 Q.zip > P",
+     nullptr,
+     {"W0RLI.LOG"},
+     PackFailure::Truncated,
+     "MBL313.LOG"},
+    {"TruncatedGzip",
+     "gzip",
+     "gzip -c W0RLI.LOG | head -c 300 > P",
+     nullptr,
+     {},
+     PackFailure::Truncated,
+     ""},
+    {"Bomb",
+     "zstd",
+     "yes 'M9112010802SA WB0TAX ALL@USA #1201 Club meeting tonight' | "
+     "head -c 200000000 | zstd -q -c > P",
+     nullptr,
+     {},
+     PackFailure::LikelyBomb,
+     ""},
+};
+
+class BadPackings : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(BadPackings, FailWithTheirReasonAfterTheMembersBefore) {
+  const BadCase& bad = GetParam();
+  if (!HaveCommand(bad.Tool)) GTEST_SKIP() << bad.Tool << " is not installed";
+  ExampleLogsDir dir;
+  ASSERT_TRUE(dir.Make(bad.Command)) << bad.Command;
+  if (bad.Spoil != nullptr) bad.Spoil(dir);
+  const ReadResult read = ReadFile(dir.File("P"));
+  EXPECT_NE(read.Kind, PackKind::Text);
+  EXPECT_EQ(read.Failure, bad.Failure) << PackFailureReason(read.Failure);
+  EXPECT_EQ(read.FailedMember, bad.FailedMember);
+  EXPECT_EQ(read.Members, Examples(bad.Whole));
+}
+
+INSTANTIATE_TEST_SUITE_P(Archive, BadPackings, ::testing::ValuesIn(BadCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+struct TextCase {
+  const char* Name;
+  std::string Bytes;
+  PackKind Kind;
+};
+
+const TextCase TextCases[] = {
+    {"BeginsWithPk", "PK TO W0RLI\r\nC9112010800   N0CALL connected\r\n", PackKind::Text},
+    {"BeginsWithAZipSignature", std::string("PK\x03\x04 not a zip\r\n", 16), PackKind::Text},
+    {"BeginsWithAGzipSignature", "\x1F\x8B text\r\n", PackKind::Text},
+    {"OnlyAnEndMark", "\x1A", PackKind::Text},
+    {"EndMarkThenText", "\x1A trailing text\r\n", PackKind::Text},
+    {"Arc", std::string("\x1A\x08W0RLI.LOG\0\0\0\0\x10\0\0\0", 20), PackKind::Arc},
+    {"Arj", std::string("\x60\xEA\x29\x00", 4), PackKind::Arj},
+    {"Empty", "", PackKind::Text},
+};
+
+class TextHeads : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(TextHeads, AreTextUnlessTheyAreArcOrArjAndKeepEveryByte) {
+  const TextCase& text = GetParam();
+  const TempDir dir;
+  WriteBytes(dir.File("T"), text.Bytes);
+  for (const bool pipe : {false, true}) {
+    const ReadResult read = pipe ? ReadPipe(dir.File("T")) : ReadFile(dir.File("T"));
+    EXPECT_EQ(read.Kind, text.Kind) << (pipe ? "pipe" : "file");
+    if (text.Kind == PackKind::Text) {
+      EXPECT_EQ(read.Text, text.Bytes) << (pipe ? "pipe" : "file");
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Archive, TextHeads, ::testing::ValuesIn(TextCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(PackedFile, ArcMadeByArcIsRecognised) {
+  if (!HaveCommand("arc")) GTEST_SKIP() << "arc is not installed";
+  const ExampleLogsDir dir;
+  ASSERT_TRUE(dir.Make("arc a P.ARC W0RLI.LOG MBL313.LOG >/dev/null && mv P.ARC P"));
+  EXPECT_EQ(ReadFile(dir.File("P")).Kind, PackKind::Arc);
+}
+
+TEST(PackedFile, SevenZipFromAPipeNeedsSeeking) {
+  if (!HaveCommand("7z")) GTEST_SKIP() << "7z is not installed";
+  const ExampleLogsDir dir;
+  ASSERT_TRUE(dir.Make("7z a -bd P.7z W0RLI.LOG >/dev/null && mv P.7z P"));
+  const ReadResult read = ReadPipe(dir.File("P"));
+  EXPECT_EQ(read.Kind, PackKind::Archive);
+  EXPECT_EQ(read.Failure, PackFailure::NeedsSeeking);
+}
+
+}  // namespace
