@@ -56,10 +56,10 @@ template <bool (*Classify)(std::string_view, TallyRecord&), bool YearInLine, Mov
   const auto lineCounted = Watched ? ScanEvents.LineCounted : nullptr;
   std::uint32_t next = LogFile.Next;
   std::uint32_t endAt = LogFile.EndAt;
-  const auto callSlot = [&next, &endAt](auto slot, const auto&... arguments) {
+  const auto callSlot = [&next, &endAt](const auto& slot) {
     LogFile.Next = next;
     LogFile.EndAt = endAt;
-    slot(arguments...);
+    slot();
     next = LogFile.Next;
     endAt = LogFile.EndAt;
   };
@@ -81,8 +81,10 @@ template <bool (*Classify)(std::string_view, TallyRecord&), bool YearInLine, Mov
       datedAs = dateBytes;
     }
 
-    if (Classify(line, Tally)) callSlot(ScanEvents.UnknownCode, line);
-    if (lineCounted) callSlot(lineCounted, line, Tally);
+    // The line goes to a slot as a copy of its place and length, so that the
+    // loop's own stays in registers.
+    if (Classify(line, Tally)) callSlot([line] { ScanEvents.UnknownCode(line); });
+    if (lineCounted) callSlot([line, lineCounted] { lineCounted(line, Tally); });
     if (keyCame && keyCame()) callSlot(ScanEvents.KeyWaiting);
 
     do {
