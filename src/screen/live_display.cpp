@@ -200,12 +200,14 @@ bool HoldEchoedLine(std::string_view text, const TallyRecord& tally) {
     Held.First = (Held.First + 1) % HeldLinesMax;
     --Held.Count;
   }
-  const TallyRecord before = Held.Tally;
-  Held.Tally = tally;
   if (holding) {
-    Held.Tally.Year = WrittenOver(before.Year, tally.Year);
-    Held.Tally.Month = WrittenOver(before.Month, tally.Month);
+    const FixedText<4> year = WrittenOver(Held.Tally.Year, tally.Year);
+    const FixedText<2> month = WrittenOver(Held.Tally.Month, tally.Month);
+    Held.Tally = tally;
+    Held.Tally.Year = year;
+    Held.Tally.Month = month;
   } else {
+    Held.Tally = tally;
     HostHoldFrames(true);
   }
   // Held lines write nothing, so the console's own check for a due frame
