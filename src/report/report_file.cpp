@@ -3,6 +3,7 @@
 #include "analysis/run_settings.h"
 #include "analysis/tally.h"
 #include "report/report.h"
+#include "signals/ending_signal.h"
 
 TextWriter ReportFile;
 ReportCountsRecord ReportCounts;
@@ -102,7 +103,9 @@ int WriteReportRecord() {
   if (ReportFile.Tail == TextFileTail::MidLine) EndTextLine(ReportFile);
   if (ReportFile.NoText) WriteHeaderLine(ReportFile);
   WriteRecordLine(ReportFile);
+  const HeldEndingSignals held = HoldEndingSignals();
   CloseTextFile(ReportFile);  // the one write of the whole record happens here
+  ReleaseEndingSignals(held);
   if (ReportFile.Result != 0) return ReportFile.Result;
   ++ReportCounts.RecordsAppended;
   return 0;
