@@ -66,7 +66,7 @@ void CloseTerminal(PtyTerminal& terminal) {
 // frame is forced after so many lines, as when lines come slowly.
 void ScrollLines(benchmark::State& state, std::uint8_t left, std::uint8_t top, std::uint8_t right,
                  std::uint8_t bottom, int linesPerFrame = 0) {
-  PowerOn(MachineProfile::Vga);
+  PowerOnVga();
   ConsoleStart();
   PtyTerminal terminal;
   if (!OpenTerminal(terminal)) {

@@ -34,7 +34,7 @@ std::string BusyLedger() {
 void BM_HistoryKeyRedraw(benchmark::State& state) {
   static LedgerSummary summary;
   SummariseLedgerBytes("N0CALL.VXR", BusyLedger(), false, summary);
-  PowerOn(MachineProfile::Vga);
+  PowerOnVga();
   StartTestHost();
   ConsoleStart();
   DetectVideo();

@@ -24,7 +24,7 @@ namespace {
 // The screen as the program has it while it scans: the banner window over
 // the entries window, the labels drawn, the tally running.
 void StartMainScreen() {
-  PowerOn(MachineProfile::Vga);
+  PowerOnVga();
   StartTestHost();
   ConsoleStart();
   DetectVideo();
@@ -55,7 +55,7 @@ void BM_ShowTally(benchmark::State& state) {
     ++Tally.In_Bulletins;
     Tally.Out_Personals += 3;
     Tally.Kind = LineKind::Message;
-    ShowTally();
+    ShowTally(LogLine.View(), Tally);
   }
   benchmark::DoNotOptimize(Pc.Memory);
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));

@@ -91,7 +91,7 @@ void ClosePty() {
 bool StartMainScreenOnTerminal() {
   setenv("TERM", "tmux-256color", 1);
   if (!OpenPty()) return false;
-  PowerOn(MachineProfile::Vga);
+  PowerOnVga();
   ConsoleStart();
   if (!StartTerminalHost(Pty.Slave, Pty.Slave)) return false;
   DetectVideo();
@@ -103,13 +103,12 @@ bool StartMainScreenOnTerminal() {
   Tally.Year = "1991";
   Tally.Month = "12";
   DrawLabels();
-  HeldDrawing = DrawHeldLines;  // as the program's run connects it
   HostPresentNow();
   return true;
 }
 
 void StopMainScreenOnTerminal() {
-  HeldDrawing = nullptr;
+  DrawHeldLines();
   while (WindowStack.OpenCount > 0) CloseWindow();
   StopTerminalHost();
   ClosePty();
@@ -129,7 +128,7 @@ void ShowNextLine() {
   ++NextLine;
   ++Tally.In_Bulletins;
   Tally.Out_Personals += 3;
-  ShowTally();
+  ShowTally(LogLine.View(), Tally);
 }
 
 void ReportFrames(benchmark::State& state, std::uint64_t framesBefore, std::uint64_t cellsBefore,

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "pc/machine.h"
+#include "support/machine_profiles.h"
 #include "video/video.h"
 
 // Whole-screen fills and copies on an adapter that does not snow, against the
@@ -11,7 +12,7 @@
 namespace {
 
 void StartVga() {
-  PowerOn(MachineProfile::Vga);
+  PowerOnVga();
   DetectVideo();
 }
 
@@ -92,7 +93,7 @@ BENCHMARK(BM_WriteAtRow);
 
 // For scale only: the same fill timed to the emulated retrace, as on a CGA.
 void BM_FillRectScreenSnowCheck(benchmark::State& state) {
-  PowerOn(MachineProfile::CgaMode3);
+  PowerOnAs(MachineProfile::CgaMode3);
   DetectVideo();
   const std::uint32_t readsBefore = Pc.StatusReads;
   for (auto _ : state) {

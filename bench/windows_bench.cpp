@@ -12,7 +12,7 @@
 namespace {
 
 void StartScreen() {
-  PowerOn(MachineProfile::Vga);
+  PowerOnVga();
   StartTestHost();
   ConsoleStart();
   DetectVideo();

@@ -4,6 +4,7 @@
 
 #include "control/history_command.h"
 #include "control/run_sequence.h"
+#include "host/complaint.h"
 #include "host/host.h"
 #include "text/locale_text.h"
 
@@ -19,7 +20,7 @@ int Run(int argc, char** argv) {
 // screen, not in raw mode on the alternate screen.
 int FailedRun(const char* what) {
   StopHost();
-  std::fprintf(stderr, "karvello: %s\n", EscapeForLocale(what).c_str());
+  Complain(what);
   return 1;
 }
 

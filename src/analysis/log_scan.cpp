@@ -4,16 +4,13 @@
 #include "analysis/run_settings.h"
 #include "analysis/scan_lines.h"
 #include "analysis/tally.h"
-#include "host/run_end.h"
 
-FixedText<255> LogLine;
-TextFile LogFile;
 ScanEventsRecord ScanEvents;
 
 namespace {
 
-void EndOnReadFailure() {
-  if (LogFile.Result != 0) EndRunOnFileError(RunSettings.LogFileName.View(), LogFile.Result);
+void TellReadFailure() {
+  if (LogFile.Result != 0) ScanEvents.ReadFailed(LogFile.Result);
 }
 
 bool IsDigit(char c) {
@@ -46,21 +43,6 @@ void SettleAutoType(std::string_view line) {
 
 }  // namespace
 
-LongWayLine TakeLineTheLongWay(std::uint32_t next, std::uint32_t endAt) {
-  LogFile.Next = next;
-  LogFile.EndAt = endAt;
-  LongWayLine taken{};
-  taken.Taken = !TextFileAtEnd(LogFile);
-  EndOnReadFailure();
-  if (taken.Taken) {
-    taken.Line = ReadTextLineAcrossRefill(LogFile, LogLine.Chars, sizeof LogLine.Chars);
-    EndOnReadFailure();
-  }
-  taken.Next = LogFile.Next;
-  taken.EndAt = LogFile.EndAt;
-  return taken;
-}
-
 void ScanLogFile() {
   // Also an empty FBB log is dated by its name or the typed year.
   if (RunSettings.BbsType == LogType::Fbb) StartFbbLog(RunSettings.LogFileName.View());
@@ -69,7 +51,8 @@ void ScanLogFile() {
     if (!TakeLineInPlace(LogFile, sizeof LogLine.Chars, line)) {
       const LongWayLine taken = TakeLineTheLongWay(LogFile.Next, LogFile.EndAt);
       if (!taken.Taken) {
-        HoldLine(line);
+        KeepAsLogLine(line);
+        TellReadFailure();
         return;
       }
       line = taken.Line;
@@ -94,5 +77,6 @@ void ScanLogFile() {
     case LogType::Auto:
       break;
   }
-  HoldLine(line);
+  KeepAsLogLine(line);
+  TellReadFailure();
 }

@@ -9,9 +9,9 @@
 #include <string_view>
 
 #include "analysis/line_date.h"
-#include "analysis/log_scan.h"
+#include "analysis/log_lines.h"
+#include "analysis/scan_events_record.h"
 #include "analysis/tally.h"
-#include "console/console.h"
 
 // The copies, one in each classifier's file: each counts line, then every
 // line after it to the end of LogFile, and returns the last line it took
@@ -20,43 +20,6 @@ std::string_view ScanW0rliLinesFrom(std::string_view line);
 std::string_view ScanMbl313LinesFrom(std::string_view line);
 std::string_view ScanMbl512LinesFrom(std::string_view line);
 std::string_view ScanFbbLinesFrom(std::string_view line);
-
-// Where the scan stands in LogFile, its Next and EndAt, is held in two locals
-// between lines and written back before anything else can look at the file.
-
-// The next line of LogFile when it is not taken where it lies: across a
-// refill, or at the file's end (not Taken). Given and returned by value, so
-// that the loop's places and line never leave its registers for memory.
-struct LongWayLine {
-  std::string_view Line;
-  std::uint32_t Next;
-  std::uint32_t EndAt;
-  bool Taken;
-};
-LongWayLine TakeLineTheLongWay(std::uint32_t next, std::uint32_t endAt);
-
-inline bool TakeNextLogLine(std::uint32_t& next, std::uint32_t& endAt, std::string_view& line) {
-  if (TakeLineAt(LogFile, next, endAt, sizeof LogLine.Chars, line)) [[likely]]
-    return true;
-  const LongWayLine taken = TakeLineTheLongWay(next, endAt);
-  next = taken.Next;
-  endAt = taken.EndAt;
-  if (taken.Taken) line = taken.Line;
-  return taken.Taken;
-}
-
-inline bool IsBlankLine(std::string_view line) {
-  return line.empty() || line == " ";
-}
-
-// The line is read where it lies in the file's buffer; LogLine takes it for
-// those who look at it.
-inline void HoldLine(std::string_view line) {
-  if (line.data() == LogLine.Chars)
-    LogLine.Length = static_cast<decltype(LogLine.Length)>(line.size());
-  else
-    LogLine = line;
-}
 
 // The bytes that date a line (year and month, or the month alone) as one
 // number; a line too short to hold them all gives NoDate.
@@ -88,12 +51,12 @@ template <bool (*Classify)(std::string_view, TallyRecord&), bool YearInLine, Mov
   // Nearly every line carries the date of the line before it, which the tally
   // already holds: only a line whose date bytes differ is dated again.
   std::uint64_t datedAs = NoDate;
-  // With nobody at a keyboard the host is not asked for a key on every line.
-  const bool keysCanCome = Watched && ConsoleHasKeyboard();
-  void (*const lineCounted)() = Watched ? ScanEvents.LineCounted : nullptr;
+  // With nobody at a keyboard no key is asked for on every line.
+  bool (*const keyCame)() = Watched ? ScanEvents.KeyCame : nullptr;
+  const auto lineCounted = Watched ? ScanEvents.LineCounted : nullptr;
   std::uint32_t next = LogFile.Next;
   std::uint32_t endAt = LogFile.EndAt;
-  const auto callSlot = [&next, &endAt](void (*slot)()) {
+  const auto callSlot = [&next, &endAt](const auto& slot) {
     LogFile.Next = next;
     LogFile.EndAt = endAt;
     slot();
@@ -118,15 +81,11 @@ template <bool (*Classify)(std::string_view, TallyRecord&), bool YearInLine, Mov
       datedAs = dateBytes;
     }
 
-    if (Classify(line, Tally)) {
-      HoldLine(line);
-      callSlot(ScanEvents.UnknownCode);
-    }
-    if (lineCounted) {
-      HoldLine(line);
-      callSlot(lineCounted);
-    }
-    if (keysCanCome && ConsoleKeyWaiting()) callSlot(ScanEvents.KeyWaiting);
+    // The line goes to a slot as a copy of its place and length, so that the
+    // loop's own stays in registers.
+    if (Classify(line, Tally)) callSlot([line] { ScanEvents.UnknownCode(line); });
+    if (lineCounted) callSlot([line, lineCounted] { lineCounted(line, Tally); });
+    if (keyCame && keyCame()) callSlot(ScanEvents.KeyWaiting);
 
     do {
       if (!TakeNextLogLine(next, endAt, line)) return line;
@@ -139,7 +98,7 @@ template <bool (*Classify)(std::string_view, TallyRecord&), bool YearInLine, Mov
 template <bool (*Classify)(std::string_view, TallyRecord&), bool YearInLine,
           MoveYearFn MoveYear = KeepTheYear>
 [[gnu::always_inline]] inline std::string_view ScanLinesWith(std::string_view line) {
-  if (ConsoleHasKeyboard() || ScanEvents.LineCounted)
+  if (ScanEvents.KeyCame || ScanEvents.LineCounted)
     return ScanLinesWatchedOrNot<Classify, YearInLine, MoveYear, true>(line);
   return ScanLinesWatchedOrNot<Classify, YearInLine, MoveYear, false>(line);
 }

@@ -5,13 +5,11 @@
 #include "console/console.h"
 #include "console/console_echo.h"
 #include "host/host.h"
+#include "pc/pc_keys.h"
 #include "text/cp437.h"
 #include "text/utf8.h"
 
 namespace {
-
-constexpr std::uint8_t KeyEnter = 13;
-constexpr std::uint8_t KeyBackspace = 8;
 
 // What a typed key puts into the answer. Where the host types UTF-8, a key is
 // the CP437 glyph of the character typed, and the answer gets that

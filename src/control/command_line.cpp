@@ -11,7 +11,9 @@
 #include <string>
 #include <string_view>
 
+#include "host/complaint.h"
 #include "host/host.h"
+#include "text/ascii_case.h"
 #include "text/locale_text.h"
 
 CommandLineRecord CommandLine;
@@ -57,8 +59,7 @@ constexpr option LongOptions[] = {{"call", required_argument, nullptr, 'c'},
 constexpr const char* ShortOptions = ":c:t:y:l:";
 
 bool Refuse(const std::string& what, int& status) {
-  const std::string line = "karvello: " + EscapeForLocale(what) + "\n";
-  std::fwrite(line.data(), 1, line.size(), stderr);
+  Complain(what);
   std::fwrite(Usage.data(), 1, Usage.size(), stderr);
   status = 2;
   return false;
@@ -74,17 +75,6 @@ bool Answer(std::string_view text, int& status) {
   ComplainOfWriteError(error);
   status = 1;
   return false;
-}
-
-bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
-    if (x != y) return false;
-  }
-  return true;
 }
 
 // The call and the year go into every record of the report, one line each.

@@ -15,12 +15,15 @@
 
 #include "console/console.h"
 #include "control/replace_file.h"
+#include "files/write_all.h"
 #include "history/history.h"
 #include "history_screen/history_screen.h"
+#include "host/complaint.h"
 #include "host/host.h"
 #include "ledger/ledger.h"
 #include "pc/machine.h"
 #include "terminal/host_choice.h"
+#include "text/ascii_case.h"
 #include "text/locale_text.h"
 #include "video/video.h"
 
@@ -46,18 +49,11 @@ struct HistoryArguments {
   std::string Page;    // the --html file; "-" for standard output
 };
 
-void Complain(const std::string& text) {
-  std::string line = "karvello: " + EscapeForLocale(text) + "\n";
-  std::fwrite(line.data(), 1, line.size(), stderr);
-}
-
 int UsageError(const std::string& problem) {
   Complain(problem);
   std::fputs(HistoryUsage, stderr);
   return 2;
 }
-
-int WriteAll(int fd, std::string_view text);
 
 const option Options[] = {
     {"once", no_argument, nullptr, 'o'},
@@ -141,7 +137,7 @@ int ParseHistoryArguments(int argc, char** argv, HistoryArguments& arguments) {
 
 bool EndsInVxr(const char* name) {
   std::size_t length = std::strlen(name);
-  return length > 4 && strcasecmp(name + length - 4, ".vxr") == 0;
+  return length > 4 && EqualsIgnoringAsciiCase(std::string_view(name + length - 4), ".vxr");
 }
 
 // The one *.VXR (any case) of the current directory; otherwise the status.
@@ -184,16 +180,6 @@ void ReportSkipped(const LedgerSummary& summary, const std::string& ledger) {
   if (summary.SkippedTotal > summary.Skipped.size())
     Complain(ledger + ": " + std::to_string(summary.SkippedTotal - summary.Skipped.size()) +
              " more lines skipped");
-}
-
-int WriteAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    ssize_t written = ::write(fd, text.data(), text.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written < 0) return errno;
-    text.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return 0;
 }
 
 // The output leaves while it is made, a part (the head, a call, the end) at
@@ -243,7 +229,7 @@ int WritePage(const LedgerSummary& summary, const std::string& page) {
 // The history screen on the terminal, as the run's screen is set up; false
 // when the terminal cannot show it (the bulletin is written instead).
 bool ShowHistoryScreen(const LedgerSummary& summary) {
-  PowerOn(MachineProfile::Vga);
+  PowerOnVga();
   StartHost();
   if (!HostPresents()) return false;
   ConsoleStart();

@@ -9,6 +9,7 @@
 #include "analysis/tally.h"
 #include "console/console.h"
 #include "control/command_line.h"
+#include "host/complaint.h"
 #include "host/host.h"
 #include "host/run_end.h"
 #include "report/report.h"
@@ -32,10 +33,8 @@ void AskForRecordField(std::string_view question, std::string_view field, FixedT
   Ask(question, answer);
   if (answer.View().find_first_of("\r\n") == std::string_view::npos) return;
   StopHost();
-  const std::string line = "karvello: the " + std::string(field) + " '" +
-                           EscapeForLocale(answer.View()) +
-                           "' holds a line break, which no report line can\n";
-  std::fwrite(line.data(), 1, line.size(), stderr);
+  Complain("the " + std::string(field) + " '" + std::string(answer.View()) +
+           "' holds a line break, which no report line can");
   EndRun(2);
 }
 
@@ -55,15 +54,23 @@ constexpr MenuEntry LogTypeMenu[] = {
     {5, LogType::Mbl512}, {6, LogType::Fbb},
 };
 
+const MenuEntry* LogTypeMenuEntry(long number) {
+  for (const MenuEntry& entry : LogTypeMenu)
+    if (entry.Number == number) return &entry;
+  return nullptr;
+}
+
 // False for a number the menu does not hold.
 bool TakeLogType(long number) {
-  for (const MenuEntry& entry : LogTypeMenu) {
-    if (entry.Number == number) {
-      RunSettings.BbsType = entry.Type;
-      return true;
-    }
-  }
-  return false;
+  const MenuEntry* entry = LogTypeMenuEntry(number);
+  if (entry != nullptr) RunSettings.BbsType = entry->Type;
+  return entry != nullptr;
+}
+
+// AUTO, MBL512 and FBB lines carry no year: the operator's is asked for (an
+// FBB log's name may give it).
+bool TakesTypedYear(LogType type) {
+  return type == LogType::Auto || type == LogType::Mbl512 || type == LogType::Fbb;
 }
 
 // AUTO and FBB logs take the typed year afresh for each file.
@@ -93,10 +100,8 @@ void AskLogType() {
   }
 }
 
-// The formats whose lines carry no year; an FBB log's name may give it.
 bool YearWanted() {
-  return RunSettings.BbsType == LogType::Auto || RunSettings.BbsType == LogType::Mbl512 ||
-         RunSettings.BbsType == LogType::Fbb;
+  return TakesTypedYear(RunSettings.BbsType);
 }
 
 bool ListGiven() {
@@ -106,8 +111,8 @@ bool ListGiven() {
 // Whether the command line answers every question this run would ask.
 bool EveryAnswerGiven() {
   if (CommandLine.Call == nullptr || CommandLine.TypeChoice == 0 || !ListGiven()) return false;
-  const bool yearWanted =
-      CommandLine.TypeChoice == 2 || CommandLine.TypeChoice == 5 || CommandLine.TypeChoice == 6;
+  const MenuEntry* type = LogTypeMenuEntry(CommandLine.TypeChoice);
+  const bool yearWanted = type != nullptr && TakesTypedYear(type->Type);
   return !yearWanted || CommandLine.Year != nullptr;
 }
 

@@ -71,7 +71,7 @@ std::string ArchiveName;
 void EndLogFile(std::string_view name) {
   if (LogPacking.Failure == PackFailure::None) {
     ++RunCounts.LogsRead;
-    WriteReportRecord();
+    WriteReportRecordOrEnd();
   } else {
     ++RunCounts.Unreadable;
     ShowUnreadableFile(name, PackFailureReason(LogPacking.Failure));
@@ -243,7 +243,7 @@ void RunSequence() {
     }
   }
 
-  CatchUpHeldDrawing();
+  DrawHeldLines();
   CloseWindow();
   CloseWindow();
   ShowCursor();
@@ -252,7 +252,7 @@ void RunSequence() {
 int RunKarvello(int argc, char** argv) {
   int status = 0;
   if (!ReadCommandLine(argc, argv, status)) return status;
-  PowerOn(MachineProfile::Vga);
+  PowerOnVga();
   StartHost();
   ConsoleStart();
   DetectVideo();

@@ -6,19 +6,9 @@
 
 #include <cerrno>
 
+#include "text/ascii_case.h"
+
 namespace {
-
-char AsciiUpper(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool SameIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
-  }
-  return true;
-}
 
 // Whether the name as written leaves the DOS reading any room: only a name
 // that is not there at all is looked up again. A DOS name with many '\' is
@@ -36,7 +26,7 @@ bool MatchPart(const std::string& directory, std::string_view part, std::string&
   int matches = 0;
   while (const dirent* item = ::readdir(listing)) {
     const std::string_view candidate = item->d_name;
-    if (!SameIgnoringAsciiCase(candidate, part)) continue;
+    if (!EqualsIgnoringAsciiCase(candidate, part)) continue;
     if (++matches > 1) break;
     entry = candidate;
   }

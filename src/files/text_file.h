@@ -5,7 +5,9 @@
 // file, and the last line needs no line end. Writing: lines end with CR LF.
 // Reads and writes go through the file's own buffer: one system call per
 // buffer, never one per byte, and output that fits the buffer leaves in one
-// write() at flush or close.
+// write() at flush or close. A file read is a TextFile, which carries the read
+// buffer and the list of its line ends; a file written is a TextWriter, which
+// carries only its output.
 #pragma once
 
 #include <charconv>
@@ -55,11 +57,9 @@ struct TextFile {
   TextFileMode Mode = TextFileMode::Closed;  // what the file is open for
   int Result = 0;                            // 0, or the errno of the first failure since the open
   std::uint32_t Next = 0;                    // reading: first unread byte of Buffer
-  std::uint32_t Filled = 0;                 // bytes in Buffer: data read, or output not yet written
-  bool DataEnded = false;                   // reading: read() has reported the end of the data
-  TextFileTail Tail = TextFileTail::Empty;  // appending: how the data ended at the open
+  std::uint32_t Filled = 0;      // bytes in Buffer: data read, or output not yet written
+  bool DataEnded = false;        // reading: read() has reported the end of the data
   PackedFile* Packed = nullptr;  // reading a packed log: the data comes from it, not from Fd
-  bool NoText = true;  // appending: the data holds nothing but a byte-order mark and blank lines
   // Reading: the bytes of Buffer from 0 whose line ends are in Ends (0 before
   // the first refill, when nothing is known). Ends lists in order where each
   // line end there has its last byte (an LF, or a CR that no LF follows), up to
@@ -71,6 +71,17 @@ struct TextFile {
   std::uint32_t EndAt = 0;
   LineEndPlace Ends[TextFileEndsCapacity];
   char Buffer[TextFileBufferSize];  // no allocation: the record carries its buffer
+};
+
+// A file written: the same Result, and its output until it leaves.
+struct TextWriter {
+  int Fd = -1;
+  TextFileMode Mode = TextFileMode::Closed;
+  int Result = 0;
+  std::uint32_t Filled = 0;                 // output not yet written
+  TextFileTail Tail = TextFileTail::Empty;  // appending: how the data ended at the open
+  bool NoText = true;  // appending: the data holds nothing but a byte-order mark and blank lines
+  char Buffer[TextFileBufferSize];
 };
 
 // Opens. Each sets Result: 0 on success, else the OS error number, and the
@@ -93,7 +104,7 @@ bool NextTextFileMember(TextFile& file);
 // An Unnamed file lies in the directory of name but under no name, so nobody
 // sees it before NameTextFile; where the file system cannot do that, Result
 // is EOPNOTSUPP.
-void CreateTextFile(TextFile& file, std::string_view name, TextCreate how = TextCreate::Truncate);
+void CreateTextFile(TextWriter& file, std::string_view name, TextCreate how = TextCreate::Truncate);
 // Every write lands at the end of the file (O_APPEND), also when another
 // process appends at the same time. Until the close the file is locked
 // (flock) against other appends that lock it, so that what the open found at
@@ -103,12 +114,12 @@ void CreateTextFile(TextFile& file, std::string_view name, TextCreate how = Text
 // a Ctrl-Z with a line end after it is inside the text and stays. Then
 // NoText tells whether what is left is nothing but a UTF-8 byte-order mark at
 // the start and blank lines (spaces, tabs, CR and LF).
-void AppendTextFile(TextFile& file, std::string_view name, TextAppend how = TextAppend::Existing);
+void AppendTextFile(TextWriter& file, std::string_view name, TextAppend how = TextAppend::Existing);
 // Hands the output of an Unnamed file to the OS, gives the file the name and
 // closes it. Result is EEXIST when the name is taken (the file is then
 // dropped, and so it is on any failure), EOPNOTSUPP when the file system
 // cannot give a name to an unnamed file.
-void NameTextFile(TextFile& file, std::string_view name);
+void NameTextFile(TextWriter& file, std::string_view name);
 
 // True when the next byte is a Ctrl-Z or the data has ended (also after a
 // read failure; Result then tells it apart).
@@ -167,13 +178,13 @@ void ReadTextLine(TextFile& file, FixedText<Capacity>& line) {
 }
 
 // Writing. A file in error (Result not 0) writes nothing more.
-void WriteText(TextFile& file, std::string_view text);
-void WriteTextChar(TextFile& file, char c);
-void EndTextLine(TextFile& file);  // CR LF
+void WriteText(TextWriter& file, std::string_view text);
+void WriteTextChar(TextWriter& file, char c);
+void EndTextLine(TextWriter& file);  // CR LF
 
 // A decimal number: no leading zeros, no fill, a minus sign when negative.
 template <std::integral Number>
-void WriteTextNumber(TextFile& file, Number number) {
+void WriteTextNumber(TextWriter& file, Number number) {
   char digits[24];
   auto [end, error] = std::to_chars(digits, digits + sizeof digits, number);
   (void)error;  // 24 bytes hold every 64-bit number
@@ -181,8 +192,9 @@ void WriteTextNumber(TextFile& file, Number number) {
 }
 
 // Hands the buffered output to the OS.
-void FlushTextFile(TextFile& file);
+void FlushTextFile(TextWriter& file);
 
-// Flushes a written file and closes it. Result keeps an earlier failure, or
-// takes the failure of the flush or the close.
+// Closes a file. A written one is flushed first. Result keeps an earlier
+// failure, or takes the failure of the flush or the close.
 void CloseTextFile(TextFile& file);
+void CloseTextFile(TextWriter& file);

@@ -45,10 +45,17 @@ void Forget(TextFile& file) {
   file.EndAt = 0;
   file.Ends[0] = NoLineEnd;
   file.DataEnded = false;
+}
+
+void Forget(TextWriter& file) {
+  file.Fd = -1;
+  file.Mode = TextFileMode::Closed;
+  file.Filled = 0;
   file.Tail = TextFileTail::Empty;
 }
 
-void OpenWith(TextFile& file, std::string_view name, int flags, TextFileMode mode) {
+template <typename File>
+void OpenWith(File& file, std::string_view name, int flags, TextFileMode mode) {
   if (file.Fd >= 0) CloseTextFile(file);
   Forget(file);
   file.Result = 0;
@@ -137,7 +144,7 @@ int HoldsNoText(int fd, bool& noText) {
 
 // Sets NoText; a byte-order mark alone is the start of an empty text, whose
 // Tail is Empty (no line end goes before what follows it).
-int LookForText(TextFile& file) {
+int LookForText(TextWriter& file) {
   file.NoText = true;
   if (file.Tail == TextFileTail::Empty) return 0;
   struct stat status;
@@ -163,7 +170,7 @@ int LockForAppend(int fd) {
   return 0;
 }
 
-void CloseWithError(TextFile& file, int error) {
+void CloseWithError(TextWriter& file, int error) {
   ::close(file.Fd);
   Forget(file);
   file.Result = error;
@@ -177,7 +184,7 @@ std::string_view DirectoryOf(std::string_view name) {
   return name.substr(0, slash);
 }
 
-void CreateUnnamed(TextFile& file, std::string_view name) {
+void CreateUnnamed(TextWriter& file, std::string_view name) {
   char path[PathCapacity];
   int error = 0;
   if (!MakePath(name, path, error)) {  // checked now, although the name is used only at the link
@@ -300,7 +307,7 @@ bool NextTextFileMember(TextFile& file) {
   return true;
 }
 
-void CreateTextFile(TextFile& file, std::string_view name, TextCreate how) {
+void CreateTextFile(TextWriter& file, std::string_view name, TextCreate how) {
   if (how == TextCreate::Unnamed) {
     CreateUnnamed(file, name);
     return;
@@ -312,7 +319,7 @@ void CreateTextFile(TextFile& file, std::string_view name, TextCreate how) {
   OpenWith(file, name, flags, TextFileMode::Writing);
 }
 
-void AppendTextFile(TextFile& file, std::string_view name, TextAppend how) {
+void AppendTextFile(TextWriter& file, std::string_view name, TextAppend how) {
   const int create = how == TextAppend::OrCreate ? O_CREAT : 0;
   OpenWith(file, name, O_RDWR | O_APPEND | create, TextFileMode::Writing);
   if (file.Fd < 0) return;
@@ -322,19 +329,28 @@ void AppendTextFile(TextFile& file, std::string_view name, TextAppend how) {
   if (error != 0) CloseWithError(file, error);
 }
 
-void NameTextFile(TextFile& file, std::string_view name) {
+void NameTextFile(TextWriter& file, std::string_view name) {
   FlushTextFile(file);
   if (file.Result == 0) file.Result = LinkUnnamed(file.Fd, name);
   CloseTextFile(file);  // an unnamed file that got no name goes with its descriptor
 }
 
-void CloseTextFile(TextFile& file) {
-  if (file.Fd < 0) {
-    Forget(file);
-    return;
-  }
-  if (file.Mode == TextFileMode::Writing) FlushTextFile(file);
+namespace {
+
+template <typename File>
+void CloseAndForget(File& file) {
   // Linux releases the descriptor even when close fails, so it is never retried.
-  if (::close(file.Fd) != 0 && file.Result == 0) file.Result = errno;
+  if (file.Fd >= 0 && ::close(file.Fd) != 0 && file.Result == 0) file.Result = errno;
   Forget(file);
+}
+
+}  // namespace
+
+void CloseTextFile(TextFile& file) {
+  CloseAndForget(file);
+}
+
+void CloseTextFile(TextWriter& file) {
+  if (file.Fd >= 0) FlushTextFile(file);
+  CloseAndForget(file);
 }

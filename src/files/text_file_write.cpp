@@ -7,10 +7,11 @@
 #include <cstring>
 
 #include "files/text_file.h"
+#include "files/write_all.h"
 
 namespace {
 
-bool Writable(TextFile& file) {
+bool Writable(TextWriter& file) {
   if (file.Mode != TextFileMode::Writing && file.Result == 0) file.Result = EBADF;
   return file.Mode == TextFileMode::Writing && file.Result == 0;
 }
@@ -18,7 +19,7 @@ bool Writable(TextFile& file) {
 // A flush that fails part way takes back the bytes it did write, so that a file
 // never ends in the first half of a record. Only when the file still ends
 // where this write left it: another process's append is never cut.
-void TakeBackPartialWrite(TextFile& file, std::uint32_t written) {
+void TakeBackPartialWrite(TextWriter& file, std::uint32_t written) {
   if (written == 0) return;
   const off_t end = ::lseek(file.Fd, 0, SEEK_CUR);
   struct stat info;
@@ -29,23 +30,18 @@ void TakeBackPartialWrite(TextFile& file, std::uint32_t written) {
 
 }  // namespace
 
-void FlushTextFile(TextFile& file) {
+void FlushTextFile(TextWriter& file) {
   if (!Writable(file)) return;
-  std::uint32_t done = 0;
-  while (done < file.Filled) {
-    ssize_t put = ::write(file.Fd, file.Buffer + done, file.Filled - done);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) {
-      file.Result = put < 0 ? errno : EIO;
-      TakeBackPartialWrite(file, done);
-      break;
-    }
-    done += static_cast<std::uint32_t>(put);
+  std::size_t done = 0;
+  const int error = WriteAll(file.Fd, std::string_view(file.Buffer, file.Filled), done);
+  if (error != 0) {
+    file.Result = error;
+    TakeBackPartialWrite(file, static_cast<std::uint32_t>(done));
   }
   file.Filled = 0;
 }
 
-void WriteText(TextFile& file, std::string_view text) {
+void WriteText(TextWriter& file, std::string_view text) {
   while (!text.empty() && Writable(file)) {
     if (file.Filled == TextFileBufferSize) {
       FlushTextFile(file);
@@ -59,10 +55,10 @@ void WriteText(TextFile& file, std::string_view text) {
   }
 }
 
-void WriteTextChar(TextFile& file, char c) {
+void WriteTextChar(TextWriter& file, char c) {
   WriteText(file, std::string_view(&c, 1));
 }
 
-void EndTextLine(TextFile& file) {
+void EndTextLine(TextWriter& file) {
   WriteText(file, "\r\n");
 }

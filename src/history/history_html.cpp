@@ -3,7 +3,9 @@
 // put on a BBS's web page, so every text of the ledger goes through
 // AppendHtmlText.
 #include <algorithm>
+#include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "history/history.h"
@@ -43,30 +45,24 @@ struct TableColumn {
   std::uint64_t (*Value)(const LedgerCounts&);
 };
 
-constexpr TableColumn TableColumns[] = {
-    {"Records", "records summed", RecordCount},
-    {"Bull", "In_Bulletins", LedgerCounterValue<LedgerCounter("In_Bulletins")>},
-    {"Pers", "In_Personals", LedgerCounterValue<LedgerCounter("In_Personals")>},
-    {"Traf", "In_Traffic", LedgerCounterValue<LedgerCounter("In_Traffic")>},
-    {"Other", "In_Others", LedgerCounterValue<LedgerCounter("In_Others")>},
-    {"Bull", "Out_Bulletins", LedgerCounterValue<LedgerCounter("Out_Bulletins")>},
-    {"Pers", "Out_Personals", LedgerCounterValue<LedgerCounter("Out_Personals")>},
-    {"Traf", "Out_Traffic", LedgerCounterValue<LedgerCounter("Out_Traffic")>},
-    {"Other", "Out_Others", LedgerCounterValue<LedgerCounter("Out_Others")>},
-    {"Bull", "FWD_Bulletins", LedgerCounterValue<LedgerCounter("FWD_Bulletins")>},
-    {"Pers", "FWD_Personals", LedgerCounterValue<LedgerCounter("FWD_Personals")>},
-    {"Traf", "FWD_Traffic", LedgerCounterValue<LedgerCounter("FWD_Traffic")>},
-    {"Other", "FWD_Others", LedgerCounterValue<LedgerCounter("FWD_Others")>},
-    {"Up", "Yapp_uploads", LedgerCounterValue<LedgerCounter("Yapp_uploads")>},
-    {"Down", "Yapp_downloads", LedgerCounterValue<LedgerCounter("Yapp_downloads")>},
-    {"Up", "File_uploads", LedgerCounterValue<LedgerCounter("File_uploads")>},
-    {"Down", "File_downloads", LedgerCounterValue<LedgerCounter("File_downloads")>},
-    {"Reject", "Reject_Count", LedgerCounterValue<LedgerCounter("Reject_Count")>},
-    {"Orig", "Orig_Count", LedgerCounterValue<LedgerCounter("Orig_Count")>},
-    {"In", "messages in, all four kinds", MessagesIn},
-    {"Out", "messages out, all four kinds", MessagesOut},
-    {"Fwd", "messages forwarded, all four kinds", MessagesForwarded},
-};
+// The short head of each counter's column, in report order; its title is
+// the counter's report name.
+constexpr std::string_view CounterHeads[LedgerCounterCount] = {
+    "Bull", "Pers", "Traf",  "Other", "Bull", "Pers", "Traf", "Other",  "Bull",
+    "Pers", "Traf", "Other", "Up",    "Down", "Up",   "Down", "Reject", "Orig"};
+
+template <std::size_t... Counter>
+constexpr std::array<TableColumn, LedgerCounterCount + 4> MakeTableColumns(
+    std::index_sequence<Counter...>) {
+  return {{
+      {"Records", "records summed", RecordCount},
+      {CounterHeads[Counter], TallyCounters[Counter].Name, LedgerCounterValue<Counter>}...,
+      {"In", "messages in, all four kinds", MessagesIn},
+      {"Out", "messages out, all four kinds", MessagesOut},
+      {"Fwd", "messages forwarded, all four kinds", MessagesForwarded},
+  }};
+}
+constexpr auto TableColumns = MakeTableColumns(std::make_index_sequence<LedgerCounterCount>{});
 
 // Over the second header row: a group's name and the columns it spans.
 constexpr std::string_view TableGroups =
@@ -242,7 +238,8 @@ void AppendHistoryChart(std::string& out, const LedgerCall& call, const std::str
   AppendMonthYear(caption, first.Month, first.Year);
   caption += " to ";
   AppendMonthYear(caption, last.Month, last.Year);
-  if (chart.Months.size() == HistoryMonths) caption += " (the last 120 months)";
+  if (chart.Months.size() == HistoryMonths)
+    caption += " (the last " + std::to_string(HistoryMonths) + " months)";
   caption += ':';
   AppendFigure(out, chart, caption);
 }

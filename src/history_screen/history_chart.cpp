@@ -43,7 +43,7 @@ void DrawBar(unsigned month, unsigned height) {
 
 }  // namespace
 
-void JoinBorderRow(const HistoryWindowPlace& place) {
+void JoinBorderRow(const WindowPlace& place) {
   FillRect(place.Top, place.Left + 1, 1, place.Cols - 2, HistoryBorder, GlyphDoubleHorizontal);
   WriteAt(place.Top, place.Left, HistoryBorder, std::string_view(&GlyphDoubleTeeRight, 1));
   WriteAt(place.Top, place.Left + place.Cols - 1, HistoryBorder,

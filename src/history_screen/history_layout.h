@@ -9,32 +9,29 @@
 
 #include "ledger/ledger.h"
 #include "text/short_count.h"
+#include "windows/window_look.h"
 
-struct HistoryWindowPlace {
-  std::uint8_t Top, Left, Rows, Cols;
-};
-
-constexpr HistoryWindowPlace HistoryBannerPlace = {1, 1, 4, 80};
-constexpr HistoryWindowPlace HistoryChartPlace = {4, 1, 7, 80};
-constexpr HistoryWindowPlace HistoryTablePlace = {10, 1, 16, 80};
-constexpr HistoryWindowPlace HistoryNoticePlace = {12, 16, 5, 50};
+constexpr WindowPlace HistoryBannerPlace = {1, 1, 4, 80};
+constexpr WindowPlace HistoryChartPlace = {4, 1, 7, 80};
+constexpr WindowPlace HistoryTablePlace = {10, 1, 16, 80};
+constexpr WindowPlace HistoryNoticePlace = {12, 16, 5, 50};
 
 constexpr std::uint8_t HistoryNoticeName = 1;
 constexpr std::uint8_t HistoryBannerName = 2;
 constexpr std::uint8_t HistoryChartName = 4;
 constexpr std::uint8_t HistoryTableName = 5;
 
-constexpr std::uint8_t HistoryFrame = 3;  // double lines, as the run's windows
+constexpr std::uint8_t HistoryFrame = DoubleFrame;  // as the run's windows
 
 // The run's colours: white on black, white on blue borders, light green
 // echo, yellow labels, yellow on red notices.
-constexpr std::int16_t HistoryText = 15;
-constexpr std::int16_t HistoryBorder = 31;
-constexpr std::int16_t HistoryChartInterior = 10;
-constexpr std::int16_t HistoryLabel = 14;
-constexpr std::int16_t HistoryNotice = 78;
-constexpr std::int16_t HistoryNoData = 8;      // dark grey: a month without records
-constexpr std::int16_t HistoryHighlight = 31;  // the table's column of the chart's measure
+constexpr std::int16_t HistoryText = WhiteOnBlack;
+constexpr std::int16_t HistoryBorder = WhiteOnBlue;
+constexpr std::int16_t HistoryChartInterior = LightGreenOnBlack;
+constexpr std::int16_t HistoryLabel = YellowOnBlack;
+constexpr std::int16_t HistoryNotice = YellowOnRed;
+constexpr std::int16_t HistoryNoData = DarkGreyOnBlack;  // a month without records
+constexpr std::int16_t HistoryHighlight = WhiteOnBlue;  // the table's column of the chart's measure
 
 // CP437 glyphs.
 constexpr char GlyphFullBlock = '\xDB';
@@ -53,7 +50,7 @@ void ShownMonths(const LedgerCounts* (&months)[12]);
 
 // The top border row of a window that lies on the bottom border of the one
 // above: a plain double line whose ends join the frame's sides.
-void JoinBorderRow(const HistoryWindowPlace& place);
+void JoinBorderRow(const WindowPlace& place);
 
 void DrawHistoryBanner();
 void DrawHistoryChart();

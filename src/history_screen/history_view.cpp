@@ -4,6 +4,7 @@
 #include "console/console.h"
 #include "history_screen/history_layout.h"
 #include "history_screen/history_screen.h"
+#include "pc/pc_keys.h"
 #include "video/video.h"
 #include "windows/windows.h"
 
@@ -13,17 +14,6 @@ namespace {
 
 constexpr std::string_view DerivedNames[HistoryFirstCounterMeasure] = {
     "Messages in", "Messages out", "Messages forwarded", "All messages"};
-
-// PC key codes.
-constexpr std::uint8_t KeyTab = 9;
-constexpr std::uint8_t KeyEscape = 27;
-constexpr std::uint8_t ScanShiftTab = 0x0F;
-constexpr std::uint8_t ScanUp = 0x48;
-constexpr std::uint8_t ScanPageUp = 0x49;
-constexpr std::uint8_t ScanLeft = 0x4B;
-constexpr std::uint8_t ScanRight = 0x4D;
-constexpr std::uint8_t ScanDown = 0x50;
-constexpr std::uint8_t ScanPageDown = 0x51;
 
 constexpr std::string_view EmptyTitle = " NO HISTORY ";
 
@@ -69,7 +59,7 @@ void DrawHistoryView() {
 }
 
 void ShowEmptyNotice(const LedgerSummary& summary) {
-  const HistoryWindowPlace& place = HistoryNoticePlace;
+  const WindowPlace& place = HistoryNoticePlace;
   OpenWindow(place.Top, place.Left, place.Rows, place.Cols, HistoryNotice, HistoryNotice,
              HistoryFrame, HistoryNoticeName);
   WindowTitle(TitleTopBorder, TitleCentred, EmptyTitle);
@@ -135,7 +125,7 @@ bool OpenHistoryScreen(const LedgerSummary& summary) {
   InitWindows(HistoryText, true);
   HideCursor();
   SetWindowModes(0);
-  const HistoryWindowPlace& banner = HistoryBannerPlace;
+  const WindowPlace& banner = HistoryBannerPlace;
   OpenWindow(banner.Top, banner.Left, banner.Rows, banner.Cols, HistoryText, HistoryBorder,
              HistoryFrame, HistoryBannerName);
   if (!HasDatedRecords(summary)) {
@@ -147,10 +137,10 @@ bool OpenHistoryScreen(const LedgerSummary& summary) {
   while (ShownCall().Years.empty()) ++HistoryView.Call;
   HistoryView.Year = ShownCall().Years.back().Year;
 
-  const HistoryWindowPlace& chart = HistoryChartPlace;
+  const WindowPlace& chart = HistoryChartPlace;
   OpenWindow(chart.Top, chart.Left, chart.Rows, chart.Cols, HistoryChartInterior, HistoryBorder,
              HistoryFrame, HistoryChartName);
-  const HistoryWindowPlace& table = HistoryTablePlace;
+  const WindowPlace& table = HistoryTablePlace;
   OpenWindow(table.Top, table.Left, table.Rows, table.Cols, HistoryText, HistoryBorder,
              HistoryFrame, HistoryTableName);
   JoinBorderRow(table);

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "host/complaint.h"
 #include "host/idle_services.h"
 #include "host/run_end.h"
 #include "pc/machine.h"
@@ -39,6 +40,7 @@ constexpr HostServices NoHost = {
     .Bell = &Nothing,
     .PresentIfDue = &Nothing,
     .PresentNow = &Nothing,
+    .FrameDue = &NoKeyWaiting,
     .Stop = &Nothing,
 };
 
@@ -68,21 +70,20 @@ bool HostShowsFramesOnly() {
   return Host().FramesOnly;
 }
 
-void (*HeldDrawing)();
-
 namespace {
-bool CatchingUp;
+bool FramesHeld;
 }  // namespace
 
-void CatchUpHeldDrawing() {
-  if (HeldDrawing == nullptr || CatchingUp) return;
-  CatchingUp = true;
-  HeldDrawing();
-  CatchingUp = false;
+void HostHoldFrames(bool held) {
+  FramesHeld = held;
 }
 
-bool HostCatchingUp() {
-  return CatchingUp;
+bool HostFramesHeld() {
+  return FramesHeld;
+}
+
+bool HostFrameDue() {
+  return Host().FrameDue();
 }
 
 void HostNotice(std::string_view line) {
@@ -97,8 +98,7 @@ int WriteStandardOutput(std::string_view text) {
 }
 
 void ComplainOfWriteError(int error) {
-  const std::string line = std::string("karvello: write error: ") + std::strerror(error) + "\n";
-  std::fwrite(line.data(), 1, line.size(), stderr);
+  Complain(std::string("write error: ") + std::strerror(error));
 }
 
 bool HostKeyWaiting() {
@@ -126,7 +126,7 @@ bool HostTypesUtf8() {
 }
 
 void HostEndOfAnswers() {
-  std::fputs("karvello: standard input ended while an answer was awaited\n", stderr);
+  Complain("standard input ended while an answer was awaited");
   EndRun(2);
 }
 
@@ -147,9 +147,9 @@ void HostBell() {
 }
 
 void HostPresentIfDue() {
-  Host().PresentIfDue();
+  if (!FramesHeld) Host().PresentIfDue();
 }
 
 void HostPresentNow() {
-  Host().PresentNow();
+  if (!FramesHeld) Host().PresentNow();
 }

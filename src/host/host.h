@@ -39,6 +39,7 @@ struct HostServices {
   void (*Bell)();
   void (*PresentIfDue)();
   void (*PresentNow)();
+  bool (*FrameDue)();  // a frame would be presented now, were one asked for
   void (*Stop)();  // shows the last frame and puts the terminal back; the host in use is then plain
 };
 extern const HostServices PlainHost;
@@ -63,13 +64,13 @@ bool HostScreenGoesAtStop();
 // nobody can see before the next frame may be held back until then.
 bool HostShowsFramesOnly();
 
-// Drawing that the layer above holds back while only frames show the screen.
-// The layer above fills the slot (null: nothing is ever held back). The host
-// catches up before it presents a frame, and no frame is presented while the
-// held drawing is done, so a frame never shows the screen short of it.
-extern void (*HeldDrawing)();
-void CatchUpHeldDrawing();  // does the held drawing now (nothing when none is held)
-bool HostCatchingUp();      // the held drawing is being done: no frame now
+// While the layer above holds drawing back (only frames show the screen), it
+// holds the frames back too: none is presented, by any service, until it lets
+// them go, so no frame shows the screen short of what is held. HostFrameDue
+// tells it when a frame is due, so that it can draw what it holds and present.
+void HostHoldFrames(bool held);
+bool HostFramesHeld();
+bool HostFrameDue();
 
 // One notice of the program, in its own words. Plain: one line on standard
 // error, escaped for the locale (EscapeForLocale). Terminal: nothing, the screen shows it.

@@ -6,12 +6,14 @@
 #include <cstdint>
 #include <string_view>
 
+#include "pc/pc_keys.h"
+
 inline void IgnoreText(std::string_view) {}
 inline bool NoKeyWaiting() {
-  return false;
+  return false;  // also: no frame is ever due
 }
 inline std::uint8_t NoKey() {
-  return 13;  // no key ever comes: a modal wait ends as if Enter were pressed
+  return KeyEnter;  // no key ever comes: a modal wait ends as if Enter were pressed
 }
 inline void Nothing() {}
 inline void NoTime(unsigned) {}

@@ -97,5 +97,6 @@ const HostServices PlainHost = {
     .Bell = &Nothing,
     .PresentIfDue = &Nothing,
     .PresentNow = &Nothing,
+    .FrameDue = &NoKeyWaiting,
     .Stop = &Nothing,
 };

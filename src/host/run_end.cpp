@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "host/complaint.h"
 #include "host/host.h"
 #include "text/locale_text.h"
 
@@ -23,8 +24,6 @@ void EndRunOnFileError(std::string_view fileName, int osError) {
   if (osError == EINTR) EndRunOnPendingSignal();
   // The terminal first, so that the message lands on the shell's screen and stays.
   StopHost();
-  std::string line =
-      "karvello: " + EscapeForLocale(fileName) + ": " + std::strerror(osError) + "\n";
-  std::fwrite(line.data(), 1, line.size(), stderr);
+  Complain(std::string(fileName) + ": " + std::strerror(osError));
   EndRun(osError);
 }

@@ -30,6 +30,8 @@
 #include "text/fixed_text.h"
 
 constexpr std::size_t LedgerCounterCount = std::size(TallyCounters);
+// The first twelve counters count messages: in, out and forwarded, four kinds each.
+constexpr std::size_t LedgerMessageCounterCount = 12;
 
 // The report's names of the eighteen counters, in report order, as the
 // tally's counter table gives them.

@@ -210,7 +210,7 @@ bool FitsTheTotals(const LedgerCounts& total, const std::uint64_t (&counters)[Le
   unsigned __int128 messages = MessagesAll(total);
   for (std::size_t i = 0; i < LedgerCounterCount; ++i) {
     if (counters[i] > ~0ull - total.Counters[i]) return false;
-    if (i < 12) messages += counters[i];
+    if (i < LedgerMessageCounterCount) messages += counters[i];
   }
   return messages <= ~0ull;
 }

@@ -5,7 +5,6 @@
 #include "pc/machine_bios.h"
 
 PcMachine Pc;
-MachineWatcher WatchMachine;
 
 namespace {
 
@@ -35,7 +34,7 @@ void WriteRomTables() {
 
 }  // namespace
 
-void PowerOn(MachineProfile profile) {
+void PowerOn(MachineProfile profile, const MachineTraits& traits) {
   // The record starts out zero, as all static storage does, so the first
   // power-on need not clear it: that would touch (and fault in) the whole
   // megabyte of memory that a run never uses.
@@ -44,7 +43,7 @@ void PowerOn(MachineProfile profile) {
   poweredOnBefore = true;
   Pc.Profile = profile;
   Pc.Host = nullptr;
-  Pc.Traits = TraitsOf(profile);
+  Pc.Traits = traits;
   Pc.Retrace = DefaultRetraceCycle;
   Pc.InterruptsEnabled = true;
   WriteRomTables();

@@ -100,7 +100,27 @@ struct MachineTraits {
   std::uint8_t Pc3270Display;        // byte 2 of that table
   bool ColourStatus;                 // port 3DAh exists (else it reads FFh)
 };
-const MachineTraits& TraitsOf(MachineProfile profile);
+// The machine the program always powers on as: VGA, colour, mode 3, 80 x 25.
+// The others are the tests' (tests/support/machine_profiles.h).
+inline constexpr MachineTraits VgaTraits = {.VideoMode = 3,
+                                            .Columns = 80,
+                                            .RowsMinusOne = 24,
+                                            .CursorShape = 0x0607,
+                                            .EgaInfo = 0x60,
+                                            .RomModel = 0xFC,
+                                            .ConfigTable = true,
+                                            .SubModel = 0x01,
+                                            .ConfigCallMasksInterrupts = false,
+                                            .CombinationCode = true,
+                                            .ActiveDisplay = 0x08,
+                                            .AlternateDisplay = 0x00,
+                                            .EgaBios = true,
+                                            .EgaMonochrome = 0,
+                                            .EgaMemory = 3,
+                                            .ConvertibleDisplay = 0,
+                                            .Pc3270Table = false,
+                                            .Pc3270Display = 0,
+                                            .ColourStatus = true};
 
 // The colour status port runs through a frame of reads, one step per read, so
 // that every wait for the retrace is repeatable: Lines scan lines of
@@ -137,7 +157,10 @@ extern PcMachine Pc;
 // ROM, configuration table and text mode as that machine boots into them,
 // text memory cleared as a mode set leaves it, interrupts enabled, no host
 // (StartHost, terminal/host_choice.h, connects one).
-void PowerOn(MachineProfile profile);
+void PowerOn(MachineProfile profile, const MachineTraits& traits);
+inline void PowerOnVga() {
+  PowerOn(MachineProfile::Vga, VgaTraits);
+}
 
 // Reads of one whole frame of the status port, and the read that opens its vertical retrace.
 std::uint32_t RetraceFrameReads();
@@ -185,8 +208,10 @@ bool CursorShown();
 constexpr std::uint32_t RetracePollLimit = 0x10000;
 bool AwaitRetrace();
 
-// What the machine is asked to do, for a tool that watches how it is driven;
-// in the program nobody watches and WatchMachine stays nullptr.
+// What the machine is asked to do, announced for a tool that watches how it
+// is driven. The program's TellWatcher (machine_events.cpp) does nothing and
+// is all the program carries: the tests' counts (tests/support/
+// machine_counts.cpp) link a TellWatcher of their own in its place.
 enum class MachineEvent : std::uint8_t {
   PowerOn,         // detail 0
   InterruptsOff,   // detail 0
@@ -196,8 +221,4 @@ enum class MachineEvent : std::uint8_t {
   SystemBios,      // detail: the function number (AH)
   FramePresented,  // detail: cells the host wrote to its terminal
 };
-using MachineWatcher = void (*)(MachineEvent event, std::uint32_t detail);
-extern MachineWatcher WatchMachine;
-inline void TellWatcher(MachineEvent event, std::uint32_t detail) {
-  if (WatchMachine) WatchMachine(event, detail);
-}
+void TellWatcher(MachineEvent event, std::uint32_t detail);

@@ -59,7 +59,7 @@ constexpr std::size_t ReportRecordLongest =
 FixedText<80> ReportFileNameFor(std::string_view call);
 
 // The report file while WriteReportRecord has it open; closed otherwise.
-extern TextFile ReportFile;
+extern TextWriter ReportFile;
 
 // How many records this run has appended.
 struct ReportCountsRecord {
@@ -74,6 +74,6 @@ extern ReportCountsRecord ReportCounts;
 // one gets the record in one write at its end, after an end mark (a Ctrl-Z
 // with no line end after it) is cut off; the same write puts the header first
 // when the file is empty, or a line end first when its last line has none.
-// No line already there is changed, and a failure, which ends the run, leaves
-// no part of the record behind.
-void WriteReportRecord();
+// No line already there is changed. Returns 0, or the OS error of a failure,
+// which leaves no part of the record behind.
+int WriteReportRecord();

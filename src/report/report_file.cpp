@@ -2,16 +2,16 @@
 
 #include "analysis/run_settings.h"
 #include "analysis/tally.h"
-#include "host/run_end.h"
 #include "report/report.h"
+#include "signals/ending_signal.h"
 
-TextFile ReportFile;
+TextWriter ReportFile;
 ReportCountsRecord ReportCounts;
 
 namespace {
 
 // Doubling a quote keeps the field one CSV field; nothing else is escaped.
-void WriteQuoted(TextFile& file, std::string_view text) {
+void WriteQuoted(TextWriter& file, std::string_view text) {
   WriteTextChar(file, '"');
   for (char c : text) {
     if (c == '"') WriteTextChar(file, '"');
@@ -22,7 +22,7 @@ void WriteQuoted(TextFile& file, std::string_view text) {
 
 // The dates are written as the lines give them; only bytes that would split
 // the field or the record (as a binary log can put there) make them quoted.
-void WriteDateField(TextFile& file, std::string_view text) {
+void WriteDateField(TextWriter& file, std::string_view text) {
   if (text.find_first_of("\",\r\n") == std::string_view::npos) {
     WriteText(file, text);
   } else {
@@ -30,7 +30,7 @@ void WriteDateField(TextFile& file, std::string_view text) {
   }
 }
 
-void WriteRecordLine(TextFile& file) {
+void WriteRecordLine(TextWriter& file) {
   WriteQuoted(file, RunSettings.BbsCall.View());
   WriteTextChar(file, ',');
   WriteQuoted(file, RunSettings.LogFileName.View());
@@ -49,13 +49,9 @@ void WriteRecordLine(TextFile& file) {
   EndTextLine(file);
 }
 
-void WriteHeaderLine(TextFile& file) {
+void WriteHeaderLine(TextWriter& file) {
   WriteText(file, ReportHeaderLine);
   EndTextLine(file);
-}
-
-void EndOnFailure(std::string_view name) {
-  if (ReportFile.Result != 0) EndRunOnFileError(name, ReportFile.Result);
 }
 
 // A new report must never be seen without its header: a run that found it
@@ -94,11 +90,11 @@ FixedText<80> ReportFileNameFor(std::string_view call) {
   return name;
 }
 
-void WriteReportRecord() {
+int WriteReportRecord() {
   std::string_view name = RunSettings.ReportFileName.View();
   AppendTextFile(ReportFile, name);
-  if (ReportFile.Result == ENOENT && CreatedWithFirstRecord(name)) return;
-  EndOnFailure(name);
+  if (ReportFile.Result == ENOENT && CreatedWithFirstRecord(name)) return 0;
+  if (ReportFile.Result != 0) return ReportFile.Result;
   // What the append found decides what goes before the record, in the same
   // write: a line end after a last line that has none, so that the record
   // never joins it; the header for a report without text (empty, or holding
@@ -107,7 +103,10 @@ void WriteReportRecord() {
   if (ReportFile.Tail == TextFileTail::MidLine) EndTextLine(ReportFile);
   if (ReportFile.NoText) WriteHeaderLine(ReportFile);
   WriteRecordLine(ReportFile);
+  const HeldEndingSignals held = HoldEndingSignals();
   CloseTextFile(ReportFile);  // the one write of the whole record happens here
-  EndOnFailure(name);
+  ReleaseEndingSignals(held);
+  if (ReportFile.Result != 0) return ReportFile.Result;
   ++ReportCounts.RecordsAppended;
+  return 0;
 }

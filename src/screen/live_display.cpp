@@ -3,7 +3,6 @@
 #include <iterator>
 #include <string_view>
 
-#include "analysis/log_scan.h"
 #include "analysis/run_settings.h"
 #include "analysis/tally.h"
 #include "console/console.h"
@@ -125,8 +124,9 @@ void EchoLine(std::string_view line, std::uint8_t colour) {
 // While only frames show the screen, most echoed lines scroll out of the
 // entries window before the next frame: drawing each one, and the banner after
 // each, is work nobody sees. So the lines are held back, with the tally as it
-// stood after the last of them, and drawn when the screen is next looked at
-// (a frame, a notice, a pause, anything else drawn). Only the lines whose rows
+// stood after the last of them, and so are the frames (HostHoldFrames); they
+// are drawn when a frame is due, before anything else of this screen is drawn,
+// and when control asks (DrawHeldLines). Only the lines whose rows
 // are still in the window then are drawn: every line starts at the bottom of
 // the window and scrolls it up once per row it takes, so once the lines after
 // the oldest one take all its rows, the oldest has no part in what the window
@@ -146,10 +146,21 @@ struct HeldDisplayRecord {
   unsigned Rows;        // the rows of every held line
   unsigned WindowRows;  // the entries window's interior, as when the holding began
   unsigned WindowCols;
-  TallyRecord Tally;  // after the last held line
+  // After the last held line, but for the year and month: those are written
+  // without filling, so that a shorter one leaves the end of the one before
+  // it, and they hold what writing each held line's would leave.
+  TallyRecord Tally;
   unsigned SinceFrameCheck;
 };
 HeldDisplayRecord Held;
+
+// The cells that writing over, then over, leave.
+template <std::size_t Capacity>
+FixedText<Capacity> WrittenOver(const FixedText<Capacity>& under, const FixedText<Capacity>& over) {
+  FixedText<Capacity> cells = over;
+  if (under.Length > over.Length) cells.Append(under.View().substr(over.Length));
+  return cells;
+}
 
 bool HasConsoleControl(std::string_view line) {
   for (char c : line)
@@ -161,8 +172,8 @@ bool HasConsoleControl(std::string_view line) {
 // top, on a console that writes at once: then each line is an exact number of
 // scrolls. A line with a byte below a space (a bell or a backspace among
 // them) is drawn as it comes.
-bool HoldLine() {
-  if (HeldDrawing == nullptr || !HostShowsFramesOnly()) return false;
+bool HoldEchoedLine(std::string_view text, const TallyRecord& tally) {
+  if (!HostShowsFramesOnly()) return false;
   if (Held.Count == 0) {
     const ConsoleWindowRecord window = ConsoleWindow();
     const unsigned rows = window.Bottom - window.Top + 1u;
@@ -175,12 +186,13 @@ bool HoldLine() {
     Held.WindowCols = window.Right - window.Left + 1u;
     Held.Rows = 0;
   }
-  if (HasConsoleControl(LogLine.View())) return false;
+  if (HasConsoleControl(text)) return false;
+  const bool holding = Held.Count > 0;
 
   HeldLineRecord& line = Held.Lines[(Held.First + Held.Count) % HeldLinesMax];
-  line.Text = LogLine;
-  line.Colour = EchoColour(Tally.Kind);
-  line.Rows = static_cast<std::uint16_t>(LogLine.Length / Held.WindowCols + 1);
+  line.Text = text;
+  line.Colour = EchoColour(tally.Kind);
+  line.Rows = static_cast<std::uint16_t>(line.Text.Length / Held.WindowCols + 1);
   ++Held.Count;
   Held.Rows += line.Rows;
   while (Held.Count > 1 && Held.Rows - Held.Lines[Held.First].Rows >= Held.WindowRows) {
@@ -188,12 +200,25 @@ bool HoldLine() {
     Held.First = (Held.First + 1) % HeldLinesMax;
     --Held.Count;
   }
-  Held.Tally = Tally;
+  if (holding) {
+    const FixedText<4> year = WrittenOver(Held.Tally.Year, tally.Year);
+    const FixedText<2> month = WrittenOver(Held.Tally.Month, tally.Month);
+    Held.Tally = tally;
+    Held.Tally.Year = year;
+    Held.Tally.Month = month;
+  } else {
+    Held.Tally = tally;
+    HostHoldFrames(true);
+  }
   // Held lines write nothing, so the console's own check for a due frame
-  // does not come: it is made here, as often as the console would.
+  // does not come: it is made here, as often as the console would, and the
+  // frame shows what is held.
   if (++Held.SinceFrameCheck >= HeldLinesPerFrameCheck) {
     Held.SinceFrameCheck = 0;
-    HostPresentIfDue();
+    if (HostFrameDue()) {
+      DrawHeldLines();
+      HostPresentIfDue();
+    }
   }
   return true;
 }
@@ -214,6 +239,8 @@ std::uint8_t EchoColour(LineKind kind) {
 
 void DrawHeldLines() {
   if (Held.Count == 0) return;
+  // The frames stay held while the lines are drawn: a frame due meanwhile
+  // would show them half drawn.
   DrawBanner(Held.Tally);
   AccessWindow(EntriesWindowName);
   for (; Held.Count > 0; --Held.Count) {
@@ -221,10 +248,11 @@ void DrawHeldLines() {
     EchoLine(line.Text.View(), line.Colour);
     Held.First = (Held.First + 1) % HeldLinesMax;
   }
+  HostHoldFrames(false);
 }
 
 void DrawLabels() {
-  CatchUpHeldDrawing();
+  DrawHeldLines();
   ShownCounters.Valid = false;
   AccessWindow(BannerWindowName);
   ClearWindow();
@@ -238,17 +266,17 @@ void DrawLabels() {
   }
 }
 
-void ShowTally() {
+void ShowTally(std::string_view line, const TallyRecord& tally) {
   // Nothing is presented in plain mode, so the per-line display is skipped whole.
-  if (!HostPresents() || HoldLine()) return;
-  CatchUpHeldDrawing();
-  DrawBanner(Tally);
+  if (!HostPresents() || HoldEchoedLine(line, tally)) return;
+  DrawHeldLines();
+  DrawBanner(tally);
   AccessWindow(EntriesWindowName);
-  EchoLine(LogLine.View(), EchoColour(Tally.Kind));
+  EchoLine(line, EchoColour(tally.Kind));
 }
 
 void PauseOnSpaceBar() {
-  CatchUpHeldDrawing();
+  DrawHeldLines();
   if (ReadWholeKey() != ' ') return;
   WindowTitle(TitleBottomBorder, TitleCentred, StartDisplayText);
   ConsoleWaitForKey();

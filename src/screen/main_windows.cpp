@@ -5,7 +5,7 @@
 #include "windows/windows.h"
 
 void DrawMainWindows() {
-  CatchUpHeldDrawing();
+  DrawHeldLines();
   SetWindowModes(0);
   const WindowPlace& banner = BannerWindowPlace;
   OpenWindow(banner.Top, banner.Left, banner.Rows, banner.Cols, WhiteOnBlack, WhiteOnBlue,

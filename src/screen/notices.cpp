@@ -3,7 +3,6 @@
 #include <cstring>
 #include <string>
 
-#include "analysis/log_scan.h"
 #include "analysis/run_settings.h"
 #include "console/console.h"
 #include "host/host.h"
@@ -36,7 +35,7 @@ void RingAndWrite(std::string_view text, std::string_view tail, bool textIsName 
 }
 
 void OpenFileNotice() {
-  CatchUpHeldDrawing();
+  DrawHeldLines();
   const WindowPlace& place = MissingFileNoticePlace;
   OpenWindow(place.Top, place.Left, place.Rows, place.Cols, YellowOnRed, YellowOnRed, DoubleFrame,
              NoticeWindowName);
@@ -48,7 +47,7 @@ std::string ReasonTail(int osError) {
 
 void ShowListNotice(std::string_view name, std::string_view tail) {
   HostNotice(std::string(name) + std::string(tail));
-  CatchUpHeldDrawing();
+  DrawHeldLines();
   ConsoleWriteName(name);
   ConsoleWrite(tail);
   ConsoleNewLine();
@@ -57,17 +56,17 @@ void ShowListNotice(std::string_view name, std::string_view tail) {
 
 }  // namespace
 
-void ShowUnrecognizedEntry() {
+void ShowUnrecognizedEntry(std::string_view line) {
   if (!HostPresents()) {
-    HostNotice("UNRECOGNIZED ENTRY: " + std::string(LogLine.View()));
+    HostNotice("UNRECOGNIZED ENTRY: " + std::string(line));
     return;
   }
-  CatchUpHeldDrawing();
+  DrawHeldLines();
   const WindowPlace& place = UnrecognizedNoticePlace;
   OpenWindow(place.Top, place.Left, place.Rows, place.Cols, YellowOnRed, YellowOnRed, DoubleFrame,
              NoticeWindowName);
   WindowTitle(TitleTopBorder, TitleCentred, " UNRECOGNIZED ENTRY");
-  RingAndWrite(LogLine.View(), "");
+  RingAndWrite(line, "");
 }
 
 void ShowMissingFile() {

@@ -1,8 +1,8 @@
 // The program's own screen: the banner and entries windows, the labels and
 // live values of the tally, the echo of every counted line in the colour of
-// its kind, the pause of the display, and the notices. It reads the Tally,
-// RunSettings and the LogLine of analysis, and draws through the window
-// toolkit and the console; in plain mode (a host that presents nothing) the
+// its kind, the pause of the display, and the notices. It is given each line
+// with its tally, reads the RunSettings of analysis, and draws through the
+// window toolkit and the console; in plain mode (a host that presents nothing) the
 // per-line display is skipped and each notice is one line on standard error.
 #pragma once
 
@@ -21,15 +21,16 @@ void DrawMainWindows();
 // The banner cleared and its labels drawn; every value is written anew by the next ShowTally.
 void DrawLabels();
 
-// The call, log file, date and counters in the banner, then the LogLine
-// echoed in the entries window in the colour of Tally.Kind. While only frames
-// show the screen (and HeldDrawing is DrawHeldLines), the lines are held back
-// and drawn together, as far as they still show, when the screen is next seen.
-void ShowTally();
+// The call, log file, date and counters of the tally in the banner, then the
+// line echoed in the entries window in the colour of the tally's Kind. While only frames
+// show the screen, the lines are held back, and the frames with them, and
+// drawn together, as far as they still show, when a frame is due.
+void ShowTally(std::string_view line, const TallyRecord& tally);
 
-// The lines ShowTally holds back, and the banner as after the last of them,
-// drawn now; for the HeldDrawing slot of the host. Every drawing of this
-// screen catches up first (CatchUpHeldDrawing).
+// The lines ShowTally holds back, and the banner as drawing each of them
+// leaves it, drawn now; then frames come again. Every other drawing of this
+// screen does it first; control asks for it before it draws or waits itself
+// (a closed month, the scan's end).
 void DrawHeldLines();
 
 // The colour of each line kind's echo.
@@ -39,8 +40,8 @@ std::uint8_t EchoColour(LineKind kind);
 // stops the display until the next key, which is read too.
 void PauseOnSpaceBar();
 
-// The LogLine in " UNRECOGNIZED ENTRY", held for a second.
-void ShowUnrecognizedEntry();
+// The line in " UNRECOGNIZED ENTRY", held for a second.
+void ShowUnrecognizedEntry(std::string_view line);
 void ShowMissingFile();  // LogFileName followed by " DOES NOT EXIST", held for a second
 // The same for a name that LogFileName cannot hold.
 void ShowMissingFile(std::string_view name);

@@ -4,11 +4,7 @@
 
 #include <cstdint>
 
-// Where a window opens: its top row and left column, its rows and columns,
-// frame included.
-struct WindowPlace {
-  std::uint8_t Top, Left, Rows, Cols;
-};
+#include "windows/window_look.h"
 
 constexpr WindowPlace BannerWindowPlace = {1, 1, 8, 80};
 constexpr WindowPlace EntriesWindowPlace = {9, 1, 17, 80};
@@ -20,14 +16,6 @@ constexpr std::uint8_t NoticeWindowName = 1;
 constexpr std::uint8_t BannerWindowName = 2;
 constexpr std::uint8_t EntriesWindowName = 3;
 constexpr std::uint8_t DialogueWindowName = 13;
-
-constexpr std::uint8_t DoubleFrame = 3;
-
-// Window attributes: background in the high nibble, foreground in the low.
-constexpr std::int16_t WhiteOnBlack = 15;
-constexpr std::int16_t WhiteOnBlue = 31;
-constexpr std::int16_t LightGreenOnBlack = 10;
-constexpr std::int16_t YellowOnRed = 78;
 
 // PC text colours.
 constexpr std::uint8_t ColourCyan = 3;

@@ -145,10 +145,8 @@ void InvalidateFrame() {
 }
 
 void PresentFrame() {
-  // A frame due while held drawing is being done waits for the next one: it
-  // would show the screen half caught up.
-  if (HostCatchingUp()) return;
-  CatchUpHeldDrawing();
+  // While drawing is held back, a frame would show the screen short of it.
+  if (HostFramesHeld()) return;
   TextScreenShape screen = CurrentTextScreen();
   if (screen.Rows != Frame.ScreenRows || screen.Cols != Frame.ScreenCols ||
       LINES != Frame.TermRows || COLS != Frame.TermCols) {

@@ -28,6 +28,7 @@
 #include <csignal>
 #include <cstring>
 #include <ctime>
+#include <iterator>
 
 #include "host/host.h"
 #include "host/idle_services.h"
@@ -102,7 +103,7 @@ void OnSignal(int signal) {
 }
 
 constexpr int HandledSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGWINCH};
-struct sigaction FormerActions[4];
+struct sigaction FormerActions[std::size(HandledSignals)];
 
 // Installed before curses starts, so that curses leaves these signals to us.
 // No SA_RESTART: a signal must cut a wait in poll(2) short.
@@ -112,11 +113,13 @@ void InstallSignals() {
   action.sa_handler = OnSignal;
   sigemptyset(&action.sa_mask);
   for (int signal : HandledSignals) sigaddset(&action.sa_mask, signal);
-  for (int i = 0; i < 4; ++i) sigaction(HandledSignals[i], &action, &FormerActions[i]);
+  for (std::size_t i = 0; i < std::size(HandledSignals); ++i)
+    sigaction(HandledSignals[i], &action, &FormerActions[i]);
 }
 
 void RestoreSignals() {
-  for (int i = 0; i < 4; ++i) sigaction(HandledSignals[i], &FormerActions[i], nullptr);
+  for (std::size_t i = 0; i < std::size(HandledSignals); ++i)
+    sigaction(HandledSignals[i], &FormerActions[i], nullptr);
 }
 
 void AppendCapability(std::size_t& length, const char* name) {
@@ -213,13 +216,14 @@ bool StartTerminalHost(std::FILE* input, std::FILE* output) {
   noecho();
   nonl();
   intrflush(stdscr, FALSE);
-  // The keyboard's escape sequences are read in terminal_key_sequences.cpp, whole,
+  // The keyboard's escape sequences are read by the key decoder (keys/), whole,
   // whether or not terminfo names them.
   keypad(stdscr, FALSE);
   nodelay(stdscr, TRUE);
   scrollok(stdscr, FALSE);
   BuildResetBytes();
   StartFrames(unicode);
+  StartKeyReading(unicode);
   // Until curses has once been left and resumed, it flushes its output at
   // every cursor movement, and a frame would go out in dozens of small
   // writes; leaving it before the first frame makes each frame one write.
@@ -245,10 +249,20 @@ void StopTerminalHost() {
   if (Pc.Host == &TerminalHost) Pc.Host = &PlainHost;
 }
 
+bool TerminalFrameDue() {
+  return Terminal.Running && FrameClockNs() - Terminal.LastFrameNs >= FrameIntervalNs;
+}
+
 void TerminalPresentIfDue() {
   if (!Terminal.Running) return;
   std::uint64_t now = FrameClockNs();
   if (now - Terminal.LastFrameNs < FrameIntervalNs) return;
+  // Frames held back: the keys and signals are still seen, and the frame stays
+  // due for the holder, who presents it once it has drawn what it holds.
+  if (HostFramesHeld()) {
+    ServiceTerminal();
+    return;
+  }
   Terminal.LastFrameNs = now;
   ServiceTerminal();
   PresentFrame();
@@ -330,5 +344,6 @@ const HostServices TerminalHost = {
     .Bell = &TerminalBeep,
     .PresentIfDue = &TerminalPresentIfDue,
     .PresentNow = &TerminalPresentNow,
+    .FrameDue = &TerminalFrameDue,
     .Stop = &StopTerminalHost,
 };

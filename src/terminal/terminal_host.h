@@ -23,6 +23,7 @@ void TerminalBeep();
 bool TerminalTypesUtf8();  // the terminal's locale is UTF-8
 void TerminalPresentIfDue();
 void TerminalPresentNow();
+bool TerminalFrameDue();
 
 // Between the terminal host's files.
 bool TerminalCanAddressCursor(int outputFd);  // TERM is known and has cursor addressing
@@ -34,10 +35,5 @@ void DrainTerminalInput();  // every key that curses has, into the key queue
 bool TerminalKeyQueued();
 std::uint8_t PopTerminalKey();
 
-// The key queue and the reader of the keyboard's escape sequences.
-void QueueKey(std::uint8_t code);
-void QueueExtendedKey(std::uint8_t scan);
-void QueueCharacter(char32_t character);         // a typed character, as its CP437 key
-void FeedTerminalCharacter(char32_t character);  // the next character from the terminal
-bool TerminalSequenceOpen();                     // an escape sequence awaits its rest
-void CloseTerminalSequence();                    // none came: the sequence ends as it stands
+// The keyboard's bytes from now on: UTF-8 characters, or bytes as they stand.
+void StartKeyReading(bool utf8);

@@ -2,8 +2,9 @@
 // 437, or 0 followed by the scan code of an extended key.
 #include <curses.h>
 
+#include "keys/key_decoder.h"
+#include "pc/pc_keys.h"
 #include "terminal/terminal_host.h"
-#include "text/cp437.h"
 
 namespace {
 
@@ -15,6 +16,7 @@ struct KeyQueueRecord {
   unsigned Count;           // codes in the ring
 };
 KeyQueueRecord KeyQueue;
+KeyDecoder Decoder;
 
 // How long an Esc waits for the rest of a sequence before it is a key of its own.
 constexpr int EscapeDelayMs = 25;
@@ -26,66 +28,47 @@ void QueueCodes(std::uint8_t first, std::uint8_t second, unsigned count) {
   if (count == 2) KeyQueue.Codes[(KeyQueue.Head + KeyQueue.Count++) % capacity] = second;
 }
 
-// One character from curses: under a UTF-8 locale a whole character; under
-// any other a byte as the terminal sent it, which the locale's conversion
-// would drop when it does not know it (the C locale knows no byte from 80h).
-int ReadCharacter(wint_t& key) {
-  if (TerminalTypesUtf8()) return wget_wch(stdscr, &key);
-  const int byte = wgetch(stdscr);
-  if (byte == ERR) return ERR;
-  key = static_cast<wint_t>(byte);
-  return byte >= KEY_MIN ? KEY_CODE_YES : OK;
+// What the decoder made of the bytes so far goes into the queue, a refused
+// character as the tone.
+void QueueDecodedKeys() {
+  for (unsigned i = 0; i < Decoder.KeyCount; ++i) {
+    const PcKey& key = Decoder.Keys[i];
+    QueueCodes(key.Code, key.Scan, key.Code == KeyExtended ? 2 : 1);
+  }
+  for (unsigned i = 0; i < Decoder.Refused; ++i) TerminalBeep();
+  TakeDecodedKeys(Decoder);
 }
 
-// The next character; when an escape sequence is open and nothing is there
+// The next byte as the terminal sent it (the decoder reads its UTF-8), or a
+// key code of curses (a resize); when a sequence is open and nothing is there
 // yet, waits the escape delay for its rest.
-int NextCharacter(wint_t& key) {
-  int kind = ReadCharacter(key);
-  if (kind != ERR || !TerminalSequenceOpen()) return kind;
+int NextByte() {
+  int byte = wgetch(stdscr);
+  if (byte != ERR || !KeySequenceOpen(Decoder)) return byte;
   wtimeout(stdscr, EscapeDelayMs);
-  kind = ReadCharacter(key);
+  byte = wgetch(stdscr);
   nodelay(stdscr, TRUE);
-  if (kind == ERR) CloseTerminalSequence();
-  return kind;
+  if (byte == ERR) {
+    CloseKeySequence(Decoder);
+    QueueDecodedKeys();
+  }
+  return byte;
 }
 
 }  // namespace
 
-void QueueKey(std::uint8_t code) {
-  QueueCodes(code, 0, 1);
-}
-
-void QueueExtendedKey(std::uint8_t scan) {
-  QueueCodes(0, scan, 2);
-}
-
-// Under a UTF-8 locale a character becomes its CP437 glyph, which the answer
-// turns back into the character's UTF-8; a character with no glyph (or only
-// one of the control codes' glyphs) cannot be shown and is refused with the
-// tone. Under another locale each byte typed is a key of its own, so that the
-// answer holds the bytes typed, as in plain mode.
-void QueueCharacter(char32_t character) {
-  if (character == U'\r' || character == U'\n') return QueueKey(13);
-  if (character == 0x7F) return QueueKey(8);          // what most terminals send for Backspace
-  if (character == 0) return QueueExtendedKey(0x03);  // Ctrl-@, as the PC gives it
-  if (character < 0x80) return QueueKey(static_cast<std::uint8_t>(character));
-  std::uint8_t key;
-  if (TerminalTypesUtf8()) {
-    if (UnicodeToCp437(character, key) && key >= 0x20) return QueueKey(key);
-  } else if (character < 0x100) {
-    return QueueKey(static_cast<std::uint8_t>(character));
-  }
-  TerminalBeep();
+void StartKeyReading(bool utf8) {
+  Decoder = NewKeyDecoder(utf8);
 }
 
 void DrainTerminalInput() {
-  wint_t key;
-  int kind;
-  while ((kind = NextCharacter(key)) != ERR) {
-    if (kind == KEY_CODE_YES) {
-      if (key == KEY_RESIZE) RepaintAfterResize();
+  int byte;
+  while ((byte = NextByte()) != ERR) {
+    if (byte >= KEY_MIN) {
+      if (byte == KEY_RESIZE) RepaintAfterResize();
     } else {
-      FeedTerminalCharacter(static_cast<char32_t>(key));
+      DecodeKeyByte(Decoder, static_cast<std::uint8_t>(byte));
+      QueueDecodedKeys();
     }
   }
 }
@@ -95,7 +78,7 @@ bool TerminalKeyQueued() {
 }
 
 std::uint8_t PopTerminalKey() {
-  if (KeyQueue.Count == 0) return 13;
+  if (KeyQueue.Count == 0) return KeyEnter;
   std::uint8_t code = KeyQueue.Codes[KeyQueue.Head];
   KeyQueue.Head = (KeyQueue.Head + 1) % sizeof KeyQueue.Codes;
   --KeyQueue.Count;

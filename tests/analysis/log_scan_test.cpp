@@ -47,9 +47,9 @@ std::string Line(char type, const char* yearMonth, const char* code) {
 
 // The unknown-code notices the scan raised, counted on their way to the screen.
 std::uint64_t UnknownCodeNotices;
-void CountAndShowUnknownCode() {
+void CountAndShowUnknownCode(std::string_view line) {
   ++UnknownCodeNotices;
-  ShowUnrecognizedEntry();
+  ShowUnrecognizedEntry(line);
 }
 
 struct LogScan : ::testing::Test {
@@ -57,7 +57,7 @@ struct LogScan : ::testing::Test {
 
   // The screen stands as the run sequence leaves it before the walk.
   void SetUp() override {
-    PowerOn(MachineProfile::Vga);
+    PowerOnVga();
     StartTestHost();
     ConsoleStart();
     InitWindows(15, true);
@@ -94,7 +94,7 @@ struct LogScan : ::testing::Test {
     ScanLogFile();
     EXPECT_TRUE(TextFileAtEnd(LogFile));
     CloseTextFile(LogFile);
-    WriteReportRecord();
+    WriteReportRecordOrEnd();
     ResetTally();
   }
 

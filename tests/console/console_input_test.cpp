@@ -14,7 +14,7 @@ namespace {
 
 struct ConsoleInput : ::testing::Test {
   void SetUp() override {
-    PowerOn(MachineProfile::Vga);
+    PowerOnVga();
     StartTestHost();
     ConsoleStart();
     ConsoleSetWindow(6, 12, 73, 19);  // the dialogue window's interior

@@ -7,6 +7,7 @@
 
 #include "console/console.h"
 #include "pc/machine.h"
+#include "support/machine_profiles.h"
 #include "support/test_host.h"
 #include "video/video.h"
 
@@ -14,7 +15,7 @@ namespace {
 
 struct ConsoleOutput : ::testing::Test {
   void SetUp() override {
-    PowerOn(MachineProfile::Vga);
+    PowerOnVga();
     StartTestHost();
     ConsoleStart();
     // Every cell a dot in attribute 07h, so that a stray write shows.
@@ -201,7 +202,7 @@ TEST_F(ConsoleOutput, TheCursorIsThatOfTheActivePage) {
 }
 
 TEST_F(ConsoleOutput, MonochromeModeWritesTheMonochromeTextMemory) {
-  PowerOn(MachineProfile::MdaMode7);
+  PowerOnAs(MachineProfile::MdaMode7);
   StartTestHost();
   ConsoleStart();
   ConsoleWrite("mono");
@@ -211,7 +212,7 @@ TEST_F(ConsoleOutput, MonochromeModeWritesTheMonochromeTextMemory) {
 }
 
 TEST_F(ConsoleOutput, FiftyLineScreenGivesTheWholeScreenAsWindow) {
-  PowerOn(MachineProfile::Vga50);
+  PowerOnAs(MachineProfile::Vga50);
   StartTestHost();
   ConsoleStart();
   GotoRowCol(50, 1);
@@ -222,7 +223,7 @@ TEST_F(ConsoleOutput, FiftyLineScreenGivesTheWholeScreenAsWindow) {
 
 TEST_F(ConsoleOutput, RetraceWaitChangesNothingOnScreenButWaitsForTheRetrace) {
   auto run = [](bool wait) {
-    PowerOn(MachineProfile::CgaMode3);
+    PowerOnAs(MachineProfile::CgaMode3);
     StartTestHost();
     ConsoleStart();
     ConsoleSetRetraceWait(wait);

@@ -17,7 +17,7 @@ namespace {
 struct RunSequenceTest : ::testing::Test {
   InTempDir Here;
   void SetUp() override {
-    PowerOn(MachineProfile::Vga);
+    PowerOnVga();
     StartTestHost();
     ConsoleStart();
     DetectVideo();

@@ -12,6 +12,7 @@
 #include "console/console.h"
 #include "pc/heap.h"
 #include "pc/machine.h"
+#include "support/machine_profiles.h"
 #include "support/test_host.h"
 #include "video/video.h"
 
@@ -62,7 +63,7 @@ constexpr MachineProfile FuzzProfiles[] = {
 // Powered on afresh with the test host: nothing of an earlier input is left
 // in the machine, the console or the heap.
 inline void FreshMachine(MachineProfile profile) {
-  PowerOn(profile);
+  PowerOnAs(profile);
   StartTestHost();
   ConsoleStart();
   DetectVideo();

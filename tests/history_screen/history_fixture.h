@@ -40,7 +40,7 @@ struct HistoryScreenTest : ::testing::Test {
   LedgerSummary Summary;
 
   void SetUp() override {
-    PowerOn(MachineProfile::Vga);
+    PowerOnVga();
     StartTestHost();
     ConsoleStart();
     DetectVideo();

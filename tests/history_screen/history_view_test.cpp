@@ -273,7 +273,7 @@ TEST_F(HistoryScreenTest, ALedgerWithoutDatedRecordsShowsANoticeAndWaitsForOneKe
       {LedgerBytes({{"N0CALL", "", "", {}}}), "1 record, not dated."},
   };
   for (const Case& c : cases) {
-    PowerOn(MachineProfile::Vga);
+    PowerOnVga();
     StartTestHost();
     ConsoleStart();
     DetectVideo();

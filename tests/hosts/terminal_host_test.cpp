@@ -387,8 +387,15 @@ INSTANTIATE_TEST_SUITE_P(Terms, KeyCodes,
 TEST_F(TerminalHost, ASecondSignalRestoresTheTerminalEvenWhenTheProgramNeverPolls) {
   StartProbe("tmux-256color", "stall " + Ready());
   WaitForReady();
+  const std::string proc = "/proc/" + std::to_string(ProbePid());
   kill(ProbePid(), SIGTERM);
-  usleep(100000);
+  // Delivered (pending no more), its handler has run, and the program works on.
+  ASSERT_TRUE(WaitUntil([&] {
+    const std::string status = ReadBytes(proc + "/status");
+    return status.find("\nSigPnd:\t0000000000000000") != std::string::npos &&
+           status.find("\nShdPnd:\t0000000000000000") != std::string::npos;
+  }));
+  EXPECT_EQ(ReadBytes(proc + "/stat").find(") Z "), std::string::npos);
   EXPECT_FALSE(PathExists(pane.Dir + "status")) << "the first signal waits for a poll point";
   kill(ProbePid(), SIGTERM);
   EXPECT_EQ(ExitStatus(), "143");

@@ -219,7 +219,7 @@ TEST(LedgerReader, TheLongestRecordTheWriterCanProduceIsRead) {
   Tally.Year = "\"\"\"\"";
   Tally.Month = "\"\"";
   for (const TallyCounter& counter : TallyCounters) Tally.*counter.Member = ~TallyCount{0};
-  WriteReportRecord();
+  ASSERT_EQ(WriteReportRecord(), 0);
   const std::string bytes = ReadBytes("LONGEST.VXR");
   const std::size_t start = ReportHeaderLine.size() + 2;
   ASSERT_EQ(bytes.size(), start + LedgerLineLimit + 2);

@@ -6,11 +6,12 @@
 
 #include "host/host.h"
 #include "support/machine_counts.h"
+#include "support/machine_profiles.h"
 
 namespace {
 
 TEST(PowerOn, DefaultMachineIsAVgaInMode3) {
-  PowerOn(MachineProfile::Vga);
+  PowerOnVga();
   EXPECT_EQ(PeekByte(BiosDataSegment, BiosVideoMode), 3);
   EXPECT_EQ(PeekWord(BiosDataSegment, BiosColumns), 80);
   EXPECT_EQ(PeekByte(BiosDataSegment, BiosRowsMinusOne), 24);
@@ -30,13 +31,13 @@ TEST(PowerOn, DefaultMachineIsAVgaInMode3) {
 }
 
 TEST(PowerOn, ResetsWhatTheLastRunLeft) {
-  PowerOn(MachineProfile::Vga);
+  PowerOnVga();
   PokeByte(ColourTextSegment, 0, 'X');
   PokeByte(0x1234, 0x5678, 0x99);
   Pc.Host = &PlainHost;
   Pc.StatusReads = 77;
   DisableInterrupts();
-  PowerOn(MachineProfile::Vga);
+  PowerOnVga();
   EXPECT_EQ(PeekByte(ColourTextSegment, 0), ' ');
   EXPECT_EQ(PeekByte(0x1234, 0x5678), 0);
   EXPECT_EQ(Pc.Host, nullptr);
@@ -69,7 +70,7 @@ TEST(PowerOn, EveryProfileBootsIntoItsMode) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.Profile));
-    PowerOn(c.Profile);
+    PowerOnAs(c.Profile);
     EXPECT_EQ(Pc.Profile, c.Profile);
     EXPECT_EQ(PeekByte(BiosDataSegment, BiosVideoMode), c.Mode);
     EXPECT_EQ(PeekWord(BiosDataSegment, BiosColumns), c.Columns);
@@ -95,7 +96,7 @@ TEST(SystemBios, ConfigurationTableOrFailure) {
       {MachineProfile::EgaColour, false, 0, true},
   };
   for (const Case& c : cases) {
-    PowerOn(c.Profile);
+    PowerOnAs(c.Profile);
     Registers r;
     r.AX = 0xC000;
     r.Carry = true;
@@ -127,7 +128,7 @@ TEST(VideoBios, FunctionsEachMachineAnswers) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.Profile));
-    PowerOn(c.Profile);
+    PowerOnAs(c.Profile);
     Registers combination;
     combination.AX = 0x1A00;
     VideoBios(combination);
@@ -155,7 +156,7 @@ TEST(VideoBios, FunctionsEachMachineAnswers) {
 }
 
 TEST(VideoBios, CursorFunctionsRecordInTheBiosDataArea) {
-  PowerOn(MachineProfile::Vga);
+  PowerOnVga();
   Registers shape;
   shape.AX = 0x0100;
   shape.CX = 0x2000;
@@ -186,7 +187,7 @@ TEST(VideoBios, CursorFunctionsRecordInTheBiosDataArea) {
 }
 
 TEST(VideoBios, ModeSetClearsTheScreenAndHomesTheCursor) {
-  PowerOn(MachineProfile::Vga);
+  PowerOnVga();
   PokeWord(ColourTextSegment, 100, 0x4141);
   PokeWord(BiosDataSegment, BiosCursorPositions, 0x0505);
   Registers r;
@@ -216,14 +217,14 @@ TEST(CursorShown, StartLineBitsByController) {
       {MachineProfile::EgaInactiveBesideCga, 0x6607, true},
   };
   for (const Case& c : cases) {
-    PowerOn(c.Profile);
+    PowerOnAs(c.Profile);
     PokeWord(BiosDataSegment, BiosCursorShape, c.Shape);
     EXPECT_EQ(CursorShown(), c.Shown) << static_cast<int>(c.Profile) << " " << std::hex << c.Shape;
   }
 }
 
 TEST(StatusPort, RunsThroughItsFrameOneReadAtATime) {
-  PowerOn(MachineProfile::CgaMode3);
+  PowerOnAs(MachineProfile::CgaMode3);
   Pc.Retrace = {3, 2, 2, 4};
   const std::uint8_t frame[] = {0, 0, 0, 1, 1, 0, 0, 0, 1, 1, 9, 9, 9, 9};
   ASSERT_EQ(RetraceFrameReads(), sizeof frame);
@@ -235,15 +236,15 @@ TEST(StatusPort, RunsThroughItsFrameOneReadAtATime) {
 }
 
 TEST(StatusPort, OtherPortsAndMachinesWithoutItReadFF) {
-  PowerOn(MachineProfile::MdaMode7);
+  PowerOnAs(MachineProfile::MdaMode7);
   EXPECT_EQ(InPort(ColourStatusPort), 0xFF);
-  PowerOn(MachineProfile::Vga);
+  PowerOnVga();
   EXPECT_EQ(InPort(0x3BA), 0xFF);
   EXPECT_EQ(Pc.StatusReads, 0u);
 }
 
 TEST(StatusPort, AFrameWithoutRetraceNeverKeepsAWaiterWaiting) {
-  PowerOn(MachineProfile::CgaMode3);
+  PowerOnAs(MachineProfile::CgaMode3);
   Pc.Retrace = {5, 0, 10, 0};
   EXPECT_EQ(InPort(ColourStatusPort) & 0x09, 0x09);
   Pc.Retrace = {0, 0, 0, 0};
@@ -251,7 +252,7 @@ TEST(StatusPort, AFrameWithoutRetraceNeverKeepsAWaiterWaiting) {
 }
 
 TEST(Interrupts, FlagAndCounts) {
-  PowerOn(MachineProfile::Vga);
+  PowerOnVga();
   DisableInterrupts();
   EXPECT_FALSE(Pc.InterruptsEnabled);
   DisableInterrupts();
@@ -262,7 +263,7 @@ TEST(Interrupts, FlagAndCounts) {
 }
 
 TEST(Memory, EverySegmentOffsetLiesInside) {
-  PowerOn(MachineProfile::Vga);
+  PowerOnVga();
   const std::uint8_t* end = Pc.Memory + MemorySize;
   EXPECT_LT(MemoryAt(0xFFFF, 0xFFFF) + 0x200, end);  // room for a row of 255 cells after it
   PokeWord(0xFFFF, 0xFFFF, 0xBEEF);

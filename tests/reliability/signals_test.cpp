@@ -2,6 +2,7 @@
 // terminal in tmux: the exit status is 128 + the signal, the terminal comes
 // back as the shell had it, and the report holds only whole records, none
 // lost before the last one.
+#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -10,6 +11,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <string_view>
 
 #include "reliability/reliability_harness.h"
 #include "support/test_tools.h"
@@ -80,6 +82,27 @@ void PutBlockingLog(const std::string& dir, const BlockingLog& log) {
   WriteBytes(dir + "logs.lst", "good.log\r\nblocking.log\r\n");
 }
 
+// The run is where the signal must find it: blocked in the open of the FIFO,
+// or reading /dev/zero (one of its descriptors is on it). Polled with a bound.
+bool InTheBlockingLog(pid_t pid, const BlockingLog& log) {
+  const std::string proc = "/proc/" + std::to_string(pid);
+  return WaitUntil([&] {
+    if (log.Fifo) return ReadBytes(proc + "/wchan").find("wait_for_partner") != std::string::npos;
+    DIR* fds = opendir((proc + "/fd").c_str());
+    if (fds == nullptr) return false;
+    bool reading = false;
+    while (dirent* entry = readdir(fds)) {
+      char target[64] = {};
+      const std::string link = proc + "/fd/" + entry->d_name;
+      if (readlink(link.c_str(), target, sizeof target - 1) > 0 &&
+          std::string_view(target) == "/dev/zero")
+        reading = true;
+    }
+    closedir(fds);
+    return reading;
+  });
+}
+
 const std::string GoodRecord =
     "\"N0CALL\",\"good.log\",\"W0RLI\",1991,12,1,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0\r\n";
 
@@ -90,7 +113,7 @@ TEST(PlainSignals, OneSigintEndsAnOpenOrALineThatNeverEnds) {
     ASSERT_NO_FATAL_FAILURE(PutBlockingLog(dir.Path + "/", log));
     Launched child = Launch(InDir(dir.Path, Answers("N0CALL", "1", "logs.lst")));
     ASSERT_TRUE(WaitForFileSize(dir.File("N0CALL.VXR"), 300 + GoodRecord.size()));
-    usleep(100000);  // into the open or the read
+    ASSERT_TRUE(InTheBlockingLog(child.Pid, log));
     kill(child.Pid, SIGINT);
     Finished run = Finish(child, 5000);
     EXPECT_FALSE(run.TimedOut);
@@ -112,7 +135,9 @@ TEST_P(TerminalBlockingLog, OneCtrlCEndsTheRun) {
   ASSERT_NO_FATAL_FAILURE(PutBlockingLog(run.Work, GetParam()));
   ASSERT_TRUE(AnswerOnTerminal(run, "N0CALL", "1", "logs.lst"));
   ASSERT_TRUE(WaitForFileSize(run.Work + "N0CALL.VXR", 300 + GoodRecord.size()));
-  usleep(100000);
+  const pid_t pid = KarvelloPid(run);
+  ASSERT_GT(pid, 0);
+  ASSERT_TRUE(InTheBlockingLog(pid, GetParam()));
   Tmux(run.Pane, "send-keys -t probe C-c");
   EXPECT_EQ(WaitForTerminalExit(run, 5000), 128 + SIGINT);
   ExpectTerminalSane(run);

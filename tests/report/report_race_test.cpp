@@ -12,6 +12,7 @@
 
 #include "analysis/run_settings.h"
 #include "analysis/tally.h"
+#include "control/scan_events.h"
 #include "report/report.h"
 #include "support/temp_dir.h"
 
@@ -47,7 +48,7 @@ void RaceOnce() {
       }
       for (int report = 0; report < Reports; ++report) {
         RunSettings.ReportFileName = ReportName(report);
-        WriteReportRecord();
+        WriteReportRecordOrEnd();
       }
       _exit(0);
     }

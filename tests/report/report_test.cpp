@@ -16,6 +16,7 @@
 
 #include "analysis/run_settings.h"
 #include "analysis/tally.h"
+#include "control/scan_events.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -72,34 +73,34 @@ TEST_F(ReportFile, ANewFileGetsTheHeaderThenTheRecord) {
   Tally.FWD_Bulletins = 9, Tally.FWD_Personals = 10, Tally.FWD_Traffic = 11, Tally.FWD_Others = 12;
   Tally.Yapp_uploads = 13, Tally.Yapp_downloads = 14, Tally.File_uploads = 15;
   Tally.File_downloads = 16, Tally.Reject_Count = 17, Tally.Orig_Count = 18;
-  WriteReportRecord();
+  WriteReportRecordOrEnd();
   EXPECT_EQ(Report(), Header +
                           "\"N0CALL\",\"LOGS/MAY.LOG\",\"W0RLI\",1991,05,"
                           "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18\r\n");
 }
 
 TEST_F(ReportFile, LaterRecordsAndLaterRunsAppendWithoutAHeader) {
-  WriteReportRecord();
+  WriteReportRecordOrEnd();
   Tally.Month = "06";
-  WriteReportRecord();
+  WriteReportRecordOrEnd();
   std::string afterFirstRun = Report();
   EXPECT_EQ(afterFirstRun, Header + ZeroRecord +
                                "\"N0CALL\",\"LOGS/MAY.LOG\",\"W0RLI\",1991,06,"
                                "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0\r\n");
   Tally.Month = "05";
-  WriteReportRecord();  // a second run finds the file there
+  WriteReportRecordOrEnd();  // a second run finds the file there
   EXPECT_EQ(Report(), afterFirstRun + ZeroRecord);
 }
 
 TEST_F(ReportFile, AnExistingFileKeepsItsFirstLine) {
   WriteBytes("N0CALL.VXR", "my own header\r\n");
-  WriteReportRecord();
+  WriteReportRecordOrEnd();
   EXPECT_EQ(Report(), "my own header\r\n" + ZeroRecord);
 }
 
 TEST_F(ReportFile, ARecordReplacesATrailingCtrlZ) {
   WriteBytes("N0CALL.VXR", Header + ZeroRecord + "\x1a");
-  WriteReportRecord();
+  WriteReportRecordOrEnd();
   EXPECT_EQ(Report(), Header + ZeroRecord + ZeroRecord);
 }
 
@@ -154,7 +155,7 @@ TEST_F(ReportFile, WhatAnAppendDoesToTheEndOfTheReport) {
   };
   for (const Case& c : cases) {
     WriteBytes("N0CALL.VXR", c.Before);
-    WriteReportRecord();
+    WriteReportRecordOrEnd();
     EXPECT_EQ(Report(), c.After) << c.Note;
   }
 }
@@ -168,7 +169,7 @@ TEST_F(ReportFile, RecordsWithACtrlZInTheCallAreKept) {
   const std::string record =
       "\"AB\x1a"
       "CD\",\"LOGS/MAY.LOG\",\"W0RLI\",1991,05,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0\r\n";
-  for (int run = 0; run < 3; ++run) WriteReportRecord();
+  for (int run = 0; run < 3; ++run) WriteReportRecordOrEnd();
   EXPECT_EQ(Report(), Header + record + record + record);
 }
 
@@ -181,7 +182,7 @@ TEST_F(ReportFile, AFailedWriteLeavesNoTrace) {
     signal(SIGXFSZ, SIG_IGN);  // the write then fails with EFBIG
     rlimit size{static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
     setrlimit(RLIMIT_FSIZE, &size);
-    WriteReportRecord();
+    WriteReportRecordOrEnd();
   };
   const std::string before = Header + "note without line end";
   WriteBytes("N0CALL.VXR", before);
@@ -226,7 +227,7 @@ TEST_F(ReportFile, FieldsAsTheyStand) {
     Tally.Year = c.Year;
     Tally.Month = c.Month;
     Tally.In_Bulletins = c.InBulletins;
-    WriteReportRecord();
+    WriteReportRecordOrEnd();
     std::string seventeenZeros;
     for (int i = 0; i < 17; ++i) seventeenZeros += ",0";
     EXPECT_EQ(Report(), Header + c.Expected + seventeenZeros + "\r\n") << c.Note;
@@ -251,9 +252,10 @@ TEST(ReportFileName, SlashesBecomeUnderscores) {
 
 TEST_F(ReportFile, AFailureEndsTheRunWithTheOsErrorNumber) {
   mkdir("N0CALL.VXR", 0777);  // a directory where the file should be
-  EXPECT_EXIT(WriteReportRecord(), ::testing::ExitedWithCode(EISDIR), "N0CALL.VXR");
+  EXPECT_EXIT(WriteReportRecordOrEnd(), ::testing::ExitedWithCode(EISDIR), "N0CALL.VXR");
   RunSettings.ReportFileName = "NO-SUCH-DIR/N0CALL.VXR";
-  EXPECT_EXIT(WriteReportRecord(), ::testing::ExitedWithCode(ENOENT), "NO-SUCH-DIR/N0CALL.VXR");
+  EXPECT_EXIT(WriteReportRecordOrEnd(), ::testing::ExitedWithCode(ENOENT),
+              "NO-SUCH-DIR/N0CALL.VXR");
 }
 
 // Runs that write to one report at once: every record must stay whole and
@@ -269,7 +271,7 @@ TEST_F(ReportFile, ConcurrentRunsNeverInterleaveOrDoubleTheHeader) {
         RunSettings.LogFileName = "RUN" + std::to_string(run) + std::string(60, 'x') + ".LOG";
         for (int i = 0; i < RecordsPerRun; ++i) {
           Tally.Orig_Count = static_cast<TallyCount>(i);
-          WriteReportRecord();
+          WriteReportRecordOrEnd();
         }
         _exit(0);
       }

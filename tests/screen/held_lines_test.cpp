@@ -1,5 +1,6 @@
 // Lines held back while only frames show the screen: whenever the screen is
-// next seen, it is exactly what drawing every line as it came leaves.
+// next seen, it is exactly what drawing every line as it came leaves; until
+// then no frame is presented.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -72,7 +73,7 @@ std::string ScreenState() {
 // shown, as the scan raises it.
 void RunStep(int step) {
   if (step == 50 || step == 90) {
-    CatchUpHeldDrawing();
+    DrawHeldLines();  // as a closed month asks
     ClearWindow();
     ResetTally();
     if (step == 90) RunSettings.LogFileName = std::string(70, 'N');
@@ -87,31 +88,48 @@ void RunStep(int step) {
   Tally.Orig_Count = static_cast<TallyCount>(step * 37);
   if (step % 23 == 7) {
     ++Tally.Out_Others;
-    ShowUnrecognizedEntry();
+    ShowUnrecognizedEntry(LogLine.View());
   }
-  ShowTally();
+  ShowTally(LogLine.View(), Tally);
 }
 
-// The run's screen as the scan finds it, with held drawing connected.
+// Lines of one to three characters, which date the tally in the year "19",
+// "199" or "1991" and no month, among lines of the whole date; each year is
+// written over the one before without filling.
+void ShortLineStep(int step) {
+  static const char* const Years[] = {"19", "1991", "19", "199", "1992", "19", "1991", "199"};
+  static const char* const Months[] = {"", "12", "", "", "01", "", "1", ""};
+  const std::size_t at = static_cast<std::size_t>(step) % std::size(Years);
+  Tally.Year = Years[at];
+  Tally.Month = Months[at];
+  LogLine = Tally.Month.Empty() ? "X" : "M9112010802SA N0CALL";
+  Tally.Kind = LineKind::Other;
+  ++Tally.Out_Others;
+  if (step % 11 == 10) ShowUnrecognizedEntry(LogLine.View());
+  ShowTally(LogLine.View(), Tally);
+}
+
+// The run's screen as the scan finds it.
 void StartTheRunScreen() {
   DrawTheRunScreen();
-  HeldDrawing = DrawHeldLines;
 }
 
 // The screen after the first `steps` lines; with frames only, as the next
-// frame finds it.
-std::string ScreenAfter(int steps, bool framesOnly) {
-  PowerOn(MachineProfile::Vga);
+// frame finds it once the screen has drawn what it holds. Until then the
+// frames are held.
+std::string ScreenAfter(int steps, bool framesOnly, void (*step)(int) = RunStep) {
+  PowerOnVga();
   if (framesOnly) {
     StartFramesOnlyTestHost();
   } else {
     StartTestHost();
   }
   StartTheRunScreen();
-  for (int step = 0; step < steps; ++step) RunStep(step);
+  for (int at = 0; at < steps; ++at) step(at);
+  DrawHeldLines();
+  EXPECT_FALSE(HostFramesHeld());
   HostPresentNow();
   std::string state = ScreenState();
-  HeldDrawing = nullptr;
   while (WindowStack.OpenCount > 0) CloseWindow();
   return state;
 }
@@ -123,26 +141,52 @@ TEST(HeldLines, EveryFrameShowsWhatDrawingEachLineLeaves) {
   }
 }
 
+TEST(HeldLines, ShortLinesLeaveTheYearAndMonthAsDrawingEachLine) {
+  for (int steps = 0; steps <= 40; ++steps) {
+    const std::string drawn = ScreenAfter(steps, false, ShortLineStep);
+    EXPECT_EQ(ScreenAfter(steps, true, ShortLineStep), drawn) << "after " << steps << " lines";
+  }
+}
+
+// While lines are held no frame is presented, by any service; the screen's
+// drawing of them lets the frames go again.
+TEST(HeldLines, FramesAreHeldWhileLinesAre) {
+  PowerOnVga();
+  StartFramesOnlyTestHost();
+  StartTheRunScreen();
+  Tally.Kind = LineKind::Message;
+  // Holding starts once the echo has reached the window's last row.
+  for (int i = 0; i < 30; ++i) {
+    LogLine = "M9112010802SA line " + std::to_string(i);
+    ShowTally(LogLine.View(), Tally);
+  }
+  EXPECT_TRUE(HostFramesHeld());
+  EXPECT_NE(TestScreenText(23, 2, 21), "M9112010802SA line 29");
+  DrawHeldLines();
+  EXPECT_FALSE(HostFramesHeld());
+  EXPECT_EQ(TestScreenText(23, 2, 21), "M9112010802SA line 29");
+  while (WindowStack.OpenCount > 0) CloseWindow();
+}
+
 // The notice of an unknown code shows the banner of the line before it, and
 // the held lines under the notice's box are what its closing gives back.
 TEST(HeldLines, ANoticeFindsTheScreenCaughtUp) {
-  PowerOn(MachineProfile::Vga);
+  PowerOnVga();
   StartFramesOnlyTestHost();
   StartTheRunScreen();
   for (int i = 0; i < 40; ++i) {
     LogLine = "M9112010802SA line " + std::to_string(i);
     Tally.Kind = LineKind::Message;
     ++Tally.In_Bulletins;
-    ShowTally();
+    ShowTally(LogLine.View(), Tally);
   }
   ++Tally.In_Bulletins;
   LogLine = "M9112010802?? unknown";
-  ShowUnrecognizedEntry();
+  ShowUnrecognizedEntry(LogLine.View());
   EXPECT_EQ(TestScreenText(3, 16, 3), "40 ");
   EXPECT_EQ(TestScreenText(23, 2, 16), "M9112010802SA li");
   EXPECT_EQ(TestScreenText(23, 18, 10), "ne 39     ");
   EXPECT_EQ(TestScreenText(14, 2, 16), "M9112010802SA li");  // just under the notice's box
-  HeldDrawing = nullptr;
   while (WindowStack.OpenCount > 0) CloseWindow();
 }
 

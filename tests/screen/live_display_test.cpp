@@ -18,7 +18,7 @@ namespace {
 
 struct LiveDisplay : ::testing::Test {
   void SetUp() override {
-    PowerOn(MachineProfile::Vga);
+    PowerOnVga();
     StartTestHost();
     DrawTheRunScreen();
   }
@@ -38,7 +38,7 @@ TEST_F(LiveDisplay, ValuesStandAtTheirColumnsInWhiteBesideYellowLabels) {
   Tally.Orig_Count = 42;
   LogLine = "M9112010802SA WB0TAX";
   Tally.Kind = LineKind::Message;
-  ShowTally();
+  ShowTally(LogLine.View(), Tally);
   EXPECT_EQ(Row(2, 2, 78),
             "N0CALL             W0RLI.LOG           Year         1991 Month          12    ");
   EXPECT_EQ(Row(3, 2, 19), "In_Bulletins  7    ");
@@ -57,12 +57,12 @@ TEST_F(LiveDisplay, ValuesStandAtTheirColumnsInWhiteBesideYellowLabels) {
 
 TEST_F(LiveDisplay, ALongFileNameRunsOverTheYearLabelAndOntoTheNextRow) {
   RunSettings.LogFileName = std::string(30, 'A');
-  ShowTally();
+  ShowTally(LogLine.View(), Tally);
   // The name covers "Year"; the year written after it stands where it always does.
   EXPECT_EQ(Row(2, 21, 38), std::string(30, 'A') + "   1991 ");
   RunSettings.LogFileName = std::string(64, 'B');
   DrawLabels();
-  ShowTally();
+  ShowTally(LogLine.View(), Tally);
   EXPECT_EQ(Row(2, 21, 33), std::string(33, 'B'));
   EXPECT_EQ(Row(2, 54, 4), "1991");
   EXPECT_EQ(Row(3, 2, 5), "BBBBB");  // the name's last five went on at the next row
@@ -74,12 +74,12 @@ TEST_F(LiveDisplay, ALongFileNameRunsOverTheYearLabelAndOntoTheNextRow) {
 TEST_F(LiveDisplay, LargeCountersKeepToTheirFiveColumns) {
   Tally.In_Bulletins = 99999;
   Tally.In_Others = 12345678;
-  ShowTally();
+  ShowTally(LogLine.View(), Tally);
   EXPECT_EQ(Row(3, 2, 24), "In_Bulletins  99999In_Pe");
   EXPECT_EQ(Row(3, 59, 20), "In_Others      12M  ");
   Tally.In_Bulletins = 131918;
   Tally.In_Others = 9999999999ull;
-  ShowTally();
+  ShowTally(LogLine.View(), Tally);
   EXPECT_EQ(Row(3, 2, 32), "In_Bulletins  131k In_Personals ");
   EXPECT_EQ(Row(3, 59, 20), "In_Others      9999M");
   EXPECT_EQ(Row(3, 79, 1), " ") << "the banner's last interior column stays clear";
@@ -90,13 +90,13 @@ TEST_F(LiveDisplay, LargeCountersKeepToTheirFiveColumns) {
 TEST_F(LiveDisplay, NamesAreShownByTheirCharactersAndAtMost80OnTheBanner) {
   RunSettings.BbsCall = "CAF\xC3\xA9";
   RunSettings.LogFileName = "l\xC3\xB6g\x94.log";
-  ShowTally();
+  ShowTally(LogLine.View(), Tally);
   EXPECT_EQ(Row(2, 2, 5), "CAF\x82 ");
   EXPECT_EQ(Row(2, 21, 9), "l\x94g\x94.log ");
 
   RunSettings.LogFileName = std::string(59, 'A') + std::string(21, 'B') + std::string(4000, 'C');
   DrawLabels();
-  ShowTally();
+  ShowTally(LogLine.View(), Tally);
   EXPECT_EQ(Row(2, 21, 33), std::string(33, 'A'));
   // The name's last 21 went on at the next row, where the counter is written over it.
   EXPECT_EQ(Row(3, 2, 21), std::string(14, 'B') + "0" + std::string(6, 'B'));
@@ -110,17 +110,17 @@ TEST_F(LiveDisplay, EveryLineLeavesTheBannerAsIfAllValuesWereWrittenAgain) {
   // A name that runs on over the first counter: the value must stand over it each time.
   RunSettings.LogFileName = std::string(75, 'N');
   Tally.In_Bulletins = 3;
-  ShowTally();
-  ShowTally();
+  ShowTally(LogLine.View(), Tally);
+  ShowTally(LogLine.View(), Tally);
   EXPECT_EQ(Row(3, 2, 17), "NNNNNNNNNNNNNN3N ");
   // A short name, a counter that grows, one that stays: the banner and its
   // cursor are what writing all of them would leave.
   RunSettings.LogFileName = "W0RLI.LOG";
   DrawLabels();
   Tally.Orig_Count = 7;
-  ShowTally();
+  ShowTally(LogLine.View(), Tally);
   Tally.In_Bulletins = 10;
-  ShowTally();
+  ShowTally(LogLine.View(), Tally);
   EXPECT_EQ(Row(3, 16, 2), "10");
   EXPECT_EQ(Row(7, 36, 1), "7");
   AccessWindow(2);
@@ -131,15 +131,15 @@ TEST_F(LiveDisplay, EveryLineLeavesTheBannerAsIfAllValuesWereWrittenAgain) {
 TEST_F(LiveDisplay, EchoWrapsLongLinesAndScrollsTheEntriesWindow) {
   Tally.Kind = LineKind::Other;
   LogLine = std::string(78, 'x');
-  ShowTally();
+  ShowTally(LogLine.View(), Tally);
   LogLine = "next";
-  ShowTally();
+  ShowTally(LogLine.View(), Tally);
   EXPECT_EQ(Row(10, 2, 78), std::string(78, 'x'));
   EXPECT_EQ(Row(11, 2, 78), std::string(78, ' '));  // the wrap, then the new line
   EXPECT_EQ(Row(12, 2, 4), "next");
   for (int i = 0; i < 20; ++i) {
     LogLine = "line " + std::to_string(i);
-    ShowTally();
+    ShowTally(LogLine.View(), Tally);
   }
   // Every new line scrolls: the last echo stands above an empty bottom line.
   EXPECT_EQ(Row(23, 2, 7), "line 19");
@@ -162,7 +162,7 @@ TEST_F(LiveDisplay, EachLineKindIsEchoedInItsColour) {
   for (const Case& c : cases) {
     Tally.Kind = c.Kind;
     LogLine = "LINE";
-    ShowTally();
+    ShowTally(LogLine.View(), Tally);
     EXPECT_EQ(Row(row, 2, 4), "LINE");
     EXPECT_EQ(TestScreenAttr(row, 2), c.Colour) << "kind " << static_cast<int>(c.Kind);
     ++row;
@@ -171,10 +171,10 @@ TEST_F(LiveDisplay, EachLineKindIsEchoedInItsColour) {
 
 TEST_F(LiveDisplay, NoticesRingWaitASecondAndGiveTheScreenBack) {
   LogLine = "M9112041300FX W0RLI";
-  ShowTally();
+  ShowTally(LogLine.View(), Tally);
   const std::string before = Row(10) + Row(11) + Row(12) + Row(13);
   TestHost.Events.clear();
-  ShowUnrecognizedEntry();
+  ShowUnrecognizedEntry(LogLine.View());
   RunSettings.LogFileName = "A-NAME-LONGER-THAN-13.LOG";
   ShowMissingFile();
   const std::vector<TestEvent> expected = {{TestEventKind::Bell, 0},

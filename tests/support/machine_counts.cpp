@@ -38,7 +38,10 @@ void Count(MachineEvent event, std::uint32_t detail) {
   }
 }
 
-// Whoever reads MachineCounts links this file, and with it this start-up step.
-[[maybe_unused]] const bool Watching = (WatchMachine = Count, true);
-
 }  // namespace
+
+// Whoever reads MachineCounts links this file, and with it this watcher in
+// the place of the program's, which does nothing.
+void TellWatcher(MachineEvent event, std::uint32_t detail) {
+  Count(event, detail);
+}

@@ -1,6 +1,6 @@
 // Counts of how the tests drive the machine and its host, kept by a watcher
-// of the machine (WatchMachine). The watcher is installed when a test program
-// that reads MachineCounts starts; PowerOn sets the machine's counts back to
+// of the machine (TellWatcher), which takes the place of the program's own
+// in every test program that reads MachineCounts; PowerOn sets the machine's counts back to
 // 0, as it resets the machine, while the frame counts run on.
 #pragma once
 

@@ -51,6 +51,9 @@ void TestBell() {
   Record(TestEventKind::Bell, 0);
 }
 void NoFrames() {}
+bool NoFrameDue() {
+  return false;
+}
 
 void NoQuestion(std::string_view) {}
 bool TestTypesUtf8() {
@@ -75,18 +78,15 @@ const HostServices TestHostServices = {
     .Bell = &TestBell,
     .PresentIfDue = &NoFrames,
     .PresentNow = &NoFrames,
+    .FrameDue = &NoFrameDue,
     .Stop = &NoFrames,
 };
 
 // The same host as one that shows the screen only in frames, presented only
-// when asked for (PresentNow): drawing held back is caught up there.
-void CatchUpFrame() {
-  CatchUpHeldDrawing();
-}
+// when asked for (PresentNow).
 HostServices FramesOnlyServices() {
   HostServices services = TestHostServices;
   services.FramesOnly = true;
-  services.PresentNow = &CatchUpFrame;
   return services;
 }
 const HostServices FramesOnlyTestHostServices = FramesOnlyServices();

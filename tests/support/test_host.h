@@ -35,7 +35,7 @@ extern TestHostRecord TestHost;
 // Call it after PowerOn, which disconnects every host.
 void StartTestHost();
 // The same, as a host that shows the screen only in frames (FramesOnly): a
-// frame comes only with HostPresentNow, and catches up what was held back.
+// frame comes only with HostPresentNow, and none is ever due by itself.
 void StartFramesOnlyTestHost();
 
 // Key codes as the console reads them: "\0H" is Up (0, then scan code 48h).

@@ -192,6 +192,27 @@ TEST_F(TerminalRun, UnrecognizedEntryNoticeComesAndGoes) {
   ExpectEndsWellAndRestoresTheTerminal();
 }
 
+// Lines held between frames leave the banner as drawing each line would: a
+// line of one to three characters dates the tally in the year "19", "199" or
+// "1991" (M91 writes 1991) and no month, and the year is written over the
+// last one without filling, so "19" after "1991" leaves 1991 on the screen.
+TEST_F(TerminalRun, HeldLinesLeaveTheYearAsDrawingEachLineDoes) {
+  Start();
+  std::string log;
+  for (int i = 0; i < 20; ++i) log += "X\r\n";
+  log += "M91\r\nX\r\nY\r\n";
+  Put(pane, "SHORT.LOG", log);
+  Put(pane, "s.lst", "SHORT.LOG\r\n");
+  ASSERT_NO_FATAL_FAILURE(WaitForTheFirstQuestion());
+  Keys("N0CALL Enter 3 Enter s.lst Enter");
+  ASSERT_TRUE(WaitUntil([&] { return ScreenShows(pane, 10, 31, U" UNRECOGNIZED ENTRY"); }));
+  const std::u32string row = RowText(CapturePane(pane), 1);  // row 2
+  std::string shown;
+  for (char32_t c : row) shown += c < 0x80 ? static_cast<char>(c) : '?';
+  EXPECT_NE(row.find(U"Year         1991"), std::u32string::npos) << shown;
+  ExpectEndsWellAndRestoresTheTerminal();
+}
+
 TEST_F(TerminalRun, MissingListIsSaidInTheEntriesWindow) {
   Start();
   ASSERT_NO_FATAL_FAILURE(WaitForTheFirstQuestion());

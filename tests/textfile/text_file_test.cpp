@@ -350,15 +350,16 @@ TEST(TextFileOpen, FailuresCarryTheOsErrorNumber) {
   WriteBytes(dir.File("log"), "x");
   OpenTextFile(file, dir.File("log") + "\0.txt"s);
   EXPECT_EQ(file.Result, ENOENT);
-  AppendTextFile(file, dir.File("missing"));
-  EXPECT_EQ(file.Result, ENOENT);
-  CreateTextFile(file, dir.File("no-such-dir/new"));
-  EXPECT_EQ(file.Result, ENOENT);
+  static TextWriter written;
+  AppendTextFile(written, dir.File("missing"));
+  EXPECT_EQ(written.Result, ENOENT);
+  CreateTextFile(written, dir.File("no-such-dir/new"));
+  EXPECT_EQ(written.Result, ENOENT);
   // A file never opened is at its end, reads nothing and writes nothing.
   static TextFile never;
   EXPECT_TRUE(TextFileAtEnd(never));
   EXPECT_EQ(never.Result, EBADF);
-  static TextFile neverWritten;
+  static TextWriter neverWritten;
   WriteText(neverWritten, "x");
   EXPECT_EQ(neverWritten.Result, EBADF);
 }
@@ -375,7 +376,7 @@ TEST(TextFileRead, AReadFailureEndsTheFileAndIsReported) {
 
 TEST(TextFileWrite, TextsCharsNumbersAndLineEnds) {
   TempDir dir;
-  static TextFile file;
+  static TextWriter file;
   CreateTextFile(file, dir.File("out"));
   ASSERT_EQ(file.Result, 0);
   WriteText(file, "call");
@@ -397,7 +398,7 @@ TEST(TextFileWrite, TextsCharsNumbersAndLineEnds) {
 
 TEST(TextFileWrite, OutputLeavesWholeAtClose) {
   TempDir dir;
-  static TextFile file;
+  static TextWriter file;
   CreateTextFile(file, dir.File("out"));
   WriteText(file, std::string(1000, 'r'));
   EndTextLine(file);
@@ -410,7 +411,7 @@ TEST(TextFileWrite, OutputLeavesWholeAtClose) {
 
 TEST(TextFileWrite, OutputLargerThanTheBuffer) {
   TempDir dir;
-  static TextFile file;
+  static TextWriter file;
   CreateTextFile(file, dir.File("out"));
   std::string expected;
   for (int i = 0; expected.size() < 3 * TextFileBufferSize + 17; ++i) {
@@ -427,7 +428,7 @@ TEST(TextFileWrite, OutputLargerThanTheBuffer) {
 }
 
 TEST(TextFileWrite, AFullDiskIsReportedAtClose) {
-  static TextFile file;
+  static TextWriter file;
   CreateTextFile(file, "/dev/full");
   ASSERT_EQ(file.Result, 0);
   WriteText(file, "record");
@@ -438,7 +439,7 @@ TEST(TextFileWrite, AFullDiskIsReportedAtClose) {
 
 TEST(TextFileCreate, TruncatesOrRefusesAnExistingFile) {
   TempDir dir;
-  static TextFile file;
+  static TextWriter file;
   WriteBytes(dir.File("out"), "old text");
   CreateTextFile(file, dir.File("out"), TextCreate::Exclusive);
   EXPECT_EQ(file.Result, EEXIST);
@@ -481,7 +482,7 @@ TEST(TextFileAppend, CtrlZInTheLast128BytesIsCutFirst) {
        "\x1a" + text200 + "new"},
   };
   TempDir dir;
-  static TextFile file;
+  static TextWriter file;
   for (const Case& c : cases) {
     WriteBytes(dir.File("report"), c.Before);
     AppendTextFile(file, dir.File("report"));
@@ -526,7 +527,7 @@ TEST(TextFileAppend, OnlyAnEndMarkIsCutAndTheTailIsTold) {
        TextFileTail::LineEnd},
   };
   TempDir dir;
-  static TextFile file;
+  static TextWriter file;
   for (const Case& c : cases) {
     WriteBytes(dir.File("report"), c.Before);
     AppendTextFile(file, dir.File("report"));
@@ -541,7 +542,7 @@ TEST(TextFileAppend, OnlyAnEndMarkIsCutAndTheTailIsTold) {
 // that was written to it; a name already taken is left alone.
 TEST(TextFileCreate, AnUnnamedFileAppearsWholeOrNotAtAll) {
   TempDir dir;
-  static TextFile file;
+  static TextWriter file;
   CreateTextFile(file, dir.File("report"), TextCreate::Unnamed);
   if (file.Result == EOPNOTSUPP) GTEST_SKIP() << "no unnamed files on this file system";
   ASSERT_EQ(file.Result, 0);

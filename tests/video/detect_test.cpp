@@ -1,5 +1,6 @@
 #include <iomanip>
 
+#include "support/machine_profiles.h"
 #include "video_fixture.h"
 
 namespace {
@@ -72,7 +73,7 @@ TEST(DetectVideo, ModelFromTheConfigurationTableElseFromRom) {
   DetectVideo();
   EXPECT_EQ(VideoInfo.MachineModel, 0xF8);
 
-  PowerOn(MachineProfile::CgaMode3);  // no C0h on the PC
+  PowerOnAs(MachineProfile::CgaMode3);  // no C0h on the PC
   PokeByte(RomSegment, ConfigTableOffset + 2, 0x22);
   PokeByte(RomSegment, RomModelOffset, 0xFE);
   DetectVideo();
@@ -94,7 +95,7 @@ TEST(DetectVideo, RowsFromTheBiosOnlyForEgaAndLater) {
       {MachineProfile::EgaInactiveBesideCga, 42, 25},
   };
   for (const Case& c : cases) {
-    PowerOn(c.Profile);
+    PowerOnAs(c.Profile);
     PokeByte(BiosDataSegment, BiosRowsMinusOne, c.RowsMinusOne);
     DetectVideo();
     EXPECT_EQ(VideoInfo.ScreenRows, c.Rows) << static_cast<int>(c.Profile);
@@ -102,7 +103,7 @@ TEST(DetectVideo, RowsFromTheBiosOnlyForEgaAndLater) {
 }
 
 TEST(DetectVideo, A3270TableWithoutDisplayTypeGoesOnProbing) {
-  PowerOn(MachineProfile::Pc3270);
+  PowerOnAs(MachineProfile::Pc3270);
   PokeByte(RomSegment, Pc3270TableOffset + 2, 0xFF);
   DetectVideo();
   EXPECT_EQ(MachineCounts.VideoCalls[0x1A], 1u);
@@ -126,7 +127,7 @@ TEST(DetectVideo, CombinationCodeBelow7KeepsItsKindThroughTheEgaProbe) {
                         {DisplayCga, false, DisplayCga, true},
                         {DisplayMda, false, DisplayMda, true}};
   for (const Case& c : cases) {
-    PowerOn(MachineProfile::Vga);
+    PowerOnVga();
     Pc.Traits.ActiveDisplay = c.Active;
     Pc.Traits.EgaBios = c.EgaBios;
     DetectVideo();
@@ -141,7 +142,7 @@ TEST(DetectVideo, CombinationCodeBelow7KeepsItsKindThroughTheEgaProbe) {
 TEST(DetectVideo, McgaAndVgaCodesAllStopAfterCursorEmulation) {
   for (std::uint8_t code :
        {DisplayVgaMono, DisplayVgaColour, DisplayMcgaDigital, DisplayMcgaMono, DisplayMcgaColour}) {
-    PowerOn(MachineProfile::Vga);
+    PowerOnVga();
     Pc.Traits.ActiveDisplay = code;
     DetectVideo();
     EXPECT_EQ(VideoInfo.PrimaryDisplay, code);
@@ -153,7 +154,7 @@ TEST(DetectVideo, McgaAndVgaCodesAllStopAfterCursorEmulation) {
 }
 
 TEST(DetectVideo, LeavesTheScreenAlone) {
-  PowerOn(MachineProfile::Vga);
+  PowerOnVga();
   const std::uint8_t* text = MemoryAt(ColourTextSegment, 0);
   std::vector<std::uint8_t> before(text, text + 4000);
   const std::uint16_t shape = PeekWord(BiosDataSegment, BiosCursorShape);

@@ -10,6 +10,7 @@
 
 #include "pc/machine.h"
 #include "support/machine_counts.h"
+#include "support/machine_profiles.h"
 #include "video/video.h"
 
 struct Cell {
@@ -19,7 +20,7 @@ struct Cell {
 };
 
 inline void StartMachine(MachineProfile profile = MachineProfile::Vga) {
-  PowerOn(profile);
+  PowerOnAs(profile);
   DetectVideo();
   // Detection enables interrupts once after the configuration call; count from here.
   MachineCounts.InterruptDisables = MachineCounts.InterruptEnables = 0;

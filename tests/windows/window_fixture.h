@@ -118,7 +118,7 @@ inline std::vector<TestEvent> ErrorBoxEvents(int boxes = 1) {
 class WindowsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    PowerOn(MachineProfile::Vga);
+    PowerOnVga();
     StartTestHost();
     ConsoleStart();
     DetectVideo();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "support/machine_profiles.h"
 #include "windows/window_error_box.h"
 #include "windows/window_fixture.h"
 
@@ -335,7 +336,7 @@ TEST_F(StackTest, ErrorBoxWaitsForOneKey) {
 }
 
 TEST_F(StackTest, ErrorBoxOnANarrowScreenStaysOnIt) {
-  PowerOn(MachineProfile::CgaMode1);
+  PowerOnAs(MachineProfile::CgaMode1);
   StartTestHost();
   ConsoleStart();
   DetectVideo();

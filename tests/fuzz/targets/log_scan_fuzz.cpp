@@ -140,7 +140,7 @@ std::string ScanEntry(const char* name, const char* type) {
   ScanLogFile();
   std::string settled(LogTypeName(RunSettings.BbsType));
   CloseTextFile(LogFile);
-  WriteReportRecord();
+  WriteReportRecordOrEnd();
   ResetTally();
   DrawLabels();
   return settled;

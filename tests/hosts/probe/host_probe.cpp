@@ -68,7 +68,7 @@ void Scroll() {
 
 int main(int argc, char** argv) {
   std::string_view mode = argc > 1 ? argv[1] : "";
-  PowerOn(MachineProfile::Vga);
+  PowerOnVga();
   ConsoleStart();
   StartHost();
   if (mode == "glyphs" && argc > 2) {

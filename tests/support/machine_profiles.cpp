@@ -1,3 +1,5 @@
+#include "support/machine_profiles.h"
+
 #include "pc/machine.h"
 
 // One row per kind of machine that video detection tells apart. Machines whose
@@ -6,26 +8,6 @@
 // 12h/10h and only VGA/MCGA-class ones answer 1Ah. BIOSes before the EGA do
 // not keep 0040:0084 and leave it 0.
 namespace {
-
-constexpr MachineTraits VgaTraits = {.VideoMode = 3,
-                                     .Columns = 80,
-                                     .RowsMinusOne = 24,
-                                     .CursorShape = 0x0607,
-                                     .EgaInfo = 0x60,
-                                     .RomModel = 0xFC,
-                                     .ConfigTable = true,
-                                     .SubModel = 0x01,
-                                     .ConfigCallMasksInterrupts = false,
-                                     .CombinationCode = true,
-                                     .ActiveDisplay = 0x08,
-                                     .AlternateDisplay = 0x00,
-                                     .EgaBios = true,
-                                     .EgaMonochrome = 0,
-                                     .EgaMemory = 3,
-                                     .ConvertibleDisplay = 0,
-                                     .Pc3270Table = false,
-                                     .Pc3270Display = 0,
-                                     .ColourStatus = true};
 
 constexpr MachineTraits Vga50Traits = [] {
   MachineTraits t = VgaTraits;
@@ -225,4 +207,8 @@ const MachineTraits& TraitsOf(MachineProfile profile) {
       return CombinationUnknownTraits;
   }
   return VgaTraits;
+}
+
+void PowerOnAs(MachineProfile profile) {
+  PowerOn(profile, TraitsOf(profile));
 }

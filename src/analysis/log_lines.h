@@ -1,0 +1,50 @@
+// The reader of a log's lines: the log file, its current line, and the taking
+// of the next line, where it lies in the file's buffer or the long way.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "files/text_file.h"
+#include "text/fixed_text.h"
+
+extern FixedText<255> LogLine;  // the current log line; a longer one is cut to 255
+extern TextFile LogFile;        // opened and closed by the run sequence, read by the scan
+
+// Where the scan stands in LogFile, its Next and EndAt, is held in two locals
+// between lines and written back before anything else can look at the file.
+
+// The next line of LogFile when it is not taken where it lies: across a
+// refill, or at the file's end or a failed read (not Taken; LogFile.Result
+// then tells the failure). Given and returned by value, so that the loop's
+// places and line never leave its registers for memory.
+struct LongWayLine {
+  std::string_view Line;
+  std::uint32_t Next;
+  std::uint32_t EndAt;
+  bool Taken;
+};
+LongWayLine TakeLineTheLongWay(std::uint32_t next, std::uint32_t endAt);
+
+inline bool TakeNextLogLine(std::uint32_t& next, std::uint32_t& endAt, std::string_view& line) {
+  if (TakeLineAt(LogFile, next, endAt, sizeof LogLine.Chars, line)) [[likely]]
+    return true;
+  const LongWayLine taken = TakeLineTheLongWay(next, endAt);
+  next = taken.Next;
+  endAt = taken.EndAt;
+  if (taken.Taken) line = taken.Line;
+  return taken.Taken;
+}
+
+inline bool IsBlankLine(std::string_view line) {
+  return line.empty() || line == " ";
+}
+
+// The line is read where it lies in the file's buffer; LogLine takes it for
+// those who look at it.
+inline void KeepAsLogLine(std::string_view line) {
+  if (line.data() == LogLine.Chars)
+    LogLine.Length = static_cast<decltype(LogLine.Length)>(line.size());
+  else
+    LogLine = line;
+}
