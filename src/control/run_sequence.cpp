@@ -96,12 +96,14 @@ void ScanArchiveMembers() {
       continue;
     }
     RunSettings.LogFileName = name;
+    RunSettings.MemberNameAt = static_cast<std::uint32_t>(ArchiveName.size() + 1);
     ScanLogFile();
     EndLogFile(RunSettings.LogFileName.View());
   }
   // A failure between members (a truncated or corrupt archive) is the rest
   // of the archive's; one in a member had its notice.
   RunSettings.LogFileName = ArchiveName;
+  RunSettings.MemberNameAt = 0;
   if (PackFailedBetweenMembers(LogPacking)) {
     ++RunCounts.Unreadable;
     ShowUnreadableFile(ArchiveName, PackFailureReason(LogPacking.Failure));
@@ -164,6 +166,7 @@ void TakeLogName(std::string_view name) {
     return;
   }
   RunSettings.LogFileName = name;
+  RunSettings.MemberNameAt = 0;
   TakeLogEntry();
 }
 
