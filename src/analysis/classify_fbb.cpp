@@ -217,10 +217,12 @@ bool ClassifyAnyLine(std::string_view line, TallyRecord& tally) {
 
 // Nearly every line has at least fourteen characters (a disconnection, the
 // shortest, has exactly that), and a message number of fewer than seven
-// digits. Such a line is counted by table reads alone, as the lines of a log
-// come in no order that a branch predictor could learn: its row (event and
-// subcode) names at most two tests of the text from position 15, and the row,
-// their results, the kind's column and the channel's refusal pick one entry.
+// digits. Such a line is counted by table reads alone, as the lines within a
+// session come in no order that a branch predictor could learn: its row
+// (event and subcode) names at most two tests of the text from position 15,
+// and the row, their results, the kind's column and the channel's refusal
+// pick one entry. Only a session's first and last lines, a connection and a
+// disconnection, take a branch of their own.
 
 inline std::uint64_t Load64(const char* at) {
   std::uint64_t word;
@@ -399,6 +401,7 @@ constexpr auto FlagAt = [] {
 struct DosEntry {
   std::uint64_t Key;  // the word's bytes from position 14, its length in the top byte
   TallyCount TallyRecord::*Counter;
+  std::uint8_t Adds;
   LineKind Kind;
 };
 constexpr std::uint64_t NoKey = ~std::uint64_t{0};
@@ -421,11 +424,13 @@ constexpr std::uint64_t DosMultiplier = [] {
   }
 }();
 constexpr auto DosEntries = [] {
-  std::array<DosEntry, 64> entries{};
-  for (DosEntry& entry : entries) entry = {NoKey, nullptr, LineKind::Other};
+  std::array<DosEntry, 128> entries{};
+  // Entries that add 0 to a counter: the hash's slots of no word, and the
+  // second half, for a word of no entry.
+  for (DosEntry& entry : entries) entry = {NoKey, &T::In_Others, 0, LineKind::Other};
   for (const DosTransfer& transfer : DosTransfers) {
     const std::uint64_t key = DosKey(transfer.Word);
-    entries[DosHash(key, DosMultiplier)] = {key, transfer.Counter, transfer.Kind};
+    entries[DosHash(key, DosMultiplier)] = {key, transfer.Counter, 1, transfer.Kind};
   }
   return entries;
 }();
@@ -460,10 +465,12 @@ constexpr UsualTablesRecord UsualTables{RowAt, FlagAt, InfoOfRow, KindColumn, Us
                                 std::size_t{7});
   const std::uint64_t word = (subcode | from15 << 8) & ((std::uint64_t{1} << (8 * length)) - 1);
   const std::uint64_t key = word | std::uint64_t{length} << 56;
-  const DosEntry& entry = DosEntries[DosHash(key, DosMultiplier)];
-  if (entry.Key != key) return;
-  ++(tally.*entry.Counter);
-  tally.Kind = entry.Kind;
+  // A word of no entry takes the entry past the hash's slots, which counts
+  // nothing.
+  const unsigned slot = DosHash(key, DosMultiplier);
+  const DosEntry& found = DosEntries[slot | unsigned{DosEntries[slot].Key != key} << 6];
+  tally.*found.Counter += found.Adds;
+  tally.Kind = found.Kind;
 }
 
 // False when the line needs the rules as they stand after all: a message
@@ -474,6 +481,15 @@ constexpr UsualTablesRecord UsualTables{RowAt, FlagAt, InfoOfRow, KindColumn, Us
   const std::uint32_t head = Load32(text + 10);  // positions 11 to 14
   const UsualTablesRecord& tables = UsualTables;
   const Row row = tables.RowAt[head >> 16];
+  // A connection or disconnection (two lines in five of a busy BBS's log)
+  // counts nothing: its kind is all there is to it. A session's connection
+  // comes first and its disconnection last, an order that a branch predictor
+  // learns well enough for this branch to cost less than the message's tests.
+  static_assert(Connection + 1 == Disconnection && Disconnection + 1 == Rows);
+  if (row >= Connection) {
+    tally.Kind = row == Connection ? LineKind::CLine : LineKind::XLine;
+    return true;
+  }
   const RowInfo& info = tables.InfoOfRow[row];
 
   // Positions 15 to 22, as far as the line has them; 0 beyond its end. A line
