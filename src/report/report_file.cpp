@@ -4,6 +4,7 @@
 #include "analysis/run_settings.h"
 #include "analysis/tally.h"
 #include "report/report.h"
+#include "signals/ending_signal.h"
 
 TextWriter ReportFile;
 ReportCountsRecord ReportCounts;
@@ -113,8 +114,12 @@ int AppendRecords(RecordLinesWriter writeRecords, std::uint64_t count) {
   // an emptied file), which stays first for every loader.
   if (ReportFile.Tail == TextFileTail::MidLine) EndTextLine(ReportFile);
   if (ReportFile.NoText) WriteHeaderLine(ReportFile);
+  // Held back from the first write to the last, which are one unless the
+  // held records take more than the buffer.
+  const HeldEndingSignals held = HoldEndingSignals();
   writeRecords(ReportFile);
   CloseTextFile(ReportFile);  // the one write of a whole record happens here
+  ReleaseEndingSignals(held);
   if (ReportFile.Result != 0) return ReportFile.Result;
   ReportCounts.RecordsAppended += count;
   return 0;

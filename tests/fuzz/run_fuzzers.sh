@@ -3,15 +3,23 @@
 # bounded time. The seeds in tests/fuzz/corpus/ are only read; what the fuzzer
 # finds grows a working corpus in the build directory, and a failing input is
 # kept there as an artifact (crash-*, leak-*, timeout-*), which fails the run.
-#   FUZZ_SECONDS  seconds per target (default 55)
+#   FUZZ_SECONDS  seconds per target (default 55, less when the cores are fewer than the targets)
 #   FUZZ_BUILD    build directory (default build-fuzz)
 #   FUZZ_JOBS     targets run at once (default: the number of cores)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
-seconds=${FUZZ_SECONDS:-55}
 build=${FUZZ_BUILD:-build-fuzz}
 jobs=${FUZZ_JOBS:-$(nproc)}
+targets=("$PWD"/tests/fuzz/corpus/*/)
+# With fewer cores than targets, the targets share 55 seconds of each core
+# (20 s each at least), so that fuzzing takes about a minute on any machine.
+if ((jobs >= ${#targets[@]})); then
+  seconds=${FUZZ_SECONDS:-55}
+else
+  share=$((55 * jobs / ${#targets[@]}))
+  seconds=${FUZZ_SECONDS:-$((share > 20 ? share : 20))}
+fi
 # Absolute, so that a target that works in a directory of its own (the DOS
 # names' tree) still finds its corpus and keeps its artifacts here.
 case $build in /*) ;; *) build=$PWD/$build ;; esac
@@ -38,7 +46,6 @@ fuzz_target() {
 
 # The targets run side by side, one per core: each is one process on one core,
 # so the whole run takes about FUZZ_SECONDS times the targets over the cores.
-targets=("$PWD"/tests/fuzz/corpus/*/)
 running=0
 for corpus in "${targets[@]}"; do
   if ((running >= jobs)); then
