@@ -32,7 +32,7 @@ void SettleAutoType(std::string_view line) {
   char first = line.empty() ? '\0' : line[0];
   if (HasFbbShape(line)) {
     RunSettings.BbsType = LogType::Fbb;
-    StartFbbLog(RunSettings.LogFileName.View());
+    StartFbbLog(LogOwnName());
   } else if (IsDigit(first)) {
     RunSettings.BbsType = LogType::Mbl512;
     Tally.Year = RunSettings.TypedYear;
@@ -45,7 +45,7 @@ void SettleAutoType(std::string_view line) {
 
 void ScanLogFile() {
   // Also an empty FBB log is dated by its name or the typed year.
-  if (RunSettings.BbsType == LogType::Fbb) StartFbbLog(RunSettings.LogFileName.View());
+  if (RunSettings.BbsType == LogType::Fbb) StartFbbLog(LogOwnName());
   std::string_view line = LogLine.View();
   do {
     if (!TakeLineInPlace(LogFile, sizeof LogLine.Chars, line)) {

@@ -41,6 +41,13 @@ struct RunSettingsRecord {
   FixedText<FileNameCapacity> ListFileName;  // the list file's name as typed or given
   FixedText<80> ReportFileName;              // the report file: the call (its '/' as '_') + ".VXR"
   FixedText<FileNameCapacity> LogFileName;   // the current log file; "DUMMY" before the first
-  bool AutoType;                             // the run's type is AUTO
+  // For an archive's member, named ARCHIVE(MEMBER) in LogFileName: where
+  // MEMBER starts there. 0 for a log that is a file of its own.
+  std::uint32_t MemberNameAt;
+  bool AutoType;  // the run's type is AUTO
 };
 extern RunSettingsRecord RunSettings;
+
+// The current log's own name, which may tell its date (FBB's fbblogYY.WW):
+// the member's name as the archive stores it, else the whole LogFileName.
+std::string_view LogOwnName();

@@ -99,6 +99,7 @@ void ScanArchiveMembers() {
       continue;
     }
     RunSettings.LogFileName = name;
+    RunSettings.MemberNameAt = static_cast<std::uint32_t>(ArchiveName.size() + 1);
     HoldLogRecordsOrEnd();
     ScanLogFile();
     EndLogFile(RunSettings.LogFileName.View());
@@ -106,6 +107,7 @@ void ScanArchiveMembers() {
   // A failure between members (a truncated or corrupt archive) is the rest
   // of the archive's; one in a member had its notice.
   RunSettings.LogFileName = ArchiveName;
+  RunSettings.MemberNameAt = 0;
   if (PackFailedBetweenMembers(LogPacking)) {
     ++RunCounts.Unreadable;
     ShowUnreadableFile(ArchiveName, PackFailureReason(LogPacking.Failure));
@@ -170,6 +172,7 @@ void TakeLogName(std::string_view name) {
     return;
   }
   RunSettings.LogFileName = name;
+  RunSettings.MemberNameAt = 0;
   TakeLogEntry();
 }
 

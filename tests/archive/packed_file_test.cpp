@@ -15,6 +15,7 @@
 
 #include "support/packed_fixtures.h"
 #include "support/program_harness.h"
+#include "support/test_tools.h"
 
 namespace {
 
@@ -198,7 +199,7 @@ class Packings : public ::testing::TestWithParam<PackingCase> {};
 
 TEST_P(Packings, EachMemberComesWholeInTheArchivesOrder) {
   const PackingCase& packing = GetParam();
-  if (!HaveCommand(packing.Tool)) GTEST_SKIP() << packing.Tool << " is not installed";
+  REQUIRE_TEST_TOOL(HaveCommand(packing.Tool), packing.Tool);
   const ExampleLogsDir dir;
   ASSERT_TRUE(dir.Make(packing.Command)) << packing.Command;
   std::vector<Member> expected = Examples(packing.Members);
@@ -335,7 +336,7 @@ class BadPackings : public ::testing::TestWithParam<BadCase> {};
 
 TEST_P(BadPackings, FailWithTheirReasonAfterTheMembersBefore) {
   const BadCase& bad = GetParam();
-  if (!HaveCommand(bad.Tool)) GTEST_SKIP() << bad.Tool << " is not installed";
+  REQUIRE_TEST_TOOL(HaveCommand(bad.Tool), bad.Tool);
   ExampleLogsDir dir;
   ASSERT_TRUE(dir.Make(bad.Command)) << bad.Command;
   if (bad.Spoil != nullptr) bad.Spoil(dir);
@@ -385,14 +386,14 @@ INSTANTIATE_TEST_SUITE_P(Archive, TextHeads, ::testing::ValuesIn(TextCases),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(PackedFile, ArcMadeByArcIsRecognised) {
-  if (!HaveCommand("arc")) GTEST_SKIP() << "arc is not installed";
+  REQUIRE_TEST_TOOL(HaveCommand("arc"), "arc");
   const ExampleLogsDir dir;
   ASSERT_TRUE(dir.Make("arc a P.ARC W0RLI.LOG MBL313.LOG >/dev/null && mv P.ARC P"));
   EXPECT_EQ(ReadFile(dir.File("P")).Kind, PackKind::Arc);
 }
 
 TEST(PackedFile, SevenZipFromAPipeNeedsSeeking) {
-  if (!HaveCommand("7z")) GTEST_SKIP() << "7z is not installed";
+  REQUIRE_TEST_TOOL(HaveCommand("7z"), "7z");
   const ExampleLogsDir dir;
   ASSERT_TRUE(dir.Make("7z a -bd P.7z W0RLI.LOG >/dev/null && mv P.7z P"));
   const ReadResult read = ReadPipe(dir.File("P"));

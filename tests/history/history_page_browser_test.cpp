@@ -78,7 +78,7 @@ TEST_F(HistoryPageInBrowser, DomHoldsEachYearsTotalsMonthsAndCharts) {
 // in Chromium's DOM it is a visible escape, and no text holds such a mark.
 // An empty call of a hand-edited ledger gets a heading that says so.
 TEST_F(HistoryPageInBrowser, BidirectionalMarksAreShownAndAnEmptyCallHasAHeading) {
-  if (!HaveChromium() || !HaveCommand("python3")) GTEST_SKIP() << "chromium or python3 missing";
+  REQUIRE_TEST_TOOL(HaveChromium() && HaveCommand("python3"), "chromium or python3");
   const std::uint64_t counters[18] = {1,  2,  3,  4,  5,  6,  7,  8,  9,
                                       10, 11, 12, 13, 14, 15, 16, 17, 18};
   const std::string ledger = std::string(ReportHeaderLine) + "\r\n" +

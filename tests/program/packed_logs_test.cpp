@@ -14,6 +14,7 @@
 #include "report/report.h"
 #include "support/packed_fixtures.h"
 #include "support/program_harness.h"
+#include "support/test_tools.h"
 
 namespace {
 
@@ -108,7 +109,7 @@ class PackedLogs : public ::testing::TestWithParam<PackedRun> {};
 
 TEST_P(PackedLogs, GiveTheReportOfTheSameLogsUnpacked) {
   const PackedRun& packed = GetParam();
-  if (!HaveCommand(packed.Tool)) GTEST_SKIP() << packed.Tool << " is not installed";
+  REQUIRE_TEST_TOOL(HaveCommand(packed.Tool), packed.Tool);
   const ExampleLogsDir dir;
   ASSERT_TRUE(dir.Make(packed.Command)) << packed.Command;
   WriteBytes(dir.File("logs.lst"), std::string(packed.Packed) + "\r\n");
@@ -191,6 +192,21 @@ TEST(PackedLogs, DosNamesFindTheArchiveAndBackslashesOfMembersStayTheirs) {
   EXPECT_NE(report.find("\"C:\\BBS\\LOGS1991.ZIP(MBL313.LOG)\",\"W0RLI\",1992,03,"),
             std::string::npos)
       << report;
+}
+
+// An FBB member takes its year from its own name, as the same file unpacked
+// would; another member of the archive takes the typed year.
+TEST(PackedLogs, AnFbbMemberTakesTheYearOfItsOwnName) {
+  const ExampleLogsDir dir;
+  MakeStoredZip(dir.File("FBB.ZIP"), {{"log/fbblog26.51", ExampleLog("FBBLOG.18")},
+                                      {"FBBLOG.18", ExampleLog("FBBLOG.18")}});
+  WriteBytes(dir.File("logs.lst"), "FBB.ZIP\r\n");
+  const ProgramRun run = RunProgram(dir.Path, "N0CALL\n6\n1995\nlogs.lst\n");
+  EXPECT_EQ(run.Status, 0) << run.Stderr;
+  const std::string report = ReadBytes(dir.File("N0CALL.VXR"));
+  EXPECT_NE(report.find("\"FBB.ZIP(log/fbblog26.51)\",\"FBB\",2026,04,"), std::string::npos)
+      << report;
+  EXPECT_NE(report.find("\"FBB.ZIP(FBBLOG.18)\",\"FBB\",1995,04,"), std::string::npos) << report;
 }
 
 struct BadRun {
@@ -334,7 +350,7 @@ class BadPackedLogs : public ::testing::TestWithParam<BadRun> {};
 
 TEST_P(BadPackedLogs, GiveTheirNoticeAndKeepTheRecordsBefore) {
   const BadRun& bad = GetParam();
-  if (!HaveCommand(bad.Tool)) GTEST_SKIP() << bad.Tool << " is not installed";
+  REQUIRE_TEST_TOOL(HaveCommand(bad.Tool), bad.Tool);
   const ExampleLogsDir dir;
   ASSERT_TRUE(dir.Make(bad.Command)) << bad.Command;
   if (bad.Spoil != nullptr) bad.Spoil(dir);
@@ -353,7 +369,7 @@ INSTANTIATE_TEST_SUITE_P(Program, BadPackedLogs, ::testing::ValuesIn(BadRuns),
 
 // A pipe is read as a file is; a 7z archive, which is read by seeking, is refused.
 TEST(PackedLogs, PipesAreReadAndSevenZipFromAPipeIsRefused) {
-  if (!HaveCommand("7z") || !HaveCommand("bash")) GTEST_SKIP() << "7z or bash is not installed";
+  REQUIRE_TEST_TOOL(HaveCommand("7z") && HaveCommand("bash"), "7z or bash");
   const ExampleLogsDir dir;
   ASSERT_TRUE(dir.Make("tar czf L.tgz W0RLI.LOG && 7z a -bd L.7z MBL313.LOG"));
   const std::string command = "cd " + ShellQuote(dir.Path) + " && " + KARVELLO_BINARY +

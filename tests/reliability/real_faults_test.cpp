@@ -237,7 +237,7 @@ TEST(RealFaults, ListThatIsADirectoryIsTheMissingList) {
 // ledger of many calls; where even the start does not fit (a sanitizer's
 // reserved memory), there is nothing to test.
 TEST(RealFaults, MemoryThatRunsOutEndsTheRunWithOneLineAndStatus1) {
-  if (std::system("command -v prlimit >/dev/null") != 0) GTEST_SKIP() << "prlimit is not installed";
+  REQUIRE_TEST_TOOL(std::system("command -v prlimit >/dev/null") == 0, "prlimit");
   TempDir dir;
   const std::string limited = "exec prlimit --as=24000000 \"$0\" \"$@\"";
   LaunchOptions version = InDir(dir.Path, "");

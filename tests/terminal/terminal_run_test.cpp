@@ -358,7 +358,7 @@ TEST_F(TerminalRun, TheClosingLineAndTheNoticeOfAFileThatCannotBeOpened) {
 // end) and an ARC archive get the unreadable-file notice with their reason
 // and are counted apart, with no record; the members read count as log files.
 TEST_F(TerminalRun, PackedLogsThatCannotBeReadAreNoticedAndCounted) {
-  if (!HaveCommand("zip") || !HaveCommand("arc")) GTEST_SKIP() << "zip or arc is not installed";
+  REQUIRE_TEST_TOOL(HaveCommand("zip") && HaveCommand("arc"), "zip or arc");
   Start();
   Put(pane, "MBL313.LOG", Example("MBL313.LOG"));
   Put(pane, "MBL512.LOG", Example("MBL512.LOG"));
