@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "text/fixed_text.h"
@@ -52,13 +53,20 @@ bool ConsoleHasKeyboard();
 std::uint8_t ConsoleReadKey();  // without echo; an extended key gives 0, then its scan code
 void ConsoleWaitForKey();       // returns once a key is waiting, without reading it
 
+// How the wait for an answer ended; the console ends no run, its caller does.
+enum class AnswerEnd : std::uint8_t {
+  Answered,    // the answer is there
+  InputEnded,  // no answer will ever come: standard input ended
+  Cut,         // an ending signal cut the wait short (EndingSignal)
+};
+
 // An answer line, typed with echo and line editing, ended by Enter.
-void ConsoleReadLine(FixedText<255>& answer);
+[[nodiscard]] AnswerEnd ConsoleReadLine(FixedText<255>& answer);
 
 // A whole number from answer lines: leading blanks and empty lines are passed
 // over, the number ends at a blank or the line end, the rest of the line is
-// dropped. False when the answer was not a whole number.
-bool ConsoleReadNumber(long& number);
+// dropped. Once answered, number is empty when the answer was not a whole number.
+[[nodiscard]] AnswerEnd ConsoleReadNumber(std::optional<long>& number);
 
 // Time and sound.
 void ConsoleDelay(unsigned milliseconds);

@@ -6,6 +6,7 @@
 #include "console/console_echo.h"
 #include "host/host.h"
 #include "pc/pc_keys.h"
+#include "signals/ending_signal.h"
 #include "text/cp437.h"
 #include "text/utf8.h"
 
@@ -24,10 +25,11 @@ std::string AnswerBytesOfKey(std::uint8_t key) {
   return bytes;
 }
 
-void EditAnswerFromKeys(FixedText<255>& answer) {
+AnswerEnd EditAnswerFromKeys(FixedText<255>& answer) {
   answer.Assign("");
   for (;;) {
     std::uint8_t key = HostReadKey();
+    if (EndingSignal != 0) return AnswerEnd::Cut;
     if (key == KeyEnter) break;
     if (key == 0) {
       HostReadKey();  // the scan code of an extended key, which edits nothing
@@ -50,6 +52,7 @@ void EditAnswerFromKeys(FixedText<255>& answer) {
     }
   }
   ConsoleNewLine();
+  return AnswerEnd::Answered;
 }
 
 bool IsBlank(char c) {
@@ -87,33 +90,42 @@ void ConsoleWaitForKey() {
   HostWaitForKey();
 }
 
-void ConsoleReadLine(FixedText<255>& answer) {
+AnswerEnd ConsoleReadLine(FixedText<255>& answer) {
   HostShowQuestion(ConsoleQuestion());
+  AnswerEnd end = AnswerEnd::Answered;
   switch (HostTakeAnswerLine(answer)) {
     case AnswerSource::Keys:
-      EditAnswerFromKeys(answer);
+      end = EditAnswerFromKeys(answer);
       break;
     case AnswerSource::Line:
       ConsoleWriteName(answer.View());
       ConsoleNewLine();
       break;
     case AnswerSource::Exhausted:
-      HostEndOfAnswers();
+      end = AnswerEnd::InputEnded;
+      break;
+    case AnswerSource::Cut:
+      end = AnswerEnd::Cut;
+      break;
   }
   ConsoleForgetQuestion();
+  return end;
 }
 
-bool ConsoleReadNumber(long& number) {
+AnswerEnd ConsoleReadNumber(std::optional<long>& number) {
+  number.reset();
   FixedText<255> answer;
   std::string_view text;
   do {
-    ConsoleReadLine(answer);
+    if (AnswerEnd end = ConsoleReadLine(answer); end != AnswerEnd::Answered) return end;
     text = answer.View();
     while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
   } while (text.empty());
   std::size_t end = 0;
   while (end < text.size() && !IsBlank(text[end])) ++end;
-  return ParseWholeNumber(text.substr(0, end), number);
+  long value = 0;
+  if (ParseWholeNumber(text.substr(0, end), value)) number = value;
+  return AnswerEnd::Answered;
 }
 
 void ConsoleDelay(unsigned milliseconds) {

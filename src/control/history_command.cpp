@@ -22,6 +22,7 @@
 #include "host/host.h"
 #include "ledger/ledger.h"
 #include "pc/machine.h"
+#include "signals/ending_signal.h"
 #include "terminal/host_choice.h"
 #include "text/ascii_case.h"
 #include "text/locale_text.h"
@@ -283,6 +284,8 @@ int RunHistoryCommand(int argc, char** argv) {
       return WritePage(summary, arguments.Page);
     case HistoryFormat::Unset:
       if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO) && ShowHistoryScreen(summary)) {
+        // The screen gives up its key wait once an ending signal came.
+        if (EndingSignal != 0) return 128 + EndingSignal;
         ReportSkipped(summary, arguments.Ledger);
         return 0;
       }

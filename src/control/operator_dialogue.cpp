@@ -3,15 +3,16 @@
 #include "control/operator_dialogue.h"
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "analysis/run_settings.h"
 #include "analysis/tally.h"
 #include "console/console.h"
 #include "control/command_line.h"
+#include "control/run_end.h"
 #include "host/complaint.h"
 #include "host/host.h"
-#include "host/run_end.h"
 #include "report/report.h"
 #include "screen/screen_layout.h"
 #include "text/locale_text.h"
@@ -21,9 +22,15 @@
 
 namespace {
 
+// An answer that never comes, or whose wait a signal cut short, ends the run.
+void EndRunUnlessAnswered(AnswerEnd end) {
+  if (end == AnswerEnd::InputEnded) EndRunOnEndOfAnswers();
+  if (end == AnswerEnd::Cut) EndRunIfSignalled();
+}
+
 void Ask(std::string_view question, FixedText<255>& answer) {
   ConsoleWrite(question);
-  ConsoleReadLine(answer);
+  EndRunUnlessAnswered(ConsoleReadLine(answer));
 }
 
 // The call and the year go into every record of the report, one line each.
@@ -95,8 +102,9 @@ void AskLogType() {
     ConsoleWrite("FBB (6)");
     ConsoleNewLine();
     ConsoleWrite("What log type 1, 2, 3 or 5 ? ");
-    long number = 0;
-    if (ConsoleReadNumber(number) && TakeLogType(number)) return;
+    std::optional<long> number;
+    EndRunUnlessAnswered(ConsoleReadNumber(number));
+    if (number && TakeLogType(*number)) return;
   }
 }
 

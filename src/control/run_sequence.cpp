@@ -15,11 +15,11 @@
 #include "control/command_line.h"
 #include "control/file_exists.h"
 #include "control/operator_dialogue.h"
+#include "control/run_end.h"
 #include "control/scan_events.h"
 #include "files/dos_names.h"
 #include "files/text_file.h"
 #include "host/host.h"
-#include "host/run_end.h"
 #include "pc/machine.h"
 #include "report/report.h"
 #include "screen/screen.h"
@@ -166,6 +166,7 @@ void TakeLogEntry() {
 // line break in it (possible only as an argument) could not be kept on its
 // record's line.
 void TakeLogName(std::string_view name) {
+  EndRunIfSignalled();  // a notice's wait that the signal cut short
   if (name.size() > FileNameCapacity || name.find_first_of("\r\n") != std::string_view::npos) {
     if (RunSettings.AutoType) RunSettings.BbsType = LogType::Auto;
     SkipMissing(name);

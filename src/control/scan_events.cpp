@@ -4,16 +4,29 @@
 #include "analysis/run_settings.h"
 #include "analysis/tally.h"
 #include "console/console.h"
+#include "control/run_end.h"
 #include "host/host.h"
-#include "host/run_end.h"
 #include "report/report.h"
 #include "screen/screen.h"
+#include "signals/ending_signal.h"
 #include "windows/windows.h"
 
 namespace {
 
 void EndOnLogReadFailure(int osError) {
   EndRunOnFileError(RunSettings.LogFileName.View(), osError);
+}
+
+// An ending signal stops the scan as a waiting key does: the run ends there,
+// before the next line, with every record written whole.
+bool KeyOrSignalCame() {
+  return ConsoleKeyWaiting() || EndingSignal != 0;
+}
+
+void TakeWaitingKey() {
+  EndRunIfSignalled();
+  PauseOnSpaceBar();
+  EndRunIfSignalled();
 }
 
 void CloseMonth() {
@@ -62,7 +75,7 @@ void ConnectScanEvents() {
   ScanEvents.UnknownCode = ShowUnrecognizedEntry;
   // Nothing is shown in plain mode: the scan is spared a call for each line.
   ScanEvents.LineCounted = HostPresents() ? ShowTally : nullptr;
-  ScanEvents.KeyCame = ConsoleHasKeyboard() ? ConsoleKeyWaiting : nullptr;
-  ScanEvents.KeyWaiting = PauseOnSpaceBar;
+  ScanEvents.KeyCame = ConsoleHasKeyboard() ? KeyOrSignalCame : nullptr;
+  ScanEvents.KeyWaiting = TakeWaitingKey;
   ScanEvents.ReadFailed = EndOnLogReadFailure;
 }

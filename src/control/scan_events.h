@@ -6,8 +6,9 @@
 // written to the report, and the tally starts afresh under new labels; an
 // unknown code shows its notice; a counted line is shown (in plain mode, where
 // nothing is shown, the slot is left null); a key is asked for on every line
-// when one can come, and a waiting key may pause the display; a failed read
-// ends the run, naming the log file.
+// when one can come, and a waiting key may pause the display; an ending
+// signal ends the run before the next line; a failed read ends the run,
+// naming the log file.
 void ConnectScanEvents();
 
 // Appends the Tally's record to the report, or holds it while the log's

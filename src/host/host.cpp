@@ -11,7 +11,6 @@
 
 #include "host/complaint.h"
 #include "host/idle_services.h"
-#include "host/run_end.h"
 #include "pc/machine.h"
 #include "text/locale_text.h"
 
@@ -123,11 +122,6 @@ AnswerSource HostTakeAnswerLine(FixedText<255>& answer) {
 
 bool HostTypesUtf8() {
   return Host().TypesUtf8();
-}
-
-void HostEndOfAnswers() {
-  Complain("standard input ended while an answer was awaited");
-  EndRun(2);
 }
 
 void HostDelay(unsigned milliseconds) {

@@ -6,6 +6,10 @@
 //   PlainHost     nothing drawn; answer lines from standard input, notices on standard error
 // Until a host is started (PowerOn disconnects it) the machine has none: nothing
 // is presented, no key comes (a read gives Enter), no answer comes, no time passes.
+// No host ends the run. Once an ending signal has come (EndingSignal, also a
+// terminal that hung up) every wait gives up at once: a key read gives Esc,
+// the waits for a key, a delay and an answer line return, and no frame is
+// presented any more; the layer above sees the signal and ends the run.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +23,7 @@ enum class AnswerSource : std::uint8_t {
   Keys,       // the console edits the answer from keys
   Line,       // the host supplied the whole line
   Exhausted,  // no answer will ever come
+  Cut,        // an ending signal cut the wait for the line short (EndingSignal)
 };
 
 struct HostServices {
@@ -97,7 +102,6 @@ AnswerSource HostTakeAnswerLine(FixedText<255>& answer);
 // (a terminal under a UTF-8 locale): the key is the character's CP437 glyph.
 // Otherwise a key is the byte typed, and answers carry it as it stands.
 bool HostTypesUtf8();
-[[noreturn]] void HostEndOfAnswers();  // a clear message, then the run ends with status 2
 
 void HostDelay(unsigned milliseconds);
 void HostToneOn(unsigned hertz);

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "host/idle_services.h"
-#include "host/run_end.h"
+#include "signals/ending_signal.h"
 #include "text/locale_text.h"
 
 namespace {
@@ -15,17 +15,18 @@ namespace {
 bool QuestionLineOpen;  // a question stands on standard error without its answer's line end
 
 constexpr int EndOfInput = -1;
+constexpr int ReadCut = -2;  // an ending signal cut the read short
 
-// One byte of standard input, or EndOfInput. Read a byte at a time, past no
-// line end: the input may go on as a list or a log file (/dev/stdin) once
-// the answers are read, and a buffer would have taken its start.
+// One byte of standard input, EndOfInput or ReadCut. Read a byte at a time,
+// past no line end: the input may go on as a list or a log file (/dev/stdin)
+// once the answers are read, and a buffer would have taken its start.
 int NextInputByte() {
   for (;;) {
     unsigned char byte;
     const ssize_t got = ::read(STDIN_FILENO, &byte, 1);
     if (got == 1) return byte;
     if (got == 0 || errno != EINTR) return EndOfInput;
-    EndRunOnPendingSignal();
+    if (EndingSignal != 0) return ReadCut;
   }
 }
 
@@ -56,11 +57,12 @@ AnswerSource PlainTakeAnswerLine(FixedText<255>& answer) {
   if (c == EndOfInput && QuestionLineOpen) std::fputc('\n', stderr);
   QuestionLineOpen = false;
   if (c == EndOfInput) return AnswerSource::Exhausted;
+  if (c == ReadCut) return AnswerSource::Cut;
   // A line ends at LF; a CR right before it belongs to the line end. What
   // does not fit the answer is read and dropped, so the next answer starts
   // on the next line.
   bool pendingReturn = false;
-  for (; c != EndOfInput && c != '\n'; c = NextInputByte()) {
+  for (; c >= 0 && c != '\n'; c = NextInputByte()) {
     if (pendingReturn) answer.Append("\r");
     pendingReturn = c == '\r';
     if (!pendingReturn) {
@@ -68,6 +70,7 @@ AnswerSource PlainTakeAnswerLine(FixedText<255>& answer) {
       answer.Append(std::string_view(&byte, 1));
     }
   }
+  if (c == ReadCut) return AnswerSource::Cut;
   if (pendingReturn && c == EndOfInput) answer.Append("\r");
   return AnswerSource::Line;
 }

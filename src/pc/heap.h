@@ -19,7 +19,3 @@ std::uint8_t* HeapAllocate(std::uint32_t size);
 
 // Gives back a block taken with HeapAllocate of the same size.
 void HeapFree(std::uint8_t* block, std::uint32_t size);
-
-// What is out now: for tests that every block taken was given back.
-std::uint32_t HeapBytesInUse();
-std::uint32_t HeapBlocksOut();

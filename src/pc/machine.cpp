@@ -54,7 +54,6 @@ void PowerOn(MachineProfile profile, const MachineTraits& traits) {
   PokeWord(BiosDataSegment, BiosColumns, t.Columns);
   PokeByte(BiosDataSegment, BiosRowsMinusOne, t.RowsMinusOne);
   PokeWord(BiosDataSegment, BiosCursorShape, t.CursorShape);
-  TellWatcher(MachineEvent::PowerOn, 0);
 }
 
 std::uint32_t RetraceFrameReads() {
@@ -71,7 +70,6 @@ std::uint32_t VerticalRetraceStart() {
 std::uint8_t InPort(std::uint16_t port) {
   if (port != ColourStatusPort) return 0xFF;  // nothing else answers on this machine's bus
   const std::uint32_t read = Pc.StatusReads++;
-  TellWatcher(MachineEvent::StatusRead, Pc.InterruptsEnabled);
   if (!Pc.Traits.ColourStatus) return 0xFF;
 
   constexpr std::uint8_t Drawing = 0x00, HorizontalRetrace = StatusNotDrawing,
@@ -87,12 +85,10 @@ std::uint8_t InPort(std::uint16_t port) {
 
 void DisableInterrupts() {
   Pc.InterruptsEnabled = false;
-  TellWatcher(MachineEvent::InterruptsOff, 0);
 }
 
 void EnableInterrupts() {
   Pc.InterruptsEnabled = true;
-  TellWatcher(MachineEvent::InterruptsOn, 0);
 }
 
 bool CursorShown() {
@@ -101,18 +97,4 @@ bool CursorShown() {
       Pc.Traits.EgaBios && !(PeekByte(BiosDataSegment, BiosEgaInfo) & EgaInfoInactive);
   if (egaActive || Pc.Traits.CombinationCode) return (start & CursorOffBit) == 0;
   return (start & CursorOffBits6845) != CursorOffBit;
-}
-
-bool AwaitRetrace() {
-  DisableInterrupts();
-  std::uint32_t polls = 0;
-  for (; polls < RetracePollLimit; ++polls) {
-    const std::uint8_t status = InPort(ColourStatusPort);
-    if (status & StatusVerticalRetrace) return true;
-    if (!(status & StatusNotDrawing)) break;
-    // A horizontal retrace already under way may end mid-access: wait for the next.
-  }
-  for (polls = 0; polls < RetracePollLimit; ++polls)
-    if (InPort(ColourStatusPort) & StatusNotDrawing) break;
-  return false;
 }

@@ -207,18 +207,3 @@ bool CursorShown();
 // caller accesses its cell(s) and enables interrupts.
 constexpr std::uint32_t RetracePollLimit = 0x10000;
 bool AwaitRetrace();
-
-// What the machine is asked to do, announced for a tool that watches how it
-// is driven. The program's TellWatcher (machine_events.cpp) does nothing and
-// is all the program carries: the tests' counts (tests/support/
-// machine_counts.cpp) link a TellWatcher of their own in its place.
-enum class MachineEvent : std::uint8_t {
-  PowerOn,         // detail 0
-  InterruptsOff,   // detail 0
-  InterruptsOn,    // detail 0
-  StatusRead,      // detail 1 when interrupts were enabled
-  VideoBios,       // detail: the function number (AH)
-  SystemBios,      // detail: the function number (AH)
-  FramePresented,  // detail: cells the host wrote to its terminal
-};
-void TellWatcher(MachineEvent event, std::uint32_t detail);

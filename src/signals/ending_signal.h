@@ -1,6 +1,7 @@
 // The signal that is to end the run (SIGINT, SIGTERM, SIGHUP), as the
-// terminal host's handler notes it; 0 while none came. Every room that may
-// wait (in a poll, an open, a read) looks at it, and the room above ends the run.
+// terminal host's handler notes it (and SIGHUP for a terminal that hung up);
+// 0 while none came. Every room that may wait (in a poll, an open, a read)
+// looks at it and gives up, returning the reason; control ends the run.
 #pragma once
 
 #include <signal.h>

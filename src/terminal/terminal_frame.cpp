@@ -161,7 +161,6 @@ void PresentFrame() {
   unsigned rows = std::min<unsigned>(screen.Rows, static_cast<unsigned>(LINES - (small ? 1 : 0)));
   unsigned cols = std::min<unsigned>(screen.Cols, static_cast<unsigned>(COLS));
   bool changed = !Frame.Valid;
-  std::uint32_t cellsWritten = 0;
 
   for (unsigned row = 0; row < rows; ++row) {
     const std::uint8_t* cells = TextCellAt(screen, row + 1, 1);
@@ -176,7 +175,6 @@ void PresentFrame() {
       next = col + 1;
       shown[col][0] = glyph;
       shown[col][1] = attribute;
-      ++cellsWritten;
       changed = true;
     }
   }
@@ -202,7 +200,6 @@ void PresentFrame() {
   if (!changed) return;
   wnoutrefresh(stdscr);
   doupdate();
-  TellWatcher(MachineEvent::FramePresented, cellsWritten);
 }
 
 void RepaintAfterResize() {

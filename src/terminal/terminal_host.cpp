@@ -1,15 +1,16 @@
 // The terminal host's life: curses started and stopped, signals, resizes, and
 // the waits of the program.
 //
-// Signals. SIGINT, SIGTERM and SIGHUP only set a flag and write a byte to a
-// pipe: curses and stdio are not safe inside a handler. The flag is checked at
-// every poll point (each frame check, about 60 a second while the program
-// works, and every wait), and the byte wakes a wait that sleeps in poll(2);
-// the run then ends through EndRun, which stops curses the ordinary way, with
-// status 128 + the signal. Should a second signal come before the program has
-// reached a poll point, the handler itself puts the terminal back with
+// Signals. SIGINT, SIGTERM and SIGHUP only set a flag (EndingSignal) and
+// write a byte to a pipe: curses and stdio are not safe inside a handler. The
+// byte wakes a wait that sleeps in poll(2); from then on every wait gives up
+// at once and no frame is presented, and control, seeing the flag, ends the
+// run, which stops curses the ordinary way, with status 128 + the signal. A
+// terminal that hangs up is noted as SIGHUP. Should a second signal come
+// before the run has ended, the handler itself puts the terminal back with
 // async-signal-safe calls only (a precomputed reset string through write(2),
-// the saved modes through tcsetattr(3)) and leaves through _exit.
+// the saved modes through tcsetattr(3)) and lets the signal take its default
+// action, which ends the process.
 // SIGWINCH, too, sets a flag and wakes the pipe, and the resize is made at the
 // next poll point with resize_term, followed by one full repaint.
 #include "terminal/terminal_host.h"
@@ -32,8 +33,9 @@
 
 #include "host/host.h"
 #include "host/idle_services.h"
-#include "host/run_end.h"
 #include "pc/machine.h"
+#include "pc/pc_keys.h"
+#include "signals/ending_signal.h"
 
 namespace {
 
@@ -76,14 +78,19 @@ std::uint64_t FrameClockNs() {
 #endif
 }
 
-[[noreturn]] void EndFromHandler(int signal) {
+void RestoreFromHandler(int signal) {
   // CAN first: it cancels an escape sequence that the interrupted frame may have left open.
   static const char cancel = 0x18;
   (void)!write(Terminal.OutputFd, &cancel, 1);
   if (ResetLength > 0)
     (void)!write(Terminal.OutputFd, Terminal.ResetBytes, static_cast<std::size_t>(ResetLength));
   if (Terminal.ModesSaved) tcsetattr(Terminal.OutputFd, TCSANOW, &Terminal.SavedModes);
-  _exit(128 + signal);
+  // Blocked while the handler runs, the signal comes again as it returns.
+  struct sigaction byDefault;
+  std::memset(&byDefault, 0, sizeof byDefault);
+  byDefault.sa_handler = SIG_DFL;
+  sigaction(signal, &byDefault, nullptr);
+  raise(signal);
 }
 
 void OnSignal(int signal) {
@@ -91,7 +98,7 @@ void OnSignal(int signal) {
   if (signal == SIGWINCH) {
     ResizePending = 1;
   } else if (EndingSignal != 0) {
-    EndFromHandler(signal);
+    RestoreFromHandler(signal);
   } else {
     EndingSignal = signal;
   }
@@ -166,11 +173,9 @@ void Resize() {
   RepaintAfterResize();
 }
 
-// A poll point: an ending signal ends the run here, a resize repaints, and
-// the keys that came are queued.
+// A poll point: a resize repaints, and the keys that came are queued.
 void ServiceTerminal() {
-  if (EndingSignal != 0) EndRun(128 + EndingSignal);
-  if (ResizePending) Resize();
+  if (ResizePending && EndingSignal == 0) Resize();
   DrainTerminalInput();
 }
 
@@ -180,8 +185,10 @@ void WaitForEvent(bool keys, int timeoutMs) {
   int ready = poll(watched, keys ? 2 : 1, timeoutMs);
   if (ready <= 0) return;
   if (watched[0].revents) DrainWakePipe();
-  // The terminal is gone: no key will ever come, and a wait would spin.
-  if (keys && (watched[1].revents & (POLLHUP | POLLERR | POLLNVAL))) EndRun(128 + SIGHUP);
+  // The terminal is gone: no key will ever come, and a wait would spin. The
+  // run is to end as if the hangup's signal had come.
+  if (keys && (watched[1].revents & (POLLHUP | POLLERR | POLLNVAL)) && EndingSignal == 0)
+    EndingSignal = SIGHUP;
 }
 
 }  // namespace
@@ -265,14 +272,14 @@ void TerminalPresentIfDue() {
   }
   Terminal.LastFrameNs = now;
   ServiceTerminal();
-  PresentFrame();
+  if (EndingSignal == 0) PresentFrame();
 }
 
 void TerminalPresentNow() {
   if (!Terminal.Running) return;
   Terminal.LastFrameNs = FrameClockNs();
   ServiceTerminal();
-  PresentFrame();
+  if (EndingSignal == 0) PresentFrame();
 }
 
 bool TerminalKeyWaiting() {
@@ -283,7 +290,7 @@ bool TerminalKeyWaiting() {
 void TerminalWaitForKey() {
   if (!Terminal.Running) return;
   TerminalPresentNow();
-  while (!TerminalKeyQueued()) {
+  while (!TerminalKeyQueued() && EndingSignal == 0) {
     WaitForEvent(true, -1);
     ServiceTerminal();
   }
@@ -291,6 +298,7 @@ void TerminalWaitForKey() {
 
 std::uint8_t TerminalReadKey() {
   TerminalWaitForKey();
+  if (EndingSignal != 0) return KeyEscape;  // the run is to end: whatever waits gives up
   return PopTerminalKey();
 }
 
@@ -298,7 +306,7 @@ void TerminalDelay(unsigned milliseconds) {
   if (!Terminal.Running) return;
   TerminalPresentNow();
   std::uint64_t deadline = NowNs() + static_cast<std::uint64_t>(milliseconds) * 1000000u;
-  for (;;) {
+  while (EndingSignal == 0) {
     std::uint64_t now = NowNs();
     if (now >= deadline) break;
     WaitForEvent(false, static_cast<int>((deadline - now + 999999) / 1000000));

@@ -2,6 +2,7 @@
 // editing, whole numbers, and the virtual clock.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,7 +63,7 @@ TEST_F(ConsoleInput, LineEditingFromKeys) {
     ConsoleClear();
     TestHostQueueKeys(c.Keys);
     FixedText<255> answer;
-    ConsoleReadLine(answer);
+    ASSERT_EQ(ConsoleReadLine(answer), AnswerEnd::Answered);
     EXPECT_EQ(answer.View(), c.Answer) << c.Keys;
     EXPECT_EQ(TestScreenText(12, 6, 8), c.Echo) << c.Keys;
     EXPECT_EQ(CursorRow(), 13) << c.Keys;  // Enter ends the line
@@ -74,7 +75,7 @@ TEST_F(ConsoleInput, BackspaceDeletesAcrossTheWrapOfALongAnswer) {
   ConsoleSetWindow(6, 12, 10, 14);  // 5 columns
   TestHostQueueKeys("ABCDEFG\b\b\b\r");
   FixedText<255> answer;
-  ConsoleReadLine(answer);
+  ASSERT_EQ(ConsoleReadLine(answer), AnswerEnd::Answered);
   EXPECT_EQ(answer.View(), "ABCD");
   EXPECT_EQ(TestScreenText(12, 6, 5), "ABCD ");
   EXPECT_EQ(TestScreenText(13, 6, 5), "     ");
@@ -85,7 +86,7 @@ TEST_F(ConsoleInput, BackspaceDeletesAcrossTheWrapOfALongAnswer) {
 TEST_F(ConsoleInput, AnAnswerHoldsAtMost255Characters) {
   TestHostQueueKeys(std::string(300, 'x') + "\by\r");
   FixedText<255> answer;
-  ConsoleReadLine(answer);
+  ASSERT_EQ(ConsoleReadLine(answer), AnswerEnd::Answered);
   EXPECT_EQ(answer.View(), std::string(254, 'x') + "y");
 }
 
@@ -109,7 +110,7 @@ TEST_F(ConsoleInput, KeysTypedAsUtf8BecomeTheirCharactersBytes) {
     ConsoleClear();
     TestHostQueueKeys(c.Keys);
     FixedText<255> answer;
-    ConsoleReadLine(answer);
+    ASSERT_EQ(ConsoleReadLine(answer), AnswerEnd::Answered);
     EXPECT_EQ(answer.View(), c.Answer) << c.Keys;
     EXPECT_EQ(TestScreenText(12, 6, 6), c.Echo) << c.Keys;
   }
@@ -117,7 +118,7 @@ TEST_F(ConsoleInput, KeysTypedAsUtf8BecomeTheirCharactersBytes) {
   TestHost.Events.clear();
   TestHostQueueKeys(std::string(254, 'x') + "\x82y\r");
   FixedText<255> answer;
-  ConsoleReadLine(answer);
+  ASSERT_EQ(ConsoleReadLine(answer), AnswerEnd::Answered);
   EXPECT_EQ(answer.View(), std::string(254, 'x') + "y");
   const std::vector<TestEvent> bell = {{TestEventKind::Bell, 0}};
   EXPECT_EQ(TestHost.Events, bell);
@@ -128,7 +129,7 @@ TEST_F(ConsoleInput, KeysTypedAsUtf8BecomeTheirCharactersBytes) {
 TEST_F(ConsoleInput, ALineShowsItsUtf8CharactersAndOtherBytesAsGlyphs) {
   TestHostQueueLines({"l\xC3\xB6g\x94\xE2\x82\xAC\r!"});
   FixedText<255> answer;
-  ConsoleReadLine(answer);
+  ASSERT_EQ(ConsoleReadLine(answer), AnswerEnd::Answered);
   EXPECT_EQ(answer.View(), "l\xC3\xB6g\x94\xE2\x82\xAC\r!");
   // ö, then the byte 94h as its own glyph (ö too), '?' for the euro sign that
   // code page 437 lacks, the CR as its glyph.
@@ -140,10 +141,10 @@ TEST_F(ConsoleInput, AQueuedLineIsTakenWholeAndEchoedAsGlyphs) {
   TestHostQueueLines({"LIST.TXT", std::string_view("a\tb\bc", 5)});
   FixedText<255> answer;
   ConsoleWrite("What Log list ? ");
-  ConsoleReadLine(answer);
+  ASSERT_EQ(ConsoleReadLine(answer), AnswerEnd::Answered);
   EXPECT_EQ(answer.View(), "LIST.TXT");
   EXPECT_EQ(TestScreenText(12, 6, 24), "What Log list ? LIST.TXT");
-  ConsoleReadLine(answer);
+  ASSERT_EQ(ConsoleReadLine(answer), AnswerEnd::Answered);
   EXPECT_EQ(answer.View(), "a\tb\bc");
   EXPECT_EQ(TestScreenText(13, 6, 5), "a\tb\bc");  // shown, not obeyed
   EXPECT_EQ(CursorRow(), 14);
@@ -178,8 +179,9 @@ TEST_F(ConsoleInput, WholeNumbersOfTheOperatorDialogue) {
   for (const Case& c : cases) {
     for (const std::string& line : c.Lines) TestHostQueueLines({line});
     TestHostQueueLines({"next"});
-    long number = 0;
-    EXPECT_EQ(ConsoleReadNumber(number), c.IsNumber) << c.Lines.back();
+    std::optional<long> number;
+    ASSERT_EQ(ConsoleReadNumber(number), AnswerEnd::Answered) << c.Lines.back();
+    EXPECT_EQ(number.has_value(), c.IsNumber) << c.Lines.back();
     if (c.IsNumber) {
       EXPECT_EQ(number, c.Number) << c.Lines.back();
     }
@@ -192,8 +194,8 @@ TEST_F(ConsoleInput, WholeNumbersOfTheOperatorDialogue) {
 
 TEST_F(ConsoleInput, AWholeNumberTypedWithEditing) {
   TestHostQueueKeys("\r  17\b2 x\r");
-  long number = 0;
-  EXPECT_TRUE(ConsoleReadNumber(number));
+  std::optional<long> number;
+  ASSERT_EQ(ConsoleReadNumber(number), AnswerEnd::Answered);
   EXPECT_EQ(number, 12);
   EXPECT_EQ(TestScreenText(13, 6, 8), "  12 x  ");
 }
@@ -213,14 +215,15 @@ TEST_F(ConsoleInput, WaitsAndTonesGoOnTheVirtualClock) {
   EXPECT_EQ(TestHost.ClockMs, 1030u);
 }
 
-TEST_F(ConsoleInput, AnAnswerAwaitedWithNothingScriptedEndsTheRunWithStatus2) {
+// The console ends no run: it tells its caller that no answer will come
+// (control then ends the run with status 2, tests/hosts/plain_host_test.cpp).
+TEST_F(ConsoleInput, AnAnswerAwaitedWithNothingScriptedIsToldAsTheInputsEnd) {
   FixedText<255> answer;
-  EXPECT_EXIT(ConsoleReadLine(answer), ::testing::ExitedWithCode(2),
-              "ended while an answer was awaited");
-  long number;
+  EXPECT_EQ(ConsoleReadLine(answer), AnswerEnd::InputEnded);
+  std::optional<long> number;
   TestHostQueueLines({"", ""});
-  EXPECT_EXIT(ConsoleReadNumber(number), ::testing::ExitedWithCode(2),
-              "ended while an answer was awaited");
+  EXPECT_EQ(ConsoleReadNumber(number), AnswerEnd::InputEnded);
+  EXPECT_FALSE(number.has_value());
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "support/machine_counts.h"
+
 namespace {
 
 class Heap : public ::testing::Test {

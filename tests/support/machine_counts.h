@@ -1,7 +1,9 @@
-// Counts of how the tests drive the machine and its host, kept by a watcher
-// of the machine (TellWatcher), which takes the place of the program's own
-// in every test program that reads MachineCounts; PowerOn sets the machine's counts back to
-// 0, as it resets the machine, while the frame counts run on.
+// Counts of how the tests drive the machine and its host. The program carries
+// nothing of them: every test program links these counts around the
+// machine's own functions (the linker's --wrap, tests/CMakeLists.txt), so a
+// call from one object file to another is counted on its way. PowerOn sets
+// the machine's counts back to 0, as it resets the machine, while the frame
+// counts run on.
 #pragma once
 
 #include <cstdint>
@@ -16,3 +18,7 @@ struct MachineCountsRecord {
   std::uint64_t CellsWritten;         // cells it handed to curses because they changed
 };
 extern MachineCountsRecord MachineCounts;
+
+// The heap's blocks now out and their bytes: that every block taken was given back.
+std::uint32_t HeapBytesInUse();
+std::uint32_t HeapBlocksOut();

@@ -18,7 +18,6 @@
 #include "control/command_line.h"
 #include "control/run_sequence.h"
 #include "fuzz_support.h"
-#include "pc/heap.h"
 
 namespace {
 

@@ -15,12 +15,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "console/console.h"
+#include "control/run_end.h"
 #include "host/host.h"
-#include "host/run_end.h"
 #include "pc/machine.h"
 #include "terminal/host_choice.h"
 #include "text/locale_text.h"
@@ -57,11 +58,18 @@ void Scroll() {
   ConsoleSetWindow(2, 10, 79, 24);
   ConsoleSetAttr(0x0A);
   for (long line = 1; !ConsoleKeyWaiting(); ++line) {
+    EndRunIfSignalled();
     ConsoleWrite("Log line ");
     ConsoleWriteNumber(line);
     ConsoleWrite(" W0RLI 920101 0000 SP N0CALL @ WW BULLETIN TEXT TEXT TEXT");
     ConsoleNewLine();
   }
+}
+
+// The probe ends its runs as control does.
+void EndAnswerless(AnswerEnd end) {
+  if (end == AnswerEnd::InputEnded) EndRunOnEndOfAnswers();
+  EndRunIfSignalled();
 }
 
 }  // namespace
@@ -101,20 +109,22 @@ int main(int argc, char** argv) {
     if (!out) return 1;
     SignalReady(argv[2]);
     for (std::uint8_t key = ConsoleReadKey(); key != 'q'; key = ConsoleReadKey()) {
+      EndRunIfSignalled();
       std::fprintf(out, "%u\n", key);
       std::fflush(out);
     }
     std::fclose(out);
   } else if (mode == "lines") {
     for (FixedText<255> answer;;) {
-      ConsoleReadLine(answer);
+      EndAnswerless(ConsoleReadLine(answer));
       std::printf("[%s]\n", EscapeForLocale(answer.View()).c_str());
       std::fflush(stdout);
     }
   } else if (mode == "numbers") {
-    for (long number = 0;;) {
-      if (ConsoleReadNumber(number)) {
-        std::printf("%ld\n", number);
+    for (std::optional<long> number;;) {
+      EndAnswerless(ConsoleReadNumber(number));
+      if (number) {
+        std::printf("%ld\n", *number);
       } else {
         std::printf("none\n");
       }

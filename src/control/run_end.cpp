@@ -1,4 +1,4 @@
-#include "host/run_end.h"
+#include "control/run_end.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -8,22 +8,30 @@
 
 #include "host/complaint.h"
 #include "host/host.h"
-#include "text/locale_text.h"
+#include "signals/ending_signal.h"
 
-void EndRunOnPendingSignal() {
+void EndRunIfSignalled() {
   if (EndingSignal != 0) EndRun(128 + EndingSignal);
 }
 
 void EndRun(int status) {
+  if (EndingSignal != 0) status = 128 + EndingSignal;
   StopHost();
   std::fflush(stdout);
   std::exit(status);
 }
 
 void EndRunOnFileError(std::string_view fileName, int osError) {
-  if (osError == EINTR) EndRunOnPendingSignal();
+  if (osError == EINTR) EndRunIfSignalled();
   // The terminal first, so that the message lands on the shell's screen and stays.
   StopHost();
   Complain(std::string(fileName) + ": " + std::strerror(osError));
   EndRun(osError);
+}
+
+void EndRunOnEndOfAnswers() {
+  EndRunIfSignalled();
+  StopHost();
+  Complain("standard input ended while an answer was awaited");
+  EndRun(2);
 }
