@@ -65,6 +65,25 @@ std::vector<std::string> Mbl512Mix() {
   return {std::begin(lines), std::end(lines)};
 }
 
+// A session of each kind, as bench/generate_logs.py writes them: stored,
+// sent, refused (with the refused message's own MF) and read messages,
+// FBBDOS and YAPP commands.
+std::vector<std::string> FbbMix() {
+  const char* lines[] = {
+      "050112344005CA K1ABC-2 VIA W1AW-7",
+      "050112344105MW 64084B F:DF9WM T:ALL@EU [1161] S:Address Needed",
+      "050112344205M> 62893 V:W1AW [2881]",
+      "050112344305MN B:64085_F6FBB V:W1AW",
+      "050112344405MF 64085 V:W1AW [953]",
+      "050112344505MS 64086P F:K1ABC T:N0CALL [281] S:sked",
+      "050112344605MR 64072",
+      "050112344705DGET PROPAG.TXT",
+      "050112344805YD NODES.LST",
+      "050112344905XB",
+  };
+  return {std::begin(lines), std::end(lines)};
+}
+
 // A log file of about 32 MB built from the mix, removed at exit.
 struct LogFixture {
   std::string Path;
@@ -125,6 +144,7 @@ void BM_Classify(benchmark::State& state, Classifier classify, std::vector<std::
 BENCHMARK_CAPTURE(BM_Classify, W0rli, ClassifyW0rliLine, W0rliMix);
 BENCHMARK_CAPTURE(BM_Classify, Mbl313, ClassifyMbl313Line, Mbl313Mix);
 BENCHMARK_CAPTURE(BM_Classify, Mbl512, ClassifyMbl512Line, Mbl512Mix);
+BENCHMARK_CAPTURE(BM_Classify, Fbb, ClassifyFbbLine, FbbMix);
 
 // Read, skip blanks, date and classify every line of a W0RLI log.
 void BM_ReadDateClassify(benchmark::State& state) {

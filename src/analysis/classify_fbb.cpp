@@ -26,6 +26,7 @@ constexpr TallyCount TallyRecord::*NoCounter = nullptr;
 
 // What a line may count, by its event letter and subcode.
 enum Row : std::uint8_t {
+  OtherLine,      // first, so that a table of rows starts as other lines
   Stored,         // M + S W < X H I: in, by the kind after the number
   Sent,           // M + F >: forwarded, unless the message was refused just before
   RefusedOrRead,  // M + R: "R B:" a refusal, which voids the next MF; "R <number>" a read
@@ -37,7 +38,6 @@ enum Row : std::uint8_t {
   DosCommand,     // D: by the FBBDOS command word
   Connection,     // C
   Disconnection,  // X
-  OtherLine,
   Rows
 };
 
@@ -70,12 +70,16 @@ inline bool IsDigit(char c) {
   return static_cast<unsigned char>(c - '0') < 10;
 }
 
-// The channel at positions 11 and 12, or NoChannel when they are not two digits.
-constexpr std::uint8_t NoChannel = FbbChannelCount;
+// The place of the refusal flag of the channel at positions 11 and 12: 1 to
+// 100 for channels 00 to 99, NoChannel when they are not two digits.
+constexpr std::uint8_t NoChannel = 0;
+constexpr std::uint8_t FlagOfChannel(unsigned tens, unsigned units) {
+  return static_cast<std::uint8_t>(1 + tens * 10 + units);
+}
 inline std::uint8_t ChannelOf(std::string_view line) {
   const char tens = line[10], units = line[11];
   if (!IsDigit(tens) || !IsDigit(units)) return NoChannel;
-  return static_cast<std::uint8_t>((tens - '0') * 10 + (units - '0'));
+  return FlagOfChannel(static_cast<unsigned>(tens - '0'), static_cast<unsigned>(units - '0'));
 }
 
 // Where the message number that follows the subcode and a blank ends, or 0
@@ -213,8 +217,10 @@ bool ClassifyAnyLine(std::string_view line, TallyRecord& tally) {
 
 // Nearly every line has at least fourteen characters (a disconnection, the
 // shortest, has exactly that), and a message number of fewer than seven
-// digits. Such a line is counted by table reads and selects alone: the lines
-// of a log come in no order that a branch predictor could learn.
+// digits. Such a line is counted by table reads alone, as the lines of a log
+// come in no order that a branch predictor could learn: its row (event and
+// subcode) names at most two tests of the text from position 15, and the row,
+// their results, the kind's column and the channel's refusal pick one entry.
 
 inline std::uint64_t Load64(const char* at) {
   std::uint64_t word;
@@ -226,8 +232,8 @@ inline std::uint32_t Load32(const char* at) {
   std::memcpy(&word, at, sizeof word);
   return word;
 }
-constexpr std::uint32_t Packed(std::string_view text) {
-  std::uint32_t word = 0;
+constexpr std::uint64_t Packed(std::string_view text) {
+  std::uint64_t word = 0;
   for (std::size_t i = text.size(); i-- > 0;)
     word = word << 8 | static_cast<unsigned char>(text[i]);
   return word;
@@ -241,43 +247,163 @@ inline std::uint64_t BytesEqual(std::uint64_t word, char c) {
   const std::uint64_t x = word ^ (Ones * static_cast<unsigned char>(c));
   return ~(((x & ~Highs) + ~Highs) | x) & Highs;
 }
-// The high bit of each byte of word that is not a digit.
-inline std::uint64_t NonDigits(std::uint64_t word) {
+// The high bit of the first byte of word that is not a digit, of none
+// before it, and of any after it: a byte's carry only reaches those after it.
+inline std::uint64_t FirstNonDigit(std::uint64_t word) {
   const std::uint64_t x = word ^ (Ones * '0');  // digits become 0 to 9
-  return (((x & ~Highs) + Ones * 0x76) | x) & Highs;
+  return ((x + Ones * 0x76) | x) & Highs;
 }
 // How many bytes of word come before the first whose high bit is in highs.
 inline unsigned BytesBefore(std::uint64_t highs) {
   return static_cast<unsigned>(std::countr_zero(highs)) / 8;
 }
 
-// The counters by their place in TallyCounters, and one place more for a line
-// that counts nowhere: it adds 0 there.
-constexpr std::uint8_t NoCounterAt = 18;
-constexpr std::uint8_t PlaceOf(TallyCount TallyRecord::*counter) {
-  for (std::uint8_t i = 0; i < std::size(TallyCounters); ++i)
-    if (TallyCounters[i].Member == counter) return i;
-  throw "not a counter of the tally";
+// The text from position 15 as one number, its shape: the character at 15 in
+// bits 0 to 7, bit 8 set when no digit follows it (no message number), and
+// from bit 16 the four characters after those digits (from position 16 when
+// there are none); 0 for each character past the line's end, so that no test
+// below matches there.
+constexpr std::uint64_t NoNumberBit = 1 << 8;
+constexpr unsigned AfterShift = 16;
+
+// A test of the shape: a blank at 15, a number or none, and text at a place
+// among the four characters after the number.
+struct ShapeTest {
+  std::uint64_t Mask;
+  std::uint64_t Value;
+};
+constexpr ShapeTest Shape(bool number, std::string_view text = "", unsigned at = 0) {
+  const unsigned shift = AfterShift + 8 * at;
+  const std::uint64_t textMask = ((std::uint64_t{1} << (8 * text.size())) - 1) << shift;
+  return {0xFFFF | textMask, ' ' | (number ? 0 : NoNumberBit) | Packed(text) << shift};
 }
-// The member of each place; the extra place's is any, as 0 is added to it.
-constexpr auto MemberAt = [] {
-  std::array<TallyCount TallyRecord::*, NoCounterAt + 1> members{};
-  for (std::uint8_t i = 0; i < NoCounterAt; ++i) members[i] = TallyCounters[i].Member;
-  members[NoCounterAt] = TallyCounters[0].Member;
-  return members;
+constexpr ShapeTest Never = {0, 1};
+constexpr ShapeTest NumberShape = Shape(true);  // " <number>"
+
+// Where the refusal flags are read and written: 1 to 100 a channel's. A line
+// of no channel reads NoChannel and writes false there; a line that no
+// refusal can void reads OthersRead, and a line other than a message writes
+// from OthersWrite on: neither place is ever read after a write.
+constexpr std::uint8_t OthersRead = 0x7F;
+constexpr std::uint8_t OthersWrite = 0x80;
+static_assert(FbbRefusalFlags == 0x100 && FlagOfChannel(9, 9) < OthersRead);
+
+// What a row looks at and where it keeps its refusal flag.
+struct RowInfo {
+  ShapeTest Test;          // the first test; the second is NumberShape
+  std::uint8_t ReadSink;   // OthersRead unless a refusal voids the row's line
+  std::uint8_t WriteSink;  // OthersWrite unless the row's line is a message
+  bool CanRefuse;          // the test passed, the line is an MBL refusal
+};
+constexpr auto InfoOfRow = [] {
+  std::array<RowInfo, Rows> rows{};
+  rows.fill({Never, OthersRead, OthersWrite, false});
+  for (Row row : {Stored, Sent, RefusedOrRead, Refused, Rejected, MessageOther})
+    rows[row].WriteSink = 0;
+  rows[Stored].Test = Shape(true, " F:", 1);  // " <number><kind> F:"
+  rows[Sent].Test = Shape(true, " V:");       // " <number> V:"
+  rows[Sent].ReadSink = 0;
+  for (Row row : {RefusedOrRead, Refused, Rejected}) rows[row].Test = Shape(false, "B:");  // " B:"
+  rows[RefusedOrRead].CanRefuse = rows[Refused].CanRefuse = true;
+  return rows;
+}();
+
+constexpr auto KindColumn = CharTable<std::uint8_t>(0, {{'B', 1}, {'P', 2}, {'T', 3}});
+constexpr std::uint8_t KindColumns = 4;
+
+struct UsualEntry {
+  TallyCount TallyRecord::*Counter;
+  std::uint8_t Adds;  // 1, or 0 for a line that counts nowhere
+  LineKind Kind;
+};
+constexpr UsualEntry Counts(TallyCount TallyRecord::*counter, LineKind kind) {
+  return {counter, 1, kind};
+}
+// A line that counts nowhere adds 0 to a counter, which takes no branch.
+constexpr UsualEntry CountsNothing(LineKind kind) {
+  return {&T::In_Others, 0, kind};
+}
+
+constexpr UsualEntry EntryOf(Row row, bool voided, std::uint8_t kindColumn, bool number,
+                             bool first) {
+  constexpr TallyCount TallyRecord::*InByColumn[KindColumns] = {&T::In_Others, &T::In_Bulletins,
+                                                                &T::In_Personals, &T::In_Traffic};
+  const UsualEntry none = CountsNothing(LineKind::Message);
+  switch (row) {
+    case Stored:
+      return first ? Counts(InByColumn[kindColumn], LineKind::Message) : none;
+    case Sent:
+      // An FBB-protocol send always shows [0]; an MBL send after a refusal
+      // on its channel is the refused message, which never went.
+      return first && !voided ? Counts(&T::FWD_Others, LineKind::Message) : none;
+    case RefusedOrRead:
+      return first    ? Counts(&T::Reject_Count, LineKind::Message)
+             : number ? Counts(&T::Out_Others, LineKind::Message)
+                      : none;
+    case Refused:
+    case Rejected:
+      return first ? Counts(&T::Reject_Count, LineKind::Message) : none;
+    case MessageOther:
+      return none;
+    case YappDownload:
+      return Counts(&T::Yapp_downloads, LineKind::YappTransfer);
+    case YappUpload:
+      return Counts(&T::Yapp_uploads, LineKind::YappTransfer);
+    case Connection:
+      return CountsNothing(LineKind::CLine);
+    case Disconnection:
+      return CountsNothing(LineKind::XLine);
+    case DosCommand:  // counted by its word, below
+    case OtherLine:
+    case Rows:
+      break;
+  }
+  return CountsNothing(LineKind::Other);
+}
+
+// By row, voided, kind column, number and first test: the bits of the
+// index after the row.
+constexpr unsigned EntriesPerRow = 2 * KindColumns * 4;
+constexpr auto UsualEntries = [] {
+  std::array<std::array<UsualEntry, EntriesPerRow>, Rows> entries{};
+  for (int row = 0; row < Rows; ++row)
+    for (unsigned at = 0; at < EntriesPerRow; ++at)
+      entries[row][at] = EntryOf(static_cast<Row>(row), at & 16,
+                                 static_cast<std::uint8_t>(at >> 2 & 3), at & 2, at & 1);
+  return entries;
+}();
+
+// The row of each event letter and subcode, positions 13 and 14 as one
+// number. Only the letters of a row of their own are written: the rest of
+// the table is other lines, as it starts.
+constexpr auto RowAt = [] {
+  std::array<Row, 0x10000> rows{};
+  for (char event : {'M', 'Y', 'D', 'C', 'X'})
+    for (unsigned subcode = 0; subcode < 256; ++subcode)
+      rows[static_cast<unsigned char>(event) | subcode << 8] =
+          RowOf[ClassOfEvent[static_cast<unsigned char>(event)]][subcode];
+  return rows;
+}();
+static_assert(RowOf[EventOther][0] == OtherLine);
+
+// The place of each channel's refusal flag, positions 11 and 12 as one number.
+constexpr auto FlagAt = [] {
+  std::array<std::uint8_t, 0x10000> flags{};  // NoChannel
+  for (unsigned tens = 0; tens < 10; ++tens)
+    for (unsigned units = 0; units < 10; ++units)
+      flags[('0' + tens) | ('0' + units) << 8] = FlagOfChannel(tens, units);
+  return flags;
 }();
 
 // The FBBDOS transfer words by a hash of their bytes and length.
 struct DosEntry {
   std::uint64_t Key;  // the word's bytes from position 14, its length in the top byte
-  std::uint8_t Place;
+  TallyCount TallyRecord::*Counter;
   LineKind Kind;
 };
 constexpr std::uint64_t NoKey = ~std::uint64_t{0};
 constexpr std::uint64_t DosKey(std::string_view word) {
-  std::uint64_t key = 0;
-  for (std::size_t i = word.size(); i-- > 0;) key = key << 8 | static_cast<unsigned char>(word[i]);
-  return key | std::uint64_t{word.size()} << 56;
+  return Packed(word) | std::uint64_t{word.size()} << 56;
 }
 constexpr unsigned DosHash(std::uint64_t key, std::uint64_t multiplier) {
   return static_cast<unsigned>((key * multiplier) >> 58);
@@ -296,10 +422,10 @@ constexpr std::uint64_t DosMultiplier = [] {
 }();
 constexpr auto DosEntries = [] {
   std::array<DosEntry, 64> entries{};
-  for (DosEntry& entry : entries) entry = {NoKey, NoCounterAt, LineKind::Other};
+  for (DosEntry& entry : entries) entry = {NoKey, nullptr, LineKind::Other};
   for (const DosTransfer& transfer : DosTransfers) {
     const std::uint64_t key = DosKey(transfer.Word);
-    entries[DosHash(key, DosMultiplier)] = {key, PlaceOf(transfer.Counter), transfer.Kind};
+    entries[DosHash(key, DosMultiplier)] = {key, transfer.Counter, transfer.Kind};
   }
   return entries;
 }();
@@ -310,71 +436,22 @@ static_assert([] {
   return true;
 }());
 
-constexpr auto KindOfRow = [] {
-  std::array<LineKind, Rows> kinds{};
-  kinds.fill(LineKind::Other);
-  for (Row row : {Stored, Sent, RefusedOrRead, Refused, Rejected, MessageOther})
-    kinds[row] = LineKind::Message;
-  kinds[YappDownload] = kinds[YappUpload] = LineKind::YappTransfer;
-  kinds[Connection] = LineKind::CLine;
-  kinds[Disconnection] = LineKind::XLine;
-  return kinds;
-}();
-
-// What the fast path learns of a line's text, as bits of one number: with
-// the row it picks the line's entry, so that no choice is a branch.
-enum Fact : unsigned {
-  FactStored = 1,    // " <number><kind> F:"
-  FactSent = 2,      // " <number> V:", and not the refused message's own MF
-  FactBlankB = 4,    // " B:"
-  FactNumber = 8,    // " <number>"
-  FactKindShift = 4  // then the kind's column: B, P, T or another
+// The tables of the usual line in one record, so that one register reaches
+// them all.
+struct UsualTablesRecord {
+  std::array<Row, 0x10000> RowAt;
+  std::array<std::uint8_t, 0x10000> FlagAt;
+  std::array<RowInfo, Rows> InfoOfRow;
+  std::array<std::uint8_t, 256> KindColumn;
+  std::array<std::array<UsualEntry, EntriesPerRow>, Rows> Entries;
 };
-constexpr unsigned Facts = 64;
-constexpr auto KindColumn = CharTable<std::uint8_t>(0, {{'B', 1}, {'P', 2}, {'T', 3}});
+constexpr UsualTablesRecord UsualTables{RowAt, FlagAt, InfoOfRow, KindColumn, UsualEntries};
 
-struct UsualEntry {
-  std::uint8_t Place;  // NoCounterAt for none
-  bool SetsRefusal;    // an MBL refusal: the channel's next MF is the refused message
-};
-constexpr UsualEntry EntryOf(Row row, unsigned facts) {
-  constexpr TallyCount TallyRecord::*ByColumn[] = {&T::In_Others, &T::In_Bulletins,
-                                                   &T::In_Personals, &T::In_Traffic};
-  const bool blankB = facts & FactBlankB;
-  switch (row) {
-    case Stored:
-      return {facts & FactStored ? PlaceOf(ByColumn[facts >> FactKindShift]) : NoCounterAt, false};
-    case Sent:
-      return {facts & FactSent ? PlaceOf(&T::FWD_Others) : NoCounterAt, false};
-    case RefusedOrRead:
-      return {blankB               ? PlaceOf(&T::Reject_Count)
-              : facts & FactNumber ? PlaceOf(&T::Out_Others)
-                                   : NoCounterAt,
-              blankB};
-    case Refused:
-      return {blankB ? PlaceOf(&T::Reject_Count) : NoCounterAt, blankB};
-    case Rejected:
-      return {blankB ? PlaceOf(&T::Reject_Count) : NoCounterAt, false};
-    case YappDownload:
-      return {PlaceOf(&T::Yapp_downloads), false};
-    case YappUpload:
-      return {PlaceOf(&T::Yapp_uploads), false};
-    default:
-      return {NoCounterAt, false};
-  }
-}
-constexpr auto UsualEntries = [] {
-  std::array<std::array<UsualEntry, Facts>, Rows> entries{};
-  for (int row = 0; row < Rows; ++row)
-    for (unsigned facts = 0; facts < Facts; ++facts)
-      entries[row][facts] = EntryOf(static_cast<Row>(row), facts);
-  return entries;
-}();
-
-// The FBBDOS word from position 14 to a blank or the line's end, which
-// from15 (positions 15 to 22) continues.
-[[gnu::noinline]] std::uint8_t DosPlace(std::string_view line, std::uint64_t from15,
-                                        LineKind& kind) {
+// An FBBDOS line, by its word from position 14 to a blank or the line's end,
+// which from15 (positions 15 to 22, 0 past the line's end) continues. FBBDOS
+// lines are few: a branch to them costs less than the word's hash on every line.
+[[gnu::noinline]] void CountDosWord(std::string_view line, std::uint64_t from15,
+                                    TallyRecord& tally) {
   const auto subcode = static_cast<unsigned char>(line[13]);
   const std::size_t length =
       subcode == ' ' ? 0
@@ -384,9 +461,9 @@ constexpr auto UsualEntries = [] {
   const std::uint64_t word = (subcode | from15 << 8) & ((std::uint64_t{1} << (8 * length)) - 1);
   const std::uint64_t key = word | std::uint64_t{length} << 56;
   const DosEntry& entry = DosEntries[DosHash(key, DosMultiplier)];
-  const bool found = entry.Key == key;
-  kind = found ? entry.Kind : LineKind::Other;
-  return found ? entry.Place : NoCounterAt;
+  if (entry.Key != key) return;
+  ++(tally.*entry.Counter);
+  tally.Kind = entry.Kind;
 }
 
 // False when the line needs the rules as they stand after all: a message
@@ -395,49 +472,40 @@ constexpr auto UsualEntries = [] {
   const char* const text = line.data();
   const std::size_t size = line.size();
   const std::uint32_t head = Load32(text + 10);  // positions 11 to 14
-  const auto event = static_cast<unsigned char>(head >> 16);
-  const auto subcode = static_cast<unsigned char>(head >> 24);
-  const Row row = RowOf[ClassOfEvent[event]][subcode];
+  const UsualTablesRecord& tables = UsualTables;
+  const Row row = tables.RowAt[head >> 16];
+  const RowInfo& info = tables.InfoOfRow[row];
 
-  // Positions 15 to 22, as far as the line has them; 0 beyond its end.
+  // Positions 15 to 22, as far as the line has them; 0 beyond its end. A line
+  // of fourteen has none, which takes two shifts by 32.
   const std::size_t from = std::min<std::size_t>(14, size - 8);
-  const unsigned cut = static_cast<unsigned>(8 * (14 - from));
-  const std::uint64_t from15 = (Load64(text + from) >> (cut / 2)) >> (cut - cut / 2);
-
-  // " <number>" from position 15, ending at position end + 1 (the top byte of
-  // from15 >> 8 is 0, no digit).
-  const unsigned digits = BytesBefore(NonDigits(from15 >> 8));
+  const unsigned half = static_cast<unsigned>(4 * (14 - from));
+  const std::uint64_t from15 = Load64(text + from) >> half >> half;
+  // The digits from position 16 (the top byte of from15 >> 8 is 0, no digit).
+  const std::uint64_t nonDigit = FirstNonDigit(from15 >> 8);
+  const unsigned digits = BytesBefore(nonDigit);
   if (digits >= 7) [[unlikely]]
     return false;
-  const bool number = (static_cast<char>(from15) == ' ') & (digits > 0);
   const std::size_t end = 15 + digits;
-  // Stored: "<kind> F:" from end; sent: " V:" from end.
-  const std::uint32_t atEnd = Load32(text + std::min(end, size - 4));
-  const bool stored = number & (end + 4 <= size) & ((atEnd >> 8) == Packed(" F:"));
-  const bool sent = number & (end + 3 <= size) &
-                    ((Load32(text + std::min(end - 1, size - 4)) >> 8) == Packed(" V:"));
-  const bool zeroSize = Load32(text + size - 4) == Packed(" [0]");
-  const bool blankB = (from15 & 0xFFFFFF) == Packed(" B:");
+  const std::size_t fromEnd = std::min(end, size - 4);
+  const std::uint64_t afterNumber = std::uint64_t{Load32(text + fromEnd)} >> (8 * (end - fromEnd));
+  const std::uint64_t shape = (from15 & 0xFF) | (nonDigit & 0x80) << 1 | afterNumber << AfterShift;
+  const unsigned first = (shape & info.Test.Mask) == info.Test.Value;
+  const unsigned number = (shape & 0xFFFF) == NumberShape.Value;
 
-  // The channel's refusal flag: read for every line, written by M lines; the
-  // others write the extra place.
-  const unsigned tens = (head & 0xFF) - '0', units = (head >> 8 & 0xFF) - '0';
-  const bool channelKnown = (tens < 10) & (units < 10);
-  const unsigned channel = channelKnown ? tens * 10 + units : FbbChannelCount;
-  const bool refusedBefore = FbbChannels.Refused[channel] & channelKnown;
+  // The channel's refusal: read by a send, written by every message line.
+  const unsigned channel = tables.FlagAt[head & 0xFFFF];
+  const unsigned voided = unsigned{FbbChannels.Refused[channel | info.ReadSink]} &
+                          unsigned{Load32(text + size - 4) != Packed(" [0]")};
+  FbbChannels.Refused[channel | info.WriteSink] = info.CanRefuse & first & (channel != NoChannel);
 
-  const unsigned facts = stored * FactStored + (sent & (!refusedBefore | zeroSize)) * FactSent +
-                         blankB * FactBlankB + number * FactNumber +
-                         (unsigned{KindColumn[static_cast<unsigned char>(atEnd)]} << FactKindShift);
-  const UsualEntry entry = UsualEntries[row][facts];
-  const LineKind rowKind = KindOfRow[row];
-  FbbChannels.Refused[rowKind == LineKind::Message ? channel : FbbChannelCount] = entry.SetsRefusal;
-  unsigned place = entry.Place;
-  LineKind kind = rowKind;
-  // FBBDOS lines are few: a branch costs less than the word's hash on every line.
-  if (row == DosCommand) place = DosPlace(line, from15, kind);
-  tally.*MemberAt[place] += place != NoCounterAt;
-  tally.Kind = kind;
+  const unsigned at =
+      voided << 4 | tables.KindColumn[afterNumber & 0xFF] << 2 | number << 1 | first;
+  const UsualEntry& entry = tables.Entries[row][at];
+  tally.*entry.Counter += entry.Adds;
+  tally.Kind = entry.Kind;
+  if (row == DosCommand) [[unlikely]]
+    CountDosWord(line, from15, tally);
   return true;
 }
 

@@ -10,12 +10,15 @@
 
 // FBB writes the channel as two digits: 00 to 99.
 constexpr std::size_t FbbChannelCount = 100;
+// A flag for each channel (1 to 100), and places where the classifier reads
+// and writes for lines of no channel, lines that no refusal voids and lines
+// that are not messages.
+constexpr std::size_t FbbRefusalFlags = 256;
 
 struct FbbChannelsRecord {
   // The channel's last M line was an MBL refusal ("MN B:", "MR B:"), which
-  // FBB follows with an MF line for the message it never sent. The place
-  // after the last channel takes what lines of no channel would set.
-  std::array<bool, FbbChannelCount + 1> Refused;
+  // FBB follows with an MF line for the message it never sent.
+  std::array<bool, FbbRefusalFlags> Refused;
 };
 extern FbbChannelsRecord FbbChannels;
 void ForgetFbbRefusals();

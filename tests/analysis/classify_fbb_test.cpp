@@ -117,6 +117,13 @@ const FbbCase Cases[] = {
     {"", "", nullptr, Green},
     {"", L("xxMW 64084B F:DF9WM T:ALL@EU [1161] S:x"), &T::In_Bulletins, White},
     {L("xxMN B:4759_EA6RCM V:F1EBV"), L("xxMF 62896 V:F1EBV [393]"), &T::FWD_Others, White},
+    // Numbers of seven digits, and texts that the line's end cuts short.
+    {"", L("05MR 1234567"), &T::Out_Others, White},
+    {"", L("05MW 1234567B F:F6FBB"), &T::In_Bulletins, White},
+    {L("16MN B:4759_EA6RCM V:F1EBV"), L("16MF 1234567 V:F1EBV [393]"), nullptr, White},
+    {"", L("05MW 123B F"), nullptr, White},
+    {"", L("05MF 123 V"), nullptr, White},
+    {"", L("05MR 1"), &T::Out_Others, White},
 };
 
 TEST(ClassifyFbb, TheLinesOfFbbsDocumentedShapes) {
