@@ -66,14 +66,17 @@ void CloseOrEnd(TextFile& file, std::string_view name) {
 PackedFile LogPacking;
 std::string ArchiveName;
 
-// The record of a log read to its end; a log whose reading failed gets the
-// unreadable-file notice and no record for the month it was in.
+// The last record of a log read to its end, and a packed log's held ones
+// with it; a log whose reading failed gets the unreadable-file notice and no
+// record at all.
 void EndLogFile(std::string_view name) {
   if (LogPacking.Failure == PackFailure::None) {
     ++RunCounts.LogsRead;
     WriteReportRecordOrEnd();
+    AppendHeldRecordsOrEnd();
   } else {
     ++RunCounts.Unreadable;
+    DropLogRecords();
     ShowUnreadableFile(name, PackFailureReason(LogPacking.Failure));
   }
   ResetTally();
@@ -97,6 +100,7 @@ void ScanArchiveMembers() {
     }
     RunSettings.LogFileName = name;
     RunSettings.MemberNameAt = static_cast<std::uint32_t>(ArchiveName.size() + 1);
+    HoldLogRecordsOrEnd();
     ScanLogFile();
     EndLogFile(RunSettings.LogFileName.View());
   }
@@ -115,8 +119,10 @@ void ScanOneLogFile() {
   OpenLogFile(LogFile, LogPacking, OpenName);
   if (LogFile.Result != 0) EndRunOnFileError(name, LogFile.Result);
   switch (LogPacking.Kind) {
-    case PackKind::Text:
     case PackKind::Compressed:
+      HoldLogRecordsOrEnd();
+      [[fallthrough]];
+    case PackKind::Text:
       ScanLogFile();
       CloseOrEnd(LogFile, RunSettings.LogFileName.View());
       EndLogFile(RunSettings.LogFileName.View());

@@ -39,9 +39,35 @@ void CloseMonth() {
 
 }  // namespace
 
-void WriteReportRecordOrEnd() {
-  const int error = WriteReportRecord();
+namespace {
+
+bool LogRecordsHeld = false;
+
+void EndOnReportFailure(int error) {
   if (error != 0) EndRunOnFileError(RunSettings.ReportFileName.View(), error);
+}
+
+}  // namespace
+
+void WriteReportRecordOrEnd() {
+  EndOnReportFailure(LogRecordsHeld ? HoldReportRecord() : WriteReportRecord());
+}
+
+void HoldLogRecordsOrEnd() {
+  EndOnReportFailure(HoldRecords());
+  LogRecordsHeld = true;
+}
+
+void AppendHeldRecordsOrEnd() {
+  if (!LogRecordsHeld) return;
+  LogRecordsHeld = false;
+  EndOnReportFailure(AppendHeldRecords());
+}
+
+void DropLogRecords() {
+  if (!LogRecordsHeld) return;
+  LogRecordsHeld = false;
+  DropHeldRecords();
 }
 
 void ConnectScanEvents() {

@@ -11,6 +11,17 @@
 // naming the log file.
 void ConnectScanEvents();
 
-// Appends the Tally's record to the report; a failure ends the run with one
-// line naming the report and the reason, and the OS error as the status.
+// Appends the Tally's record to the report, or holds it while the log's
+// records are held; a failure ends the run with one line naming the report
+// and the reason, and the OS error as the status.
 void WriteReportRecordOrEnd();
+
+// The records of a packed log are held until it is read to its end, so that
+// one that proves unreadable leaves none; a plain log's go to the report as
+// each month closes. Holding starts with HoldLogRecordsOrEnd and ends with
+// AppendHeldRecordsOrEnd, when the log was read to its end, or with
+// DropLogRecords; each fails the run as WriteReportRecordOrEnd does, and
+// neither does anything while nothing is held.
+void HoldLogRecordsOrEnd();
+void AppendHeldRecordsOrEnd();
+void DropLogRecords();

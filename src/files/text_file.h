@@ -79,6 +79,8 @@ struct TextWriter {
   TextFileMode Mode = TextFileMode::Closed;
   int Result = 0;
   std::uint32_t Filled = 0;                 // output not yet written
+  std::uint64_t Sent = 0;                   // output handed to the OS since the open
+  std::int64_t OutputFrom = -1;             // where the output began in the file; -1 for a device
   TextFileTail Tail = TextFileTail::Empty;  // appending: how the data ended at the open
   bool NoText = true;  // appending: the data holds nothing but a byte-order mark and blank lines
   char Buffer[TextFileBufferSize];
@@ -115,6 +117,13 @@ void CreateTextFile(TextWriter& file, std::string_view name, TextCreate how = Te
 // NoText tells whether what is left is nothing but a UTF-8 byte-order mark at
 // the start and blank lines (spaces, tabs, CR and LF).
 void AppendTextFile(TextWriter& file, std::string_view name, TextAppend how = TextAppend::Existing);
+// A scratch file: made in directory under no name, never given one, gone at
+// its close; it is written as any other and read back by WriteScratchCopy.
+// Where the file system cannot make an unnamed file, it is made under a
+// passing name and unlinked at once.
+void CreateScratchTextFile(TextWriter& file, std::string_view directory);
+// The directory that the file name lies in: everything before its last '/'.
+std::string_view TextFileDirectory(std::string_view name);
 // Hands the output of an Unnamed file to the OS, gives the file the name and
 // closes it. Result is EEXIST when the name is taken (the file is then
 // dropped, and so it is on any failure), EOPNOTSUPP when the file system
@@ -191,7 +200,17 @@ void WriteTextNumber(TextWriter& file, Number number) {
   WriteText(file, std::string_view(digits, static_cast<std::size_t>(end - digits)));
 }
 
-// Hands the buffered output to the OS.
+// Every byte written to the scratch file so far, added to file's output. A
+// failure to read the scratch back is file's Result, and takes back what
+// file's output put in the file as a failed write does.
+void WriteScratchCopy(TextWriter& file, TextWriter& scratch);
+
+// Hands the buffered output to the OS. A write that fails takes back what the
+// output put in the file, so that the file never ends in part of a record:
+// all of it since the open when it lies undivided at the file's end (an
+// append under the lock, however many writes it took), else the bytes of
+// this write; and only while the file still ends where this write left it,
+// so that another process's append is never cut.
 void FlushTextFile(TextWriter& file);
 
 // Closes a file. A written one is flushed first. Result keeps an earlier

@@ -51,6 +51,8 @@ void Forget(TextWriter& file) {
   file.Fd = -1;
   file.Mode = TextFileMode::Closed;
   file.Filled = 0;
+  file.Sent = 0;
+  file.OutputFrom = -1;
   file.Tail = TextFileTail::Empty;
 }
 
@@ -82,9 +84,11 @@ bool IsLineEnd(char c) {
 
 // Cuts off an end mark, as PC editors leave one behind the text: the first
 // Ctrl-Z of the last 128 bytes that has no line end after it, and all that
-// follows it. Then tells how the remaining data ends.
-int CutEndMark(int fd, TextFileTail& tail) {
+// follows it. Then tells how the remaining data ends, and where (size; -1 for
+// a device).
+int CutEndMark(int fd, TextFileTail& tail, std::int64_t& size) {
   tail = TextFileTail::LineEnd;
+  size = -1;
   struct stat status;
   if (::fstat(fd, &status) != 0) return errno;
   if (!S_ISREG(status.st_mode)) return 0;
@@ -98,18 +102,19 @@ int CutEndMark(int fd, TextFileTail& tail) {
     got = ::pread(fd, bytes, static_cast<std::size_t>(status.st_size - from), from);
   } while (got < 0 && errno == EINTR);
   if (got < 0) return errno;
-  const std::size_t size = static_cast<std::size_t>(got);
+  const std::size_t read = static_cast<std::size_t>(got);
   std::size_t searchFrom = windowStart;
-  for (std::size_t i = windowStart; i < size; ++i)
+  for (std::size_t i = windowStart; i < read; ++i)
     if (IsLineEnd(bytes[i])) searchFrom = i + 1;
-  std::size_t end = size;
-  for (std::size_t i = searchFrom; i < size; ++i) {
+  std::size_t end = read;
+  for (std::size_t i = searchFrom; i < read; ++i) {
     if (bytes[i] == CtrlZ) {
       end = i;
       break;
     }
   }
-  if (end < size && ::ftruncate(fd, from + static_cast<off_t>(end)) != 0) return errno;
+  if (end < read && ::ftruncate(fd, from + static_cast<off_t>(end)) != 0) return errno;
+  size = from + static_cast<off_t>(end);
   if (end == 0) {
     tail = from == 0 ? TextFileTail::Empty : TextFileTail::LineEnd;  // the file shrank meanwhile
   } else {
@@ -176,14 +181,6 @@ void CloseWithError(TextWriter& file, int error) {
   file.Result = error;
 }
 
-// The directory that name lies in: everything before its last '/'.
-std::string_view DirectoryOf(std::string_view name) {
-  std::size_t slash = name.rfind('/');
-  if (slash == std::string_view::npos) return ".";
-  if (slash == 0) return "/";
-  return name.substr(0, slash);
-}
-
 void CreateUnnamed(TextWriter& file, std::string_view name) {
   char path[PathCapacity];
   int error = 0;
@@ -193,7 +190,7 @@ void CreateUnnamed(TextWriter& file, std::string_view name) {
     file.Result = error;
     return;
   }
-  OpenWith(file, DirectoryOf(name), O_WRONLY | O_TMPFILE, TextFileMode::Writing);
+  OpenWith(file, TextFileDirectory(name), O_WRONLY | O_TMPFILE, TextFileMode::Writing);
   // Kernels before O_TMPFILE take it for O_DIRECTORY and fail with EISDIR.
   if (file.Result == EOPNOTSUPP || file.Result == EISDIR || file.Result == EINVAL)
     file.Result = EOPNOTSUPP;
@@ -215,6 +212,13 @@ int LinkUnnamed(int fd, std::string_view name) {
 }
 
 }  // namespace
+
+std::string_view TextFileDirectory(std::string_view name) {
+  std::size_t slash = name.rfind('/');
+  if (slash == std::string_view::npos) return ".";
+  if (slash == 0) return "/";
+  return name.substr(0, slash);
+}
 
 // A UTF-8 byte-order mark, which Windows editors put at the start of a text,
 // is not part of the first line. The first bytes are read now to look for
@@ -310,13 +314,37 @@ bool NextTextFileMember(TextFile& file) {
 void CreateTextFile(TextWriter& file, std::string_view name, TextCreate how) {
   if (how == TextCreate::Unnamed) {
     CreateUnnamed(file, name);
-    return;
+  } else {
+    // An exclusive create also appends: should another run append to the new
+    // file before its first write, neither overwrites the other.
+    int flags = how == TextCreate::Exclusive ? O_WRONLY | O_CREAT | O_EXCL | O_APPEND
+                                             : O_WRONLY | O_CREAT | O_TRUNC;
+    OpenWith(file, name, flags, TextFileMode::Writing);
   }
-  // An exclusive create also appends: should another run append to the new
-  // file before its first write, neither overwrites the other.
-  int flags = how == TextCreate::Exclusive ? O_WRONLY | O_CREAT | O_EXCL | O_APPEND
-                                           : O_WRONLY | O_CREAT | O_TRUNC;
-  OpenWith(file, name, flags, TextFileMode::Writing);
+  if (file.Fd >= 0) file.OutputFrom = 0;
+}
+
+void CreateScratchTextFile(TextWriter& file, std::string_view directory) {
+  OpenWith(file, directory, O_RDWR | O_TMPFILE, TextFileMode::Writing);
+  if (file.Result == EOPNOTSUPP || file.Result == EISDIR || file.Result == EINVAL) {
+    char path[PathCapacity];
+    constexpr std::string_view Passing = "/.karvello-XXXXXX";
+    file.Result = ENAMETOOLONG;
+    if (directory.size() + Passing.size() >= PathCapacity) return;
+    std::memcpy(path, directory.data(), directory.size());
+    std::memcpy(path + directory.size(), Passing.data(), Passing.size());
+    path[directory.size() + Passing.size()] = '\0';
+    const int fd = ::mkostemp(path, O_CLOEXEC);
+    if (fd < 0) {
+      file.Result = errno;
+      return;
+    }
+    ::unlink(path);
+    file.Result = 0;
+    file.Fd = fd;
+    file.Mode = TextFileMode::Writing;
+  }
+  if (file.Fd >= 0) file.OutputFrom = 0;
 }
 
 void AppendTextFile(TextWriter& file, std::string_view name, TextAppend how) {
@@ -324,7 +352,7 @@ void AppendTextFile(TextWriter& file, std::string_view name, TextAppend how) {
   OpenWith(file, name, O_RDWR | O_APPEND | create, TextFileMode::Writing);
   if (file.Fd < 0) return;
   int error = LockForAppend(file.Fd);
-  if (error == 0) error = CutEndMark(file.Fd, file.Tail);
+  if (error == 0) error = CutEndMark(file.Fd, file.Tail, file.OutputFrom);
   if (error == 0) error = LookForText(file);
   if (error != 0) CloseWithError(file, error);
 }

@@ -16,16 +16,17 @@ bool Writable(TextWriter& file) {
   return file.Mode == TextFileMode::Writing && file.Result == 0;
 }
 
-// A flush that fails part way takes back the bytes it did write, so that a file
-// never ends in the first half of a record. Only when the file still ends
-// where this write left it: another process's append is never cut.
-void TakeBackPartialWrite(TextWriter& file, std::uint32_t written) {
-  if (written == 0) return;
+// Takes back what the output put in the file after a failed write of
+// written bytes (Sent counts them already); see FlushTextFile.
+void TakeBackOutput(TextWriter& file, std::uint32_t written) {
   const off_t end = ::lseek(file.Fd, 0, SEEK_CUR);
   struct stat info;
-  if (end < static_cast<off_t>(written) || ::fstat(file.Fd, &info) != 0 || info.st_size != end)
-    return;
-  if (::ftruncate(file.Fd, end - static_cast<off_t>(written)) != 0) return;
+  if (end < 0 || ::fstat(file.Fd, &info) != 0 || info.st_size != end) return;
+  off_t to = end - static_cast<off_t>(written);
+  if (file.OutputFrom >= 0 && static_cast<std::uint64_t>(end - file.OutputFrom) == file.Sent)
+    to = static_cast<off_t>(file.OutputFrom);
+  if (to < 0 || to == end) return;
+  if (::ftruncate(file.Fd, to) != 0) return;
 }
 
 }  // namespace
@@ -34,9 +35,10 @@ void FlushTextFile(TextWriter& file) {
   if (!Writable(file)) return;
   std::size_t done = 0;
   const int error = WriteAll(file.Fd, std::string_view(file.Buffer, file.Filled), done);
+  file.Sent += done;
   if (error != 0) {
     file.Result = error;
-    TakeBackPartialWrite(file, static_cast<std::uint32_t>(done));
+    TakeBackOutput(file, static_cast<std::uint32_t>(done));
   }
   file.Filled = 0;
 }
@@ -61,4 +63,33 @@ void WriteTextChar(TextWriter& file, char c) {
 
 void EndTextLine(TextWriter& file) {
   WriteText(file, "\r\n");
+}
+
+// Straight from the scratch file into the output's buffer, a buffer at a time.
+void WriteScratchCopy(TextWriter& file, TextWriter& scratch) {
+  FlushTextFile(scratch);
+  if (scratch.Result != 0) {
+    if (file.Result == 0) file.Result = scratch.Result;
+    return;
+  }
+  for (std::uint64_t at = 0; at < scratch.Sent && Writable(file);) {
+    if (file.Filled == TextFileBufferSize) {
+      FlushTextFile(file);
+      continue;
+    }
+    const std::uint64_t left = scratch.Sent - at;
+    const std::size_t room = TextFileBufferSize - file.Filled;
+    const ssize_t got =
+        ::pread(scratch.Fd, file.Buffer + file.Filled,
+                left < room ? static_cast<std::size_t>(left) : room, static_cast<off_t>(at));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      file.Result = got < 0 ? errno : EIO;  // the scratch file cannot have shrunk but by a fault
+      file.Filled = 0;
+      TakeBackOutput(file, 0);
+      return;
+    }
+    file.Filled += static_cast<std::uint32_t>(got);
+    at += static_cast<std::uint64_t>(got);
+  }
 }

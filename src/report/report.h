@@ -77,3 +77,28 @@ extern ReportCountsRecord ReportCounts;
 // No line already there is changed. Returns 0, or the OS error of a failure,
 // which leaves no part of the record behind.
 int WriteReportRecord();
+
+// Records held back: those of a log that may yet prove unreadable (a packed
+// one), kept in a scratch file so that memory does not grow with their count,
+// until they go to the report together or are dropped. The scratch lies in
+// the report's directory, or in TMPDIR (else /tmp) where the report's
+// directory cannot hold one.
+struct HeldRecordsRecord {
+  TextWriter File;      // the scratch while records are held; closed otherwise
+  std::uint64_t Count;  // the records in it
+};
+extern HeldRecordsRecord HeldRecords;
+
+// Starts holding, with no record held. Returns 0, or the OS error of the
+// report's directory.
+int HoldRecords();
+// Writes the record of the Tally as WriteReportRecord would append it, into
+// the held records. Returns 0, or the OS error of the scratch.
+int HoldReportRecord();
+// Appends every held record to the report, as WriteReportRecord appends one
+// (a new report made whole; the same header or line end before them) and in
+// one append under the report's lock, then stops holding. Returns 0, or the
+// OS error of a failure, which leaves none of them behind.
+int AppendHeldRecords();
+// Stops holding: the held records are dropped, unwritten.
+void DropHeldRecords();

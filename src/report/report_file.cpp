@@ -1,4 +1,5 @@
 #include <cerrno>
+#include <cstdlib>
 
 #include "analysis/run_settings.h"
 #include "analysis/tally.h"
@@ -7,6 +8,7 @@
 
 TextWriter ReportFile;
 ReportCountsRecord ReportCounts;
+HeldRecordsRecord HeldRecords;
 
 namespace {
 
@@ -54,20 +56,28 @@ void WriteHeaderLine(TextWriter& file) {
   EndTextLine(file);
 }
 
+void WriteHeldRecordLines(TextWriter& file) {
+  WriteScratchCopy(file, HeldRecords.File);
+}
+
+// What an append puts at the report's end: one record, or the held ones.
+using RecordLinesWriter = void (*)(TextWriter&);
+
 // A new report must never be seen without its header: a run that found it
 // empty would put its record first, or write a second header. So the header
-// and the first record go to a file that has no name yet, and the file gets
+// and the first records go to a file that has no name yet, and the file gets
 // the report's name in one step, or not at all when another run has made the
 // report meanwhile; this run then appends to that one. True when the report
 // was made; otherwise ReportFile is open for appending, or holds the failure.
-bool CreatedWithFirstRecord(std::string_view name) {
+bool CreatedWithFirstRecords(std::string_view name, RecordLinesWriter writeRecords,
+                             std::uint64_t count) {
   CreateTextFile(ReportFile, name, TextCreate::Unnamed);
   if (ReportFile.Result == 0) {
     WriteHeaderLine(ReportFile);
-    WriteRecordLine(ReportFile);
+    writeRecords(ReportFile);
     NameTextFile(ReportFile, name);
     if (ReportFile.Result == 0) {
-      ++ReportCounts.RecordsAppended;
+      ReportCounts.RecordsAppended += count;
       return true;
     }
   }
@@ -90,10 +100,12 @@ FixedText<80> ReportFileNameFor(std::string_view call) {
   return name;
 }
 
-int WriteReportRecord() {
+namespace {
+
+int AppendRecords(RecordLinesWriter writeRecords, std::uint64_t count) {
   std::string_view name = RunSettings.ReportFileName.View();
   AppendTextFile(ReportFile, name);
-  if (ReportFile.Result == ENOENT && CreatedWithFirstRecord(name)) return 0;
+  if (ReportFile.Result == ENOENT && CreatedWithFirstRecords(name, writeRecords, count)) return 0;
   if (ReportFile.Result != 0) return ReportFile.Result;
   // What the append found decides what goes before the record, in the same
   // write: a line end after a last line that has none, so that the record
@@ -102,11 +114,51 @@ int WriteReportRecord() {
   // an emptied file), which stays first for every loader.
   if (ReportFile.Tail == TextFileTail::MidLine) EndTextLine(ReportFile);
   if (ReportFile.NoText) WriteHeaderLine(ReportFile);
-  WriteRecordLine(ReportFile);
+  // Held back from the first write to the last, which are one unless the
+  // held records take more than the buffer.
   const HeldEndingSignals held = HoldEndingSignals();
-  CloseTextFile(ReportFile);  // the one write of the whole record happens here
+  writeRecords(ReportFile);
+  CloseTextFile(ReportFile);  // the one write of a whole record happens here
   ReleaseEndingSignals(held);
   if (ReportFile.Result != 0) return ReportFile.Result;
-  ++ReportCounts.RecordsAppended;
+  ReportCounts.RecordsAppended += count;
   return 0;
+}
+
+}  // namespace
+
+int WriteReportRecord() {
+  return AppendRecords(WriteRecordLine, 1);
+}
+
+int HoldRecords() {
+  DropHeldRecords();
+  CreateScratchTextFile(HeldRecords.File, TextFileDirectory(RunSettings.ReportFileName.View()));
+  const int error = HeldRecords.File.Result;
+  if (error == 0) return 0;
+  const char* temporary = std::getenv("TMPDIR");
+  CreateScratchTextFile(HeldRecords.File,
+                        temporary != nullptr && *temporary != '\0' ? temporary : "/tmp");
+  return HeldRecords.File.Result == 0 ? 0 : error;
+}
+
+int HoldReportRecord() {
+  WriteRecordLine(HeldRecords.File);
+  if (HeldRecords.File.Result != 0) return HeldRecords.File.Result;
+  ++HeldRecords.Count;
+  return 0;
+}
+
+int AppendHeldRecords() {
+  const int error =
+      HeldRecords.Count == 0 ? 0 : AppendRecords(WriteHeldRecordLines, HeldRecords.Count);
+  DropHeldRecords();
+  return error;
+}
+
+void DropHeldRecords() {
+  HeldRecords.File.Filled = 0;  // nothing of it is to leave
+  CloseTextFile(HeldRecords.File);
+  HeldRecords.File.Result = 0;
+  HeldRecords.Count = 0;
 }

@@ -4,10 +4,14 @@
 // of what was read before stay whole.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "archive/packed_file.h"
+#include "files/text_file.h"
+#include "report/report.h"
 #include "support/packed_fixtures.h"
 #include "support/program_harness.h"
 #include "support/test_tools.h"
@@ -16,6 +20,20 @@ namespace {
 
 // An AUTO run, so that each member is decided apart (MBL512 or MBL313).
 const std::string AutoAnswers = "N0CALL\n2\n1992\nlogs.lst\n";
+
+// Twelve W0RLI months of 1991, each of lines lines.
+std::string TwelveMonthLog(int lines) {
+  std::string log;
+  char line[64];
+  for (int month = 1; month <= 12; ++month) {
+    for (int i = 0; i < lines; ++i) {
+      std::snprintf(line, sizeof line, "M91%02d%02d0802SA WB0TAX ALL@USA #1201\r\n", month,
+                    10 + i % 20);
+      log += line;
+    }
+  }
+  return log;
+}
 
 struct PackedRun {
   const char* Name;
@@ -116,6 +134,47 @@ TEST_P(PackedLogs, GiveTheReportOfTheSameLogsUnpacked) {
 INSTANTIATE_TEST_SUITE_P(Program, PackedLogs, ::testing::ValuesIn(PackedRuns),
                          [](const auto& info) { return std::string(info.param.Name); });
 
+// The months of 1991 over and over: a record for each of its lines.
+std::string ChurningYears(int years) {
+  std::string log;
+  for (int i = 0; i < years; ++i) log += TwelveMonthLog(1);
+  return log;
+}
+
+// A member's records are held until it ends, then appended together: the
+// bytes are those of the same log unpacked, whatever the report held before
+// (the header before a report without text, a line end after a last line
+// without one, an end mark cut), also when they fill the held file's buffer
+// many times over.
+TEST(PackedLogs, HeldRecordsGoToTheReportAsThePlainLogsRecordsDo) {
+  const std::string before[] = {"", "\xEF\xBB\xBF\r\n",
+                                std::string(ReportHeaderLine) + "\r\n\"K1ABC\",\"x\"\x1A"};
+  const std::string churn = ChurningYears(300);
+  for (const std::string& report : before) {
+    SCOPED_TRACE(report);
+    const ExampleLogsDir dir;
+    MakeStoredZip(dir.File("LOGS.ZIP"),
+                  {{"CHURN.LOG", churn}, {"W0RLI.LOG", ExampleLog("W0RLI.LOG")}});
+    WriteBytes(dir.File("logs.lst"), "LOGS.ZIP\r\nMBL313.LOG\r\n");
+    const TempDir plain;
+    WriteBytes(plain.File("LOGS.ZIP(CHURN.LOG)"), churn);
+    WriteBytes(plain.File("LOGS.ZIP(W0RLI.LOG)"), ExampleLog("W0RLI.LOG"));
+    WriteBytes(plain.File("MBL313.LOG"), ExampleLog("MBL313.LOG"));
+    WriteBytes(plain.File("logs.lst"),
+               "LOGS.ZIP(CHURN.LOG)\r\nLOGS.ZIP(W0RLI.LOG)\r\nMBL313.LOG\r\n");
+    if (!report.empty()) {
+      WriteBytes(dir.File("N0CALL.VXR"), report);
+      WriteBytes(plain.File("N0CALL.VXR"), report);
+    }
+    const ProgramRun run = RunProgram(dir.Path, "N0CALL\n1\nlogs.lst\n");
+    ASSERT_EQ(run.Status, 0) << run.Stderr;
+    ASSERT_EQ(RunProgram(plain.Path, "N0CALL\n1\nlogs.lst\n").Status, 0);
+    const std::string expected = ReadBytes(plain.File("N0CALL.VXR"));
+    ASSERT_GT(expected.size(), 4 * TextFileBufferSize);
+    EXPECT_TRUE(ReadBytes(dir.File("N0CALL.VXR")) == expected);
+  }
+}
+
 // Names of DOS lists find the archive; its members are never looked up on disk.
 TEST(PackedLogs, DosNamesFindTheArchiveAndBackslashesOfMembersStayTheirs) {
   const ExampleLogsDir dir;
@@ -178,6 +237,24 @@ void ImplodedMiddleMember(const ExampleLogsDir& dir) {
                 {0, 6, 0});
 }
 
+// A member of twelve months whose CRC fails only at its end, after a good
+// one: libarchive gives its first months block by block before the check.
+void CrcFailsAtTheEndOfTheLastMember(const ExampleLogsDir& dir) {
+  const std::string year = TwelveMonthLog(400);
+  ASSERT_GT(year.size(), 2 * PackBlockSize);
+  MakeStoredZip(dir.File("P"), {{"W0RLI.LOG", ExampleLog("W0RLI.LOG")}, {"YEAR.LOG", year}});
+  FlipByte(dir.File("P"), static_cast<long>(30 + 9 + 1146 + 30 + 8 + year.size() - 1));
+}
+
+// A tar cut in the seventh month of its second member, with its first months
+// given in earlier reads.
+void TarCutAfterMonthsOfAMember(const ExampleLogsDir& dir) {
+  const std::string year = TwelveMonthLog(400);
+  WriteBytes(dir.File("YEAR.LOG"), year);
+  ASSERT_GT(100000u, PackBlockSize);
+  ASSERT_TRUE(dir.Make("tar cf Q W0RLI.LOG YEAR.LOG && head -c $((2560 + 100000)) Q > P"));
+}
+
 void PkText(const ExampleLogsDir& dir) {
   WriteBytes(dir.File("P"), "PK\x03\x04 is no zip\r\n" + ExampleLog("W0RLI.LOG"));
 }
@@ -202,6 +279,18 @@ const BadRun BadRuns[] = {
      ImplodedMiddleMember,
      {Unrecognized, "P(MBL313.LOG): unsupported compression"},
      {"P(W0RLI.LOG)", "P(W0RLI.LOG)", "P(MBL512.LOG)", "P(MBL512.LOG)", "P(MBL512.LOG)"}},
+    {"CrcFailsAtTheEndOfAMultiMonthMember",
+     "true",
+     "true",
+     CrcFailsAtTheEndOfTheLastMember,
+     {Unrecognized, "P(YEAR.LOG): corrupt data"},
+     {"P(W0RLI.LOG)", "P(W0RLI.LOG)"}},
+    {"MemberCutAfterMonthsItFinished",
+     "tar",
+     "true",
+     TarCutAfterMonthsOfAMember,
+     {Unrecognized, "P(YEAR.LOG): truncated"},
+     {"P(W0RLI.LOG)", "P(W0RLI.LOG)"}},
     {"Encrypted",
      "zip",
      "zip -q -0 P.zip W0RLI.LOG && zip -q -P secret P.zip MBL313.LOG && mv P.zip P",

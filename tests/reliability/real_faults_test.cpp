@@ -20,7 +20,9 @@
 #include <string>
 #include <thread>
 
+#include "files/text_file.h"
 #include "reliability/reliability_harness.h"
+#include "support/packed_fixtures.h"
 #include "support/test_tools.h"
 
 namespace {
@@ -149,6 +151,27 @@ TEST(RealFaults, FileSizeLimitLeavesNoPartialRecord) {
   TempDir dir;
   ASSERT_EQ(RunIntoTheSizeLimit(dir).ShellStatus(), EFBIG);
   ExpectWholeRecords(ReadBytes(dir.File("N0CALL.VXR")));
+}
+
+// A packed log's records are appended together, in as many writes as they
+// take: one of them cut short by the file-size limit takes all of them back,
+// and the report is left as it was.
+TEST(RealFaults, FileSizeLimitInTheRecordsOfAPackedLogLeavesTheReportAsItWas) {
+  TempDir dir;
+  WriteBytes(dir.File("a.log"), ChurningLog(800));
+  WriteBytes(dir.File("first.lst"), "a.log\r\n");
+  ASSERT_EQ(RunPlain(InDir(dir.Path, Answers("N0CALL", "1", "first.lst"))).ShellStatus(), 0);
+  const std::string before = ReadBytes(dir.File("N0CALL.VXR"));
+  // The held records fit under the limit; the report's second write crosses it.
+  MakeStoredZip(dir.File("LOGS.ZIP"), {{"CHURN.LOG", ChurningLog(1300)}});
+  WriteBytes(dir.File("logs.lst"), "LOGS.ZIP\r\n");
+  LaunchOptions options = InDir(dir.Path, Answers("N0CALL", "1", "logs.lst"));
+  options.FileSizeLimit = static_cast<long long>(before.size() + TextFileBufferSize * 3 / 2);
+  options.IgnoreFileSizeSignal = true;
+  Finished run = RunPlain(options);
+  EXPECT_EQ(run.ShellStatus(), EFBIG);
+  EXPECT_EQ(run.Stderr, FileError("N0CALL.VXR", EFBIG));
+  EXPECT_TRUE(ReadBytes(dir.File("N0CALL.VXR")) == before);
 }
 
 TEST(RealFaults, FullDeviceEndsTheRunWithNoSpaceLeft) {

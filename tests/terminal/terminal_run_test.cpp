@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/packed_fixtures.h"
 #include "support/program_harness.h"
 #include "support/test_tools.h"
 #include "support/tmux_pane.h"
@@ -353,9 +354,9 @@ TEST_F(TerminalRun, TheClosingLineAndTheNoticeOfAFileThatCannotBeOpened) {
   }));
 }
 
-// A member that cannot be read and an ARC archive get the unreadable-file
-// notice with their reason and are counted apart; the members read count as
-// log files.
+// Members that cannot be read (one encrypted, one whose CRC fails at its
+// end) and an ARC archive get the unreadable-file notice with their reason
+// and are counted apart, with no record; the members read count as log files.
 TEST_F(TerminalRun, PackedLogsThatCannotBeReadAreNoticedAndCounted) {
   REQUIRE_TEST_TOOL(HaveCommand("zip") && HaveCommand("arc"), "zip or arc");
   Start();
@@ -367,16 +368,20 @@ TEST_F(TerminalRun, PackedLogsThatCannotBeReadAreNoticedAndCounted) {
                          "MBL512.LOG && arc a OLD.ARC MBL313.LOG >/dev/null")
                             .c_str()),
             0);
-  Put(pane, "p.lst", "L.ZIP\r\nOLD.ARC\r\n");
+  MakeStoredZip(pane.Dir + "/CRC.ZIP", {{"MBL313.LOG", Example("MBL313.LOG")}});
+  FlipByte(pane.Dir + "/CRC.ZIP", 30 + 10 + 596 - 1);
+  Put(pane, "p.lst", "L.ZIP\r\nCRC.ZIP\r\nOLD.ARC\r\n");
   ASSERT_NO_FATAL_FAILURE(WaitForTheFirstQuestion());
   Keys("N0CALL Enter 3 Enter p.lst Enter");
   ASSERT_TRUE(WaitUntil([&] { return ScreenShows(pane, 11, 26, U"L.ZIP(MBL512.LOG):"); }));
   EXPECT_EQ(Text(CapturePane(pane), 12, 26, 9), U"encrypted");
+  ASSERT_TRUE(WaitUntil([&] { return ScreenShows(pane, 11, 26, U"CRC.ZIP(MBL313.LOG):"); }));
+  EXPECT_EQ(Text(CapturePane(pane), 12, 26, 12), U"corrupt data");
   ASSERT_TRUE(WaitUntil([&] { return ScreenShows(pane, 11, 26, U"OLD.ARC:"); }));
   EXPECT_EQ(Text(CapturePane(pane), 12, 26, 25), U"ARC: unpack it with arc x");
   ExpectEndsWellAndRestoresTheTerminal();
   EXPECT_TRUE(WaitUntil([&] {
-    return PaneHolds(U"karvello: 1 log file read, 2 unreadable, 1 record appended to N0CALL.VXR");
+    return PaneHolds(U"karvello: 1 log file read, 3 unreadable, 1 record appended to N0CALL.VXR");
   }));
 }
 

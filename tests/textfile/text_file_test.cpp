@@ -564,4 +564,31 @@ TEST(TextFileCreate, AnUnnamedFileAppearsWholeOrNotAtAll) {
   EXPECT_EQ(file.Result, ENOENT);
 }
 
+// A scratch file is never seen in its directory; what was written to it, in
+// and out of its buffer, is copied whole after what the output holds, over
+// as many writes as it takes.
+TEST(TextFileScratch, IsSeenNowhereAndCopiesWhatItHolds) {
+  TempDir dir;
+  static TextWriter scratch;
+  static TextWriter file;
+  CreateScratchTextFile(scratch, dir.Path);
+  ASSERT_EQ(scratch.Result, 0);
+  std::string held;
+  for (int i = 0; held.size() < 3 * TextFileBufferSize; ++i) held += std::to_string(i) + "\r\n";
+  WriteText(scratch, held);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path), {}), 0);
+  CreateTextFile(file, dir.File("out"));
+  WriteText(file, "head\r\n");
+  WriteScratchCopy(file, scratch);
+  WriteScratchCopy(file, scratch);
+  CloseTextFile(file);
+  CloseTextFile(scratch);
+  EXPECT_EQ(file.Result, 0);
+  EXPECT_TRUE(ReadBytes(dir.File("out")) == "head\r\n" + held + held);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path), {}), 1);
+
+  CreateScratchTextFile(scratch, dir.File("no-such-dir"));
+  EXPECT_EQ(scratch.Result, ENOENT);
+}
+
 }  // namespace
