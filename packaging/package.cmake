@@ -66,5 +66,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${KARVELLO_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_SECTION hamradio)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# libarchive is loaded only when a log may be packed, so dpkg-shlibdeps cannot
+# see it in the binary.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libarchive13 (>= 3.6.2)")
 set(CPACK_STRIP_FILES ON)
 include(CPack)

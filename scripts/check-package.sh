@@ -24,17 +24,20 @@ unpacked=$(mktemp -d)
 trap 'rm -rf "$unpacked"' EXIT
 dpkg-deb -x "$deb" "$unpacked"
 
-# Depends must be what dpkg-shlibdeps works out for the binary as shipped
-# (it needs a debian/control beside it to run): the shared C library,
-# ncursesw with its terminfo library, and the C++ run time.
+# Depends must be libarchive, which the binary loads only when a log may be
+# packed, then what dpkg-shlibdeps works out for the binary as shipped (it
+# needs a debian/control beside it to run): the shared C library, ncursesw
+# with its terminfo library, and the C++ run time.
 depends=$(dpkg-deb -f "$deb" Depends)
 mkdir "$unpacked/debian"
 printf 'Source: karvello\n\nPackage: karvello\nArchitecture: any\n' >"$unpacked/debian/control"
 computed=$(cd "$unpacked" && dpkg-shlibdeps -O -e usr/bin/karvello 2>/dev/null) ||
   fail "dpkg-shlibdeps failed on the binary"
 computed=${computed#shlibs:Depends=}
-[ "$depends" = "$computed" ] || fail "Depends is '$depends', the binary needs '$computed'"
-for library in libc6 libncursesw6 libtinfo6 libstdc++6 libgcc-s1; do
+loaded="libarchive13 (>= 3.6.2)"
+[ "$depends" = "$loaded, $computed" ] ||
+  fail "Depends is '$depends', the binary needs '$loaded, $computed'"
+for library in libarchive13 libc6 libncursesw6 libtinfo6 libstdc++6 libgcc-s1; do
   grep -q "$library" <<<"$depends" || fail "Depends lacks $library: $depends"
 done
 

@@ -33,6 +33,7 @@ enum class PackFailure : std::uint8_t {
   NeedsSeeking,       // a format read by seeking (7z), given as a pipe
   LikelyBomb,         // a member expanding beyond PackMostUnpacked or PackMostRatio
   ReadFailed,         // the descriptor's read failed: OsError tells why
+  Unavailable,        // libarchive, loaded when first needed, is not there
 };
 
 // The limits beyond which a member is taken for a bomb: 4 GiB of data, or

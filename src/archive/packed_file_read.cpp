@@ -1,13 +1,12 @@
 // Packed files through libarchive: the reader is fed from the descriptor by
 // callbacks, and its errors are sorted into the reasons a notice can give.
-#include <archive.h>
-#include <archive_entry.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
+#include "archive/libarchive_calls.h"
 #include "archive/packed_file.h"
 #include "archive/packing_signatures.h"
 #include "signals/ending_signal.h"
@@ -18,19 +17,19 @@ namespace {
 // alone or around an archive. Raw stands for a compressed stream that holds
 // no archive; a raw read with no filter is plain bytes, which stay Text.
 void Support(archive* reader) {
-  archive_read_support_filter_gzip(reader);
-  archive_read_support_filter_bzip2(reader);
-  archive_read_support_filter_xz(reader);
-  archive_read_support_filter_lzma(reader);
-  archive_read_support_filter_zstd(reader);
-  archive_read_support_filter_compress(reader);
-  archive_read_support_format_zip(reader);
-  archive_read_support_format_lha(reader);
-  archive_read_support_format_tar(reader);
-  archive_read_support_format_cpio(reader);
-  archive_read_support_format_7zip(reader);
-  archive_read_support_format_cab(reader);
-  archive_read_support_format_raw(reader);
+  LibArchive.archive_read_support_filter_gzip(reader);
+  LibArchive.archive_read_support_filter_bzip2(reader);
+  LibArchive.archive_read_support_filter_xz(reader);
+  LibArchive.archive_read_support_filter_lzma(reader);
+  LibArchive.archive_read_support_filter_zstd(reader);
+  LibArchive.archive_read_support_filter_compress(reader);
+  LibArchive.archive_read_support_format_zip(reader);
+  LibArchive.archive_read_support_format_lha(reader);
+  LibArchive.archive_read_support_format_tar(reader);
+  LibArchive.archive_read_support_format_cpio(reader);
+  LibArchive.archive_read_support_format_7zip(reader);
+  LibArchive.archive_read_support_format_cab(reader);
+  LibArchive.archive_read_support_format_raw(reader);
 }
 
 la_ssize_t ReadBlock(archive*, void* data, const void** block) {
@@ -79,8 +78,8 @@ bool Contains(const char* text, const char* part) {
 // libarchive tells its failures by message; the words are its own.
 PackFailure Classify(PackedFile& file) {
   if (file.OsError != 0) return PackFailure::ReadFailed;
-  const char* message = archive_error_string(file.Reader);
-  if (file.Entry != nullptr && archive_entry_is_encrypted(file.Entry))
+  const char* message = LibArchive.archive_error_string(file.Reader);
+  if (file.Entry != nullptr && LibArchive.archive_entry_is_encrypted(file.Entry))
     return PackFailure::Encrypted;
   if (Contains(message, "ncrypt") || Contains(message, "assword")) return PackFailure::Encrypted;
   if (Contains(message, "runcated") || Contains(message, "remature end") ||
@@ -97,24 +96,25 @@ void Fail(PackedFile& file, PackFailure failure) {
 }
 
 bool IsPlainBytes(archive* reader) {
-  return archive_format(reader) == ARCHIVE_FORMAT_RAW && archive_filter_count(reader) <= 1;
+  return LibArchive.archive_format(reader) == ARCHIVE_FORMAT_RAW &&
+         LibArchive.archive_filter_count(reader) <= 1;
 }
 
 bool Open(PackedFile& file, bool seekable) {
-  file.Reader = archive_read_new();
+  file.Reader = LibArchive.archive_read_new();
   if (file.Reader == nullptr) return false;
   Support(file.Reader);
-  archive_read_set_callback_data(file.Reader, &file);
-  archive_read_set_read_callback(file.Reader, ReadBlock);
+  LibArchive.archive_read_set_callback_data(file.Reader, &file);
+  LibArchive.archive_read_set_read_callback(file.Reader, ReadBlock);
   if (seekable) {
-    archive_read_set_seek_callback(file.Reader, SeekTo);
-    archive_read_set_skip_callback(file.Reader, SkipOver);
+    LibArchive.archive_read_set_seek_callback(file.Reader, SeekTo);
+    LibArchive.archive_read_set_skip_callback(file.Reader, SkipOver);
   }
-  return archive_read_open1(file.Reader) == ARCHIVE_OK;
+  return LibArchive.archive_read_open1(file.Reader) == ARCHIVE_OK;
 }
 
 void LetGo(PackedFile& file) {
-  if (file.Reader != nullptr) archive_read_free(file.Reader);
+  if (file.Reader != nullptr) LibArchive.archive_read_free(file.Reader);
   file.Reader = nullptr;
   file.Entry = nullptr;
   file.InMember = false;
@@ -128,8 +128,8 @@ bool IsSeekable(int fd) {
 void StartMember(PackedFile& file) {
   file.InMember = true;
   file.Unpacked = 0;
-  file.PackedAtMember = archive_filter_bytes(file.Reader, -1);
-  if (archive_entry_is_encrypted(file.Entry)) Fail(file, PackFailure::Encrypted);
+  file.PackedAtMember = LibArchive.archive_filter_bytes(file.Reader, -1);
+  if (LibArchive.archive_entry_is_encrypted(file.Entry)) Fail(file, PackFailure::Encrypted);
 }
 
 enum class Opening : std::uint8_t { Declined, Opened, Empty, Failed };
@@ -139,24 +139,25 @@ enum class Opening : std::uint8_t { Declined, Opened, Empty, Failed };
 // failed; one whose first header is not there is Text, unless it came
 // through a decompression filter.
 Opening FirstHeader(archive* reader, archive_entry*& entry, const PackedFile& file) {
-  const int got = archive_read_next_header(reader, &entry);
+  const int got = LibArchive.archive_read_next_header(reader, &entry);
   // Zeros are an empty tar to libarchive, and to a log a line (/dev/zero one
   // that never ends): they stay the text they always were.
   if (got == ARCHIVE_EOF) return file.Head[0] == '\0' ? Opening::Declined : Opening::Empty;
   if ((got == ARCHIVE_OK || got == ARCHIVE_WARN) && !IsPlainBytes(reader)) return Opening::Opened;
   if (got == ARCHIVE_OK || got == ARCHIVE_WARN) return Opening::Declined;
-  return archive_filter_count(reader) > 1 ? Opening::Failed : Opening::Declined;
+  return LibArchive.archive_filter_count(reader) > 1 ? Opening::Failed : Opening::Declined;
 }
 
 // libarchive on the head alone: whether it is worth giving the pipe to.
 bool HeadOpens(const PackedFile& file) {
-  archive* trial = archive_read_new();
+  archive* trial = LibArchive.archive_read_new();
   if (trial == nullptr) return false;
   Support(trial);
   archive_entry* entry = nullptr;
-  const bool opens = archive_read_open_memory(trial, file.Head, file.HeadSize) != ARCHIVE_OK ||
-                     FirstHeader(trial, entry, file) != Opening::Declined;
-  archive_read_free(trial);
+  const bool opens =
+      LibArchive.archive_read_open_memory(trial, file.Head, file.HeadSize) != ARCHIVE_OK ||
+      FirstHeader(trial, entry, file) != Opening::Declined;
+  LibArchive.archive_read_free(trial);
   return opens;
 }
 
@@ -179,7 +180,8 @@ Opening Opens(PackedFile& file, bool seekable, bool ended) {
 }
 
 bool IsRegular(archive_entry* entry) {
-  return archive_entry_filetype(entry) == AE_IFREG && archive_entry_hardlink(entry) == nullptr;
+  return LibArchive.archive_entry_filetype(entry) == AE_IFREG &&
+         LibArchive.archive_entry_hardlink(entry) == nullptr;
 }
 
 }  // namespace
@@ -199,6 +201,10 @@ PackKind RecognisePacking(PackedFile& file, int fd, std::string_view head, bool 
   if (look.Arc) return file.Kind = PackKind::Arc;
   if (look.Arj) return file.Kind = PackKind::Arj;
   if (!look.Candidate) return file.Kind;
+  if (!LoadLibArchive()) {
+    file.Failure = PackFailure::Unavailable;
+    return file.Kind = PackKind::Compressed;
+  }
   const bool seekable = IsSeekable(fd);
   if (look.SevenZip && !seekable) {
     file.Failure = PackFailure::NeedsSeeking;
@@ -207,8 +213,8 @@ PackKind RecognisePacking(PackedFile& file, int fd, std::string_view head, bool 
   const Opening opening = Opens(file, seekable, ended);
   if (opening == Opening::Failed) {
     // A stream that failed before it told what it holds is one compressed file.
-    const bool archived = file.Reader != nullptr && archive_format(file.Reader) != 0 &&
-                          archive_format(file.Reader) != ARCHIVE_FORMAT_RAW;
+    const bool archived = file.Reader != nullptr && LibArchive.archive_format(file.Reader) != 0 &&
+                          LibArchive.archive_format(file.Reader) != ARCHIVE_FORMAT_RAW;
     Fail(file, file.Reader == nullptr ? PackFailure::Corrupt : Classify(file));
     LetGo(file);
     return file.Kind = archived ? PackKind::Archive : PackKind::Compressed;
@@ -223,7 +229,7 @@ PackKind RecognisePacking(PackedFile& file, int fd, std::string_view head, bool 
   if (opening == Opening::Empty) {
     LetGo(file);  // an archive without members
     file.Kind = PackKind::Archive;
-  } else if (archive_format(file.Reader) == ARCHIVE_FORMAT_RAW) {
+  } else if (LibArchive.archive_format(file.Reader) == ARCHIVE_FORMAT_RAW) {
     file.Kind = PackKind::Compressed;
     StartMember(file);
   } else {
@@ -251,7 +257,7 @@ bool NextPackedMember(PackedFile& file) {
   for (;;) {
     // The first member's header was read by the recognition.
     if (!file.HeaderWaiting) {
-      const int got = archive_read_next_header(file.Reader, &file.Entry);
+      const int got = LibArchive.archive_read_next_header(file.Reader, &file.Entry);
       if (got == ARCHIVE_EOF) {
         file.Entry = nullptr;
         file.InMember = false;
@@ -279,22 +285,23 @@ bool PackFailedBetweenMembers(const PackedFile& file) {
 std::string_view PackedMemberName(const PackedFile& file) {
   if (file.Entry == nullptr) return {};
   // A name that the locale cannot show libarchive gives in UTF-8 alone.
-  const char* name = archive_entry_pathname(file.Entry);
-  if (name == nullptr) name = archive_entry_pathname_utf8(file.Entry);
+  const char* name = LibArchive.archive_entry_pathname(file.Entry);
+  if (name == nullptr) name = LibArchive.archive_entry_pathname_utf8(file.Entry);
   return name == nullptr ? std::string_view{} : std::string_view{name};
 }
 
 std::int64_t ReadPackedData(PackedFile& file, char* into, std::size_t capacity) {
   if (file.Failure != PackFailure::None) return -1;
   if (!file.InMember) return 0;
-  const la_ssize_t got = archive_read_data(file.Reader, into, capacity);
+  const la_ssize_t got = LibArchive.archive_read_data(file.Reader, into, capacity);
   if (got < 0) {
     file.ReaderDead = got == ARCHIVE_FATAL;
     Fail(file, Classify(file));
     return -1;
   }
   file.Unpacked += static_cast<std::uint64_t>(got);
-  const std::int64_t packed = archive_filter_bytes(file.Reader, -1) - file.PackedAtMember;
+  const std::int64_t packed =
+      LibArchive.archive_filter_bytes(file.Reader, -1) - file.PackedAtMember;
   const std::uint64_t packedBytes = packed > 0 ? static_cast<std::uint64_t>(packed) : 1;
   if (file.Unpacked > PackMostUnpacked ||
       (file.Unpacked > PackRatioFrom && file.Unpacked / packedBytes >= PackMostRatio)) {
@@ -328,6 +335,8 @@ std::string_view PackFailureReason(PackFailure failure) {
       return "refused as a likely bomb";
     case PackFailure::ReadFailed:
       return "read failed";
+    case PackFailure::Unavailable:
+      return "libarchive cannot be loaded";
   }
   return "";
 }
