@@ -24,7 +24,8 @@ bool FindCalls(void* library) {
 bool LoadLibArchive() {
   if (LibArchiveLoading == Loading::NotYet) {
     void* library = dlopen("libarchive.so.13", RTLD_NOW | RTLD_LOCAL);
-    LibArchiveLoading = library != nullptr && FindCalls(library) ? Loading::Loaded : Loading::Missing;
+    LibArchiveLoading =
+        library != nullptr && FindCalls(library) ? Loading::Loaded : Loading::Missing;
   }
   return LibArchiveLoading == Loading::Loaded;
 }
