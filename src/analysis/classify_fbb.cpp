@@ -313,19 +313,6 @@ constexpr auto InfoOfRow = [] {
 constexpr auto KindColumn = CharTable<std::uint8_t>(0, {{'B', 1}, {'P', 2}, {'T', 3}});
 constexpr std::uint8_t KindColumns = 4;
 
-struct UsualEntry {
-  TallyCount TallyRecord::*Counter;
-  std::uint8_t Adds;  // 1, or 0 for a line that counts nowhere
-  LineKind Kind;
-};
-constexpr UsualEntry Counts(TallyCount TallyRecord::*counter, LineKind kind) {
-  return {counter, 1, kind};
-}
-// A line that counts nowhere adds 0 to a counter, which takes no branch.
-constexpr UsualEntry CountsNothing(LineKind kind) {
-  return {&T::In_Others, 0, kind};
-}
-
 constexpr UsualEntry EntryOf(Row row, bool voided, std::uint8_t kindColumn, bool number,
                              bool first) {
   constexpr TallyCount TallyRecord::*InByColumn[KindColumns] = {&T::In_Others, &T::In_Bulletins,

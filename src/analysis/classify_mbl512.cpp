@@ -214,20 +214,6 @@ constexpr auto CountsByType = [] {
   return byType;
 }();
 
-// The counter each entry adds to and the kind it gives the line.
-struct UsualEntry {
-  TallyCount TallyRecord::*Counter;
-  std::uint8_t Adds;  // 1, or 0 for a line that counts nowhere
-  LineKind Kind;
-};
-constexpr UsualEntry Counts(TallyCount TallyRecord::*counter, LineKind kind) {
-  return {counter, 1, kind};
-}
-// A line that counts nowhere adds 0 to a counter, which takes no branch.
-constexpr UsualEntry CountsNothing(LineKind kind) {
-  return {&T::In_Others, 0, kind};
-}
-
 constexpr UsualEntry EntryOf(UsualRow row, std::uint8_t typeColumn, ThirdClass third) {
   const auto countsOut = [](bool personal) {
     return Counts(personal ? &T::Out_Personals : &T::Out_Bulletins, LineKind::Message);
