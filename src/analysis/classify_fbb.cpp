@@ -11,6 +11,7 @@
 #include "analysis/char_table.h"
 #include "analysis/classifiers.h"
 #include "analysis/fbb_log.h"
+#include "analysis/log_lines.h"
 #include "analysis/scan_lines.h"
 
 FbbChannelsRecord FbbChannels;
@@ -219,10 +220,11 @@ bool ClassifyAnyLine(std::string_view line, TallyRecord& tally) {
 // shortest, has exactly that), and a message number of fewer than seven
 // digits. Such a line is counted by table reads alone, as the lines within a
 // session come in no order that a branch predictor could learn: its row
-// (event and subcode) names at most two tests of the text from position 15,
-// and the row, their results, the kind's column and the channel's refusal
-// pick one entry. Only a session's first and last lines, a connection and a
-// disconnection, take a branch of their own.
+// (event and subcode) names one test of the characters from the message
+// number's last digit, and the row, that test, whether a number follows a
+// blank at 15, the kind's column and the channel's refusal pick one entry.
+// Only a session's first and last lines, a connection and a disconnection,
+// take a branch of their own.
 
 inline std::uint64_t Load64(const char* at) {
   std::uint64_t word;
@@ -260,52 +262,46 @@ inline unsigned BytesBefore(std::uint64_t highs) {
   return static_cast<unsigned>(std::countr_zero(highs)) / 8;
 }
 
-// The text from position 15 as one number, its shape: the character at 15 in
-// bits 0 to 7, bit 8 set when no digit follows it (no message number), and
-// from bit 16 the four characters after those digits (from position 16 when
-// there are none); 0 for each character past the line's end, so that no test
-// below matches there.
-constexpr std::uint64_t NoNumberBit = 1 << 8;
-constexpr unsigned AfterShift = 16;
-
-// A test of the shape: a blank at 15, a number or none, and text at a place
-// among the four characters after the number.
-struct ShapeTest {
+// A row's test looks at the eight characters from the message number's last
+// digit (from position 15 when there is no number) for a text at a place
+// among them: the blank before a refusal's "B:" at 0, the blank before a
+// send's "V:" at 1, the blank before a stored message's "F:" at 2, after
+// its kind.
+struct TextTest {
   std::uint64_t Mask;
   std::uint64_t Value;
 };
-constexpr ShapeTest Shape(bool number, std::string_view text = "", unsigned at = 0) {
-  const unsigned shift = AfterShift + 8 * at;
-  const std::uint64_t textMask = ((std::uint64_t{1} << (8 * text.size())) - 1) << shift;
-  return {0xFFFF | textMask, ' ' | (number ? 0 : NoNumberBit) | Packed(text) << shift};
+constexpr TextTest TextAt(std::string_view text, unsigned at) {
+  const unsigned shift = 8 * at;
+  return {((std::uint64_t{1} << (8 * text.size())) - 1) << shift, Packed(text) << shift};
 }
-constexpr ShapeTest Never = {0, 1};
-constexpr ShapeTest NumberShape = Shape(true);  // " <number>"
+constexpr TextTest Never = {0, 1};
 
-// Where the refusal flags are read and written: 1 to 100 a channel's. A line
-// of no channel reads NoChannel and writes false there; a line that no
-// refusal can void reads OthersRead, and a line other than a message writes
-// from OthersWrite on: neither place is ever read after a write.
-constexpr std::uint8_t OthersRead = 0x7F;
+// Where the refusal flags are read and written. A line of a channel (1 to
+// 100) reads and writes the channel's flag; a line of no channel has its place
+// at NoChannelFlag, where it writes, and reads the flag at 0, which no line
+// writes. A line other than a message writes from OthersWrite on. The flags
+// read are those below OthersWrite.
+constexpr std::uint8_t NoChannelFlag = 0x80;
 constexpr std::uint8_t OthersWrite = 0x80;
-static_assert(FbbRefusalFlags == 0x100 && FlagOfChannel(9, 9) < OthersRead);
+constexpr std::uint8_t ReadMask = 0x7F;
+static_assert(FbbRefusalFlags == 0x100 && FlagOfChannel(9, 9) < OthersWrite);
+static_assert((NoChannelFlag & ReadMask) == NoChannel);
 
 // What a row looks at and where it keeps its refusal flag.
 struct RowInfo {
-  ShapeTest Test;          // the first test; the second is NumberShape
-  std::uint8_t ReadSink;   // OthersRead unless a refusal voids the row's line
+  TextTest Test;
   std::uint8_t WriteSink;  // OthersWrite unless the row's line is a message
   bool CanRefuse;          // the test passed, the line is an MBL refusal
 };
 constexpr auto InfoOfRow = [] {
   std::array<RowInfo, Rows> rows{};
-  rows.fill({Never, OthersRead, OthersWrite, false});
+  rows.fill({Never, OthersWrite, false});
   for (Row row : {Stored, Sent, RefusedOrRead, Refused, Rejected, MessageOther})
     rows[row].WriteSink = 0;
-  rows[Stored].Test = Shape(true, " F:", 1);  // " <number><kind> F:"
-  rows[Sent].Test = Shape(true, " V:");       // " <number> V:"
-  rows[Sent].ReadSink = 0;
-  for (Row row : {RefusedOrRead, Refused, Rejected}) rows[row].Test = Shape(false, "B:");  // " B:"
+  rows[Stored].Test = TextAt(" F:", 2);  // " <number><kind> F:"
+  rows[Sent].Test = TextAt(" V:", 1);    // " <number> V:"
+  for (Row row : {RefusedOrRead, Refused, Rejected}) rows[row].Test = TextAt(" B:", 0);
   rows[RefusedOrRead].CanRefuse = rows[Refused].CanRefuse = true;
   return rows;
 }();
@@ -313,18 +309,28 @@ constexpr auto InfoOfRow = [] {
 constexpr auto KindColumn = CharTable<std::uint8_t>(0, {{'B', 1}, {'P', 2}, {'T', 3}});
 constexpr std::uint8_t KindColumns = 4;
 
-constexpr UsualEntry EntryOf(Row row, bool voided, std::uint8_t kindColumn, bool number,
-                             bool first) {
+// What a usual line's tests found, besides its row.
+struct UsualFacts {
+  bool First;               // the row's test passed: " B:" from position 15 for a refusal
+  bool Number;              // " <number>" from position 15
+  std::uint8_t KindColumn;  // of the character after the number
+  bool KindInLine;          // that character is no further than the line's last
+  bool Voided;              // a send on a channel whose last message line was a refusal
+};
+
+constexpr UsualEntry EntryOf(Row row, UsualFacts facts) {
+  const auto [first, number, kindColumn, kindInLine, voided] = facts;
   constexpr TallyCount TallyRecord::*InByColumn[KindColumns] = {&T::In_Others, &T::In_Bulletins,
                                                                 &T::In_Personals, &T::In_Traffic};
   const UsualEntry none = CountsNothing(LineKind::Message);
   switch (row) {
     case Stored:
-      return first ? Counts(InByColumn[kindColumn], LineKind::Message) : none;
+      return number && first && kindInLine ? Counts(InByColumn[kindColumn], LineKind::Message)
+                                           : none;
     case Sent:
       // An FBB-protocol send always shows [0]; an MBL send after a refusal
       // on its channel is the refused message, which never went.
-      return first && !voided ? Counts(&T::FWD_Others, LineKind::Message) : none;
+      return number && first && !voided ? Counts(&T::FWD_Others, LineKind::Message) : none;
     case RefusedOrRead:
       return first    ? Counts(&T::Reject_Count, LineKind::Message)
              : number ? Counts(&T::Out_Others, LineKind::Message)
@@ -350,15 +356,20 @@ constexpr UsualEntry EntryOf(Row row, bool voided, std::uint8_t kindColumn, bool
   return CountsNothing(LineKind::Other);
 }
 
-// By row, voided, kind column, number and first test: the bits of the
-// index after the row.
-constexpr unsigned EntriesPerRow = 2 * KindColumns * 4;
+// The facts as the bits of the index after the row.
+constexpr unsigned FirstBit = 1, NumberBit = 2, KindColumnShift = 2, KindInLineBit = 16,
+                   VoidedBit = 32, EntriesPerRow = 64;
 constexpr auto UsualEntries = [] {
   std::array<std::array<UsualEntry, EntriesPerRow>, Rows> entries{};
   for (int row = 0; row < Rows; ++row)
     for (unsigned at = 0; at < EntriesPerRow; ++at)
-      entries[row][at] = EntryOf(static_cast<Row>(row), at & 16,
-                                 static_cast<std::uint8_t>(at >> 2 & 3), at & 2, at & 1);
+      entries[row][at] = EntryOf(
+          static_cast<Row>(row),
+          {.First = (at & FirstBit) != 0,
+           .Number = (at & NumberBit) != 0,
+           .KindColumn = static_cast<std::uint8_t>(at >> KindColumnShift & (KindColumns - 1)),
+           .KindInLine = (at & KindInLineBit) != 0,
+           .Voided = (at & VoidedBit) != 0});
   return entries;
 }();
 
@@ -377,7 +388,8 @@ static_assert(RowOf[EventOther][0] == OtherLine);
 
 // The place of each channel's refusal flag, positions 11 and 12 as one number.
 constexpr auto FlagAt = [] {
-  std::array<std::uint8_t, 0x10000> flags{};  // NoChannel
+  std::array<std::uint8_t, 0x10000> flags{};
+  flags.fill(NoChannelFlag);
   for (unsigned tens = 0; tens < 10; ++tens)
     for (unsigned units = 0; units < 10; ++units)
       flags[('0' + tens) | ('0' + units) << 8] = FlagOfChannel(tens, units);
@@ -430,27 +442,38 @@ static_assert([] {
 
 // The tables of the usual line in one record, so that one register reaches
 // them all.
+// The rows' facts each in an array of its own, so that the row indexes each
+// with no multiplication.
 struct UsualTablesRecord {
   std::array<Row, 0x10000> RowAt;
   std::array<std::uint8_t, 0x10000> FlagAt;
-  std::array<RowInfo, Rows> InfoOfRow;
+  std::array<std::uint64_t, Rows> TestMask;
+  std::array<std::uint64_t, Rows> TestValue;
+  std::array<std::uint8_t, Rows> WriteSink;
+  std::array<bool, Rows> CanRefuse;
   std::array<std::uint8_t, 256> KindColumn;
   std::array<std::array<UsualEntry, EntriesPerRow>, Rows> Entries;
 };
-constexpr UsualTablesRecord UsualTables{RowAt, FlagAt, InfoOfRow, KindColumn, UsualEntries};
+constexpr UsualTablesRecord UsualTables = [] {
+  UsualTablesRecord tables{RowAt, FlagAt, {}, {}, {}, {}, KindColumn, UsualEntries};
+  for (int row = 0; row < Rows; ++row) {
+    tables.TestMask[row] = InfoOfRow[row].Test.Mask;
+    tables.TestValue[row] = InfoOfRow[row].Test.Value;
+    tables.WriteSink[row] = InfoOfRow[row].WriteSink;
+    tables.CanRefuse[row] = InfoOfRow[row].CanRefuse;
+  }
+  return tables;
+}();
 
-// An FBBDOS line, by its word from position 14 to a blank or the line's end,
-// which from15 (positions 15 to 22, 0 past the line's end) continues. FBBDOS
-// lines are few: a branch to them costs less than the word's hash on every line.
-[[gnu::noinline]] void CountDosWord(std::string_view line, std::uint64_t from15,
-                                    TallyRecord& tally) {
-  const auto subcode = static_cast<unsigned char>(line[13]);
+// An FBBDOS line, by its word from position 14 to a blank or the line's end
+// (seven characters at most: no word is as long). FBBDOS lines are few: a
+// branch to them costs less than the word's hash on every line.
+[[gnu::noinline]] void CountDosWord(std::string_view line, TallyRecord& tally) {
+  const std::uint64_t from14 = Load64(line.data() + 13);
   const std::size_t length =
-      subcode == ' ' ? 0
-                     : std::min(std::min<std::size_t>(1 + BytesBefore(BytesEqual(from15, ' ')),
-                                                      line.size() - 13),
-                                std::size_t{7});
-  const std::uint64_t word = (subcode | from15 << 8) & ((std::uint64_t{1} << (8 * length)) - 1);
+      std::min(std::min<std::size_t>(BytesBefore(BytesEqual(from14, ' ')), line.size() - 13),
+               std::size_t{7});
+  const std::uint64_t word = from14 & ((std::uint64_t{1} << (8 * length)) - 1);
   const std::uint64_t key = word | std::uint64_t{length} << 56;
   // A word of no entry takes the entry past the hash's slots, which counts
   // nothing.
@@ -459,6 +482,15 @@ constexpr UsualTablesRecord UsualTables{RowAt, FlagAt, InfoOfRow, KindColumn, Us
   tally.*found.Counter += found.Adds;
   tally.Kind = found.Kind;
 }
+
+// The usual line is read in words from position 11 to position 28 at most,
+// also past the end of a shorter line: the scan's lines lie where those bytes
+// may be read (analysis/log_lines.h), and a line shorter than that is
+// followed by a control character (its line end, or the NUL after a copy),
+// which no test takes for a digit or a character of its text. So each test
+// fails where the line ends, and what lies after that is never looked at.
+constexpr std::size_t UsualReach = 28;
+static_assert(TextFileReadSlack >= UsualReach && sizeof LogLine.Chars >= UsualReach);
 
 // False when the line needs the rules as they stand after all: a message
 // number of seven digits or more.
@@ -473,46 +505,45 @@ constexpr UsualTablesRecord UsualTables{RowAt, FlagAt, InfoOfRow, KindColumn, Us
   // comes first and its disconnection last, an order that a branch predictor
   // learns well enough for this branch to cost less than the message's tests.
   static_assert(Connection + 1 == Disconnection && Disconnection + 1 == Rows);
+  static_assert(static_cast<int>(LineKind::CLine) + 1 == static_cast<int>(LineKind::XLine));
   if (row >= Connection) {
-    tally.Kind = row == Connection ? LineKind::CLine : LineKind::XLine;
+    tally.Kind = static_cast<LineKind>(static_cast<int>(LineKind::CLine) + (row - Connection));
     return true;
   }
-  const RowInfo& info = tables.InfoOfRow[row];
 
-  // Positions 15 to 22, as far as the line has them; 0 beyond its end. A line
-  // of fourteen has none, which takes two shifts by 32.
-  const std::size_t from = std::min<std::size_t>(14, size - 8);
-  const unsigned half = static_cast<unsigned>(4 * (14 - from));
-  const std::uint64_t from15 = Load64(text + from) >> half >> half;
-  // The digits from position 16 (the top byte of from15 >> 8 is 0, no digit).
-  const std::uint64_t nonDigit = FirstNonDigit(from15 >> 8);
+  // The message number's digits from position 16, as far as positions 16 to
+  // 23 show them.
+  const std::uint64_t nonDigit = FirstNonDigit(Load64(text + 15));
   const unsigned digits = BytesBefore(nonDigit);
   if (digits >= 7) [[unlikely]]
     return false;
   const std::size_t end = 15 + digits;
-  const std::size_t fromEnd = std::min(end, size - 4);
-  const std::uint64_t afterNumber = std::uint64_t{Load32(text + fromEnd)} >> (8 * (end - fromEnd));
-  const std::uint64_t shape = (from15 & 0xFF) | (nonDigit & 0x80) << 1 | afterNumber << AfterShift;
-  const unsigned first = (shape & info.Test.Mask) == info.Test.Value;
-  const unsigned number = (shape & 0xFFFF) == NumberShape.Value;
+  const std::uint64_t fromLastDigit = Load64(text + end - 1);
+  const unsigned first = (fromLastDigit & tables.TestMask[row]) == tables.TestValue[row];
+  const unsigned number = unsigned{text[14] == ' '} & unsigned{digits != 0};
+  // A stored message's kind, the one character of a test that may be any:
+  // where the number runs to the line's end, the test after it looks past it.
+  const unsigned kindInLine = end < size;
+  const auto kind = static_cast<unsigned char>(fromLastDigit >> 8);
 
   // The channel's refusal: read by a send, written by every message line.
   const unsigned channel = tables.FlagAt[head & 0xFFFF];
-  const unsigned voided = unsigned{FbbChannels.Refused[channel | info.ReadSink]} &
+  const unsigned voided = unsigned{FbbChannels.Refused[channel & ReadMask]} &
                           unsigned{Load32(text + size - 4) != Packed(" [0]")};
-  FbbChannels.Refused[channel | info.WriteSink] = info.CanRefuse & first & (channel != NoChannel);
+  FbbChannels.Refused[channel | tables.WriteSink[row]] = tables.CanRefuse[row] & first;
 
-  const unsigned at =
-      voided << 4 | tables.KindColumn[afterNumber & 0xFF] << 2 | number << 1 | first;
+  const unsigned at = voided * VoidedBit | kindInLine * KindInLineBit |
+                      tables.KindColumn[kind] << KindColumnShift | number * NumberBit |
+                      first * FirstBit;
   const UsualEntry& entry = tables.Entries[row][at];
   tally.*entry.Counter += entry.Adds;
   tally.Kind = entry.Kind;
   if (row == DosCommand) [[unlikely]]
-    CountDosWord(line, from15, tally);
+    CountDosWord(line, tally);
   return true;
 }
 
-// Inlined into the scan's loop as well as called on its own.
+// Inlined into the scan's loop, whose lines may be read past their end.
 [[gnu::always_inline]] inline bool Classify(std::string_view line, TallyRecord& tally) {
   if (line.size() >= 14 && ClassifyUsualLine(line, tally)) [[likely]]
     return false;
@@ -522,7 +553,11 @@ constexpr UsualTablesRecord UsualTables{RowAt, FlagAt, InfoOfRow, KindColumn, Us
 }  // namespace
 
 bool ClassifyFbbText(std::string_view line, TallyRecord& tally) {
-  return Classify(line, tally);
+  // A line from elsewhere is copied where it may be read past its end.
+  if (line.size() >= UsualReach) return Classify(line, tally);
+  char copy[UsualReach] = {};
+  std::memcpy(copy, line.data(), line.size());
+  return Classify({copy, line.size()}, tally);
 }
 
 std::string_view ScanFbbLinesFrom(std::string_view line) {

@@ -11,6 +11,10 @@
 extern FixedText<255> LogLine;  // the current log line; a longer one is cut to 255
 extern TextFile LogFile;        // opened and closed by the run sequence, read by the scan
 
+// A line that the scan takes lies in LogFile's buffer or in LogLine, where a
+// classifier may read the line in words that reach past its end: up to
+// TextFileReadSlack bytes past it, or to the end of LogLine's characters.
+
 // Where the scan stands in LogFile, its Next and EndAt, is held in two locals
 // between lines and written back before anything else can look at the file.
 

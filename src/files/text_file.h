@@ -20,6 +20,9 @@
 #include "text/fixed_text.h"
 
 constexpr std::size_t TextFileBufferSize = 64 * 1024;
+// Bytes after the read buffer that no read fills, so that a reader may load a
+// line in words that reach up to this far past its end.
+constexpr std::size_t TextFileReadSlack = 32;
 // Room for a line end at every byte of the buffer, the mark after the last,
 // and the places that the search for them writes ahead of what it found.
 constexpr std::size_t TextFileEndsCapacity = TextFileBufferSize + 64;
@@ -70,7 +73,8 @@ struct TextFile {
   std::uint32_t EndsCover = 0;
   std::uint32_t EndAt = 0;
   LineEndPlace Ends[TextFileEndsCapacity];
-  char Buffer[TextFileBufferSize];  // no allocation: the record carries its buffer
+  // No allocation: the record carries its buffer, and the slack after it.
+  char Buffer[TextFileBufferSize + TextFileReadSlack];
 };
 
 // A file written: the same Result, and its output until it leaves.
@@ -148,6 +152,8 @@ std::size_t ReadTextLineInto(TextFile& file, char* chars, std::size_t capacity);
 // whole (nearly every line), else copied into spill (capacity bytes), and cut
 // to capacity either way. The text stays valid until the next read of the file
 // and at least until the next line is read, also when the file ends there.
+// A line shorter than capacity is followed by a control character: its line
+// end in the buffer, a NUL in spill.
 std::string_view ReadTextLineAcrossRefill(TextFile& file, char* spill, std::size_t capacity);
 // The next line where it lies, when it is taken without a refill: its end in
 // the buffer's list of line ends. A line that ends on the buffer's last byte

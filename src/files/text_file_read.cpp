@@ -59,7 +59,7 @@ const char* FindLineStop(const char* from, const char* end) {
 
 // A line read neither in place nor in one piece: one that crosses a refill,
 // follows the buffer read at the open, or runs to the end of the data.
-[[gnu::noinline]] std::size_t ReadLongWay(TextFile& file, char* chars, std::size_t capacity) {
+std::size_t CopyLongWay(TextFile& file, char* chars, std::size_t capacity) {
   std::size_t length = 0;
   while (Refill(file)) {
     const char* begin = file.Buffer + file.Next;
@@ -77,6 +77,14 @@ const char* FindLineStop(const char* from, const char* end) {
     if (*stop == '\r' && Refill(file) && file.Buffer[file.Next] == '\n') ++file.Next;
     return length;
   }
+  return length;
+}
+
+// A copy shorter than its room is followed by a NUL, as a line in place is by
+// its line end.
+[[gnu::noinline]] std::size_t ReadLongWay(TextFile& file, char* chars, std::size_t capacity) {
+  const std::size_t length = CopyLongWay(file, chars, capacity);
+  if (length < capacity) chars[length] = '\0';
   return length;
 }
 
