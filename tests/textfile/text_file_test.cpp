@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <filesystem>
@@ -42,8 +43,16 @@ std::vector<std::string> ReadAllLines(const std::string& path) {
   std::vector<std::string> inPlace;
   std::string_view last;
   std::string lastCopy;
+  std::fill(std::begin(line.Chars), std::end(line.Chars), '7');
   while (!TextFileAtEnd(file)) {
     last = ReadTextLineInPlace(file, line.Chars, Capacity);
+    // A line shorter than its room is followed by its line end, or by a NUL
+    // where it was copied, never by what a copy before it left.
+    if (last.size() < Capacity) {
+      const char after = last.data()[last.size()];
+      EXPECT_TRUE(after == '\r' || after == '\n' || after == '\0')
+          << "line " << inPlace.size() << " is followed by " << static_cast<int>(after);
+    }
     lastCopy = last;
     inPlace.push_back(lastCopy);
   }
