@@ -40,8 +40,9 @@ inline bool TakeNextLogLine(std::uint32_t& next, std::uint32_t& endAt, std::stri
   return taken.Taken;
 }
 
+// One test for the usual line, longer than one character.
 inline bool IsBlankLine(std::string_view line) {
-  return line.empty() || line == " ";
+  return line.size() <= 1 && (line.empty() || line[0] == ' ');
 }
 
 // The line is read where it lies in the file's buffer; LogLine takes it for

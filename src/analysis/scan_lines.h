@@ -47,7 +47,9 @@ using MoveYearFn = void (*)(std::string_view lineMonth);
 inline void KeepTheYear(std::string_view) {}
 template <bool (*Classify)(std::string_view, TallyRecord&), bool YearInLine, MoveYearFn MoveYear,
           bool Watched>
-[[gnu::always_inline]] inline std::string_view ScanLinesWatchedOrNot(std::string_view line) {
+// A function of its own for each: inlined side by side, the compiler merges
+// their common parts and the plain loop takes the watched loop's tests again.
+[[gnu::noinline]] std::string_view ScanLinesWatchedOrNot(std::string_view line) {
   // Nearly every line carries the date of the line before it, which the tally
   // already holds: only a line whose date bytes differ is dated again.
   std::uint64_t datedAs = NoDate;

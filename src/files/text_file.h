@@ -10,10 +10,12 @@
 // carries only its output.
 #pragma once
 
+#include <bit>
 #include <charconv>
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "archive/packed_file.h"
@@ -171,8 +173,15 @@ inline bool TakeLineAt(const TextFile& file, std::uint32_t& next, std::uint32_t&
   if (stop == NoLineEnd) return false;
   ++endAt;
   next = stop + 1;
-  // An LF that ends a CR LF: the CR is no part of the text.
-  const bool afterCr = file.Buffer[stop] == '\n' && stop > at && file.Buffer[stop - 1] == '\r';
+  // An LF that ends a CR LF: the CR is no part of the text. The two bytes
+  // ending at the line end, or for an empty line the line end and the byte
+  // after it (never a CR and an LF: a CR that an LF follows is no line end),
+  // are one load and one test, with no branch.
+  const std::uint32_t pairAt = stop - (stop > at);
+  std::uint16_t pair;
+  std::memcpy(&pair, file.Buffer + pairAt, sizeof pair);
+  constexpr std::uint16_t CrLf = std::endian::native == std::endian::little ? 0x0A0D : 0x0D0A;
+  const bool afterCr = pair == CrLf;
   const std::size_t run = stop - at - afterCr;
   line = {file.Buffer + at, run < capacity ? run : capacity};
   return true;
