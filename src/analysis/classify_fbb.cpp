@@ -226,8 +226,16 @@ bool ClassifyAnyLine(std::string_view line, TallyRecord& tally) {
 // Only a session's first and last lines, a connection and a disconnection,
 // take a branch of their own.
 
+// The tables are indexed by characters read as little-endian words.
+static_assert(std::endian::native == std::endian::little);
+
 inline std::uint64_t Load64(const char* at) {
   std::uint64_t word;
+  std::memcpy(&word, at, sizeof word);
+  return word;
+}
+inline std::uint16_t Load16(const char* at) {
+  std::uint16_t word;
   std::memcpy(&word, at, sizeof word);
   return word;
 }
@@ -386,6 +394,23 @@ constexpr auto RowAt = [] {
 }();
 static_assert(RowOf[EventOther][0] == OtherLine);
 
+// The kind's column as the bits of an entry's index.
+constexpr auto KindBits = [] {
+  std::array<std::uint8_t, 256> bits{};
+  for (unsigned c = 0; c < 256; ++c)
+    bits[c] = static_cast<std::uint8_t>(KindColumn[c] << KindColumnShift);
+  return bits;
+}();
+
+// Whether positions 15 and 16 as one number are a blank and a digit, the
+// start of " <number>", as the bit of an entry's index.
+constexpr auto NumberBits = [] {
+  std::array<std::uint8_t, 0x10000> bits{};
+  for (char digit = '0'; digit <= '9'; ++digit)
+    bits[' ' | static_cast<unsigned>(digit) << 8] = NumberBit;
+  return bits;
+}();
+
 // The place of each channel's refusal flag, positions 11 and 12 as one number.
 constexpr auto FlagAt = [] {
   std::array<std::uint8_t, 0x10000> flags{};
@@ -451,11 +476,12 @@ struct UsualTablesRecord {
   std::array<std::uint64_t, Rows> TestValue;
   std::array<std::uint8_t, Rows> WriteSink;
   std::array<bool, Rows> CanRefuse;
-  std::array<std::uint8_t, 256> KindColumn;
+  std::array<std::uint8_t, 0x10000> NumberBits;
+  std::array<std::uint8_t, 256> KindBits;
   std::array<std::array<UsualEntry, EntriesPerRow>, Rows> Entries;
 };
 constexpr UsualTablesRecord UsualTables = [] {
-  UsualTablesRecord tables{RowAt, FlagAt, {}, {}, {}, {}, KindColumn, UsualEntries};
+  UsualTablesRecord tables{RowAt, FlagAt, {}, {}, {}, {}, NumberBits, KindBits, UsualEntries};
   for (int row = 0; row < Rows; ++row) {
     tables.TestMask[row] = InfoOfRow[row].Test.Mask;
     tables.TestValue[row] = InfoOfRow[row].Test.Value;
@@ -520,7 +546,6 @@ static_assert(TextFileReadSlack >= UsualReach && sizeof LogLine.Chars >= UsualRe
   const std::size_t end = 15 + digits;
   const std::uint64_t fromLastDigit = Load64(text + end - 1);
   const unsigned first = (fromLastDigit & tables.TestMask[row]) == tables.TestValue[row];
-  const unsigned number = unsigned{text[14] == ' '} & unsigned{digits != 0};
   // A stored message's kind, the one character of a test that may be any:
   // where the number runs to the line's end, the test after it looks past it.
   const unsigned kindInLine = end < size;
@@ -532,9 +557,8 @@ static_assert(TextFileReadSlack >= UsualReach && sizeof LogLine.Chars >= UsualRe
                           unsigned{Load32(text + size - 4) != Packed(" [0]")};
   FbbChannels.Refused[channel | tables.WriteSink[row]] = tables.CanRefuse[row] & first;
 
-  const unsigned at = voided * VoidedBit | kindInLine * KindInLineBit |
-                      tables.KindColumn[kind] << KindColumnShift | number * NumberBit |
-                      first * FirstBit;
+  const unsigned at = voided * VoidedBit | kindInLine * KindInLineBit | tables.KindBits[kind] |
+                      tables.NumberBits[Load16(text + 14)] | first * FirstBit;
   const UsualEntry& entry = tables.Entries[row][at];
   tally.*entry.Counter += entry.Adds;
   tally.Kind = entry.Kind;
