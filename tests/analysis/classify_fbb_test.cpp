@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "analysis/classifier_cases.h"
 #include "analysis/classifiers.h"
+#include "analysis/fbb_line_shapes.h"
 #include "analysis/fbb_log.h"
+#include "support/fbb_reference.h"
 
 namespace {
 
@@ -139,6 +143,87 @@ TEST(ClassifyFbb, TheLinesOfFbbsDocumentedShapes) {
           << "counter " << counter.Name;
     EXPECT_EQ(Tally.Kind, c.Kind);
   }
+}
+
+TEST(ClassifyFbb, TheRulesWrittenOutAgreeWithTheTable) {
+  for (const FbbCase& c : Cases) {
+    SCOPED_TRACE("line \"" + c.Line + "\" after \"" + c.Before + "\"");
+    FbbReferenceChannels channels;
+    if (!c.Before.empty()) CountFbbLineByRules(c.Before, channels);
+    const FbbReferenceCount rules = CountFbbLineByRules(c.Line, channels);
+    EXPECT_EQ(CounterName(rules.Counts), CounterName(c.Counts));
+    EXPECT_EQ(rules.Kind, c.Kind);
+  }
+}
+
+// The counter that a line added 1 to, from a fresh tally (nullptr for none);
+// Several when more than one changed, or one by more than 1.
+struct LineCount {
+  Counter Counts;
+  bool Several;
+};
+LineCount CountOf(const TallyRecord& tally) {
+  LineCount count{nullptr, false};
+  for (const TallyCounter& counter : TallyCounters) {
+    const TallyCount value = tally.*counter.Member;
+    if (value == 0) continue;
+    count.Several = count.Several || count.Counts != nullptr || value != 1;
+    count.Counts = counter.Member;
+  }
+  return count;
+}
+
+// Every shape and its near misses, one line after the other as a log gives
+// them, each from a fresh tally but with the channels' refusals carried on.
+// Each line lies as the scan hands it over: at most 255 bytes, followed by
+// its control character (a line end, or the NUL after a copy) unless it fills
+// those 255, then by bytes a reader past its end could mistake for its
+// fields.
+TEST(ClassifyFbb, EveryShapeAndItsNearMissesCountAsTheRulesSay) {
+  std::vector<std::string> bases;
+  for (const FbbCase& c : Cases) {
+    if (!c.Before.empty()) bases.push_back(c.Before);
+    bases.push_back(c.Line);
+  }
+  const std::vector<FbbShapedLine> lines = FbbShapedLines(bases);
+  ForgetFbbRefusals();
+  FbbReferenceChannels channels;
+  std::vector<std::string> faults;
+  std::string bytes;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const FbbShapedLine& shaped = lines[i];
+    const std::size_t length = std::min<std::size_t>(shaped.Line.size(), 255);
+    bytes = shaped.Line;
+    if (shaped.Line.size() < 255) bytes += '\0';
+    bytes += shaped.After;
+    for (int fill = 0; fill < 8; ++fill) bytes += " F: V: B:";
+    const std::string_view line(bytes.data(), length);
+
+    const int channel = FbbReferenceChannel(line);
+    const bool refused = channel >= 0 && channels.Refused[static_cast<std::size_t>(channel)];
+    const FbbReferenceCount rules = CountFbbLineByRules(line, channels);
+    // Each control character in turn, from the same refusals.
+    const FbbChannelsRecord refusals = FbbChannels;
+    for (char control : {'\r', '\n', '\0'}) {
+      FbbChannels = refusals;
+      if (shaped.Line.size() < 255) bytes[length] = control;
+      TallyRecord tally{};
+      const bool notice = ClassifyFbbText(line, tally);
+      const LineCount got = CountOf(tally);
+      if (notice || got.Several || got.Counts != rules.Counts || tally.Kind != rules.Kind)
+        faults.push_back("line " + std::to_string(i) + " \"" + EscapedLine(line) + "\"" +
+                         (refused ? " (its channel refused)" : "") + " before " +
+                         EscapedLine(std::string_view(&bytes[length], 1)) + ": the rules count " +
+                         CountShown(rules.Counts, rules.Kind) + "; the classifier " +
+                         (got.Several ? "several counters" : CountShown(got.Counts, tally.Kind)) +
+                         (notice ? ", and a notice" : ""));
+    }
+  }
+  std::string shown;
+  for (std::size_t i = 0; i < faults.size() && i < 20; ++i) shown += faults[i] + "\n";
+  EXPECT_TRUE(faults.empty()) << faults.size() << " of " << lines.size()
+                              << " lines differ, the first of them:\n"
+                              << shown;
 }
 
 TEST(ClassifyFbb, TheYearOfALogsName) {

@@ -3,6 +3,8 @@
 // list. Properties:
 //   - no crash and no undefined behaviour (the sanitizers watch);
 //   - no line adds to more than one counter;
+//   - each FBB line counts as the counting rules, written out plainly in
+//     tests/support/fbb_reference.h, say;
 //   - the counts the report gets equal those of the lines read by an
 //     independent splitter (CR, CR LF or LF ends a line, Ctrl-Z the file, a
 //     line is cut to 255), and those of the same bytes split into two files
@@ -32,6 +34,7 @@
 #include "fuzz_support.h"
 #include "report/report.h"
 #include "screen/screen.h"
+#include "support/fbb_reference.h"
 #include "windows/windows.h"
 
 namespace {
@@ -215,6 +218,7 @@ Counts ClassifiedCounts(const std::vector<std::string_view>& lines, const std::s
   counted = 0;
   TallyRecord tally{};
   ForgetFbbRefusals();
+  FbbReferenceChannels channels;
   for (std::string_view text : lines) {
     FixedText<255> line(text);
     if (Blank(line.View())) continue;
@@ -231,6 +235,14 @@ Counts ClassifiedCounts(const std::vector<std::string_view>& lines, const std::s
       ClassifyW0rliLine(line, tally);
     Counts after = CountsOf(tally);
     FUZZ_CHECK(Sum(after) - Sum(before) <= 1, "a line adds to at most one counter");
+    if (type == "FBB") {
+      const FbbReferenceCount rules = CountFbbLineByRules(line.View(), channels);
+      TallyCount TallyRecord::*counted = nullptr;
+      for (std::size_t i = 0; i < 18; ++i)
+        if (after[i] != before[i]) counted = TallyCounters[i].Member;
+      FUZZ_CHECK(counted == rules.Counts && tally.Kind == rules.Kind,
+                 "an FBB line counts as the rules say");
+    }
     FUZZ_CHECK(EchoColour(tally.Kind) <= 15, "the line colour is a PC colour");
   }
   return CountsOf(tally);
