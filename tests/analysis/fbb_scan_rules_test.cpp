@@ -284,4 +284,33 @@ TEST_F(FbbScanRules, EveryShapeInPlaceAndAcrossTheRefillsCountsAsTheRulesSay) {
   RecordProperty("files", std::to_string(file));
 }
 
+// A line whose number or word runs to its end, then a line end of one byte
+// and a next line that starts the way the field after it would: the next
+// line is never taken for the rest of the line.
+TEST_F(FbbScanRules, ANextLineIsNeverTakenForTheRestOfALineThatEndsEarly) {
+  const std::string date(FbbLineDate);
+  const std::pair<const char*, const char*> lines[] = {
+      {"05MW 123", " F:F6FBB T:ALL@WW [12] S:x"},
+      {"05MS 1", " F:x"},
+      {"05MW 123456", " F:x"},
+      {"05MW 12B", " F:x"},
+      {"05MF 123", " V:F1EBV [0]"},
+      {"05MN", " B:4759_EA6RCM V:F1EBV"},
+      {"05MR", " B:4759_EA6RCM V:F1EBV"},
+      {"05MR", " 12"},
+      {"05DGET", "X README.TXT"},
+      {"05DX1GE", "T README.TXT"},
+  };
+  for (const char* end : {"\n", "\r"}) {
+    LogLayout layout;
+    layout.End = end;
+    for (const auto& [line, next] : lines) {
+      layout.Put(date + line);
+      layout.Put(next);
+    }
+    ScanAndCompare(end[0] == '\n' ? "FBBLOG.LF" : "FBBLOG.CR", layout);
+  }
+  ExpectNoFaults();
+}
+
 }  // namespace
