@@ -85,6 +85,34 @@ TEST(PlainRun, FbbByTheMenuAndByAuto) {
           "\"N0CALL\",\"MBL313.LOG\",\"MBL313\",1992,03,2,1,1,0,0,1,0,0,1,1,1,0,1,1,0,1,0,0\r\n");
 }
 
+// A week's log written by xfbbd 7.0.11 itself (tests/fixtures/fbb/README),
+// read as FBB and by AUTO; its name gives the year, whatever is typed.
+// Channel 02 and 03 are the telnet sessions, 00 the system:
+//   MS 101P, MS 103P, MW 106P, MS 107P (the SC copy)  In_Personals   4
+//   MS 102B, MW 105B                                  In_Bulletins   2
+//   MS 104T                                           In_Traffic     1
+//   MR 101, MR 106, MR 105                            Out_Others     3
+//   M> 103 V:K6BBS [16]                               FWD_Others     1
+//   MN B:102_N0BBS V:K6BBS                            Reject_Count   1
+//   M> 102 V:K6BBS [45] after that MN on channel 03:  not counted
+//   YD INTRO.TXT (cancelled, logged when issued)      Yapp_downloads 1
+//   DPUT NOTES.TXT                                    File_uploads   1
+//   DGET NETS.TXT                                     File_downloads 1
+// and nothing from SI, SA, SQ, CA, XB, XD, MLM, ML 100-110, MK, SC, DDIR, YW.
+TEST(PlainRun, FbbLogWrittenByXfbbd) {
+  const std::string record =
+      "\"N0CALL\",\"fbblog26.51\",\"FBB\",2026,12,2,4,1,0,0,0,0,3,0,0,0,1,0,1,1,1,1,0\r\n";
+  for (const char* answers : {"N0CALL\n6\n1999\nweek.lst\n", "N0CALL\n2\n1999\nweek.lst\n"}) {
+    const TempDir dir;
+    WriteBytes(dir.File("fbblog26.51"),
+               ReadBytes(std::string(KARVELLO_SOURCE_DIR) + "/tests/fixtures/fbb/fbblog26.51"));
+    WriteBytes(dir.File("week.lst"), "fbblog26.51\r\n");
+    const ProgramRun run = RunProgram(dir.Path, answers);
+    EXPECT_EQ(run.Status, 0) << run.Stderr;
+    EXPECT_EQ(ReadBytes(dir.File("N0CALL.VXR")), Header + record) << answers;
+  }
+}
+
 TEST(PlainRun, Mbl512RunTakesTheYearAsTyped) {
   const ExampleDir dir;
   WriteBytes(dir.Path + "/one.lst", "MBL512.LOG\r\n");
