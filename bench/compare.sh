@@ -206,12 +206,13 @@ printf 'N0CALL\n1\nw0rli.lst\n' >examples/answers.w0rli
 printf 'N0CALL\n2\n1992\nauto.lst\n' >examples/answers.auto
 # The floor of starting any program here, a C program that does nothing (cc
 # is gcc, which g++ brings), and the floor of loading karvello's shared
-# libraries, a C++ program that does nothing linked to them; both run side
+# libraries, a C++ program that does nothing linked to the same (the C++ run
+# time; ncursesw and libarchive are loaded only when needed); both run side
 # by side with karvello's start-up.
 printf 'int main(void) { return 0; }\n' >null.c
 cc -O2 -o null null.c
 printf 'int main() { return 0; }\n' >null-libraries.cpp
-c++ -O2 -o null-libraries null-libraries.cpp -Wl,--no-as-needed -lncursesw -ltinfo
+c++ -O2 -o null-libraries null-libraries.cpp -Wl,--no-as-needed
 cd examples
 for _ in $(seq 1 "$STARTS"); do
   for run in empty w0rli auto; do

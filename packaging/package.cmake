@@ -2,7 +2,7 @@
 # `cmake --build build --target package` (or `make package`) writes
 # karvello_<version>-<revision>_<arch>.deb into the build directory. Depends
 # is worked out by dpkg-shlibdeps (from dpkg-dev) from the libraries the
-# binary links, not written by hand.
+# binary links, and names by hand the libraries it loads when it needs them.
 
 # The package's version is the top entry of its Debian changelog: the
 # program's version and the package revision.
@@ -66,8 +66,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${KARVELLO_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_SECTION hamradio)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# libarchive is loaded only when a log may be packed, so dpkg-shlibdeps cannot
-# see it in the binary.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libarchive13 (>= 3.6.2)")
+# libarchive is loaded only when a log may be packed, ncursesw (with its
+# terminfo library) only when the screen is shown, so dpkg-shlibdeps cannot
+# see them in the binary; the versions are those it gave when they were linked.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libarchive13 (>= 3.6.2), libncursesw6 (>= 6), libtinfo6 (>= 6)")
 set(CPACK_STRIP_FILES ON)
 include(CPack)

@@ -24,21 +24,30 @@ unpacked=$(mktemp -d)
 trap 'rm -rf "$unpacked"' EXIT
 dpkg-deb -x "$deb" "$unpacked"
 
-# Depends must be libarchive, which the binary loads only when a log may be
-# packed, then what dpkg-shlibdeps works out for the binary as shipped (it
-# needs a debian/control beside it to run): the shared C library, ncursesw
-# with its terminfo library, and the C++ run time.
+# Depends must be what the binary loads when it needs it (libarchive when a
+# log may be packed, ncursesw and its terminfo library when the screen is
+# shown), together with what dpkg-shlibdeps works out for the binary as
+# shipped (it needs a debian/control beside it to run): the shared C library
+# and the C++ run time, in either order.
 depends=$(dpkg-deb -f "$deb" Depends)
 mkdir "$unpacked/debian"
 printf 'Source: karvello\n\nPackage: karvello\nArchitecture: any\n' >"$unpacked/debian/control"
 computed=$(cd "$unpacked" && dpkg-shlibdeps -O -e usr/bin/karvello 2>/dev/null) ||
   fail "dpkg-shlibdeps failed on the binary"
 computed=${computed#shlibs:Depends=}
-loaded="libarchive13 (>= 3.6.2)"
-[ "$depends" = "$loaded, $computed" ] ||
+loaded="libarchive13 (>= 3.6.2), libncursesw6 (>= 6), libtinfo6 (>= 6)"
+one_a_line() { sed 's/, /\n/g' <<<"$1" | sort; }
+[ "$(one_a_line "$depends")" = "$(one_a_line "$loaded, $computed")" ] ||
   fail "Depends is '$depends', the binary needs '$loaded, $computed'"
 for library in libarchive13 libc6 libncursesw6 libtinfo6 libstdc++6 libgcc-s1; do
   grep -q "$library" <<<"$depends" || fail "Depends lacks $library: $depends"
+done
+# What the binary loads when it needs it, it must not link: a plain run pays
+# for no library it does not use.
+needed=$(readelf -d "$unpacked/usr/bin/karvello" 2>/dev/null | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p') ||
+  fail "readelf failed on the binary"
+for library in libarchive libncursesw libtinfo; do
+  ! grep -q "^$library" <<<"$needed" || fail "the binary links $library: $(tr '\n' ' ' <<<"$needed")"
 done
 
 # Each further line of the description starts with a space and nothing else

@@ -1,18 +1,16 @@
 // What the terminal named by TERM can do, from its terminfo entry, before
 // curses is started on it.
-#include <curses.h>
-#include <term.h>
-
+#include "terminal/curses_calls.h"
 #include "terminal/terminal_host.h"
 
 // A screen of cells needs cursor addressing: on a dumb, generic or hardcopy
 // terminal curses can draw no more than one line of the frame.
 bool TerminalCanAddressCursor(int outputFd) {
   int error = 0;
-  if (setupterm(nullptr, outputFd, &error) != OK) return false;
-  const char* cup = tigetstr("cup");
+  if (Curses.setupterm(nullptr, outputFd, &error) != OK) return false;
+  const char* cup = Curses.tigetstr("cup");
   bool addressable = cup != nullptr && cup != reinterpret_cast<const char*>(-1) &&
-                     tigetflag("gn") <= 0 && tigetflag("hc") <= 0;
-  del_curterm(cur_term);
+                     Curses.tigetflag("gn") <= 0 && Curses.tigetflag("hc") <= 0;
+  Curses.del_curterm(*Curses.CurrentTerminal);
   return addressable;
 }

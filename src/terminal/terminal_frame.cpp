@@ -1,7 +1,5 @@
 // Presenting the emulated text screen: each frame hands curses only the cells
 // that changed since the last one, and curses writes them in one update.
-#include <curses.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +8,7 @@
 
 #include "console/console_screen.h"
 #include "host/host.h"
+#include "terminal/curses_calls.h"
 #include "terminal/terminal_host.h"
 #include "text/cp437.h"
 
@@ -39,8 +38,8 @@ FrameRecord Frame;
 short PairFor(short foreground, short background) {
   if (Frame.PairZeroWhiteOnBlack && foreground == COLOR_WHITE && background == COLOR_BLACK)
     return 0;
-  if (Frame.NextPair >= COLOR_PAIRS) return 0;
-  init_pair(Frame.NextPair, foreground, background);
+  if (Frame.NextPair >= *Curses.ColourPairs) return 0;
+  Curses.init_pair(Frame.NextPair, foreground, background);
   return Frame.NextPair++;
 }
 
@@ -76,8 +75,8 @@ void DrawCell(std::uint8_t glyph, std::uint8_t attribute) {
   short pair;
   LookOf(attribute, look, pair);
   cchar_t cell;
-  setcchar(&cell, text, look, pair, nullptr);
-  wadd_wch(stdscr, &cell);
+  Curses.setcchar(&cell, text, look, pair, nullptr);
+  Curses.wadd_wch(*Curses.StandardScreen, &cell);
 }
 
 // A cursor whose start line lies in the upper half of its cell is a block.
@@ -91,7 +90,7 @@ bool CursorIsBlock() {
 // The longest of the notice's wordings that fits the terminal's width, so
 // that a narrow one still reads whole what it lacks.
 void DrawSmallTerminalNotice(int row, int cols, const TextScreenShape& screen) {
-  const std::string has = std::to_string(COLS) + " x " + std::to_string(LINES);
+  const std::string has = std::to_string(*Curses.Cols) + " x " + std::to_string(*Curses.Lines);
   const std::string needs = std::to_string(screen.Cols) + " x " + std::to_string(screen.Rows);
   std::string text;
   for (const std::string& wording :
@@ -103,14 +102,15 @@ void DrawSmallTerminalNotice(int row, int cols, const TextScreenShape& screen) {
     text = wording;
     if (text.size() <= static_cast<std::size_t>(cols)) break;
   }
-  wattrset(stdscr, A_REVERSE | A_BOLD);
-  wmove(stdscr, row, 0);
+  WINDOW* window = *Curses.StandardScreen;
+  Curses.wattrset(window, A_REVERSE | A_BOLD);
+  Curses.wmove(window, row, 0);
   for (int col = 0; col < cols; ++col) {
-    waddch(stdscr, static_cast<std::size_t>(col) < text.size()
-                       ? static_cast<unsigned char>(text[static_cast<std::size_t>(col)])
-                       : ' ');
+    Curses.waddch(window, static_cast<std::size_t>(col) < text.size()
+                              ? static_cast<unsigned char>(text[static_cast<std::size_t>(col)])
+                              : ' ');
   }
-  wattrset(stdscr, A_NORMAL);
+  Curses.wattrset(window, A_NORMAL);
 }
 
 // The NO_COLOR convention: set and not empty, the terminal's own colours stay
@@ -128,12 +128,12 @@ void StartFrames(bool unicode) {
   Frame.TermRows = Frame.TermCols = 0;
   Frame.Unicode = unicode;
   Frame.CursorVisibility = -1;
-  Frame.Colour = ColoursAllowed() && has_colors() && start_color() == OK;
+  Frame.Colour = ColoursAllowed() && Curses.has_colors() && Curses.start_color() == OK;
   Frame.PairZeroWhiteOnBlack = false;
   Frame.SixteenColours = false;
   if (Frame.Colour) {
-    Frame.PairZeroWhiteOnBlack = assume_default_colors(COLOR_WHITE, COLOR_BLACK) == OK;
-    Frame.SixteenColours = COLORS >= 16 && COLOR_PAIRS >= 129;
+    Frame.PairZeroWhiteOnBlack = Curses.assume_default_colors(COLOR_WHITE, COLOR_BLACK) == OK;
+    Frame.SixteenColours = *Curses.Colours >= 16 && *Curses.ColourPairs >= 129;
   }
   std::fill(std::begin(Frame.PairOf), std::end(Frame.PairOf), static_cast<short>(-1));
   Frame.NextPair = 1;
@@ -141,25 +141,28 @@ void StartFrames(bool unicode) {
 
 void InvalidateFrame() {
   Frame.Valid = false;
-  clearok(curscr, TRUE);
+  Curses.clearok(*Curses.CurrentScreen, TRUE);
 }
 
 void PresentFrame() {
   // While drawing is held back, a frame would show the screen short of it.
   if (HostFramesHeld()) return;
   TextScreenShape screen = CurrentTextScreen();
+  WINDOW* window = *Curses.StandardScreen;
+  const int termRows = *Curses.Lines, termCols = *Curses.Cols;
   if (screen.Rows != Frame.ScreenRows || screen.Cols != Frame.ScreenCols ||
-      LINES != Frame.TermRows || COLS != Frame.TermCols) {
-    werase(stdscr);
+      termRows != Frame.TermRows || termCols != Frame.TermCols) {
+    Curses.werase(window);
     Frame.Valid = false;
     Frame.ScreenRows = screen.Rows;
     Frame.ScreenCols = screen.Cols;
-    Frame.TermRows = LINES;
-    Frame.TermCols = COLS;
+    Frame.TermRows = termRows;
+    Frame.TermCols = termCols;
   }
-  bool small = LINES < screen.Rows || COLS < screen.Cols;
-  unsigned rows = std::min<unsigned>(screen.Rows, static_cast<unsigned>(LINES - (small ? 1 : 0)));
-  unsigned cols = std::min<unsigned>(screen.Cols, static_cast<unsigned>(COLS));
+  bool small = termRows < screen.Rows || termCols < screen.Cols;
+  unsigned rows =
+      std::min<unsigned>(screen.Rows, static_cast<unsigned>(termRows - (small ? 1 : 0)));
+  unsigned cols = std::min<unsigned>(screen.Cols, static_cast<unsigned>(termCols));
   bool changed = !Frame.Valid;
 
   for (unsigned row = 0; row < rows; ++row) {
@@ -170,7 +173,7 @@ void PresentFrame() {
     for (unsigned col = 0; col < cols; ++col) {
       std::uint8_t glyph = cells[col * 2], attribute = cells[col * 2 + 1];
       if (Frame.Valid && shown[col][0] == glyph && shown[col][1] == attribute) continue;
-      if (col != next) wmove(stdscr, static_cast<int>(row), static_cast<int>(col));
+      if (col != next) Curses.wmove(window, static_cast<int>(row), static_cast<int>(col));
       DrawCell(glyph, attribute);
       next = col + 1;
       shown[col][0] = glyph;
@@ -178,7 +181,7 @@ void PresentFrame() {
       changed = true;
     }
   }
-  if (small && !Frame.Valid) DrawSmallTerminalNotice(LINES - 1, COLS, screen);
+  if (small && !Frame.Valid) DrawSmallTerminalNotice(termRows - 1, termCols, screen);
   Frame.Valid = true;
 
   CursorPosition cursor = BiosCursor();
@@ -186,20 +189,20 @@ void PresentFrame() {
   if (CursorShown() && cursor.Row <= rows && cursor.Col <= cols)
     visibility = CursorIsBlock() ? 2 : 1;
   if (visibility != Frame.CursorVisibility) {
-    if (curs_set(visibility) == ERR && visibility == 2) curs_set(1);
+    if (Curses.curs_set(visibility) == ERR && visibility == 2) Curses.curs_set(1);
     Frame.CursorVisibility = visibility;
     changed = true;
   }
   if (visibility) {
     int y, x;
-    getyx(stdscr, y, x);
+    getyx(window, y, x);
     if (y != static_cast<int>(cursor.Row - 1) || x != static_cast<int>(cursor.Col - 1))
       changed = true;
-    wmove(stdscr, static_cast<int>(cursor.Row - 1), static_cast<int>(cursor.Col - 1));
+    Curses.wmove(window, static_cast<int>(cursor.Row - 1), static_cast<int>(cursor.Col - 1));
   }
   if (!changed) return;
-  wnoutrefresh(stdscr);
-  doupdate();
+  Curses.wnoutrefresh(window);
+  Curses.doupdate();
 }
 
 void RepaintAfterResize() {

@@ -15,7 +15,6 @@
 // next poll point with resize_term, followed by one full repaint.
 #include "terminal/terminal_host.h"
 
-#include <curses.h>
 #include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
@@ -30,12 +29,15 @@
 #include <cstring>
 #include <ctime>
 #include <iterator>
+#include <string>
 
+#include "host/complaint.h"
 #include "host/host.h"
 #include "host/idle_services.h"
 #include "pc/machine.h"
 #include "pc/pc_keys.h"
 #include "signals/ending_signal.h"
+#include "terminal/curses_calls.h"
 
 namespace {
 
@@ -52,8 +54,9 @@ struct TerminalHostRecord {
   char ResetBytes[512];       // what puts the terminal back, for the signal handler
   std::uint64_t LastFrameNs;  // monotonic time of the last frame check
   bool Utf8;                  // the locale is UTF-8: keys are characters, answers UTF-8
+  bool ToldCursesMissing;     // the line that curses cannot be loaded is written, once
 };
-TerminalHostRecord Terminal = {false, nullptr, -1, -1, -1, -1, {}, false, {}, 0, false};
+TerminalHostRecord Terminal = {false, nullptr, -1, -1, -1, -1, {}, false, {}, 0, false, false};
 
 // About 60 frames a second.
 constexpr std::uint64_t FrameIntervalNs = 1000000000 / 60;
@@ -130,7 +133,7 @@ void RestoreSignals() {
 }
 
 void AppendCapability(std::size_t& length, const char* name) {
-  const char* text = tigetstr(name);
+  const char* text = Curses.tigetstr(name);
   if (text == nullptr || text == reinterpret_cast<const char*>(-1)) return;
   for (; *text; ++text) {
     // Padding ($<5>) is for curses' own output routine; a raw write must not show it.
@@ -168,7 +171,7 @@ void Resize() {
   ResizePending = 0;
   winsize size;
   if (ioctl(Terminal.OutputFd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
-    resize_term(size.ws_row, size.ws_col);
+    Curses.resize_term(size.ws_row, size.ws_col);
   }
   RepaintAfterResize();
 }
@@ -200,6 +203,12 @@ bool StartTerminalHost(std::FILE* input, std::FILE* output) {
   Terminal.Utf8 = unicode;
   Terminal.InputFd = fileno(input);
   Terminal.OutputFd = fileno(output);
+  if (!LoadCurses()) {
+    if (!Terminal.ToldCursesMissing)
+      Complain(std::string("no screen without ncursesw: ") + CursesLoadFailure());
+    Terminal.ToldCursesMissing = true;
+    return false;
+  }
   if (!TerminalCanAddressCursor(Terminal.OutputFd)) return false;
   Terminal.ModesSaved = tcgetattr(Terminal.OutputFd, &Terminal.SavedModes) == 0;
   int wake[2];
@@ -210,7 +219,7 @@ bool StartTerminalHost(std::FILE* input, std::FILE* output) {
   ResizePending = 0;
   InstallSignals();
 
-  Terminal.Screen = newterm(nullptr, output, input);
+  Terminal.Screen = Curses.newterm(nullptr, output, input);
   if (Terminal.Screen == nullptr) {
     RestoreSignals();
     close(Terminal.WakeRead);
@@ -218,23 +227,24 @@ bool StartTerminalHost(std::FILE* input, std::FILE* output) {
     Terminal.WakeRead = Terminal.WakeWrite = -1;
     return false;
   }
-  set_term(Terminal.Screen);
-  cbreak();
-  noecho();
-  nonl();
-  intrflush(stdscr, FALSE);
+  Curses.set_term(Terminal.Screen);
+  Curses.cbreak();
+  Curses.noecho();
+  Curses.nonl();
+  WINDOW* screen = *Curses.StandardScreen;
+  Curses.intrflush(screen, FALSE);
   // The keyboard's escape sequences are read by the key decoder (keys/), whole,
   // whether or not terminfo names them.
-  keypad(stdscr, FALSE);
-  nodelay(stdscr, TRUE);
-  scrollok(stdscr, FALSE);
+  Curses.keypad(screen, FALSE);
+  Curses.nodelay(screen, TRUE);
+  Curses.scrollok(screen, FALSE);
   BuildResetBytes();
   StartFrames(unicode);
   StartKeyReading(unicode);
   // Until curses has once been left and resumed, it flushes its output at
   // every cursor movement, and a frame would go out in dozens of small
   // writes; leaving it before the first frame makes each frame one write.
-  endwin();
+  Curses.endwin();
   Terminal.Running = true;
   Pc.Host = &TerminalHost;
   TerminalPresentNow();
@@ -245,8 +255,8 @@ void StopTerminalHost() {
   if (!Terminal.Running) return;
   if (EndingSignal == 0) PresentFrame();
   Terminal.Running = false;
-  endwin();
-  delscreen(Terminal.Screen);
+  Curses.endwin();
+  Curses.delscreen(Terminal.Screen);
   Terminal.Screen = nullptr;
   ResetLength = 0;
   RestoreSignals();
@@ -319,7 +329,7 @@ bool TerminalTypesUtf8() {
 }
 
 void TerminalBeep() {
-  if (Terminal.Running) beep();
+  if (Terminal.Running) Curses.beep();
 }
 
 namespace {

@@ -1,9 +1,8 @@
 // Keys of the terminal as the PC keyboard gives them: a character of code page
 // 437, or 0 followed by the scan code of an extended key.
-#include <curses.h>
-
 #include "keys/key_decoder.h"
 #include "pc/pc_keys.h"
+#include "terminal/curses_calls.h"
 #include "terminal/terminal_host.h"
 
 namespace {
@@ -43,11 +42,12 @@ void QueueDecodedKeys() {
 // key code of curses (a resize); when a sequence is open and nothing is there
 // yet, waits the escape delay for its rest.
 int NextByte() {
-  int byte = wgetch(stdscr);
+  WINDOW* screen = *Curses.StandardScreen;
+  int byte = Curses.wgetch(screen);
   if (byte != ERR || !KeySequenceOpen(Decoder)) return byte;
-  wtimeout(stdscr, EscapeDelayMs);
-  byte = wgetch(stdscr);
-  nodelay(stdscr, TRUE);
+  Curses.wtimeout(screen, EscapeDelayMs);
+  byte = Curses.wgetch(screen);
+  Curses.nodelay(screen, TRUE);
   if (byte == ERR) {
     CloseKeySequence(Decoder);
     QueueDecodedKeys();

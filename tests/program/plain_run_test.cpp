@@ -41,6 +41,19 @@ TEST(PlainRun, W0rliListWritesOneRecordPerMonthAndReportsTheMissingFile) {
   EXPECT_EQ(run.Stdout, "");
 }
 
+// A plain run draws nothing and so never loads curses, nor, reading a plain
+// log, libarchive: the dynamic loader's own account of what it looked for.
+TEST(PlainRun, LoadsNeitherCursesNorLibarchiveForAPlainLog) {
+  const ExampleDir dir;
+  const ProgramRun run = RunBinary("/usr/bin/env", dir.Path, "N0CALL\n1\nw0rli.lst\n",
+                                   "LD_DEBUG=libs " + ShellQuote(KARVELLO_BINARY));
+  EXPECT_EQ(run.Status, 0) << run.Stderr;
+  EXPECT_EQ(ReadBytes(dir.Path + "/N0CALL.VXR"), Header + W0rliDecember + W0rliJanuary);
+  ASSERT_NE(run.Stderr.find("find library=libc.so.6"), std::string::npos) << run.Stderr;
+  for (const char* library : {"libncursesw", "libtinfo", "libarchive"})
+    EXPECT_EQ(run.Stderr.find(library), std::string::npos) << library << "\n" << run.Stderr;
+}
+
 TEST(PlainRun, SecondRunAppendsWithoutASecondHeader) {
   const ExampleDir dir;
   RunProgram(dir.Path, "N0CALL\n1\nw0rli.lst\n");

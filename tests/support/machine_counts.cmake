@@ -4,5 +4,5 @@ set(MACHINE_COUNTS_LINK_OPTIONS
   "LINKER:--wrap=_Z7PowerOn14MachineProfileRK13MachineTraits,--wrap=_Z17DisableInterruptsv"
   "LINKER:--wrap=_Z16EnableInterruptsv,--wrap=_Z6InPortt,--wrap=_Z9VideoBiosR9Registers"
   "LINKER:--wrap=_Z10SystemBiosR9Registers,--wrap=_Z12HeapAllocatej,--wrap=_Z8HeapFreePhj"
-  "LINKER:--wrap=wadd_wch,--wrap=doupdate")
+  "LINKER:--wrap=_Z10LoadCursesv")
 set(MACHINE_COUNTS_SOURCE ${CMAKE_CURRENT_LIST_DIR}/machine_counts.cpp)

@@ -6,6 +6,7 @@
 
 #include "pc/heap.h"
 #include "pc/machine.h"
+#include "terminal/curses_calls.h"
 
 MachineCountsRecord MachineCounts;
 
@@ -90,16 +91,38 @@ void __wrap__Z8HeapFreePhj(std::uint8_t* block, std::uint32_t size) {
 }
 
 // The terminal host hands each changed cell to curses with wadd_wch and
-// writes a frame with doupdate, nowhere else; curses' own types do not matter here.
-int __real_wadd_wch(void* window, const void* cell);
-int __wrap_wadd_wch(void* window, const void* cell) {
-  ++MachineCounts.CellsWritten;
-  return __real_wadd_wch(window, cell);
+// writes a frame with doupdate, nowhere else. Both are reached through the
+// record that loading curses fills, so the loading puts counting calls in
+// their slots.
+bool __real__Z10LoadCursesv();
 }
 
-int __real_doupdate();
-int __wrap_doupdate() {
-  ++MachineCounts.Frames;
-  return __real_doupdate();
+namespace {
+
+struct CountedCursesCallsRecord {
+  decltype(Curses.wadd_wch) AddCell;
+  decltype(Curses.doupdate) Update;
+};
+CountedCursesCallsRecord CountedCurses;
+
+int CountedAddCell(WINDOW* window, const cchar_t* cell) {
+  ++MachineCounts.CellsWritten;
+  return CountedCurses.AddCell(window, cell);
 }
+
+int CountedUpdate() {
+  ++MachineCounts.Frames;
+  return CountedCurses.Update();
+}
+
+}  // namespace
+
+extern "C" bool __wrap__Z10LoadCursesv() {
+  if (!__real__Z10LoadCursesv()) return false;
+  if (Curses.wadd_wch != &CountedAddCell) {
+    CountedCurses = {Curses.wadd_wch, Curses.doupdate};
+    Curses.wadd_wch = &CountedAddCell;
+    Curses.doupdate = &CountedUpdate;
+  }
+  return true;
 }

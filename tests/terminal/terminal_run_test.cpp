@@ -309,6 +309,52 @@ INSTANTIATE_TEST_SUITE_P(Modes, PlainAtTheKeyboard,
                                                                  : "DumbTerminal");
                          });
 
+// curses is loaded once the program finds a terminal, not linked: the
+// dynamic loader's own account of what it looked for.
+TEST_F(TerminalRun, LoadsCursesForTheScreen) {
+  StartWith("LD_DEBUG=libs LD_DEBUG_OUTPUT=loader");
+  ASSERT_NO_FATAL_FAILURE(WaitForTheFirstQuestion());
+  std::string loader;
+  for (const auto& entry : std::filesystem::directory_iterator(pane.Dir)) {
+    if (entry.path().filename().string().starts_with("loader.")) loader += ReadBytes(entry.path());
+  }
+  EXPECT_NE(loader.find("find library=libncursesw.so.6"), std::string::npos) << loader;
+  EXPECT_NE(loader.find("find library=libtinfo.so.6"), std::string::npos) << loader;
+}
+
+// Without an ncursesw that loads, the run is the plain one at the keyboard,
+// after one line that says why: here a libncursesw.so.6 found first through
+// LD_LIBRARY_PATH that is no library at all, and one that lacks curses' calls.
+struct WithoutCurses : TerminalRun, ::testing::WithParamInterface<bool> {};
+
+TEST_P(WithoutCurses, TheRunIsPlainAfterOneLineThatSaysWhy) {
+  const bool hollowLibrary = GetParam();
+  const TempDir notALibrary;
+  WriteBytes(notALibrary.Path + "/libncursesw.so.6", "not a library\n");
+  const std::string libraries = hollowLibrary ? KARVELLO_HOLLOW_NCURSESW_DIR : notALibrary.Path;
+  StartWith("LD_LIBRARY_PATH='" + libraries + "'");
+  Put(pane, "W0RLI.LOG", Example("W0RLI.LOG"));
+  Put(pane, "w.lst", "W0RLI.LOG\r\n");
+  ASSERT_TRUE(WaitUntil([&] { return PaneHolds(U"What BBS Call ? "); }, 15000));
+  const std::string reason = hollowLibrary ? ": undefined symbol: " : ": file too short";
+  EXPECT_TRUE(PaneHolds(FromUtf8("karvello: no screen without ncursesw: " + libraries +
+                                 "/libncursesw.so.6" + reason)));
+  EXPECT_TRUE(ScreenLacks(pane, U"═"));  // no frame drawn
+  Keys("N0CALL Enter");
+  ASSERT_TRUE(WaitUntil([&] { return PaneHolds(U"What log type 1, 2, 3 or 5 ? "); }));
+  Keys("1 Enter");
+  ASSERT_TRUE(WaitUntil([&] { return PaneHolds(U"What Log list ? "); }));
+  Keys("w.lst Enter");
+  ASSERT_TRUE(WaitUntil([&] { return PathExists(pane.Dir + "status"); }, 10000));
+  EXPECT_EQ(ReadBytes(pane.Dir + "status"), "0\n");
+  EXPECT_NE(ReadBytes(pane.Dir + "N0CALL.VXR").find("\"N0CALL\",\"W0RLI.LOG\",\"W0RLI\",1991,12,"),
+            std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Libraries, WithoutCurses, ::testing::Bool(), [](const auto& info) {
+  return std::string(info.param ? "LibraryWithoutCursesCalls" : "NotALibrary");
+});
+
 // NO_COLOR: the whole program without a single colour on the screen.
 TEST_F(TerminalRun, NoColourLeavesEveryCellInTheTerminalsOwnColours) {
   StartWith("NO_COLOR=1");
