@@ -44,12 +44,12 @@
   X(wtimeout)
 
 // Its variables, by the name the room gives each and the library's.
-#define CURSES_VARIABLES(X)     \
-  X(StandardScreen, stdscr)     \
-  X(CurrentScreen, curscr)      \
-  X(Lines, LINES)               \
-  X(Cols, COLS)                 \
-  X(Colours, COLORS)            \
+#define CURSES_VARIABLES(X) \
+  X(StandardScreen, stdscr) \
+  X(CurrentScreen, curscr)  \
+  X(Lines, LINES)           \
+  X(Cols, COLS)             \
+  X(Colours, COLORS)        \
   X(ColourPairs, COLOR_PAIRS)
 
 // <term.h> defines a macro for each of some 500 capability names (lines,
