@@ -314,27 +314,32 @@ constexpr auto InfoOfRow = [] {
   return rows;
 }();
 
-constexpr auto KindColumn = CharTable<std::uint8_t>(0, {{'B', 1}, {'P', 2}, {'T', 3}});
-constexpr std::uint8_t KindColumns = 4;
+// The column of the character after a stored message's number. A CR or an
+// LF is no character of a line: it ends it, and there the number ran to the
+// line's end, so that the test after it looked past it.
+constexpr std::uint8_t LineEnded = 4;
+constexpr auto KindColumn = CharTable<std::uint8_t>(
+    0, {{'B', 1}, {'P', 2}, {'T', 3}, {'\r', LineEnded}, {'\n', LineEnded}});
+constexpr std::uint8_t KindColumns = 5;
 
 // What a usual line's tests found, besides its row.
 struct UsualFacts {
   bool First;               // the row's test passed: " B:" from position 15 for a refusal
   bool Number;              // " <number>" from position 15
   std::uint8_t KindColumn;  // of the character after the number
-  bool KindInLine;          // that character is no further than the line's last
   bool Voided;              // a send on a channel whose last message line was a refusal
 };
 
 constexpr UsualEntry EntryOf(Row row, UsualFacts facts) {
-  const auto [first, number, kindColumn, kindInLine, voided] = facts;
-  constexpr TallyCount TallyRecord::*InByColumn[KindColumns] = {&T::In_Others, &T::In_Bulletins,
-                                                                &T::In_Personals, &T::In_Traffic};
+  const auto [first, number, kindColumn, voided] = facts;
+  constexpr TallyCount TallyRecord::*InByColumn[LineEnded] = {&T::In_Others, &T::In_Bulletins,
+                                                              &T::In_Personals, &T::In_Traffic};
   const UsualEntry none = CountsNothing(LineKind::Message);
   switch (row) {
     case Stored:
-      return number && first && kindInLine ? Counts(InByColumn[kindColumn], LineKind::Message)
-                                           : none;
+      return number && first && kindColumn < LineEnded
+                 ? Counts(InByColumn[kindColumn], LineKind::Message)
+                 : none;
     case Sent:
       // An FBB-protocol send always shows [0]; an MBL send after a refusal
       // on its channel is the refused message, which never went.
@@ -365,19 +370,20 @@ constexpr UsualEntry EntryOf(Row row, UsualFacts facts) {
 }
 
 // The facts as the bits of the index after the row.
-constexpr unsigned FirstBit = 1, NumberBit = 2, KindColumnShift = 2, KindInLineBit = 16,
+constexpr unsigned FirstBit = 1, NumberBit = 2, KindColumnShift = 2, KindColumnMask = 7,
                    VoidedBit = 32, EntriesPerRow = 64;
+static_assert(KindColumns <= KindColumnMask + 1 && VoidedBit == (KindColumnMask + 1)
+                                                                    << KindColumnShift);
 constexpr auto UsualEntries = [] {
   std::array<std::array<UsualEntry, EntriesPerRow>, Rows> entries{};
   for (int row = 0; row < Rows; ++row)
     for (unsigned at = 0; at < EntriesPerRow; ++at)
-      entries[row][at] = EntryOf(
-          static_cast<Row>(row),
-          {.First = (at & FirstBit) != 0,
-           .Number = (at & NumberBit) != 0,
-           .KindColumn = static_cast<std::uint8_t>(at >> KindColumnShift & (KindColumns - 1)),
-           .KindInLine = (at & KindInLineBit) != 0,
-           .Voided = (at & VoidedBit) != 0});
+      entries[row][at] =
+          EntryOf(static_cast<Row>(row),
+                  {.First = (at & FirstBit) != 0,
+                   .Number = (at & NumberBit) != 0,
+                   .KindColumn = static_cast<std::uint8_t>(at >> KindColumnShift & KindColumnMask),
+                   .Voided = (at & VoidedBit) != 0});
   return entries;
 }();
 
@@ -512,9 +518,10 @@ constexpr UsualTablesRecord UsualTables = [] {
 // The usual line is read in words from position 11 to position 28 at most,
 // also past the end of a shorter line: the scan's lines lie where those bytes
 // may be read (analysis/log_lines.h), and a line shorter than that is
-// followed by a control character (its line end, or the NUL after a copy),
-// which no test takes for a digit or a character of its text. So each test
-// fails where the line ends, and what lies after that is never looked at.
+// followed by a CR or an LF (its line end, or the CR after a copy), which no
+// test takes for a digit or a character of its text and no line holds. So
+// each test fails where the line ends, and what lies after that is never
+// looked at.
 constexpr std::size_t UsualReach = 28;
 static_assert(TextFileReadSlack >= UsualReach && sizeof LogLine.Chars >= UsualReach);
 
@@ -546,9 +553,8 @@ static_assert(TextFileReadSlack >= UsualReach && sizeof LogLine.Chars >= UsualRe
   const std::size_t end = 15 + digits;
   const std::uint64_t fromLastDigit = Load64(text + end - 1);
   const unsigned first = (fromLastDigit & tables.TestMask[row]) == tables.TestValue[row];
-  // A stored message's kind, the one character of a test that may be any:
-  // where the number runs to the line's end, the test after it looks past it.
-  const unsigned kindInLine = end < size;
+  // A stored message's kind, the one character of a test that may be any
+  // but a line end (LineEnded).
   const auto kind = static_cast<unsigned char>(fromLastDigit >> 8);
 
   // The channel's refusal: read by a send, written by every message line.
@@ -557,7 +563,7 @@ static_assert(TextFileReadSlack >= UsualReach && sizeof LogLine.Chars >= UsualRe
                           unsigned{Load32(text + size - 4) != Packed(" [0]")};
   FbbChannels.Refused[channel | tables.WriteSink[row]] = tables.CanRefuse[row] & first;
 
-  const unsigned at = voided * VoidedBit | kindInLine * KindInLineBit | tables.KindBits[kind] |
+  const unsigned at = voided * VoidedBit | tables.KindBits[kind] |
                       tables.NumberBits[Load16(text + 14)] | first * FirstBit;
   const UsualEntry& entry = tables.Entries[row][at];
   tally.*entry.Counter += entry.Adds;
@@ -577,9 +583,12 @@ static_assert(TextFileReadSlack >= UsualReach && sizeof LogLine.Chars >= UsualRe
 }  // namespace
 
 bool ClassifyFbbText(std::string_view line, TallyRecord& tally) {
-  // A line from elsewhere is copied where it may be read past its end.
+  // A text that is no line of a file, as it holds a line end, goes by the
+  // rules; a line from elsewhere is copied where it may be read past its end.
+  if (line.find_first_of("\r\n") != std::string_view::npos) return ClassifyAnyLine(line, tally);
   if (line.size() >= UsualReach) return Classify(line, tally);
-  char copy[UsualReach] = {};
+  char copy[UsualReach];
+  std::memset(copy, '\r', sizeof copy);
   std::memcpy(copy, line.data(), line.size());
   return Classify({copy, line.size()}, tally);
 }

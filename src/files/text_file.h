@@ -154,8 +154,8 @@ std::size_t ReadTextLineInto(TextFile& file, char* chars, std::size_t capacity);
 // whole (nearly every line), else copied into spill (capacity bytes), and cut
 // to capacity either way. The text stays valid until the next read of the file
 // and at least until the next line is read, also when the file ends there.
-// A line shorter than capacity is followed by a control character: its line
-// end in the buffer, a NUL in spill.
+// A line shorter than capacity is followed by a CR or an LF, which no line
+// holds: its line end in the buffer, a CR in spill.
 std::string_view ReadTextLineAcrossRefill(TextFile& file, char* spill, std::size_t capacity);
 // The next line where it lies, when it is taken without a refill: its end in
 // the buffer's list of line ends. A line that ends on the buffer's last byte

@@ -80,11 +80,11 @@ std::size_t CopyLongWay(TextFile& file, char* chars, std::size_t capacity) {
   return length;
 }
 
-// A copy shorter than its room is followed by a NUL, as a line in place is by
+// A copy shorter than its room is followed by a CR, as a line in place is by
 // its line end.
 [[gnu::noinline]] std::size_t ReadLongWay(TextFile& file, char* chars, std::size_t capacity) {
   const std::size_t length = CopyLongWay(file, chars, capacity);
-  if (length < capacity) chars[length] = '\0';
+  if (length < capacity) chars[length] = '\r';
   return length;
 }
 

@@ -46,11 +46,11 @@ std::vector<std::string> ReadAllLines(const std::string& path) {
   std::fill(std::begin(line.Chars), std::end(line.Chars), '7');
   while (!TextFileAtEnd(file)) {
     last = ReadTextLineInPlace(file, line.Chars, Capacity);
-    // A line shorter than its room is followed by its line end, or by a NUL
+    // A line shorter than its room is followed by its line end, or by a CR
     // where it was copied, never by what a copy before it left.
     if (last.size() < Capacity) {
       const char after = last.data()[last.size()];
-      EXPECT_TRUE(after == '\r' || after == '\n' || after == '\0')
+      EXPECT_TRUE(after == '\r' || after == '\n')
           << "line " << inPlace.size() << " is followed by " << static_cast<int>(after);
     }
     lastCopy = last;
