@@ -176,9 +176,9 @@ LineCount CountOf(const TallyRecord& tally) {
 // Every shape and its near misses, one line after the other as a log gives
 // them, each from a fresh tally but with the channels' refusals carried on.
 // Each line lies as the scan hands it over: at most 255 bytes, followed by
-// its control character (a line end, or the NUL after a copy) unless it fills
-// those 255, then by bytes a reader past its end could mistake for its
-// fields.
+// its line end (a CR or an LF) unless it fills those 255, or by a NUL, as a
+// caller from elsewhere may hand it over, then by bytes a reader past its end
+// could mistake for its fields.
 TEST(ClassifyFbb, EveryShapeAndItsNearMissesCountAsTheRulesSay) {
   std::vector<std::string> bases;
   for (const FbbCase& c : Cases) {
@@ -202,7 +202,7 @@ TEST(ClassifyFbb, EveryShapeAndItsNearMissesCountAsTheRulesSay) {
     const int channel = FbbReferenceChannel(line);
     const bool refused = channel >= 0 && channels.Refused[static_cast<std::size_t>(channel)];
     const FbbReferenceCount rules = CountFbbLineByRules(line, channels);
-    // Each control character in turn, from the same refusals.
+    // Each byte after the line in turn, from the same refusals.
     const FbbChannelsRecord refusals = FbbChannels;
     for (char control : {'\r', '\n', '\0'}) {
       FbbChannels = refusals;

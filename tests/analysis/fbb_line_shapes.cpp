@@ -61,8 +61,8 @@ struct Sequence {
     const std::string& channel = Channels[NextChannel++ % Channels.size()];
     Add(channel, text);
   }
-  // Each cut is followed by the rest of the line, past the byte that the
-  // control character takes.
+  // Each cut is followed by the rest of the line, past the byte that its
+  // line end takes.
   void AddCut(std::string_view line, std::size_t length) {
     std::string after = length < line.size() ? std::string(line.substr(length + 1)) : Follower();
     Lines.push_back({std::string(line.substr(0, length)), std::move(after)});

@@ -12,8 +12,8 @@
 
 struct FbbShapedLine {
   std::string Line;  // whole, the date and the channel included; may be longer than 255
-  // What a reader finds after the line's control character (its line end,
-  // or the NUL after a copy): the rest of the longer line it was cut from, or
+  // What a reader finds after the line's line end (in the buffer, or the CR
+  // after a copy): the rest of the longer line it was cut from, or
   // a line that starts the way a field does (" F:", " V:", " B:", digits).
   // Laid into a file, it is the next line.
   std::string After;
