@@ -279,7 +279,7 @@ struct TextTest {
   std::uint64_t Mask;
   std::uint64_t Value;
 };
-constexpr TextTest TextAt(std::string_view text, unsigned at) {
+constexpr TextTest TestOfText(std::string_view text, unsigned at) {
   const unsigned shift = 8 * at;
   return {((std::uint64_t{1} << (8 * text.size())) - 1) << shift, Packed(text) << shift};
 }
@@ -307,9 +307,9 @@ constexpr auto InfoOfRow = [] {
   rows.fill({Never, OthersWrite, false});
   for (Row row : {Stored, Sent, RefusedOrRead, Refused, Rejected, MessageOther})
     rows[row].WriteSink = 0;
-  rows[Stored].Test = TextAt(" F:", 2);  // " <number><kind> F:"
-  rows[Sent].Test = TextAt(" V:", 1);    // " <number> V:"
-  for (Row row : {RefusedOrRead, Refused, Rejected}) rows[row].Test = TextAt(" B:", 0);
+  rows[Stored].Test = TestOfText(" F:", 2);  // " <number><kind> F:"
+  rows[Sent].Test = TestOfText(" V:", 1);    // " <number> V:"
+  for (Row row : {RefusedOrRead, Refused, Rejected}) rows[row].Test = TestOfText(" B:", 0);
   rows[RefusedOrRead].CanRefuse = rows[Refused].CanRefuse = true;
   return rows;
 }();

@@ -3,10 +3,13 @@
 // with a message when a property fails.
 #pragma once
 
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "console/console.h"
@@ -25,6 +28,16 @@
       std::abort();                                                                    \
     }                                                                                  \
   } while (0)
+
+// A directory of the target's own for its files, named by an absolute path
+// (the fuzzer reads its corpus by relative paths, so the current directory
+// stays), in memory where /dev/shm can be written.
+inline std::string FuzzDirectory() {
+  const char* base = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+  std::string pattern = std::string(base) + "/karvello-fuzz-XXXXXX";
+  FUZZ_CHECK(::mkdtemp(pattern.data()) != nullptr, "a fuzz directory is made");
+  return pattern + "/";
+}
 
 // Operands taken from the front of the input; past its end every byte is 0,
 // so any input decodes to some sequence of operations.

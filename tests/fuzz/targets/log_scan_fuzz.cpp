@@ -39,14 +39,7 @@
 
 namespace {
 
-// Files in a directory of their own, named by absolute paths: the fuzzer
-// reads its corpus by relative paths, so the current directory stays.
-std::string FuzzDirectory() {
-  const char* base = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-  std::string pattern = std::string(base) + "/karvello-fuzz-XXXXXX";
-  FUZZ_CHECK(::mkdtemp(pattern.data()) != nullptr, "a fuzz directory is made");
-  return pattern + "/";
-}
+// The target's files, in a directory of their own.
 const std::string Directory = FuzzDirectory();
 const std::string ReportPath = Directory + "FUZZ.VXR";
 const std::string WholeLog = Directory + "whole.log";

@@ -21,12 +21,6 @@
 
 namespace {
 
-std::string FuzzDirectory() {
-  const char* base = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-  std::string pattern = std::string(base) + "/karvello-fuzz-XXXXXX";
-  FUZZ_CHECK(::mkdtemp(pattern.data()) != nullptr, "a fuzz directory is made");
-  return pattern + "/";
-}
 const std::string Directory = FuzzDirectory();
 const std::string LogPath = Directory + "LOG.ZIP";
 const std::string ListPath = Directory + "logs.lst";
