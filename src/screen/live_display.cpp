@@ -68,25 +68,26 @@ struct ShownCountersRecord {
 };
 ShownCountersRecord ShownCounters;
 
-// A name longer than this runs on into the counter rows, where every value
-// must be written again over it.
-constexpr std::size_t NameRoomOnRow2 = 59;
-// The banner shows a name's first 80 characters, the room the field always
-// had (row 2 and the start of row 3): a longer one would cover every label
-// or scroll the banner. The report and the notices carry the whole name.
-constexpr std::size_t BannerNameCharacters = 80;
+// The log file's field ends before the "Year" label. A longer name is shown
+// by its end, which names the member of an archive, after an elision mark.
+// Code page 437 has no ellipsis glyph, so the mark is three full stops, as
+// DOS programs wrote it; the report and the notices carry the whole name.
+constexpr std::size_t NameFieldCells = YearLabelCol - LogFileCol;
+constexpr std::string_view ElisionMark = "...";
 
-std::string_view BannerName() {
-  const std::string_view name = RunSettings.LogFileName.View();
-  if (name.size() <= NameRoomOnRow2) return name;  // no more characters than bytes
-  return name.substr(0, BytesOfFirstCharacters(name, BannerNameCharacters));
+void WriteBannerName(std::string_view name) {
+  const std::size_t characters = CharacterCount(name);
+  if (characters <= NameFieldCells) {
+    ConsoleWriteName(name);
+    return;
+  }
+  const std::size_t kept = NameFieldCells - ElisionMark.size();
+  ConsoleWrite(ElisionMark);
+  ConsoleWriteName(name.substr(BytesOfFirstCharacters(name, characters - kept)));
 }
 
-bool NameRunsOntoRow3(std::string_view shown) {
-  return shown.size() > NameRoomOnRow2 && CharacterCount(shown) > NameRoomOnRow2;
-}
-
-void WriteCounters(const TallyRecord& tally, bool all) {
+void WriteCounters(const TallyRecord& tally) {
+  const bool all = !ShownCounters.Valid;
   for (std::size_t i = 0; i < std::size(TallyCounters); ++i) {
     const TallyCounter& counter = TallyCounters[i];
     const TallyCount value = tally.*counter.Member;
@@ -108,11 +109,10 @@ void DrawBanner(const TallyRecord& tally) {
   GotoRowCol(DateRow, CallCol);
   ConsoleWriteName(RunSettings.BbsCall.View());
   GotoRowCol(DateRow, LogFileCol);
-  const std::string_view name = BannerName();
-  ConsoleWriteName(name);
+  WriteBannerName(RunSettings.LogFileName.View());
   WriteAtCursor(DateRow, YearValueCol, tally.Year.View());
   WriteAtCursor(DateRow, MonthValueCol, tally.Month.View());
-  WriteCounters(tally, !ShownCounters.Valid || NameRunsOntoRow3(name));
+  WriteCounters(tally);
 }
 
 void EchoLine(std::string_view line, std::uint8_t colour) {
