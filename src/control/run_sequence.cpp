@@ -253,7 +253,7 @@ void RunSequence() {
     }
   }
 
-  DrawHeldLines();
+  CatchUpScreen();
   CloseWindow();
   CloseWindow();
   ShowCursor();

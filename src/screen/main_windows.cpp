@@ -1,11 +1,12 @@
 // The banner window over the entries window, as the program opens them.
 #include "host/host.h"
 #include "screen/screen.h"
+#include "screen/screen_entry.h"
 #include "screen/screen_layout.h"
 #include "windows/windows.h"
 
 void DrawMainWindows() {
-  DrawHeldLines();
+  EnterScreen();
   SetWindowModes(0);
   const WindowPlace& banner = BannerWindowPlace;
   OpenWindow(banner.Top, banner.Left, banner.Rows, banner.Cols, WhiteOnBlack, WhiteOnBlue,

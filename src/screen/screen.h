@@ -27,11 +27,11 @@ void DrawLabels();
 // drawn together, as far as they still show, when a frame is due.
 void ShowTally(std::string_view line, const TallyRecord& tally);
 
-// The lines ShowTally holds back, and the banner as drawing each of them
-// leaves it, drawn now; then frames come again. Every other drawing of this
-// screen does it first; control asks for it before it draws or waits itself
-// (a closed month, the scan's end).
-void DrawHeldLines();
+// Everything this screen was given is on it now, as drawing each line as it
+// came would have left it. Every function here that draws or waits does it
+// first; control asks for it before it draws into the windows itself (a
+// closed month, the run's end) or waits outside the screen.
+void CatchUpScreen();
 
 // The colour of each line kind's echo.
 std::uint8_t EchoColour(LineKind kind);
