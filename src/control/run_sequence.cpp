@@ -62,6 +62,14 @@ void CloseOrEnd(TextFile& file, std::string_view name) {
   if (file.Result != 0) EndRunOnFileError(name, file.Result);
 }
 
+// An open or a first read may wait as long as its writer takes: a FIFO opens
+// once a writer comes, a pipe (<(ssh bbs cat LOGS.ZIP)) reads once its
+// bytes do. The screen is shown as it stands before it.
+void ShowScreenBeforeAWait() {
+  CatchUpScreen();
+  HostPresentNow();
+}
+
 // A packed log file while it is read, and the name of its current member.
 PackedFile LogPacking;
 std::string ArchiveName;
@@ -116,6 +124,7 @@ void ScanArchiveMembers() {
 
 void ScanOneLogFile() {
   const std::string_view name = RunSettings.LogFileName.View();
+  ShowScreenBeforeAWait();
   OpenLogFile(LogFile, LogPacking, OpenName);
   if (LogFile.Result != 0) EndRunOnFileError(name, LogFile.Result);
   switch (LogPacking.Kind) {
@@ -181,6 +190,7 @@ void WalkList(std::string_view listPath) {
   ResetTally();
   DrawLabels();
   const std::string_view listName = RunSettings.ListFileName.View();
+  ShowScreenBeforeAWait();
   OpenOrEnd(ListFile, listPath, listName);
   while (!TextFileAtEnd(ListFile)) {
     ReadTextLine(ListFile, ListLine);

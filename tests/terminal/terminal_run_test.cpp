@@ -486,4 +486,30 @@ TEST_F(TerminalRun, ASixDigitCounterLeavesTheNextLabelWhole) {
             std::string::npos);
 }
 
+// A log that waits for its writer (a FIFO opens once one comes, a pipe reads
+// once its bytes do) finds the screen shown: the banner with its labels and
+// the entries window stand while the run waits.
+TEST_F(TerminalRun, TheScreenStandsWhileALogWaitsForItsWriter) {
+  const std::string fifo = "LOGS-FROM-THE-BBS.FIFO";
+  ASSERT_TRUE(StartPane(pane, "mkfifo " + fifo + " && '" KARVELLO_BINARY "' -c N0CALL -t w0rli " +
+                                  fifo +
+                                  "; echo $? > status.part; mv status.part status; sleep 60"));
+  ASSERT_TRUE(WaitUntil([&] { return ScreenShows(pane, 2, 41, U"Year"); }, 15000));
+  {
+    const PaneScreen screen = CapturePane(pane);
+    EXPECT_EQ(Text(screen, 1, 25, 31), U"KARVELLO By TORMANE Version 2.0");
+    EXPECT_EQ(Text(screen, 9, 33, 15), U"BBS LOG ENTRIES");
+    EXPECT_EQ(Text(screen, 25, 24, 34), U"Touch 'SPACE BAR' to  Stop Display");
+  }
+  Put(pane, "W0RLI.LOG", Example("W0RLI.LOG"));
+  ASSERT_EQ(std::system(
+                ("cat " + ShellQuote(pane.Dir + "W0RLI.LOG") + " > " + ShellQuote(pane.Dir + fifo))
+                    .c_str()),
+            0);
+  ASSERT_TRUE(WaitUntil([&] { return PathExists(pane.Dir + "status"); }, 10000));
+  EXPECT_EQ(ReadBytes(pane.Dir + "status"), "0\n");
+  EXPECT_NE(ReadBytes(pane.Dir + "N0CALL.VXR").find("\"" + fifo + "\",\"W0RLI\","),
+            std::string::npos);
+}
+
 }  // namespace
