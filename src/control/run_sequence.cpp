@@ -274,6 +274,7 @@ int RunKarvello(int argc, char** argv) {
   if (!ReadCommandLine(argc, argv, status)) return status;
   PowerOnVga();
   StartHost();
+  FitRunScreenToHost();
   ConsoleStart();
   DetectVideo();
   RunSequence();

@@ -101,5 +101,6 @@ const HostServices PlainHost = {
     .PresentIfDue = &Nothing,
     .PresentNow = &Nothing,
     .FrameDue = &NoKeyWaiting,
+    .ScreenSize = &NoScreenSize,
     .Stop = &Nothing,
 };

@@ -15,7 +15,13 @@
 constexpr std::string_view StartDisplayText = "Touch 'SPACE BAR' to Start Display";
 constexpr std::string_view StopDisplayText = "Touch 'SPACE BAR' to  Stop Display";
 
-// The banner window over the entries window, as the program opens them.
+// The text screen the run draws on, set before the console starts: 80 x 25,
+// or 80 x 24 where the host shows 24 rows (the entries window is then a row
+// shorter, and every text still in view).
+void FitRunScreenToHost();
+
+// The banner window over the entries window, as the program opens them, the
+// entries window down to the screen's last row.
 void DrawMainWindows();
 
 // The banner cleared and its labels drawn; every value is written anew by the next ShowTally.
