@@ -72,7 +72,6 @@ void DrawHistoryChartYears() {
   const ChartGeometry g = Geometry();
   if (g.Months <= 12) return;
   const WindowPlace table = HistoryTablePlace();
-  JoinBorderRow(table);
   const int firstMonth = FirstMonthCharted(g);
   for (unsigned i = 0; i < g.Months; ++i) {
     const int at = firstMonth + static_cast<int>(i);

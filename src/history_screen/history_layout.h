@@ -68,8 +68,8 @@ void DrawHistoryBanner();
 void DrawHistoryChart();
 void DrawHistoryTable();
 // Where the chart shows more than one year, each year's number on the
-// border between chart and table, over its first month; drawn last, as the
-// table's window, brought up, gives that row back as it was.
+// border between chart and table, over its first month; drawn after the
+// table, which draws that border row afresh.
 void DrawHistoryChartYears();
 
 // A UTF-8 text as CP437 cells of at most width: each character by its glyph,

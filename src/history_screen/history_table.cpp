@@ -78,7 +78,7 @@ void DrawHistoryTable() {
   WriteCounts(TotalRow, year ? &year->Counts : nullptr);
 
   // Where the year is not whole, the banner's change says what it compares.
-  JoinBorderRow(HistoryTablePlace);
+  JoinBorderRow(HistoryTablePlace());
   if (year)
     if (const std::string compared = ComparedMonthsText(YearBeforeOf(ShownCall(), *year));
         !compared.empty())
