@@ -110,8 +110,14 @@ void ShortLineStep(int step) {
   ShowTally(LogLine.View(), Tally);
 }
 
+// The rows of the host's screen for the next StartTheRunScreen: 25, or the
+// 24 of a terminal on which the entries window is a row shorter.
+unsigned HostRows = 25;
+
 // The run's screen as the scan finds it.
 void StartTheRunScreen() {
+  TestHost.ShownSize = {HostRows, 80};
+  FitRunScreenToHost();
   DrawTheRunScreen();
 }
 
@@ -136,10 +142,15 @@ std::string ScreenAfter(int steps, bool framesOnly, void (*step)(int) = RunStep)
 }
 
 TEST(HeldLines, EveryFrameShowsWhatDrawingEachLineLeaves) {
-  for (int steps = 0; steps <= Steps; ++steps) {
-    const std::string drawn = ScreenAfter(steps, false);
-    EXPECT_EQ(ScreenAfter(steps, true), drawn) << "after " << steps << " lines";
+  for (unsigned rows : {25u, 24u}) {
+    HostRows = rows;
+    for (int steps = 0; steps <= Steps; ++steps) {
+      const std::string drawn = ScreenAfter(steps, false);
+      EXPECT_EQ(ScreenAfter(steps, true), drawn) << "after " << steps << " lines, " << rows;
+    }
+    EXPECT_EQ(VideoInfo.ScreenRows, rows);
   }
+  HostRows = 25;
 }
 
 TEST(HeldLines, ShortLinesLeaveTheYearAndMonthAsDrawingEachLine) {
