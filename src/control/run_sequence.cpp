@@ -62,10 +62,12 @@ void CloseOrEnd(TextFile& file, std::string_view name) {
   if (file.Result != 0) EndRunOnFileError(name, file.Result);
 }
 
-// An open or a first read may wait as long as its writer takes: a FIFO opens
-// once a writer comes, a pipe (<(ssh bbs cat LOGS.ZIP)) reads once its
-// bytes do. The screen is shown as it stands before it.
-void ShowScreenBeforeAWait() {
+// An open or a first read of a file that is not a regular one may wait as
+// long as its writer takes: a FIFO opens once a writer comes, a pipe
+// (<(ssh bbs cat LOGS.ZIP)) reads once its bytes do. The screen is shown as
+// it stands before it.
+void ShowScreenBeforeAWait(std::string_view path) {
+  if (!HostPresents() || !OpenMayWait(path)) return;
   CatchUpScreen();
   HostPresentNow();
 }
@@ -124,7 +126,7 @@ void ScanArchiveMembers() {
 
 void ScanOneLogFile() {
   const std::string_view name = RunSettings.LogFileName.View();
-  ShowScreenBeforeAWait();
+  ShowScreenBeforeAWait(OpenName);
   OpenLogFile(LogFile, LogPacking, OpenName);
   if (LogFile.Result != 0) EndRunOnFileError(name, LogFile.Result);
   switch (LogPacking.Kind) {
@@ -190,7 +192,7 @@ void WalkList(std::string_view listPath) {
   ResetTally();
   DrawLabels();
   const std::string_view listName = RunSettings.ListFileName.View();
-  ShowScreenBeforeAWait();
+  ShowScreenBeforeAWait(listPath);
   OpenOrEnd(ListFile, listPath, listName);
   while (!TextFileAtEnd(ListFile)) {
     ReadTextLine(ListFile, ListLine);

@@ -490,26 +490,41 @@ TEST_F(TerminalRun, ASixDigitCounterLeavesTheNextLabelWhole) {
 // once its bytes do) finds the screen shown: the banner with its labels and
 // the entries window stand while the run waits.
 TEST_F(TerminalRun, TheScreenStandsWhileALogWaitsForItsWriter) {
-  const std::string fifo = "LOGS-FROM-THE-BBS.FIFO";
-  ASSERT_TRUE(StartPane(pane, "mkfifo " + fifo + " && '" KARVELLO_BINARY "' -c N0CALL -t w0rli " +
-                                  fifo +
-                                  "; echo $? > status.part; mv status.part status; sleep 60"));
-  ASSERT_TRUE(WaitUntil([&] { return ScreenShows(pane, 2, 41, U"Year"); }, 15000));
-  {
-    const PaneScreen screen = CapturePane(pane);
-    EXPECT_EQ(Text(screen, 1, 25, 31), U"KARVELLO By TORMANE Version 2.0");
-    EXPECT_EQ(Text(screen, 9, 33, 15), U"BBS LOG ENTRIES");
-    EXPECT_EQ(Text(screen, 25, 24, 34), U"Touch 'SPACE BAR' to  Stop Display");
+  struct Case {
+    const char* Name;
+    std::string Command;  // in the pane's directory: the log comes once "go" is there
+    std::string LogName;  // as the record names it
+  };
+  const std::string karvello = "'" KARVELLO_BINARY "' -c N0CALL -t w0rli ";
+  const Case cases[] = {
+      {"a FIFO",
+       "mkfifo LOG.FIFO; (while [ ! -e go ]; do sleep 0.05; done; cat W0RLI.LOG > LOG.FIFO) & " +
+           karvello + "LOG.FIFO",
+       "LOG.FIFO"},
+      {"a pipe",
+       "bash -c " +
+           ShellQuote(karvello + "<(while [ ! -e go ]; do sleep 0.05; done; cat W0RLI.LOG)"),
+       "/dev/fd/"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TmuxPane waiting;
+    ASSERT_TRUE(
+        StartPane(waiting, c.Command + "; echo $? > status.part; mv status.part status; sleep 60"));
+    Put(waiting, "W0RLI.LOG", Example("W0RLI.LOG"));
+    ASSERT_TRUE(WaitUntil([&] { return ScreenShows(waiting, 2, 41, U"Year"); }, 15000));
+    {
+      const PaneScreen screen = CapturePane(waiting);
+      EXPECT_EQ(Text(screen, 1, 25, 31), U"KARVELLO By TORMANE Version 2.0");
+      EXPECT_EQ(Text(screen, 9, 33, 15), U"BBS LOG ENTRIES");
+      EXPECT_EQ(Text(screen, 25, 24, 34), U"Touch 'SPACE BAR' to  Stop Display");
+    }
+    EXPECT_FALSE(PathExists(waiting.Dir + "status")) << "the run did not wait";
+    Put(waiting, "go", "");
+    ASSERT_TRUE(WaitUntil([&] { return PathExists(waiting.Dir + "status"); }, 10000));
+    EXPECT_EQ(ReadBytes(waiting.Dir + "status"), "0\n");
+    EXPECT_NE(ReadBytes(waiting.Dir + "N0CALL.VXR").find("\"" + c.LogName), std::string::npos);
   }
-  Put(pane, "W0RLI.LOG", Example("W0RLI.LOG"));
-  ASSERT_EQ(std::system(
-                ("cat " + ShellQuote(pane.Dir + "W0RLI.LOG") + " > " + ShellQuote(pane.Dir + fifo))
-                    .c_str()),
-            0);
-  ASSERT_TRUE(WaitUntil([&] { return PathExists(pane.Dir + "status"); }, 10000));
-  EXPECT_EQ(ReadBytes(pane.Dir + "status"), "0\n");
-  EXPECT_NE(ReadBytes(pane.Dir + "N0CALL.VXR").find("\"" + fifo + "\",\"W0RLI\","),
-            std::string::npos);
 }
 
 // Any terminal of at least 80 x 24: on 24 rows the entries window is a row
