@@ -36,9 +36,9 @@ using StartLogFn = void (*)(std::string_view logOwnName);
 
 struct LogFormat {
   LogType Type;
-  std::string_view Name;     // BBS_Type in the report, and the option's keyword in any case
-  std::string_view Keyword;  // how --help, the manual and the completion write it
-  std::int16_t MenuNumber;   // the dialogue's answer, and --type's number
+  std::string_view Name;       // BBS_Type in the report, and the option's keyword in any case
+  std::string_view Keyword;    // how --help, the manual and the completion write it
+  std::int16_t MenuNumber;     // the dialogue's answer, and --type's number
   std::string_view MenuLabel;  // the dialogue's menu shows it followed by " (MenuNumber)"
   bool MenuLineStarts;         // the label begins a menu line of its own
   bool YearInLines;            // each line carries its year; else the year is asked
@@ -93,7 +93,8 @@ constexpr bool RowsCheck() {
   }
   return LogFormats[0].MenuLineStarts;
 }
-static_assert(RowsCheck(), "a row out of the enum's order, a menu number twice or a row unfinished");
+static_assert(RowsCheck(),
+              "a row out of the enum's order, a menu number twice or a row unfinished");
 }  // namespace log_formats
 
 // The row whose menu number this is; nullptr for none.
