@@ -59,8 +59,8 @@ set(CPACK_PACKAGE_DESCRIPTION
     "KARVELLO reads the activity logs of a packet-radio bulletin-board system
 (W0RLI, MBL313, MBL512 and FBB), counts each month's traffic into eighteen
 counters, shows them live on a DOS-style windowed screen and appends CSV
-records to a report file. 'karvello history' reads that report back as a bulletin, CSV,
-JSON, an HTML page or a screen of charts.")
+records to a report file. 'karvello history' reads that report back as a
+bulletin, CSV, JSON, an HTML page or a screen of charts.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${KARVELLO_MAINTAINER})
