@@ -78,6 +78,11 @@ TEST(LogFormatDocuments, TheManualListsEveryTypeItsNumberAndItsYearRule) {
   const std::string asking = Prose(Names(AsksTheYear), "and");
   EXPECT_NE(flat.find("the year (for " + asking + " only)"), std::string::npos) << asking;
   EXPECT_NE(flat.find("The year of " + asking + " logs;"), std::string::npos) << asking;
+  std::vector<std::string> askingNumbers;
+  for (const LogFormat& format : LogFormats)
+    if (AsksYear(format)) askingNumbers.push_back(std::to_string(format.MenuNumber));
+  EXPECT_NE(flat.find("(the year only for types " + Prose(askingNumbers, "and") + ")"),
+            std::string::npos);
   const std::string formats = Prose(Names(IsFormat), "or");
   EXPECT_NE(flat.find("in the " + formats + " format,"), std::string::npos) << formats;
 }

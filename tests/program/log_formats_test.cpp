@@ -57,8 +57,8 @@ std::vector<ReportRecord> RecordsOf(const TempDir& dir) {
     const std::size_t typeAt = line.find("\",\"", line.find("\",\"") + 3) + 3;
     const std::size_t typeEnd = line.find('"', typeAt);
     const std::size_t yearEnd = line.find(',', typeEnd + 2);
-    records.push_back({line.substr(typeAt, typeEnd - typeAt),
-                       line.substr(typeEnd + 2, yearEnd - typeEnd - 2)});
+    records.push_back(
+        {line.substr(typeAt, typeEnd - typeAt), line.substr(typeEnd + 2, yearEnd - typeEnd - 2)});
     at = end;
   }
   return records;
@@ -111,13 +111,12 @@ TEST(LogFormats, EachTypeAnsweredInTheDialogueAsksTheYearAsItsRowSays) {
     ASSERT_FALSE(typed.Log.empty());
     WriteBytes(typed.File("logs.lst"), typed.Log + "\r\n");
     const std::string number = std::to_string(format.MenuNumber);
-    const ProgramRun answered =
-        RunProgram(typed.Path, "N0CALL\n" + number + "\n" +
-                                   (AsksYear(format) ? TypedYear + std::string("\n") : "") +
-                                   "logs.lst\n");
+    const ProgramRun answered = RunProgram(
+        typed.Path, "N0CALL\n" + number + "\n" +
+                        (AsksYear(format) ? TypedYear + std::string("\n") : "") + "logs.lst\n");
     ASSERT_EQ(answered.Status, 0) << answered.Stderr;
-    const ProgramRun options = RunProgram(
-        given.Path, "", "-c N0CALL -t " + number + " -y " + TypedYear + " " + given.Log);
+    const ProgramRun options =
+        RunProgram(given.Path, "", "-c N0CALL -t " + number + " -y " + TypedYear + " " + given.Log);
     ASSERT_EQ(options.Status, 0) << options.Stderr;
     EXPECT_EQ(ReadBytes(typed.File("N0CALL.VXR")), ReadBytes(given.File("N0CALL.VXR")));
   }
@@ -153,8 +152,7 @@ TEST(LogFormats, HelpAndTheRefusalOfAnUnknownTypeNameEveryRow) {
   std::string years;
   for (const LogFormat& format : LogFormats) {
     const std::string number = std::to_string(format.MenuNumber);
-    EXPECT_NE(helpLine.find(" " + number + " or " + std::string(format.Keyword)),
-              std::string::npos)
+    EXPECT_NE(helpLine.find(" " + number + " or " + std::string(format.Keyword)), std::string::npos)
         << format.Name << "\n"
         << help.Stdout;
     EXPECT_NE(refused.Stderr.find(number + ", "), std::string::npos) << format.Name;
