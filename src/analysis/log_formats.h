@@ -36,32 +36,61 @@ using StartLogFn = void (*)(std::string_view logOwnName);
 
 struct LogFormat {
   LogType Type;
-  std::string_view Name;       // BBS_Type in the report, and the option's keyword in any case
-  std::string_view Keyword;    // how --help, the manual and the completion write it
-  std::int16_t MenuNumber;     // the dialogue's answer, and --type's number
-  std::string_view MenuLabel;  // the dialogue's menu shows it followed by " (MenuNumber)"
-  bool MenuLineStarts;         // the label begins a menu line of its own
-  bool YearInLines;            // each line carries its year; else the year is asked
-  bool TypedYearPerFile;       // each log takes the typed year afresh (TypedYear)
-  ScanLinesFn Scan;            // nullptr for AUTO
-  StartLogFn StartLog;         // nullptr: nothing to set up
+  std::string_view Name;          // BBS_Type in the report, and --type's keyword in any case
+  std::string_view Keyword;       // how --help, the manual and the completion write it
+  std::int16_t MenuNumber;        // the dialogue's answer, and --type's number
+  std::string_view MenuLabel;     // the dialogue's menu shows it followed by " (MenuNumber)"
+  bool MenuLineStarts = false;    // the label begins a menu line of its own
+  bool YearInLines = false;       // each line carries its year; else the year is asked
+  bool TypedYearPerFile = false;  // each log takes the typed year afresh (TypedYear)
+  ScanLinesFn Scan = nullptr;     // nullptr for AUTO
+  StartLogFn StartLog = nullptr;  // nullptr: nothing to set up
   // nullptr: AUTO never settles on it. AUTO tries the shapes from the last
   // row up, as each format's shape is narrower than the older ones' (MBL313's
   // is any line).
-  HasShapeFn AutoShape;
+  HasShapeFn AutoShape = nullptr;
 };
 
 inline constexpr LogFormat LogFormats[] = {
-    {LogType::W0rli, "W0RLI", "w0rli", 1, "W0RLI", true, true, false, ScanW0rliLinesFrom, nullptr,
-     nullptr},
-    {LogType::Auto, "AUTO", "auto", 2, "WA7MBL Auto", false, false, true, nullptr, nullptr,
-     nullptr},
-    {LogType::Mbl313, "MBL313", "mbl313", 3, "MBL313", false, true, false, ScanMbl313LinesFrom,
-     nullptr, HasMbl313Shape},
-    {LogType::Mbl512, "MBL512", "mbl512", 5, "MBL512", false, false, false, ScanMbl512LinesFrom,
-     nullptr, HasMbl512Shape},
-    {LogType::Fbb, "FBB", "fbb", 6, "FBB", true, false, true, ScanFbbLinesFrom, StartFbbLog,
-     HasFbbShape},
+    {.Type = LogType::W0rli,
+     .Name = "W0RLI",
+     .Keyword = "w0rli",
+     .MenuNumber = 1,
+     .MenuLabel = "W0RLI",
+     .MenuLineStarts = true,
+     .YearInLines = true,
+     .Scan = ScanW0rliLinesFrom},
+    {.Type = LogType::Auto,
+     .Name = "AUTO",
+     .Keyword = "auto",
+     .MenuNumber = 2,
+     .MenuLabel = "WA7MBL Auto",
+     .TypedYearPerFile = true},
+    {.Type = LogType::Mbl313,
+     .Name = "MBL313",
+     .Keyword = "mbl313",
+     .MenuNumber = 3,
+     .MenuLabel = "MBL313",
+     .YearInLines = true,
+     .Scan = ScanMbl313LinesFrom,
+     .AutoShape = HasMbl313Shape},
+    {.Type = LogType::Mbl512,
+     .Name = "MBL512",
+     .Keyword = "mbl512",
+     .MenuNumber = 5,
+     .MenuLabel = "MBL512",
+     .Scan = ScanMbl512LinesFrom,
+     .AutoShape = HasMbl512Shape},
+    {.Type = LogType::Fbb,
+     .Name = "FBB",
+     .Keyword = "fbb",
+     .MenuNumber = 6,
+     .MenuLabel = "FBB",
+     .MenuLineStarts = true,
+     .TypedYearPerFile = true,
+     .Scan = ScanFbbLinesFrom,
+     .StartLog = StartFbbLog,
+     .AutoShape = HasFbbShape},
 };
 
 constexpr const LogFormat& LogFormatOf(LogType type) {

@@ -13,9 +13,10 @@ constexpr std::size_t CallCharacters = 10;
 constexpr std::size_t CallCapacity = 4 * CallCharacters;
 
 struct RunSettingsRecord {
-  FixedText<CallCapacity> BbsCall;           // the call as typed, first 10 characters
-  LogType BbsType;                           // the current log's format; Auto until its first line
-  FixedText<4> TypedYear;                    // the year answer in AUTO and FBB runs, else empty
+  FixedText<CallCapacity> BbsCall;  // the call as typed, first 10 characters
+  LogType BbsType;                  // the current log's format; Auto until its first line
+  FixedText<4>
+      TypedYear;  // the year answer where each log takes it afresh (TypedYearPerFile), else empty
   FixedText<FileNameCapacity> ListFileName;  // the list file's name as typed or given
   FixedText<80> ReportFileName;              // the report file: the call (its '/' as '_') + ".VXR"
   FixedText<FileNameCapacity> LogFileName;   // the current log file; "DUMMY" before the first
