@@ -272,8 +272,7 @@ void RunSequence() {
 }
 
 int RunKarvello(int argc, char** argv) {
-  int status = 0;
-  if (!ReadCommandLine(argc, argv, status)) return status;
+  if (const ParseOutcome parsed = ReadCommandLine(argc, argv); !parsed.GoOn) return parsed.Status;
   PowerOnVga();
   StartHost();
   FitRunScreenToHost();

@@ -1,5 +1,6 @@
 // The boxed notices: an entry the classifier does not know, a missing log
-// file, a missing list. In plain mode each is one line on standard error.
+// file, a missing list. In plain mode each is one line on standard error,
+// "karvello: " first, the log's name before an entry's.
 #include <cstring>
 #include <string>
 
@@ -58,7 +59,8 @@ void ShowListNotice(std::string_view name, std::string_view tail) {
 void ShowUnrecognizedEntry(std::string_view line) {
   EnterScreen();
   if (!HostPresents()) {
-    HostNotice("UNRECOGNIZED ENTRY: " + std::string(line));
+    HostNotice(std::string(RunSettings.LogFileName.View()) +
+               ": UNRECOGNIZED ENTRY: " + std::string(line));
     return;
   }
   const WindowPlace& place = UnrecognizedNoticePlace;
