@@ -49,6 +49,9 @@ struct LogFormat {
   // row up, as each format's shape is narrower than the older ones' (MBL313's
   // is any line).
   HasShapeFn AutoShape = nullptr;
+  // How the logs of a directory are named, for the notice of a directory
+  // given as a log.
+  std::string_view NamePattern = "*";
 };
 
 inline constexpr LogFormat LogFormats[] = {
@@ -90,7 +93,8 @@ inline constexpr LogFormat LogFormats[] = {
      .TypedYearPerFile = true,
      .Scan = ScanFbbLinesFrom,
      .StartLog = StartFbbLog,
-     .AutoShape = HasFbbShape},
+     .AutoShape = HasFbbShape,
+     .NamePattern = "fbblog*"},
 };
 
 constexpr const LogFormat& LogFormatOf(LogType type) {

@@ -2,6 +2,7 @@
 // files, and the end with the screen as it was set up.
 #include "control/run_sequence.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -155,6 +156,16 @@ void SkipMissing(std::string_view name) {
   ShowMissingFile(name);
 }
 
+// A directory is never a log; the notice shows how to name the logs in it,
+// by the pattern of the run's type.
+void SkipDirectory(std::string_view name) {
+  ++RunCounts.Unreadable;
+  std::string example(name);
+  if (example.back() != '/') example += '/';
+  example += LogFormatOf(RunSettings.BbsType).NamePattern;
+  ShowUnreadableFile(name, "is a directory", "is a directory; name its files, e.g. " + example);
+}
+
 // The log file named in LogFileName, from the list or the command line. A
 // file that is there but cannot be opened is skipped as a missing one is,
 // with the reason in its notice.
@@ -164,6 +175,8 @@ void TakeLogEntry() {
   const int error = FileOpenError(OpenName);
   if (error == 0) {
     ScanOneLogFile();
+  } else if (error == EISDIR) {
+    SkipDirectory(RunSettings.LogFileName.View());
   } else if (NamesNoFile(error)) {
     SkipMissing(RunSettings.LogFileName.View());
   } else {
@@ -214,6 +227,14 @@ void WalkLogArguments() {
   }
 }
 
+// 0 when every log named was read; 1 when one was missing or unreadable,
+// the list too, so that a script can tell.
+int RunStatus() {
+  const bool allRead = RunCounts.Missing == 0 && RunCounts.Unreadable == 0 &&
+                       !RunCounts.ListMissing && !RunCounts.ListUnreadable;
+  return allRead ? 0 : 1;
+}
+
 std::string CountOf(std::uint64_t count, std::string_view one, std::string_view many) {
   return std::to_string(count) + " " + std::string(count == 1 ? one : many);
 }
@@ -258,7 +279,8 @@ void RunSequence() {
       WalkList(listPath);
     } else if (NamesNoFile(error)) {
       RunCounts.ListMissing = true;
-      ShowMissingList();
+      // A name given too long for ListFileName is named as given.
+      ShowMissingList(CommandLine.List != nullptr ? std::string_view(CommandLine.List) : listName);
     } else {
       RunCounts.ListUnreadable = true;
       ShowUnreadableList(listName, error);
@@ -291,5 +313,5 @@ int RunKarvello(int argc, char** argv) {
       EndRun(1);
     }
   }
-  EndRun(0);
+  EndRun(RunStatus());
 }

@@ -46,8 +46,9 @@ std::string ReasonTail(int osError) {
   return std::string(": ") + std::strerror(osError);
 }
 
-void ShowListNotice(std::string_view name, std::string_view tail) {
-  HostNotice(std::string(name) + std::string(tail));
+// The screen shows the name and the tail; a plain run's line may say more.
+void ShowListNotice(std::string_view name, std::string_view tail, const std::string& plainLine) {
+  HostNotice(plainLine);
   ConsoleWriteName(name);
   ConsoleWrite(tail);
   ConsoleNewLine();
@@ -94,8 +95,14 @@ void ShowUnreadableFile(std::string_view name, int osError) {
 
 void ShowUnreadableFile(std::string_view name, std::string_view reason) {
   EnterScreen();
+  ShowUnreadableFile(name, reason, reason);
+}
+
+void ShowUnreadableFile(std::string_view name, std::string_view reason,
+                        std::string_view plainReason) {
+  EnterScreen();
   if (!HostPresents()) {
-    HostNotice(std::string(name) + ": " + std::string(reason));
+    HostNotice(std::string(name) + ": " + std::string(plainReason));
     return;
   }
   OpenFileNotice();
@@ -109,12 +116,15 @@ void ShowUnreadableFile(std::string_view name, std::string_view reason) {
   CloseWindow();
 }
 
-void ShowMissingList() {
+void ShowMissingList(std::string_view name) {
   EnterScreen();
-  ShowListNotice("List", " DOES NOT EXIST");
+  ShowListNotice("List", " DOES NOT EXIST",
+                 name.empty() ? std::string("the list DOES NOT EXIST: no name was given")
+                              : std::string(name) + ": the list DOES NOT EXIST");
 }
 
 void ShowUnreadableList(std::string_view name, int osError) {
   EnterScreen();
-  ShowListNotice(name, ReasonTail(osError));
+  const std::string tail = ReasonTail(osError);
+  ShowListNotice(name, tail, std::string(name) + tail);
 }

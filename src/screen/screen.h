@@ -57,8 +57,13 @@ void ShowMissingFile(std::string_view name);
 void ShowUnreadableFile(std::string_view name, int osError);
 // The same notice with a reason in words (a packed file's).
 void ShowUnreadableFile(std::string_view name, std::string_view reason);
-// "List DOES NOT EXIST" in the entries window, held for two seconds.
-void ShowMissingList();
+// The same, where a plain run's line has room for more than the notice's two
+// lines: "<name>: <plainReason>".
+void ShowUnreadableFile(std::string_view name, std::string_view reason,
+                        std::string_view plainReason);
+// "List DOES NOT EXIST" in the entries window, held for two seconds. Plain:
+// "<name>: the list DOES NOT EXIST", or that no name was given.
+void ShowMissingList(std::string_view name);
 // "<name>: <the OS's reason>" in the same place, for a list that is there
 // but cannot be opened.
 void ShowUnreadableList(std::string_view name, int osError);

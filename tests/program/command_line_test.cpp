@@ -54,7 +54,9 @@ void ExpectSameRun(const Compared& c) {
   const ProgramRun given = RunProgram(withOptions.Path, c.Input, Quoted(c.Arguments));
   const ProgramRun typed = RunProgram(pipedIn.Path, c.AllPipedIn);
   const std::string what = Quoted(c.Arguments);
-  EXPECT_EQ(given.Status, 0) << what << given.Stderr;
+  // w0rli.lst names MISSING.LOG too: a run that misses a log ends with 1.
+  const bool missesALog = c.AllPipedIn.find("w0rli.lst") != std::string::npos;
+  EXPECT_EQ(given.Status, missesALog ? 1 : 0) << what << given.Stderr;
   EXPECT_EQ(given.Status, typed.Status) << what;
   EXPECT_EQ(given.Stdout, typed.Stdout) << what;
   EXPECT_EQ(given.Stderr, typed.Stderr) << what;
@@ -126,7 +128,7 @@ TEST(CommandLine, LogArgumentsAreReadAsAListNamingThemWouldBe) {
   const ProgramRun byArguments = RunProgram(
       named.Path, "",
       "-c N0CALL -t 2 -y 1992 MBL512.LOG MISSING.LOG '' MBL313.LOG mbl512.log MBL512.LOG");
-  EXPECT_EQ(byArguments.Status, 0) << byArguments.Stderr;
+  EXPECT_EQ(byArguments.Status, 1) << byArguments.Stderr;  // MISSING.LOG
   EXPECT_EQ(byArguments.Stderr, byList.Stderr);
   EXPECT_NE(byArguments.Stderr.find("MISSING.LOG DOES NOT EXIST"), std::string::npos);
   const std::string report = ReadBytes(named.File("N0CALL.VXR"));
@@ -215,7 +217,7 @@ TEST(CommandLine, NamesTooLongForTheirTextAreRefusedNeverCut) {
   const std::string longer = fits + "X";
   WriteDeep(dir.Path, fits, ReadBytes(dir.File("W0RLI.LOG")));
   const ProgramRun logs = RunProgram(dir.Path, "", "-c N0CALL -t 1 " + longer + " " + fits);
-  EXPECT_EQ(logs.Status, 0) << logs.Stderr;
+  EXPECT_EQ(logs.Status, 1) << logs.Stderr;
   EXPECT_NE(logs.Stderr.find(longer + " DOES NOT EXIST"), std::string::npos) << logs.Stderr;
   const std::string report = ReadBytes(dir.File("N0CALL.VXR"));
   EXPECT_NE(report.find("\"N0CALL\",\"" + fits + "\",\"W0RLI\",1991,12,"), std::string::npos);
@@ -223,8 +225,9 @@ TEST(CommandLine, NamesTooLongForTheirTextAreRefusedNeverCut) {
 
   WriteDeep(dir.Path, fits, "W0RLI.LOG\r\n");
   const ProgramRun list = RunProgram(dir.Path, "", "-c K1ABC -t 1 -l " + longer);
-  EXPECT_EQ(list.Status, 0) << list.Stderr;
-  EXPECT_NE(list.Stderr.find("List DOES NOT EXIST"), std::string::npos) << list.Stderr;
+  EXPECT_EQ(list.Status, 1) << list.Stderr;
+  EXPECT_NE(list.Stderr.find(longer + ": the list DOES NOT EXIST"), std::string::npos)
+      << list.Stderr;
   EXPECT_FALSE(PathExists(dir.File("K1ABC.VXR")));
   const ProgramRun fitting = RunProgram(dir.Path, "", "-c K1ABC -t 1 -l " + fits);
   EXPECT_EQ(fitting.Status, 0) << fitting.Stderr;
@@ -243,7 +246,7 @@ TEST(CommandLine, ALogNameWithALineBreakIsNeverRecorded) {
   const ProgramRun run = RunProgram(dir.Path, "",
                                     "-c N0CALL -t 1 " + ShellQuote("W0RLI.LOG\n") + " " +
                                         ShellQuote("W0\rRLI.LOG") + " W0RLI.LOG");
-  EXPECT_EQ(run.Status, 0) << run.Stderr;
+  EXPECT_EQ(run.Status, 1) << run.Stderr;
   EXPECT_NE(run.Stderr.find("W0RLI.LOG\\x0a DOES NOT EXIST\n"), std::string::npos) << run.Stderr;
   EXPECT_NE(run.Stderr.find("W0\\x0dRLI.LOG DOES NOT EXIST\n"), std::string::npos) << run.Stderr;
   const std::string report = ReadBytes(dir.File("N0CALL.VXR"));
@@ -260,8 +263,8 @@ TEST(CommandLine, ALogNameWithALineBreakIsNeverRecorded) {
 TEST(CommandLine, AnEmptyListNameIsAMissingList) {
   const ExampleDir dir;
   const ProgramRun run = RunProgram(dir.Path, "", "-c N0CALL -t 1 -l ''");
-  EXPECT_EQ(run.Status, 0) << run.Stderr;
-  EXPECT_NE(run.Stderr.find("List DOES NOT EXIST"), std::string::npos) << run.Stderr;
+  EXPECT_EQ(run.Status, 1) << run.Stderr;
+  EXPECT_EQ(run.Stderr, "karvello: the list DOES NOT EXIST: no name was given\n");
   EXPECT_FALSE(PathExists(dir.File("N0CALL.VXR")));
 }
 
@@ -296,7 +299,7 @@ TEST(CommandLine, DosNamesInListsInArgumentsAndForTheListItself) {
   WriteBytes(dir.File("lists/dos.lst"),
              "C:\\BBS\\LOGS\\LOG9112.TXT\r\nbbs\\logs\\Log9112.Txt\r\nTwin.Log\r\nW0RLI.DIR\r\n");
   const ProgramRun run = RunProgram(dir.Path, "", "-c N0CALL -t 1 -l 'C:\\LISTS\\DOS.LST'");
-  EXPECT_EQ(run.Status, 0) << run.Stderr;
+  EXPECT_EQ(run.Status, 1) << run.Stderr;
   const std::string report = ReadBytes(dir.File("N0CALL.VXR"));
   // The records name the files as the list wrote them.
   EXPECT_NE(report.find("\"N0CALL\",\"C:\\BBS\\LOGS\\LOG9112.TXT\",\"W0RLI\",1991,12,2,2,2,"),
@@ -306,7 +309,9 @@ TEST(CommandLine, DosNamesInListsInArgumentsAndForTheListItself) {
             std::string::npos)
       << report;
   EXPECT_NE(run.Stderr.find("Twin.Log DOES NOT EXIST"), std::string::npos) << run.Stderr;
-  EXPECT_NE(run.Stderr.find("W0RLI.DIR DOES NOT EXIST"), std::string::npos) << run.Stderr;
+  EXPECT_NE(run.Stderr.find("W0RLI.DIR: is a directory; name its files, e.g. W0RLI.DIR/*"),
+            std::string::npos)
+      << run.Stderr;
 
   const ProgramRun arguments = RunProgram(dir.Path, "", "-c K1ABC -t 1 'BBS\\LOGS\\LOG9112.TXT'");
   EXPECT_EQ(arguments.Status, 0) << arguments.Stderr;

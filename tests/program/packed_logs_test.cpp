@@ -359,7 +359,11 @@ TEST_P(BadPackedLogs, GiveTheirNoticeAndKeepTheRecordsBefore) {
   // The list goes on after it: the MBL313 log, read as ever.
   WriteBytes(dir.File("logs.lst"), "P\r\nMBL313.LOG\r\n");
   const ProgramRun run = RunProgram(dir.Path, "N0CALL\n1\nlogs.lst\n");
-  EXPECT_EQ(run.Status, 0) << run.Stderr;
+  // A packed log that failed ends the run with 1; one read as text, 0.
+  bool failed = false;
+  for (const std::string& notice : bad.Notices)
+    failed = failed || notice.find("UNRECOGNIZED ENTRY") == std::string::npos;
+  EXPECT_EQ(run.Status, failed ? 1 : 0) << run.Stderr;
   std::vector<std::string> told;
   for (const std::string& notice : bad.Notices) told.push_back("karvello: " + notice);
   EXPECT_EQ(Lines(run.Stderr), told);

@@ -124,7 +124,7 @@ Finished RunHostilePlain(const std::string& dir) {
 TEST(HostileInput, PlainModeCountsEveryLogAndEscapesWhatItPrints) {
   TempDir dir;
   Finished run = RunHostilePlain(dir.Path);
-  EXPECT_EQ(run.ShellStatus(), 0);
+  EXPECT_EQ(run.ShellStatus(), 1);  // the missing log
   EXPECT_EQ(run.Stdout, "");
   EXPECT_EQ(run.Stderr,
             "karvello: nul.log: UNRECOGNIZED ENTRY: M9112010803S\\x00 WB0TAX\n"
@@ -137,7 +137,7 @@ TEST(HostileInput, PlainModeCountsEveryLogAndEscapesWhatItPrints) {
 TEST(HostileInput, Sqlite3LoadsTheHostileReportWithItsValues) {
   REQUIRE_TEST_TOOL(HaveCommand("sqlite3"), "sqlite3");
   TempDir dir;
-  ASSERT_EQ(RunHostilePlain(dir.Path).ShellStatus(), 0);
+  ASSERT_EQ(RunHostilePlain(dir.Path).ShellStatus(), 1);
   WriteBytes(dir.File("report.csv"), ReadBytes(dir.File(HostileReport)));
   std::string columns;
   for (int i = 1; i <= 23; ++i) columns += (i > 1 ? ",c" : "c") + std::to_string(i);
@@ -162,7 +162,7 @@ TEST(HostileInput, Sqlite3LoadsTheHostileReportWithItsValues) {
 TEST(HostileInput, TerminalShowsGlyphsAndWritesTheSameReport) {
   REQUIRE_TEST_TOOL(TmuxAvailable(), "tmux");
   TempDir plainDir;
-  ASSERT_EQ(RunHostilePlain(plainDir.Path).ShellStatus(), 0);
+  ASSERT_EQ(RunHostilePlain(plainDir.Path).ShellStatus(), 1);
 
   TerminalRun run;
   ASSERT_TRUE(StartTerminalRun(run));
@@ -181,7 +181,7 @@ TEST(HostileInput, TerminalShowsGlyphsAndWritesTheSameReport) {
   EXPECT_TRUE(
       WaitUntil([&] { return ScreenHolds(run, U"\u2190]2;PW\u2022.log DOES NOT EXIST"); }, 8000));
 
-  EXPECT_EQ(WaitForTerminalExit(run), 0);
+  EXPECT_EQ(WaitForTerminalExit(run), 1);  // the missing log
   ExpectTerminalSane(run);
   EXPECT_EQ(ReadBytes(run.Work + HostileReport), ReadBytes(plainDir.File(HostileReport)));
   StopPane(run.Pane);

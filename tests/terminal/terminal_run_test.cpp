@@ -94,9 +94,10 @@ class TerminalRun : public ::testing::Test {
 
   void Keys(const std::string& keys) { Tmux(pane, "send-keys -t probe " + keys); }
 
-  void ExpectEndsWellAndRestoresTheTerminal() {
+  // The status is 1 where a log or the list was missing or could not be read.
+  void ExpectEndsWellAndRestoresTheTerminal(int status = 0) {
     ASSERT_TRUE(WaitUntil([&] { return PathExists(pane.Dir + "status"); }, 10000));
-    EXPECT_EQ(ReadBytes(pane.Dir + "status"), "0\n");
+    EXPECT_EQ(ReadBytes(pane.Dir + "status"), std::to_string(status) + "\n");
     EXPECT_EQ(PaneFormat(pane, "#{cursor_flag}"), "1");
     EXPECT_EQ(PaneFormat(pane, "#{alternate_on}"), "0");
   }
@@ -170,7 +171,7 @@ TEST_F(TerminalRun, DialogueLiveDisplayPauseColoursAndTheMissingFileNotice) {
     EXPECT_EQ(Text(screen, 3, 16, 1), U" ");  // labels only: a fresh tally
   }
   ASSERT_TRUE(WaitUntil([&] { return ScreenLacks(pane, U"DOES NOT EXIST"); }));
-  ExpectEndsWellAndRestoresTheTerminal();
+  ExpectEndsWellAndRestoresTheTerminal(1);
   EXPECT_NE(
       ReadBytes(pane.Dir + "N0CALL.VXR").find("\"N0CALL\",\"MBL313.LOG\",\"MBL313\",1992,03,"),
       std::string::npos);
@@ -220,7 +221,7 @@ TEST_F(TerminalRun, MissingListIsSaidInTheEntriesWindow) {
   Keys("N0CALL Enter 1 Enter nothere.lst Enter");
   ASSERT_TRUE(WaitUntil([&] { return ScreenShows(pane, 10, 2, U"List DOES NOT EXIST"); }));
   EXPECT_EQ(Cell(CapturePane(pane), 10, 2).Foreground, AnsiLightGreen);
-  ExpectEndsWellAndRestoresTheTerminal();
+  ExpectEndsWellAndRestoresTheTerminal(1);
   EXPECT_FALSE(PathExists(pane.Dir + "N0CALL.VXR"));
   EXPECT_TRUE(WaitUntil([&] {
     return PaneHolds(U"karvello: nothere.lst does not exist, 0 records appended to N0CALL.VXR");
@@ -393,7 +394,7 @@ TEST_F(TerminalRun, TheClosingLineAndTheNoticeOfAFileThatCannotBeOpened) {
     EXPECT_EQ(Cell(screen, 12, 26).Background, AnsiRed);
   }
   ASSERT_TRUE(WaitUntil([&] { return ScreenShows(pane, 11, 26, U"MISSING.LOG DOES NOT EXIST"); }));
-  ExpectEndsWellAndRestoresTheTerminal();
+  ExpectEndsWellAndRestoresTheTerminal(1);
   EXPECT_TRUE(WaitUntil([&] {
     return PaneHolds(
         U"karvello: 1 log file read, 1 missing, 1 unreadable, 1 record appended to N0CALL.VXR");
@@ -425,7 +426,7 @@ TEST_F(TerminalRun, PackedLogsThatCannotBeReadAreNoticedAndCounted) {
   EXPECT_EQ(Text(CapturePane(pane), 12, 26, 12), U"corrupt data");
   ASSERT_TRUE(WaitUntil([&] { return ScreenShows(pane, 11, 26, U"OLD.ARC:"); }));
   EXPECT_EQ(Text(CapturePane(pane), 12, 26, 25), U"ARC: unpack it with arc x");
-  ExpectEndsWellAndRestoresTheTerminal();
+  ExpectEndsWellAndRestoresTheTerminal(1);
   EXPECT_TRUE(WaitUntil([&] {
     return PaneHolds(U"karvello: 1 log file read, 3 unreadable, 1 record appended to N0CALL.VXR");
   }));
@@ -569,7 +570,7 @@ TEST_F(TerminalRun, EveryTextOfTheScreenIsInViewOnTerminalsOfEachSize) {
     EXPECT_TRUE(at(c.ScreenRows, 24, U"Touch 'SPACE BAR' to  Stop Display"));
     ASSERT_TRUE(WaitUntil([&] { return at(11, 26, U"MISSING.LOG DOES NOT EXIST"); }, 10000));
     ASSERT_TRUE(WaitUntil([&] { return PathExists(sized.Dir + "status"); }, 10000));
-    EXPECT_EQ(ReadBytes(sized.Dir + "status"), "0\n");
+    EXPECT_EQ(ReadBytes(sized.Dir + "status"), "1\n");  // MISSING.LOG
   }
 }
 
