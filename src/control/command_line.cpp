@@ -17,9 +17,9 @@ CommandLineRecord CommandLine;
 namespace {
 
 constexpr std::string_view UsageHead =
-    "usage: karvello [-c CALL] [-t TYPE] [-y YEAR] [-l LIST | LOG...]\n"
+    "usage: karvello [-v | -q] [-c CALL] [-t TYPE] [-y YEAR] [-l LIST | LOG...]\n"
     "       karvello history [--once] [--csv | --json | --text | --html FILE] [LEDGER]\n"
-    "       karvello --help | --version\n"
+    "       karvello -h | --help | --version\n"
     "Counts the traffic of packet-radio BBS logs month by month and appends one\n"
     "CSV record per month and log file to <CALL>.VXR in the current directory.\n"
     "Each answer not given as an option is asked.\n"
@@ -29,7 +29,9 @@ constexpr std::string_view UsageHead =
 constexpr std::string_view UsageTail =
     "  -l, --list LIST   a file naming one log file per line\n"
     "  LOG...            log files, read in this order, instead of a list\n"
-    "      --help        show this text and exit\n"
+    "  -v, --verbose     end a plain run with a line of what it read and wrote\n"
+    "  -q, --quiet       tell nothing but failures\n"
+    "  -h, --help        show this text and exit\n"
     "      --version     show the version and exit\n"
     "\n"
     "A name that does not exist as written is looked up as DOS would: '\\' as '/',\n"
@@ -105,13 +107,15 @@ constexpr option LongOptions[] = {{"call", required_argument, nullptr, 'c'},
                                   {"type", required_argument, nullptr, 't'},
                                   {"year", required_argument, nullptr, 'y'},
                                   {"list", required_argument, nullptr, 'l'},
+                                  {"verbose", no_argument, nullptr, 'v'},
+                                  {"quiet", no_argument, nullptr, 'q'},
                                   {"help", no_argument, nullptr, HelpOption},
                                   {"version", no_argument, nullptr, VersionOption},
                                   {nullptr, 0, nullptr, 0}};
 
 // Leading ':' has a missing value reported as ':'; leading '+' would stop at
 // the first log name, so options may follow the logs as in other GNU tools.
-constexpr const char* ShortOptions = ":c:t:y:l:";
+constexpr const char* ShortOptions = ":c:t:y:l:vqh";
 
 ParseOutcome Refuse(const std::string& what) {
   return RefuseUsage(what, "karvello");
@@ -162,6 +166,15 @@ ParseOutcome ReadCommandLine(int argc, char** argv) {
       case 'l':
         CommandLine.List = optarg;
         break;
+      case 'v':
+      case 'q': {
+        const Verbosity told = option == 'v' ? Verbosity::Verbose : Verbosity::Quiet;
+        if (CommandLine.Told != Verbosity::Normal && CommandLine.Told != told)
+          return Refuse("--verbose and --quiet exclude each other");
+        CommandLine.Told = told;
+        break;
+      }
+      case 'h':
       case HelpOption:
         return AnswerOnStandardOutput(UsageText());
       case VersionOption:

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "analysis/run_settings.h"
 #include "control/command_parse.h"
 
 // What the command line gave; a field left empty is asked in the dialogue.
@@ -17,6 +18,7 @@ struct CommandLineRecord {
   const char* List;  // -l, --list; nullptr when not given
   char* const* LogNames;  // the log file arguments, in their order
   int LogCount;           // how many; 0 when the logs come from a list
+  Verbosity Told;         // -v, --verbose; -q, --quiet; Normal when neither
 };
 extern CommandLineRecord CommandLine;
 

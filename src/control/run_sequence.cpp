@@ -20,6 +20,7 @@
 #include "control/scan_events.h"
 #include "files/dos_names.h"
 #include "files/text_file.h"
+#include "host/complaint.h"
 #include "host/host.h"
 #include "pc/machine.h"
 #include "report/report.h"
@@ -242,7 +243,7 @@ std::string CountOf(std::uint64_t count, std::string_view one, std::string_view 
 }  // namespace
 
 std::string ClosingLine() {
-  std::string line = "karvello: ";
+  std::string line;
   if (RunCounts.ListMissing || RunCounts.ListUnreadable) {
     line += std::string(RunSettings.ListFileName.View());
     line += RunCounts.ListMissing ? " does not exist, " : " could not be opened, ";
@@ -262,6 +263,7 @@ void RunSequence() {
   ConsoleClear();
   ResetTally();
   RunSettings.LogFileName = "DUMMY";
+  RunSettings.Told = CommandLine.Told;
   InitWindows(WhiteOnBlack, true);
   DrawMainWindows();
   OperatorDialogue();
@@ -302,16 +304,18 @@ int RunKarvello(int argc, char** argv) {
   DetectVideo();
   RunSequence();
   // The screen is gone once the terminal is put back; one line on the
-  // shell's screen then tells what the run did. Plain runs print nothing
-  // more: cron mails whatever a job prints.
-  if (HostScreenGoesAtStop()) {
+  // shell's screen then tells what the run did. Plain runs tell it on
+  // standard error when asked (--verbose): cron mails whatever a job prints.
+  if (HostScreenGoesAtStop() && RunSettings.Told != Verbosity::Quiet) {
     StopHost();
     // The records stay whatever becomes of this line; its loss is still told.
-    const int error = WriteStandardOutput(EscapeForLocale(ClosingLine()) + "\n");
+    const int error = WriteStandardOutput("karvello: " + EscapeForLocale(ClosingLine()) + "\n");
     if (error != 0) {
       ComplainOfWriteError(error);
       EndRun(1);
     }
+  } else if (!HostScreenGoesAtStop() && RunSettings.Told == Verbosity::Verbose) {
+    Complain(ClosingLine());
   }
   EndRun(RunStatus());
 }

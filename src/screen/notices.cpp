@@ -60,8 +60,10 @@ void ShowListNotice(std::string_view name, std::string_view tail, const std::str
 void ShowUnrecognizedEntry(std::string_view line) {
   EnterScreen();
   if (!HostPresents()) {
-    HostNotice(std::string(RunSettings.LogFileName.View()) +
-               ": UNRECOGNIZED ENTRY: " + std::string(line));
+    // The line is counted: no failure, and a quiet run tells none.
+    if (RunSettings.Told != Verbosity::Quiet)
+      HostNotice(std::string(RunSettings.LogFileName.View()) +
+                 ": UNRECOGNIZED ENTRY: " + std::string(line));
     return;
   }
   const WindowPlace& place = UnrecognizedNoticePlace;

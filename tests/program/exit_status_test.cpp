@@ -81,6 +81,50 @@ TEST(ExitStatus, EveryEndOfAPlainRun) {
   }
 }
 
+// -v ends a plain run with the closing line on standard error; -q leaves
+// only the failures there. Neither writes anything on standard output.
+TEST(ExitStatus, VerboseTellsTheClosingLineAndQuietOnlyFailures) {
+  struct Case {
+    const char* Told;
+    const char* Stderr;
+  };
+  const Case cases[] = {
+      {"",
+       "karvello: ODD.LOG: UNRECOGNIZED ENTRY: M9112041300FX W0RLI odd code\n"
+       "karvello: NOSUCH.LOG DOES NOT EXIST\n"},
+      {"-v",
+       "karvello: ODD.LOG: UNRECOGNIZED ENTRY: M9112041300FX W0RLI odd code\n"
+       "karvello: NOSUCH.LOG DOES NOT EXIST\n"
+       "karvello: 2 log files read, 1 missing, 2 records appended to N0CALL.VXR\n"},
+      {"--verbose -v",
+       "karvello: ODD.LOG: UNRECOGNIZED ENTRY: M9112041300FX W0RLI odd code\n"
+       "karvello: NOSUCH.LOG DOES NOT EXIST\n"
+       "karvello: 2 log files read, 1 missing, 2 records appended to N0CALL.VXR\n"},
+      {"-q", "karvello: NOSUCH.LOG DOES NOT EXIST\n"},
+      {"--quiet", "karvello: NOSUCH.LOG DOES NOT EXIST\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Told);
+    const TempDir dir;
+    Prepare(dir);
+    WriteBytes(dir.File("ODD.LOG"), W0rliLines + "M9112041300FX W0RLI odd code\r\n");
+    const ProgramRun run = RunProgram(
+        dir.Path, "", std::string(c.Told) + " -c N0CALL -t 1 ODD.LOG NOSUCH.LOG GOOD.LOG");
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Stderr, c.Stderr);
+    EXPECT_EQ(run.Stdout, "");
+  }
+  // All well: -v tells what was done, and without it nothing is said.
+  const TempDir dir;
+  Prepare(dir);
+  EXPECT_EQ(RunProgram(dir.Path, "", "-v -c N0CALL -t 1 -l good.lst").Stderr,
+            "karvello: 1 log file read, 1 record appended to N0CALL.VXR\n");
+  EXPECT_EQ(RunProgram(dir.Path, "", "-c N0CALL -t 1 -l good.lst").Stderr, "");
+  EXPECT_EQ(RunProgram(dir.Path, "", "-v -c N0CALL -t 1 -l nosuch.lst").Stderr,
+            "karvello: nosuch.lst: the list DOES NOT EXIST\n"
+            "karvello: nosuch.lst does not exist, 0 records appended to N0CALL.VXR\n");
+}
+
 // A report that cannot be written ends the run with the OS's error number.
 TEST(ExitStatus, AReportThatCannotBeWrittenEndsWithTheErrorNumber) {
   const TempDir dir;

@@ -401,6 +401,22 @@ TEST_F(TerminalRun, TheClosingLineAndTheNoticeOfAFileThatCannotBeOpened) {
   }));
 }
 
+// -q leaves the shell's screen without the closing line; -v changes nothing
+// of it on a terminal.
+TEST_F(TerminalRun, QuietLeavesNoClosingLineAfterTheScreen) {
+  for (const char* told : {"-q", "-v"}) {
+    SCOPED_TRACE(told);
+    TmuxPane run;
+    ASSERT_TRUE(StartPane(
+        run, "cp '" KARVELLO_SOURCE_DIR "/examples/MBL313.LOG' . && '" KARVELLO_BINARY "' " +
+                 std::string(told) + " -c N0CALL -t 3 MBL313.LOG; echo $? > status; sleep 60"));
+    ASSERT_TRUE(WaitUntil([&] { return PathExists(run.Dir + "status"); }, 15000));
+    EXPECT_EQ(ReadBytes(run.Dir + "status"), "0\n");
+    const std::u32string line = U"karvello: 1 log file read, 1 record appended to N0CALL.VXR";
+    EXPECT_EQ(ScreenLacks(run, line), std::string(told) == "-q");
+  }
+}
+
 // Members that cannot be read (one encrypted, one whose CRC fails at its
 // end) and an ARC archive get the unreadable-file notice with their reason
 // and are counted apart, with no record; the members read count as log files.
