@@ -34,6 +34,9 @@ bool HasMbl313Shape(std::string_view line);
 // format is known: before its first line, or when AUTO has settled it.
 using StartLogFn = void (*)(std::string_view logOwnName);
 
+// The year that a log's own name gives (FBB's fbblogYY.WW); empty for none.
+using YearOfNameFn = FixedText<4> (*)(std::string_view logOwnName);
+
 struct LogFormat {
   LogType Type;
   std::string_view Name;          // BBS_Type in the report, and --type's keyword in any case
@@ -43,8 +46,12 @@ struct LogFormat {
   bool MenuLineStarts = false;    // the label begins a menu line of its own
   bool YearInLines = false;       // each line carries its year; else the year is asked
   bool TypedYearPerFile = false;  // each log takes the typed year afresh (TypedYear)
-  ScanLinesFn Scan = nullptr;     // nullptr for AUTO
-  StartLogFn StartLog = nullptr;  // nullptr: nothing to set up
+  // A typed year must have four digits: two would stand for 19YY, and these
+  // logs are of later years.
+  bool FourDigitYear = false;
+  YearOfNameFn YearOfName = nullptr;  // nullptr: no name gives a year
+  ScanLinesFn Scan = nullptr;         // nullptr for AUTO
+  StartLogFn StartLog = nullptr;      // nullptr: nothing to set up
   // nullptr: AUTO never settles on it. AUTO tries the shapes from the last
   // row up, as each format's shape is narrower than the older ones' (MBL313's
   // is any line).
@@ -91,6 +98,8 @@ inline constexpr LogFormat LogFormats[] = {
      .MenuLabel = "FBB",
      .MenuLineStarts = true,
      .TypedYearPerFile = true,
+     .FourDigitYear = true,
+     .YearOfName = FbbYearOfName,
      .Scan = ScanFbbLinesFrom,
      .StartLog = StartFbbLog,
      .AutoShape = HasFbbShape,
@@ -104,6 +113,15 @@ constexpr const LogFormat& LogFormatOf(LogType type) {
 // The type's name, as the report writes it.
 constexpr std::string_view LogTypeName(LogType type) {
   return LogFormatOf(type).Name;
+}
+
+// Whether a year as given on the command line is one for the format: digits,
+// four of them where the format wants four (FourDigitYear), else two or four
+// (two stand for 19YY).
+constexpr bool YearFitsFormat(std::string_view year, const LogFormat& format) {
+  for (char c : year)
+    if (c < '0' || c > '9') return false;
+  return year.size() == 4 || (year.size() == 2 && !format.FourDigitYear);
 }
 
 // AUTO logs may be of a format whose lines carry no year.

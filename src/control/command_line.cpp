@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "analysis/log_formats.h"
+#include "control/typed_year.h"
 
 CommandLineRecord CommandLine;
 
@@ -84,10 +85,31 @@ std::vector<std::string> TypeWords() {
 }
 
 std::vector<std::string> YearWords() {
-  std::vector<std::string_view> asking;
-  for (const LogFormat& format : LogFormats)
+  std::vector<std::string_view> asking, fourDigits;
+  for (const LogFormat& format : LogFormats) {
     if (AsksYear(format)) asking.push_back(format.Name);
-  return {"the year of " + NamesInProse(asking) + " logs (its first 4 characters)"};
+    if (AsksYear(format) && format.FourDigitYear) fourDigits.push_back(format.Name);
+  }
+  return {"the",    "year",
+          "of",     NamesInProse(asking),
+          "logs:",  "four",
+          "digits", "(two",
+          "for",    "19YY,",
+          "but",    "not",
+          "for",    NamesInProse(fourDigits) + ")"};
+}
+
+// Whether the year fits the logs of any format, before the type is known.
+bool YearFitsSomeFormat(std::string_view year) {
+  for (const LogFormat& format : LogFormats)
+    if (YearFitsFormat(year, format)) return true;
+  return false;
+}
+
+// Whether the command line gives every answer but the year.
+bool AllButTheYearGiven() {
+  return CommandLine.Call != nullptr && CommandLine.TypeChoice != 0 &&
+         (CommandLine.List != nullptr || CommandLine.LogCount > 0);
 }
 
 // The numbers, then the keywords: "1, 2, 3, 5, 6, w0rli, ...".
@@ -132,6 +154,16 @@ ParseOutcome RefuseLineBreak(const char* option) {
 }
 
 }  // namespace
+
+std::string GivenYearProblem(const LogFormat& format) {
+  const std::string_view year = CommandLine.Year != nullptr ? CommandLine.Year : "";
+  if (YearFitsFormat(year, format)) return "";
+  const std::string given = "--year: '" + std::string(year) + "'";
+  if (format.FourDigitYear && YearFitsSomeFormat(year))
+    return given + " is not a year of four digits, which " + std::string(format.Name) +
+           " logs need";
+  return given + " is not a year of two or four digits";
+}
 
 std::string UsageText() {
   return std::string(UsageHead) + OptionLine("-t, --type TYPE", TypeWords()) +
@@ -196,6 +228,20 @@ ParseOutcome ReadCommandLine(int argc, char** argv) {
   if (CommandLine.List != nullptr && CommandLine.LogCount > 0) {
     return Refuse(std::string("--list and log file arguments exclude each other (first log '") +
                   CommandLine.LogNames[0] + "')");
+  }
+  // The year is checked once the type is known; the dialogue checks it
+  // against a type it asks.
+  const LogFormat* type = LogFormatOfMenuNumber(CommandLine.TypeChoice);
+  if (CommandLine.Year != nullptr) {
+    if (type != nullptr && !GivenYearProblem(*type).empty()) return Refuse(GivenYearProblem(*type));
+    if (!YearFitsSomeFormat(CommandLine.Year)) {
+      return Refuse(std::string("--year: '") + CommandLine.Year +
+                    "' is not a year of two or four digits");
+    }
+  } else if (AllButTheYearGiven() && TypedYearNeeded(*type)) {
+    // A run with every other answer given is a script's: it is told what is
+    // missing rather than asked.
+    return Refuse("the year is needed for " + std::string(type->Name) + " logs: give -y YEAR");
   }
   return GoOnWithCommand;
 }

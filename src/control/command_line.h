@@ -29,3 +29,7 @@ ParseOutcome ReadCommandLine(int argc, char** argv);
 
 // The text of --help.
 std::string UsageText();
+
+// What is wrong with the year given with -y for logs of the format, in the
+// words of a usage error; empty when it is a year of theirs (YearFitsFormat).
+std::string GivenYearProblem(const LogFormat& format);

@@ -11,7 +11,9 @@
 #include "analysis/tally.h"
 #include "console/console.h"
 #include "control/command_line.h"
+#include "control/command_parse.h"
 #include "control/run_end.h"
+#include "control/typed_year.h"
 #include "host/complaint.h"
 #include "host/host.h"
 #include "report/report.h"
@@ -103,7 +105,7 @@ void AskLogType() {
 }
 
 bool YearWanted() {
-  return AsksYear(LogFormatOf(RunSettings.BbsType));
+  return TypedYearNeeded(LogFormatOf(RunSettings.BbsType));
 }
 
 bool ListGiven() {
@@ -114,8 +116,17 @@ bool ListGiven() {
 bool EveryAnswerGiven() {
   if (CommandLine.Call == nullptr || CommandLine.TypeChoice == 0 || !ListGiven()) return false;
   const LogFormat* type = LogFormatOfMenuNumber(CommandLine.TypeChoice);
-  const bool yearWanted = type != nullptr && AsksYear(*type);
-  return !yearWanted || CommandLine.Year != nullptr;
+  return CommandLine.Year != nullptr || !TypedYearNeeded(*type);
+}
+
+// A year given with -y for a type the dialogue asked, which does not take it:
+// the run ends as for a bad option, before any record.
+void EndUnlessGivenYearFits() {
+  if (CommandLine.Year == nullptr) return;
+  const std::string problem = GivenYearProblem(LogFormatOf(RunSettings.BbsType));
+  if (problem.empty()) return;
+  StopHost();
+  EndRun(RefuseUsage(problem, "karvello").Status);
 }
 
 void AskWhatIsNotGiven() {
@@ -123,13 +134,20 @@ void AskWhatIsNotGiven() {
   if (CommandLine.Call != nullptr) {
     TakeCall(CommandLine.Call);
   } else {
-    AskForRecordField("What BBS Call ? ", "call", answer);
+    // An empty call would name the hidden report ".VXR": it is asked again.
+    do {
+      AskForRecordField("What BBS Call ? ", "call", answer);
+    } while (answer.Empty());
     TakeCall(answer.View());
   }
 
-  if (!TakeLogType(CommandLine.TypeChoice)) AskLogType();
+  if (!TakeLogType(CommandLine.TypeChoice)) {
+    AskLogType();
+    EndUnlessGivenYearFits();
+  }
 
-  // A year given for W0RLI or MBL313 is accepted and unused, as the question is not asked.
+  // A year given for W0RLI or MBL313 is accepted and unused, as the question
+  // is not asked; so is one for FBB logs whose names all give their years.
   if (YearWanted()) {
     if (CommandLine.Year != nullptr) {
       TakeYear(CommandLine.Year);

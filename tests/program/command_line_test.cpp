@@ -80,11 +80,6 @@ TEST(CommandLine, EveryAnswerAsAnOptionWritesWhatTheSameTypedAnswersWrite) {
       {{"-c", "N0CALL", "-t", "5", "-y", "92", "-l", "mbl512.lst"},
        "",
        "N0CALL\n5\n92\nmbl512.lst\n"},
-      // A year with odd characters, cut to its first 4 as a typed one is.
-      {{"-c", "N0CALL", "-t", "mbl512", "-y", "9\"2,x y", "-l", "mbl512.lst"},
-       "",
-       "N0CALL\n5\n9\"2,x y\nmbl512.lst\n"},
-      {{"-c", "N0CALL", "-t", "auto", "-y", "", "-l", "auto.lst"}, "", "N0CALL\n2\n\nauto.lst\n"},
       {{"-c", "N0CALL", "-t", "6", "-y", "1995", "-l", "fbb.lst"},
        "",
        "N0CALL\n6\n1995\nfbb.lst\n"},
@@ -176,6 +171,20 @@ TEST(CommandLine, BadArgumentsAreNamedInOneLineWithTheHintOfHelpAndNothingRuns) 
       {"--call=\"$(printf 'N0CALL\\n.')\" -t 1 -l w0rli.lst", "--call: 'N0CALL\\x0a.'"},
       {"-c N0CALL -t 5 -y \"$(printf '19\\n91')\" MBL512.LOG", "--year: '19\\x0a91'"},
       {"-c N0CALL -t 1 -y \"$(printf '\\r')\" W0RLI.LOG", "--year: '\\x0d'"},
+      // A year is two or four digits (two stand for 19YY), four for FBB.
+      {"-c N0CALL -t mbl512 -y '9\"2,x y' -l mbl512.lst",
+       "--year: '9\"2,x y' is not a year of two"},
+      {"-c N0CALL -t auto -y '' -l auto.lst", "--year: '' is not a year of two or four digits"},
+      {"-y nineteen", "--year: 'nineteen' is not a year of two or four digits"},
+      {"-y 199 -t 5", "--year: '199' is not a year of two or four digits"},
+      {"-y 19920 -t 1 W0RLI.LOG", "--year: '19920' is not a year of two or four digits"},
+      {"-t fbb -y 26", "--year: '26' is not a year of four digits, which FBB logs need"},
+      {"-y 26 --type=6 -c N0CALL FBBLOG.18", "--year: '26' is not a year of four digits"},
+      // Every other answer given: the year is named, not asked.
+      {"-c N0CALL -t mbl512 -l mbl512.lst", "the year is needed for MBL512 logs: give -y YEAR"},
+      {"-c N0CALL -t auto MBL313.LOG", "the year is needed for AUTO logs: give -y YEAR"},
+      {"-c N0CALL -t fbb -l fbb.lst", "the year is needed for FBB logs: give -y YEAR"},
+      {"-c N0CALL -t fbb fbblog26.01 FBBLOG.18", "the year is needed for FBB logs: give -y YEAR"},
   };
   for (const Case& c : cases) {
     const ExampleDir dir;
