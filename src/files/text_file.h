@@ -143,9 +143,9 @@ void CreateTextFile(TextWriter& file, std::string_view name, TextCreate how = Te
 // the start and blank lines (spaces, tabs, CR and LF).
 // A kill can cut a write to a file anywhere, even one that ends at a line
 // end (Linux stops a write at a page when SIGKILL comes), and no lock outlives
-// the process: so before the first write of an append the file is marked
-// with where the output begins (an extended attribute, AppendMarkName), and
-// the mark goes at the close. An append that finds the mark of one that
+// the process: so before the first write of an append that crosses a page
+// the file is marked with where the output begins (an extended attribute,
+// AppendMarkName), and the mark goes at the close. An append that finds the mark of one that
 // never closed first takes back what that one wrote, before anything else.
 // Where the file system keeps no such attributes, nothing is marked.
 // A FIFO, a socket, a

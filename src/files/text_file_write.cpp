@@ -31,9 +31,11 @@ void TakeBackOutput(TextWriter& file, std::uint32_t written) {
   if (::ftruncate(file.Fd, to) != 0) return;
 }
 
-// Before an append's first write the file is marked with where its output
-// begins (see AppendTextFile). A file system without such marks is written
-// unmarked.
+// Before the first write of an append that a kill could cut, the file is
+// marked with where the append's output begins (see AppendTextFile). Linux
+// cuts a write only where it crosses a page (a multiple of 4096 bytes at
+// least), so a record that lies within one needs no mark. A file system
+// without such marks is written unmarked.
 void MarkAppend(TextWriter& file) {
   file.MarkDue = false;
   char mark[24];
@@ -45,7 +47,8 @@ void MarkAppend(TextWriter& file) {
 
 // Hands the first count bytes of the output to the OS and keeps the rest.
 void WriteOut(TextWriter& file, std::uint32_t count) {
-  if (file.MarkDue && count > 0) MarkAppend(file);
+  const std::uint64_t at = static_cast<std::uint64_t>(file.OutputFrom) + file.Sent;
+  if (file.MarkDue && count > 0 && at / 4096 != (at + count - 1) / 4096) MarkAppend(file);
   std::size_t done = 0;
   const int error = WriteAll(file.Fd, std::string_view(file.Buffer, count), done);
   file.Sent += done;

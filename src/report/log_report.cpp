@@ -81,7 +81,8 @@ int EndLogReport(LogReportEnd end) {
   int status = 0;
   if (end == LogReportEnd::Keep && LogReport.Held && LogReport.Count > 0) {
     status = AppendReportRecordsFrom(LogReport.Scratch, LogReport.Count);
-    if (status != 0 && LogReport.Scratch.Result != 0) status = FailScratch(LogReport.Scratch.Result);
+    if (status != 0 && LogReport.Scratch.Result != 0)
+      status = FailScratch(LogReport.Scratch.Result);
   }
   DropHeld();
   return status;

@@ -18,8 +18,8 @@
 #include <filesystem>
 #include <string>
 
-#include "reliability/reliability_harness.h"
 #include "files/text_file.h"
+#include "reliability/reliability_harness.h"
 #include "report/report.h"
 #include "support/packed_fixtures.h"
 #include "support/program_harness.h"
@@ -222,8 +222,8 @@ TEST(LedgerSafety, AScratchThatCannotBeMadeOrWrittenIsNamedAsTheScratch) {
   const Finished notMade = RunPlain(missing);
   EXPECT_EQ(notMade.ShellStatus(), EROFS);
   EXPECT_EQ(notMade.Stderr, "karvello: scratch file for N0CALL.VXR not made: in . (" +
-                                std::string(std::strerror(EROFS)) +
-                                "), nor in /nonexistent (" + std::strerror(ENOENT) + ")\n");
+                                std::string(std::strerror(EROFS)) + "), nor in /nonexistent (" +
+                                std::strerror(ENOENT) + ")\n");
 
   // A file system of 64 KiB for the scratch, mounted in the child's own namespace.
   std::filesystem::create_directory(dir.File("small"));
