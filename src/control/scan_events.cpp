@@ -31,7 +31,7 @@ void TakeWaitingKey() {
 }
 
 void CloseMonth() {
-  DrawHeldLines();
+  CatchUpScreen();
   ClearWindow();
   WriteReportRecordOrEnd();
   ResetTally();
