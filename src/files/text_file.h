@@ -154,6 +154,10 @@ void CreateTextFile(TextWriter& file, std::string_view name, TextCreate how = Te
 // why. The open never waits (a FIFO is not waited on for a reader).
 void AppendTextFile(TextWriter& file, std::string_view name, TextAppend how = TextAppend::Existing);
 constexpr const char* AppendMarkName = "user.karvello.append";
+// What AppendTextFile would refuse the file of that name for, looked at now
+// without opening it for writing: None also for a file that is not there or
+// cannot be looked at, whose append tells the reason itself.
+TextFileRefusal AppendRefusalOf(std::string_view name);
 // A scratch file: made in directory under no name, never given one, gone at
 // its close; it is written as any other and read back by WriteScratchCopy.
 // Where the file system cannot make an unnamed file, it is made under a

@@ -252,25 +252,33 @@ int RefuseNoRegularFile(TextWriter& file) {
   return 0;
 }
 
-// The first bytes of a regular file: those of a packing (as the look for a
-// packed log tells them), or a NUL byte before the first line end, which no
-// text holds. Looked at before anything of the file is touched.
-int RefusePackedOrBinary(TextWriter& file) {
-  struct stat status;
-  if (::fstat(file.Fd, &status) != 0) return errno;
-  if (!S_ISREG(status.st_mode)) return 0;  // a device: nothing to look at
+// Whether the first bytes of a regular file are those of a packing (as the
+// look for a packed log tells them), or hold a NUL byte before the first
+// line end, which no text holds. 0, or the OS error of the read.
+int LooksPackedOrBinary(int fd, bool& notText) {
+  notText = false;
   char head[512];
   ssize_t got;
   do {
-    got = ::pread(file.Fd, head, sizeof head, 0);
+    got = ::pread(fd, head, sizeof head, 0);
   } while (got < 0 && errno == EINTR);
   if (got < 0) return errno;
   const std::string_view bytes(head, static_cast<std::size_t>(got));
   const HeadLook look = LookAtHead(bytes);
   const std::string_view firstLine = bytes.substr(0, bytes.find_first_of("\r\n"));
-  if (look.Candidate || look.Arc || look.Arj || firstLine.find('\0') != std::string_view::npos)
-    return Refuse(file, TextFileRefusal::NotText);
+  notText =
+      look.Candidate || look.Arc || look.Arj || firstLine.find('\0') != std::string_view::npos;
   return 0;
+}
+
+// Looked at before anything of the file is touched.
+int RefusePackedOrBinary(TextWriter& file) {
+  struct stat status;
+  if (::fstat(file.Fd, &status) != 0) return errno;
+  if (!S_ISREG(status.st_mode)) return 0;  // a device: nothing to look at
+  bool notText = false;
+  if (const int error = LooksPackedOrBinary(file.Fd, notText); error != 0) return error;
+  return notText ? Refuse(file, TextFileRefusal::NotText) : 0;
 }
 
 // The output of an append whose process died before its close: the file is
@@ -446,6 +454,20 @@ void AppendTextFile(TextWriter& file, std::string_view name, TextAppend how) {
     return;
   }
   file.MarkDue = file.OutputFrom >= 0;
+}
+
+TextFileRefusal AppendRefusalOf(std::string_view name) {
+  char path[PathCapacity];
+  int error = 0;
+  struct stat status;
+  if (!MakePath(name, path, error) || ::stat(path, &status) != 0) return TextFileRefusal::None;
+  if (!S_ISREG(status.st_mode)) return RefusalOfType(status.st_mode);
+  const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return TextFileRefusal::None;
+  bool notText = false;
+  LooksPackedOrBinary(fd, notText);
+  ::close(fd);
+  return notText ? TextFileRefusal::NotText : TextFileRefusal::None;
 }
 
 void DiscardTextFile(TextWriter& file) {

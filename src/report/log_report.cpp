@@ -61,6 +61,7 @@ int MakeScratch() {
 
 int BeginLogReport(TextFile& log) {
   DropHeld();
+  if (const int status = CheckReportFile(); status != 0) return status;
   if (!TextFileIsPacked(log)) return 0;
   LogReport.Held = true;
   LogReport.Log = &log;

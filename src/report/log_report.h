@@ -33,10 +33,10 @@ struct LogReportRecord {
 extern LogReportRecord LogReport;
 
 // Begins the records of the log just opened (a transaction still open is
-// discarded first). A packed log's are held: the scratch is made in the
-// report's directory, else in TMPDIR (/tmp when it is not set). Returns 0,
-// or the status of a failure (ReportFailure: the scratch, where it was tried
-// and why).
+// discarded first). A report that its first record would find no regular
+// text file is refused now, before the log is read. A packed log's are held: the scratch is made in
+// the report's directory, else in TMPDIR (/tmp when it is not set). Returns 0, or the status of a
+// failure (ReportFailure: the scratch, where it was tried and why).
 int BeginLogReport(TextFile& log);
 
 // The record of the Tally under RunSettings: appended to the report, or held.

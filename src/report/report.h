@@ -81,6 +81,11 @@ extern ReportCountsRecord ReportCounts;
 // (ReportFailure), which leaves no part of the record behind.
 int WriteReportRecord();
 
+// The report looked at before a log is read, so that one that would be
+// refused at its first record (no regular text file) is refused at once,
+// with the same line. Returns 0, or 1 (ReportFailure).
+int CheckReportFile();
+
 // Why the last report operation that failed did: the line that names what
 // failed and why, and the run's status for it.
 struct ReportFailureRecord {

@@ -86,10 +86,16 @@ std::string_view RefusalReason(TextFileRefusal refusal) {
   return {};
 }
 
+int FailRefusedReport(TextFileRefusal refusal) {
+  ReportFailure = {1, std::string(RunSettings.ReportFileName.View()) + ": " +
+                          std::string(RefusalReason(refusal))};
+  return ReportFailure.Status;
+}
+
 int FailReportFile(const TextWriter& file) {
   const std::string_view name = RunSettings.ReportFileName.View();
   if (file.Refusal != TextFileRefusal::None) {
-    ReportFailure = {1, std::string(name) + ": " + std::string(RefusalReason(file.Refusal))};
+    return FailRefusedReport(file.Refusal);
   } else {
     ReportFailure = {file.Result, std::string(name) + ": " + std::strerror(file.Result)};
   }
@@ -158,6 +164,11 @@ int AppendRecords(TextWriter* scratch, std::uint64_t count) {
 }
 
 }  // namespace
+
+int CheckReportFile() {
+  const TextFileRefusal refusal = AppendRefusalOf(RunSettings.ReportFileName.View());
+  return refusal == TextFileRefusal::None ? 0 : FailRefusedReport(refusal);
+}
 
 int WriteReportRecord() {
   return AppendRecords(nullptr, 1);

@@ -92,10 +92,11 @@ TEST(LedgerSafety, AKillDuringAHeldAppendLeavesAllOfItOrNone) {
   EXPECT_GT(caughtMidway, 0) << "no kill fell in the middle of the append";
 }
 
-// A plain log whose first month closes at once: the first append comes
-// before the log's end.
+// First a gzip cut after its header, which is told as truncated once it is
+// read, then a plain log whose first month closes at once.
 void PutLog(const TempDir& dir) {
-  WriteBytes(dir.File("logs.lst"), "MAY.LOG\r\n");
+  WriteBytes(dir.File("logs.lst"), "P\r\nMAY.LOG\r\n");
+  WriteBytes(dir.File("P"), std::string("\x1F\x8B\x08\0\0\0\0\0\0\x03", 10));
   WriteBytes(dir.File("MAY.LOG"), W0rliLine(5) + W0rliLine(6));
 }
 
@@ -156,8 +157,8 @@ const NoLedger NoLedgers[] = {
     {"Utf16", MakeUtf16Ledger, "packed or binary data, not a text file: nothing appended"},
 };
 
-// Refused at the first record, with status 1, the file as it was; a FIFO
-// is not waited on.
+// Refused before the first log is read (no notice of it comes first), with
+// status 1, the file as it was; a FIFO is not waited on.
 TEST(LedgerSafety, ALedgerThatIsNoRegularTextFileIsRefusedAtOnce) {
   for (const NoLedger& ledger : NoLedgers) {
     SCOPED_TRACE(ledger.Name);
