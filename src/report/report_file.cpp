@@ -93,12 +93,9 @@ int FailRefusedReport(TextFileRefusal refusal) {
 }
 
 int FailReportFile(const TextWriter& file) {
-  const std::string_view name = RunSettings.ReportFileName.View();
-  if (file.Refusal != TextFileRefusal::None) {
-    return FailRefusedReport(file.Refusal);
-  } else {
-    ReportFailure = {file.Result, std::string(name) + ": " + std::strerror(file.Result)};
-  }
+  if (file.Refusal != TextFileRefusal::None) return FailRefusedReport(file.Refusal);
+  ReportFailure = {file.Result, std::string(RunSettings.ReportFileName.View()) + ": " +
+                                    std::strerror(file.Result)};
   return ReportFailure.Status;
 }
 
