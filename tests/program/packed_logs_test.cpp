@@ -425,7 +425,7 @@ TEST(PackedLogs, HeldRecordsCountTowardTheBombLimits) {
 
   WriteBytes(dir.File("logs.lst"), "P\r\nMBL313.LOG\r\n");
   const ProgramRun packed = RunProgram(dir.Path, "N0CALL\n1\nlogs.lst\n");
-  EXPECT_EQ(packed.Status, 0) << packed.Stderr;
+  EXPECT_EQ(packed.Status, 1) << packed.Stderr;
   EXPECT_EQ(Lines(packed.Stderr),
             std::vector<std::string>{"karvello: P: refused as a likely bomb"});
   EXPECT_EQ(RecordNames(ReadBytes(dir.File("N0CALL.VXR"))), std::vector<std::string>{"MBL313.LOG"});
