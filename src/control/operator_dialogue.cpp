@@ -14,6 +14,7 @@
 #include "control/command_parse.h"
 #include "control/run_end.h"
 #include "control/typed_year.h"
+#include "files/dos_names.h"
 #include "host/complaint.h"
 #include "host/host.h"
 #include "report/report.h"
@@ -49,10 +50,14 @@ void AskForRecordField(std::string_view question, std::string_view field, FixedT
 }
 
 // Typed answers and option values meet the same rules from here on.
-// The call's cut counts characters, so it never splits one.
+// The call's cut counts characters, so it never splits one. Calls are the
+// same in any case, so the report is found as DOS would find it (n0call
+// appends to N0CALL.VXR); a new one is named as typed.
 void TakeCall(std::string_view call) {
   RunSettings.BbsCall = call.substr(0, BytesOfFirstCharacters(call, CallCharacters));
-  RunSettings.ReportFileName = ReportFileNameFor(RunSettings.BbsCall.View());
+  std::string report;
+  LocateDosEntry(ReportFileNameFor(RunSettings.BbsCall.View()).View(), report);
+  RunSettings.ReportFileName = report;
 }
 
 // False for a number the menu does not hold.

@@ -328,12 +328,35 @@ TEST(CommandLine, DosNamesInListsInArgumentsAndForTheListItself) {
   EXPECT_EQ(arguments.Status, 0) << arguments.Stderr;
   EXPECT_NE(ReadBytes(dir.File("K1ABC.VXR")).find("\"K1ABC\",\"BBS\\LOGS\\LOG9112.TXT\","),
             std::string::npos);
+}
 
-  // The report's own name is never looked up: a report in another case is not appended to.
+// Calls are the same in any case: the report is found as DOS would find it,
+// and a new one is named as typed. The records keep the call as typed.
+TEST(CommandLine, TheReportIsFoundInAnyCase) {
+  const ExampleDir dir;
+  ASSERT_EQ(RunProgram(dir.Path, "", "-c N0CALL -t 1 W0RLI.LOG").Status, 0);
+  const std::string first = ReadBytes(dir.File("N0CALL.VXR"));
+  const ProgramRun run = RunProgram(dir.Path, "", "-v -c n0call -t 1 W0RLI.LOG");
+  EXPECT_EQ(run.Status, 0) << run.Stderr;
+  EXPECT_NE(run.Stderr.find("\nkarvello: 1 log file read, 2 records appended to N0CALL.VXR\n"),
+            std::string::npos)
+      << run.Stderr;
+  EXPECT_FALSE(PathExists(dir.File("n0call.VXR")));
+  const std::string second = ReadBytes(dir.File("N0CALL.VXR"));
+  EXPECT_EQ(second.rfind(first + "\"n0call\",\"W0RLI.LOG\",", 0), 0u) << second;
+
+  // Typed in a dialogue, the same.
+  RunProgram(dir.Path, "N0Call\n1\nw0rli.lst\n");
+  EXPECT_FALSE(PathExists(dir.File("N0Call.VXR")));
+  EXPECT_NE(ReadBytes(dir.File("N0CALL.VXR")).find("\"N0Call\",\"W0RLI.LOG\","), std::string::npos);
+
+  // A new report is named as typed; where two names differ only in case,
+  // the one written is taken, and no other.
+  RunProgram(dir.Path, "", "-c w1aw -t 1 W0RLI.LOG");
+  EXPECT_TRUE(PathExists(dir.File("w1aw.VXR")));
   WriteBytes(dir.File("w1aw.vxr"), "kept\r\n");
-  RunProgram(dir.Path, "", "-c W1AW -t 1 W0RLI.LOG");
+  RunProgram(dir.Path, "", "-c w1aw -t 1 W0RLI.LOG");
   EXPECT_EQ(ReadBytes(dir.File("w1aw.vxr")), "kept\r\n");
-  EXPECT_TRUE(PathExists(dir.File("W1AW.VXR")));
 }
 
 }  // namespace
