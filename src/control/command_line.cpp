@@ -11,7 +11,12 @@
 #include <vector>
 
 #include "analysis/log_formats.h"
+#include "control/file_exists.h"
+#include "control/history_command.h"
 #include "control/typed_year.h"
+#include "files/dos_names.h"
+#include "host/complaint.h"
+#include "text/ascii_case.h"
 
 CommandLineRecord CommandLine;
 
@@ -148,6 +153,54 @@ bool HoldsLineBreak(std::string_view text) {
   return text.find_first_of("\r\n") != std::string_view::npos;
 }
 
+// Whether a and b differ by at most one letter put in, left out, changed, or
+// swapped with its neighbour (histroy for history), in any case.
+bool WithinOneEdit(std::string_view a, std::string_view b) {
+  if (a.size() > b.size()) std::swap(a, b);
+  if (b.size() - a.size() > 1) return false;
+  std::size_t same = 0;
+  while (same < a.size() && AsciiUpper(a[same]) == AsciiUpper(b[same])) ++same;
+  const auto equal = [](std::string_view x, std::string_view y) {
+    return EqualsIgnoringAsciiCase(x, y);
+  };
+  if (a.size() < b.size()) return equal(a.substr(same), b.substr(same + 1));
+  if (same == a.size()) return true;
+  if (equal(a.substr(same + 1), b.substr(same + 1))) return true;
+  return same + 1 < a.size() && AsciiUpper(a[same]) == AsciiUpper(b[same + 1]) &&
+         AsciiUpper(a[same + 1]) == AsciiUpper(b[same]) &&
+         equal(a.substr(same + 2), b.substr(same + 2));
+}
+
+// What a word may have been meant as: a command or a long option that it
+// is one edit from, or begins (hist for history). Words of fewer than three
+// letters are taken for names. Empty for none.
+std::string MeantCommand(std::string_view word) {
+  constexpr std::size_t Shortest = 3;
+  if (word.size() < Shortest) return "";
+  const auto near = [word](std::string_view candidate) {
+    return WithinOneEdit(word, candidate) ||
+           (word.size() < candidate.size() &&
+            EqualsIgnoringAsciiCase(word, candidate.substr(0, word.size())));
+  };
+  if (near(HistoryCommandName)) return "karvello " + std::string(HistoryCommandName);
+  for (const option& known : LongOptions)
+    if (known.name != nullptr && near(known.name)) return "karvello --" + std::string(known.name);
+  return "";
+}
+
+// A first argument that names no file but looks like a command or an option
+// mistyped is a usage error, not a missing log.
+ParseOutcome RefuseMistypedCommand(const char* first) {
+  if (first == nullptr || *first == '-') return GoOnWithCommand;
+  std::string path;
+  LocateDosName(first, path);
+  if (!NamesNoFile(FileOpenError(path))) return GoOnWithCommand;
+  const std::string meant = MeantCommand(first);
+  if (meant.empty()) return GoOnWithCommand;
+  Complain(std::string("'") + first + "' is not a log file; did you mean '" + meant + "'?");
+  return {false, 2};
+}
+
 ParseOutcome RefuseLineBreak(const char* option) {
   return Refuse(std::string(option) + ": '" + optarg +
                 "' holds a line break, which no report line can");
@@ -172,6 +225,8 @@ std::string UsageText() {
 
 ParseOutcome ReadCommandLine(int argc, char** argv) {
   CommandLine = CommandLineRecord{};
+  // getopt_long moves the arguments about; the first is looked at as given.
+  const char* const first = argc > 1 ? argv[1] : nullptr;
   opterr = 0;  // the messages below name the argument in the program's own words
   optind = 0;  // 0, not 1: glibc then also forgets where it was inside a word such as "-ox"
   int option;
@@ -225,6 +280,7 @@ ParseOutcome ReadCommandLine(int argc, char** argv) {
   }
   CommandLine.LogNames = argv + optind;
   CommandLine.LogCount = argc - optind;
+  if (const ParseOutcome mistyped = RefuseMistypedCommand(first); !mistyped.GoOn) return mistyped;
   if (CommandLine.List != nullptr && CommandLine.LogCount > 0) {
     return Refuse(std::string("--list and log file arguments exclude each other (first log '") +
                   CommandLine.LogNames[0] + "')");

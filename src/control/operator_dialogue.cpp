@@ -26,10 +26,12 @@
 
 namespace {
 
-// An answer that never comes, or whose wait a signal cut short, ends the run.
+// An answer that never comes, or whose wait a signal cut short, ends the
+// run; Esc ends it as Ctrl-C does, with no record written.
 void EndRunUnlessAnswered(AnswerEnd end) {
   if (end == AnswerEnd::InputEnded) EndRunOnEndOfAnswers();
   if (end == AnswerEnd::Cut) EndRunIfSignalled();
+  if (end == AnswerEnd::Left) EndRun(StatusOfEsc);
 }
 
 void Ask(std::string_view question, FixedText<255>& answer) {
@@ -180,6 +182,7 @@ void OperatorDialogue() {
   const WindowPlace& place = DialogueWindowPlace;
   OpenWindow(place.Top, place.Left, place.Rows, place.Cols, WhiteOnBlack, WhiteOnBlack, DoubleFrame,
              DialogueWindowName);
+  WindowTitle(TitleBottomBorder, TitleCentred, DialogueWayOutText);
   ShowCursor();
   AskWhatIsNotGiven();
   CloseWindow();

@@ -202,15 +202,58 @@ TEST(CommandLine, BadArgumentsAreNamedInOneLineWithTheHintOfHelpAndNothingRuns) 
   }
 }
 
+// A first argument that names no file but is a command or an option
+// mistyped is told as one, not taken for a missing log; a file of that name
+// is a log as ever.
+TEST(CommandLine, WordsThatAreNoLogsAreToldWhatTheyMayMean) {
+  struct Case {
+    const char* Arguments;
+    const char* Stderr;  // empty: the word is no mistyped command
+  };
+  const Case cases[] = {
+      {"help", "karvello: 'help' is not a log file; did you mean 'karvello --help'?\n"},
+      {"hist", "karvello: 'hist' is not a log file; did you mean 'karvello history'?\n"},
+      {"histroy", "karvello: 'histroy' is not a log file; did you mean 'karvello history'?\n"},
+      {"Histori -c N0CALL",
+       "karvello: 'Histori' is not a log file; did you mean 'karvello history'?\n"},
+      {"versoin", "karvello: 'versoin' is not a log file; did you mean 'karvello --version'?\n"},
+      {"lst -c N0CALL", "karvello: 'lst' is not a log file; did you mean 'karvello --list'?\n"},
+      {"-c N0CALL -t 1 hist", ""},  // only the first argument
+      {"hi -c N0CALL -t 1", ""},    // too short to mean anything
+      {"histogram -c N0CALL -t 1", ""},
+      {"Help.LOG -c N0CALL -t 1", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Arguments);
+    const ExampleDir dir;
+    const ProgramRun run = RunProgram(dir.Path, "", c.Arguments);
+    if (*c.Stderr != '\0') {
+      EXPECT_EQ(run.Status, 2);
+      EXPECT_EQ(run.Stderr, c.Stderr);
+      EXPECT_FALSE(PathExists(dir.File("N0CALL.VXR")));
+    } else {
+      EXPECT_EQ(run.Stderr.find("did you mean"), std::string::npos) << run.Stderr;
+    }
+  }
+  // A log named help is read.
+  const ExampleDir dir;
+  WriteBytes(dir.File("help"), ReadBytes(dir.File("MBL313.LOG")));
+  const ProgramRun run = RunProgram(dir.Path, "", "help -c N0CALL -t 3");
+  EXPECT_EQ(run.Status, 0) << run.Stderr;
+  EXPECT_NE(ReadBytes(dir.File("N0CALL.VXR")).find("\"N0CALL\",\"help\",\"MBL313\""),
+            std::string::npos);
+}
+
 TEST(CommandLine, HelpListsEveryOptionAndBothAnswersCheckTheirWrite) {
   const TempDir dir;
   const ProgramRun help = RunProgram(dir.Path, "", "--help");
   EXPECT_EQ(help.Status, 0);
   EXPECT_EQ(help.Stderr, "");
-  for (const char* option :
-       {"-c, --call", "-t, --type", "-y, --year", "-l, --list", "LOG...", "--help", "--version"}) {
+  for (const char* option : {"-c, --call", "-t, --type", "-y, --year", "-l, --list", "LOG...",
+                             "-v, --verbose", "-q, --quiet", "-h, --help", "--version"}) {
     EXPECT_NE(help.Stdout.find(option), std::string::npos) << option;
   }
+  EXPECT_EQ(RunProgram(dir.Path, "", "-h").Stdout, help.Stdout);
   for (const char* argument : {"--help", "--version"}) {
     const std::string command = ShellQuote(KARVELLO_BINARY) + " " + argument + " >/dev/full 2>" +
                                 ShellQuote(dir.File("err")) + "; echo $?";

@@ -590,6 +590,38 @@ TEST_F(TerminalRun, EveryTextOfTheScreenIsInViewOnTerminalsOfEachSize) {
   }
 }
 
+// Esc at any question leaves the run as Ctrl-C does: status 130, the
+// terminal put back, no report. The dialogue's bottom border says so.
+TEST_F(TerminalRun, EscAtEveryQuestionLeavesTheRun) {
+  struct Case {
+    const char* Keys;  // the answers before the question left
+    int Row;           // where its question stands
+    const char32_t* Question;
+  };
+  const Case cases[] = {
+      {"", 12, U"What BBS Call ? "},
+      {"N0CALL Enter", 15, U"What log type 1, 2, 3 or 5 ? "},
+      {"N0CALL Enter 5 Enter", 16, U"Which Year (19XX) ? "},
+      {"N0CALL Enter 5 Enter 92 Enter", 17, U"What Log list ? "},
+      {"N0CALL Enter 1 Enter", 16, U"What Log list ? "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Keys);
+    TmuxPane run;
+    ASSERT_TRUE(StartPane(run, "'" KARVELLO_BINARY "'; echo $? > status; sleep 60"));
+    ASSERT_TRUE(WaitUntil([&] { return ScreenShows(run, 12, 6, U"What BBS Call ? "); }, 15000));
+    EXPECT_TRUE(ScreenShows(run, 20, 26, U"Esc or Ctrl-C leaves the run"));
+    if (*c.Keys != '\0') Tmux(run, "send-keys -t probe " + std::string(c.Keys));
+    ASSERT_TRUE(WaitUntil([&] { return ScreenShows(run, c.Row, 6, c.Question); }));
+    Tmux(run, "send-keys -t probe Escape");
+    ASSERT_TRUE(WaitUntil([&] { return PathExists(run.Dir + "status"); }, 10000));
+    EXPECT_EQ(ReadBytes(run.Dir + "status"), "130\n");
+    EXPECT_EQ(PaneFormat(run, "#{cursor_flag}"), "1");
+    EXPECT_EQ(PaneFormat(run, "#{alternate_on}"), "0");
+    EXPECT_FALSE(PathExists(run.Dir + "N0CALL.VXR"));
+  }
+}
+
 // A resize draws the screen anew in the middle of the terminal.
 TEST_F(TerminalRun, AResizeMovesTheScreenToTheMiddle) {
   Start();
