@@ -8,7 +8,9 @@
 #include <cstdint>
 #include <string_view>
 
+#include "analysis/classifiers.h"
 #include "analysis/fbb_log.h"
+#include "analysis/line_date.h"
 #include "text/ascii_case.h"
 
 // The formats, and AUTO: a log whose format its first counted line settles.
@@ -29,6 +31,12 @@ using HasShapeFn = bool (*)(std::string_view firstLine);
 bool HasFbbShape(std::string_view line);
 bool HasMbl512Shape(std::string_view line);
 bool HasMbl313Shape(std::string_view line);
+
+// Whether a line carries a date of the format (analysis/line_date.h).
+using DatedLineFn = bool (*)(std::string_view line);
+
+// A classifier that tells a code it does not know (returns true).
+using ClassifyTextFn = bool (*)(std::string_view line, TallyRecord& tally);
 
 // What a format keeps from line to line of one file, set up when the log's
 // format is known: before its first line, or when AUTO has settled it.
@@ -59,6 +67,19 @@ struct LogFormat {
   // How the logs of a directory are named, for the notice of a directory
   // given as a log.
   std::string_view NamePattern = "*";
+  // A log of the format carries its date on at least one line in ten, else
+  // it is refused (analysis/log_dating.h). nullptr: never refused.
+  DatedLineFn DatedLine = nullptr;
+  // The scan's way to the same answer: DatedByDateBytes, which reads nothing
+  // but the bytes the scan dates a line by, where those bytes change, and
+  // ShapedInPlace (nullptr: nothing more) on every line, which may read its
+  // first 16 bytes past its end (analysis/log_lines.h). DatedLine is both.
+  DatedLineFn DatedByDateBytes = nullptr;
+  DatedLineFn ShapedInPlace = nullptr;
+  std::string_view Article = "a";  // "a" or "an", before the name in a notice
+  // The classifier, where it tells a code it does not know: a log whose
+  // codes another format knows is said to look like that one.
+  ClassifyTextFn ClassifyText = nullptr;
 };
 
 inline constexpr LogFormat LogFormats[] = {
@@ -69,7 +90,10 @@ inline constexpr LogFormat LogFormats[] = {
      .MenuLabel = "W0RLI",
      .MenuLineStarts = true,
      .YearInLines = true,
-     .Scan = ScanW0rliLinesFrom},
+     .Scan = ScanW0rliLinesFrom,
+     .DatedLine = CarriesYearAndMonth,
+     .DatedByDateBytes = CarriesYearAndMonth,
+     .ClassifyText = ClassifyW0rliText},
     {.Type = LogType::Auto,
      .Name = "AUTO",
      .Keyword = "auto",
@@ -83,14 +107,21 @@ inline constexpr LogFormat LogFormats[] = {
      .MenuLabel = "MBL313",
      .YearInLines = true,
      .Scan = ScanMbl313LinesFrom,
-     .AutoShape = HasMbl313Shape},
+     .AutoShape = HasMbl313Shape,
+     .DatedLine = CarriesYearAndMonth,
+     .DatedByDateBytes = CarriesYearAndMonth,
+     .Article = "an",
+     .ClassifyText = ClassifyMbl313Text},
     {.Type = LogType::Mbl512,
      .Name = "MBL512",
      .Keyword = "mbl512",
      .MenuNumber = 5,
      .MenuLabel = "MBL512",
      .Scan = ScanMbl512LinesFrom,
-     .AutoShape = HasMbl512Shape},
+     .AutoShape = HasMbl512Shape,
+     .DatedLine = CarriesMonthFirst,
+     .DatedByDateBytes = CarriesMonthFirst,
+     .Article = "an"},
     {.Type = LogType::Fbb,
      .Name = "FBB",
      .Keyword = "fbb",
@@ -103,7 +134,11 @@ inline constexpr LogFormat LogFormats[] = {
      .Scan = ScanFbbLinesFrom,
      .StartLog = StartFbbLog,
      .AutoShape = HasFbbShape,
-     .NamePattern = "fbblog*"},
+     .NamePattern = "fbblog*",
+     .DatedLine = CarriesFbbDate,
+     .DatedByDateBytes = CarriesMonthFirst,
+     .ShapedInPlace = HasFbbLineShapeInPlace,
+     .Article = "an"},
 };
 
 constexpr const LogFormat& LogFormatOf(LogType type) {

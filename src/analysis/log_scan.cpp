@@ -1,5 +1,6 @@
 #include "analysis/log_scan.h"
 
+#include "analysis/log_dating.h"
 #include "analysis/log_formats.h"
 #include "analysis/run_settings.h"
 #include "analysis/scan_lines.h"
@@ -25,6 +26,7 @@ void SettleAutoType(std::string_view line) {
 }  // namespace
 
 void ScanLogFile() {
+  StartLogDating();
   // Also an empty log is set up (an FBB log dated by its name or the typed year).
   if (const StartLogFn start = LogFormatOf(RunSettings.BbsType).StartLog; start != nullptr)
     start(LogOwnName());

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "analysis/line_date.h"
+#include "analysis/log_dating.h"
 #include "analysis/log_formats.h"
 #include "analysis/log_lines.h"
 #include "analysis/scan_events_record.h"
@@ -35,17 +36,22 @@ inline std::uint64_t DateBytesOf(std::string_view line) {
 // Classify adds the line to the Tally and returns true when its code is
 // unknown to the format. MoveYear, when given, sees the month of each line
 // whose month differs from the line before, once that month's tally is closed.
-// Watched: someone may look at each line counted, or press a key.
+// Watched: someone may look at each line counted, or press a key. A line
+// carries a date of the format (LogDating) when DatedByDateBytes, asked only
+// where the date bytes change, and ShapedInPlace (when given) say so.
 using MoveYearFn = void (*)(std::string_view lineMonth);
 inline void KeepTheYear(std::string_view) {}
 template <bool (*Classify)(std::string_view, TallyRecord&), bool YearInLine, MoveYearFn MoveYear,
-          bool Watched>
+          DatedLineFn DatedByDateBytes, DatedLineFn ShapedInPlace, bool Watched>
 // A function of its own for each: inlined side by side, the compiler merges
 // their common parts and the plain loop takes the watched loop's tests again.
 [[gnu::noinline]] std::string_view ScanLinesWatchedOrNot(std::string_view line) {
   // Nearly every line carries the date of the line before it, which the tally
   // already holds: only a line whose date bytes differ is dated again.
   std::uint64_t datedAs = NoDate;
+  // Counted and dated lines, in registers until the loop returns.
+  std::uint64_t counted = 0, dated = 0;
+  bool datedNow = false;
   // With nobody at a keyboard no key is asked for on every line.
   bool (*const keyCame)() = Watched ? ScanEvents.KeyCame : nullptr;
   const auto lineCounted = Watched ? ScanEvents.LineCounted : nullptr;
@@ -66,7 +72,10 @@ template <bool (*Classify)(std::string_view, TallyRecord&), bool YearInLine, Mov
       const std::string_view lineMonth = LineMonth(line, YearInLine);
       if (Tally.TallyMonth == "00") Tally.TallyMonth = lineMonth;
       if (!(Tally.TallyMonth == lineMonth)) {
-        // the record still carries the finished month's date
+        // the record still carries the finished month's date, and the
+        // lines so far tell whether the log is of its type
+        LogDating.Counted = counted;
+        LogDating.Dated = dated;
         callSlot(ScanEvents.MonthClosed);
         Tally.TallyMonth = lineMonth;
       }
@@ -74,26 +83,46 @@ template <bool (*Classify)(std::string_view, TallyRecord&), bool YearInLine, Mov
       MoveYear(lineMonth);
       Tally.Month = lineMonth;
       datedAs = dateBytes;
+      datedNow = DatedByDateBytes(line);
+      if (LogDating.Sampled < LogSampleLines) SampleLogLine(line);
+    }
+    ++counted;
+    if constexpr (ShapedInPlace != nullptr) {
+      dated += datedNow & ShapedInPlace(line);
+    } else {
+      dated += datedNow;
     }
 
     // The line goes to a slot as a copy of its place and length, so that the
     // loop's own stays in registers.
-    if (Classify(line, Tally)) callSlot([line] { ScanEvents.UnknownCode(line); });
+    if (Classify(line, Tally)) {
+      NoteUnknownCode(line);
+      callSlot([line] { ScanEvents.UnknownCode(line); });
+    }
     if (lineCounted) callSlot([line, lineCounted] { lineCounted(line, Tally); });
     if (keyCame && keyCame()) callSlot(ScanEvents.KeyWaiting);
 
     do {
-      if (!TakeNextLogLine(next, endAt, line)) return line;
+      if (!TakeNextLogLine(next, endAt, line)) {
+        LogDating.Counted = counted;
+        LogDating.Dated = dated;
+        return line;
+      }
     } while (IsBlankLine(line));
   }
 }
 
 // The loop of a plain run, where nobody looks and no key can come, is a copy
 // of its own, with neither test on every line.
-template <bool (*Classify)(std::string_view, TallyRecord&), bool YearInLine,
+// The format's row gives the rest: whether its lines carry the year, and
+// how a line carries a date of it.
+template <LogType Type, bool (*Classify)(std::string_view, TallyRecord&),
           MoveYearFn MoveYear = KeepTheYear>
 [[gnu::always_inline]] inline std::string_view ScanLinesWith(std::string_view line) {
+  constexpr const LogFormat& row = LogFormatOf(Type);
   if (ScanEvents.KeyCame || ScanEvents.LineCounted)
-    return ScanLinesWatchedOrNot<Classify, YearInLine, MoveYear, true>(line);
-  return ScanLinesWatchedOrNot<Classify, YearInLine, MoveYear, false>(line);
+    return ScanLinesWatchedOrNot<Classify, row.YearInLines, MoveYear, row.DatedByDateBytes,
+                                 row.ShapedInPlace, true>(line);
+  return ScanLinesWatchedOrNot<Classify, row.YearInLines, MoveYear, row.DatedByDateBytes,
+                               row.ShapedInPlace, false>(line);
 }

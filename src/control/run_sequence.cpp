@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "analysis/log_dating.h"
 #include "analysis/log_scan.h"
 #include "analysis/run_settings.h"
 #include "analysis/tally.h"
@@ -23,6 +24,7 @@
 #include "host/complaint.h"
 #include "host/host.h"
 #include "pc/machine.h"
+#include "report/log_report.h"
 #include "report/report.h"
 #include "screen/screen.h"
 #include "screen/screen_layout.h"
@@ -78,14 +80,62 @@ void ShowScreenBeforeAWait(std::string_view path) {
 PackedFile LogPacking;
 std::string ArchiveName;
 
+// The date the tally held before the log: a log refused leaves it, as if
+// it had never been listed.
+FixedText<4> YearBeforeLog;
+FixedText<2> MonthBeforeLog;
+
+void BeginLog() {
+  YearBeforeLog = Tally.Year;
+  MonthBeforeLog = Tally.Month;
+  BeginLogReportOrEnd(LogFile);
+}
+
+std::string NotALogOf(const LogFormat& type) {
+  return "not " + std::string(type.Article) + " " + std::string(type.Name) + " log";
+}
+
+// "(it looks like W0RLI: use -t w0rli)"
+std::string LooksLike(const LogFormat& like) {
+  return "it looks like " + std::string(like.Name) + ": use -t " + std::string(like.Keyword);
+}
+
+// A log of another kind than its type (in AUTO, the one its first line
+// settled) writes no record, and counts as unreadable.
+void RefuseLog(std::string_view name) {
+  const LogFormat& type = LogFormatOf(RunSettings.BbsType);
+  ++RunCounts.Unreadable;
+  DiscardLogReport();
+  Tally.Year = YearBeforeLog;
+  Tally.Month = MonthBeforeLog;
+  const LogFormat* like = LookAlikeByDates(type.Type);
+  std::string plain = NotALogOf(type);
+  std::string screen = plain;
+  if (like != nullptr) {
+    plain += " (" + LooksLike(*like) + ")";
+    screen = "not " + std::string(type.Name) + ": looks like " + std::string(like->Name);
+  }
+  ShowRefusedLog(name, screen, plain);
+}
+
 // The last record of a log read to its end, and the log's report kept; a
 // log whose reading failed gets the unreadable-file notice and no record at
-// all.
+// all, and so does a log of another kind than its type. One that showed
+// itself of its type before its first record (and has records in the
+// report) is counted, whatever lines come after.
 void EndLogFile(std::string_view name) {
-  if (LogPacking.Failure == PackFailure::None) {
+  if (LogPacking.Failure == PackFailure::None && LogReport.Held &&
+      LogOfAnotherKind(RunSettings.BbsType)) {
+    RefuseLog(name);
+  } else if (LogPacking.Failure == PackFailure::None) {
     ++RunCounts.LogsRead;
     WriteReportRecordOrEnd();
     KeepLogReportOrEnd();
+    const LogFormat& type = LogFormatOf(RunSettings.BbsType);
+    if (const LogFormat* like = LookAlikeByCodes(type.Type); like != nullptr) {
+      ShowLookAlikeLog(name, "looks like " + std::string(like->Name),
+                       "read as " + std::string(type.Name) + ", but " + LooksLike(*like));
+    }
   } else {
     ++RunCounts.Unreadable;
     DiscardLogReport();
@@ -112,7 +162,7 @@ void ScanArchiveMembers() {
     }
     RunSettings.LogFileName = name;
     RunSettings.MemberNameAt = static_cast<std::uint32_t>(ArchiveName.size() + 1);
-    BeginLogReportOrEnd(LogFile);
+    BeginLog();
     ScanLogFile();
     EndLogFile(RunSettings.LogFileName.View());
   }
@@ -134,7 +184,7 @@ void ScanOneLogFile() {
   switch (LogPacking.Kind) {
     case PackKind::Compressed:
     case PackKind::Text:
-      BeginLogReportOrEnd(LogFile);
+      BeginLog();
       ScanLogFile();
       CloseOrEnd(LogFile, RunSettings.LogFileName.View());
       EndLogFile(RunSettings.LogFileName.View());

@@ -1,5 +1,6 @@
 #include "control/scan_events.h"
 
+#include "analysis/log_dating.h"
 #include "analysis/log_scan.h"
 #include "analysis/run_settings.h"
 #include "analysis/tally.h"
@@ -34,6 +35,7 @@ void CloseMonth() {
   CatchUpScreen();
   ClearWindow();
   WriteReportRecordOrEnd();
+  ReleaseLogReportIfOfItsTypeOrEnd();
   ResetTally();
   DrawLabels();
 }
@@ -58,6 +60,11 @@ void BeginLogReportOrEnd(TextFile& log) {
 
 void KeepLogReportOrEnd() {
   EndOnReportFailure(EndLogReport(LogReportEnd::Keep));
+}
+
+void ReleaseLogReportIfOfItsTypeOrEnd() {
+  if (!LogOfAnotherKind(RunSettings.BbsType, LogDatingAs::SoFar))
+    EndOnReportFailure(ReleaseLogReport());
 }
 
 void DiscardLogReport() {

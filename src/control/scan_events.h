@@ -25,3 +25,6 @@ void WriteReportRecordOrEnd();
 void BeginLogReportOrEnd(TextFile& log);
 void KeepLogReportOrEnd();
 void DiscardLogReport();
+// A plain log that has shown itself of its type has its records appended
+// from now on (ReleaseLogReport); fails the run as WriteReportRecordOrEnd does.
+void ReleaseLogReportIfOfItsTypeOrEnd();

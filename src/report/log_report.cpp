@@ -62,7 +62,6 @@ int MakeScratch() {
 int BeginLogReport(TextFile& log) {
   DropHeld();
   if (const int status = CheckReportFile(); status != 0) return status;
-  if (!TextFileIsPacked(log)) return 0;
   LogReport.Held = true;
   LogReport.Log = &log;
   return MakeScratch();
@@ -76,6 +75,11 @@ int WriteLogRecord() {
   ++LogReport.Count;
   CountTowardLogLimits(*LogReport.Log, ScratchBytes() - before);
   return 0;
+}
+
+int ReleaseLogReport() {
+  if (!LogReport.Held || TextFileIsPacked(*LogReport.Log)) return 0;
+  return EndLogReport(LogReportEnd::Keep);
 }
 
 int EndLogReport(LogReportEnd end) {

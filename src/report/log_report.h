@@ -3,12 +3,14 @@
 // month that closes and at the log's end, EndLogReport to keep or discard
 // them. The transaction alone knows whether records are held.
 //
-// A plain log's records go to the report as they are written, each whole on
-// disk when its write returns. A packed log's (an archive's member or a
-// compressed file, which may yet prove unreadable) are held in a scratch file,
-// so that memory does not grow with their count, and go to the report only
-// at a Keep: together, in one append under the report's lock. A Discard drops
-// them unwritten. Held records count toward the packed log's limits.
+// A log's records are held in a scratch file, so that memory does not grow
+// with their count, and go to the report at a Keep: together, in one append
+// under the report's lock. A Discard drops them unwritten. A packed log's
+// are held to its end, as it may yet prove unreadable; a plain log's until
+// it has shown itself of its type (analysis/log_dating.h), when a Release
+// appends them and the rest go to the report as they are written, each
+// whole on disk when its write returns. Held records count toward a packed
+// log's limits.
 //
 // The files that are to change with a log's records join here, beside the
 // report: each gets its scratch in LogReportRecord and its step in the Keep,
@@ -34,7 +36,7 @@ extern LogReportRecord LogReport;
 
 // Begins the records of the log just opened (a transaction still open is
 // discarded first). A report that its first record would find no regular
-// text file is refused now, before the log is read. A packed log's are held: the scratch is made in
+// text file is refused now, before the log is read. The records are held: the scratch is made in
 // the report's directory, else in TMPDIR (/tmp when it is not set). Returns 0, or the status of a
 // failure (ReportFailure: the scratch, where it was tried and why).
 int BeginLogReport(TextFile& log);
@@ -43,6 +45,12 @@ int BeginLogReport(TextFile& log);
 // Returns 0, or the status of a failure (ReportFailure names the report, or
 // the scratch when it is the scratch that failed).
 int WriteLogRecord();
+
+// A plain log's held records appended now, and its further ones appended as
+// they come; nothing for a packed log, or when none are held. Returns 0, or
+// the status of a failure, which leaves none of the held records in the
+// report.
+int ReleaseLogReport();
 
 // Ends the transaction: Keep appends the held records, Discard drops them.
 // Returns 0, or the status of a failure of the Keep, which leaves none of the

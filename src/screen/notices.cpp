@@ -118,6 +118,19 @@ void ShowUnreadableFile(std::string_view name, std::string_view reason,
   CloseWindow();
 }
 
+void ShowRefusedLog(std::string_view name, std::string_view screenText,
+                    std::string_view plainText) {
+  EnterScreen();
+  ShowUnreadableFile(name, screenText, plainText);
+}
+
+void ShowLookAlikeLog(std::string_view name, std::string_view screenText,
+                      std::string_view plainText) {
+  EnterScreen();
+  if (!HostPresents() && RunSettings.Told == Verbosity::Quiet) return;
+  ShowUnreadableFile(name, screenText, plainText);
+}
+
 void ShowMissingList(std::string_view name) {
   EnterScreen();
   ShowListNotice("List", " DOES NOT EXIST",

@@ -61,6 +61,14 @@ void ShowUnreadableFile(std::string_view name, std::string_view reason);
 // lines: "<name>: <plainReason>".
 void ShowUnreadableFile(std::string_view name, std::string_view reason,
                         std::string_view plainReason);
+// A log of another kind than its type, refused; or counted, but whose codes
+// look like another type's: the notice of an unreadable file with those
+// words ("<name>:" and screenText; plain: "<name>: <plainText>"). A look-alike
+// that was counted is no failure, and a quiet run (Verbosity::Quiet) does
+// not tell it in plain mode.
+void ShowRefusedLog(std::string_view name, std::string_view screenText, std::string_view plainText);
+void ShowLookAlikeLog(std::string_view name, std::string_view screenText,
+                      std::string_view plainText);
 // "List DOES NOT EXIST" in the entries window, held for two seconds. Plain:
 // "<name>: the list DOES NOT EXIST", or that no name was given.
 void ShowMissingList(std::string_view name);

@@ -212,7 +212,8 @@ TEST_F(TerminalRun, HeldLinesLeaveTheYearAsDrawingEachLineDoes) {
   std::string shown;
   for (char32_t c : row) shown += c < 0x80 ? static_cast<char>(c) : '?';
   EXPECT_NE(row.find(U"Year         1991"), std::u32string::npos) << shown;
-  ExpectEndsWellAndRestoresTheTerminal();
+  // Of its 23 lines, one carries an MBL313 date: a log of another kind.
+  ExpectEndsWellAndRestoresTheTerminal(1);
 }
 
 TEST_F(TerminalRun, MissingListIsSaidInTheEntriesWindow) {
