@@ -1,25 +1,37 @@
 #include "analysis/log_dating.h"
 
-#include "analysis/run_settings.h"
 #include "analysis/tally.h"
 
 LogDatingRecord LogDating;
 
 namespace {
 
-std::size_t RowOf(const LogFormat& format) {
-  return static_cast<std::size_t>(&format - LogFormats);
-}
-
-// Sampled lines whose codes the format's classifier does not know.
-std::size_t UnknownInSample(const LogFormat& format) {
+// How many of the first lines the format's classifier counts (adds to a
+// counter); 0 for a format without a classifier that tells unknown codes.
+std::uint64_t CountedInSample(const LogFormat& format) {
   if (format.ClassifyText == nullptr) return 0;
-  std::size_t unknown = 0;
+  std::uint64_t counted = 0;
   for (std::size_t i = 0; i < LogDating.Sampled; ++i) {
     TallyRecord scratch{};
-    unknown += format.ClassifyText(LogDating.Sample[i].View(), scratch) ? 1 : 0;
+    format.ClassifyText(LogDating.Sample[i].View(), scratch);
+    for (const auto& counter : TallyCounters) counted += scratch.*counter.Member != 0 ? 1 : 0;
   }
-  return unknown;
+  return counted;
+}
+
+bool Counts(const LogFormat& format, std::string_view line) {
+  TallyRecord scratch{};
+  format.ClassifyText(line, scratch);
+  for (const auto& counter : TallyCounters)
+    if (scratch.*counter.Member != 0) return true;
+  return false;
+}
+
+std::size_t DatedInSample(const LogFormat& format) {
+  std::size_t dated = 0;
+  for (std::size_t i = 0; i < LogDating.Sampled; ++i)
+    dated += format.DatedLine(LogDating.Sample[i].View()) ? 1 : 0;
+  return dated;
 }
 
 }  // namespace
@@ -27,21 +39,10 @@ std::size_t UnknownInSample(const LogFormat& format) {
 void StartLogDating() {
   LogDating.Counted = LogDating.Dated = 0;
   LogDating.Sampled = 0;
-  LogDating.Unknown = 0;
-  LogDating.KnownElsewhere.fill(0);
 }
 
 void SampleLogLine(std::string_view line) {
   if (LogDating.Sampled < LogSampleLines) LogDating.Sample[LogDating.Sampled++] = line;
-}
-
-void NoteUnknownCode(std::string_view line) {
-  ++LogDating.Unknown;
-  for (const LogFormat& other : LogFormats) {
-    if (other.ClassifyText == nullptr || other.Type == RunSettings.BbsType) continue;
-    TallyRecord scratch{};
-    if (!other.ClassifyText(line, scratch)) ++LogDating.KnownElsewhere[RowOf(other)];
-  }
 }
 
 bool LogOfAnotherKind(LogType type, LogDatingAs as) {
@@ -52,33 +53,43 @@ bool LogOfAnotherKind(LogType type, LogDatingAs as) {
 
 const LogFormat* LookAlikeByDates(LogType type) {
   const LogFormat* best = nullptr;
-  std::size_t bestDated = 0, bestUnknown = 0;
+  std::size_t bestDated = 0;
+  std::uint64_t bestCounted = 0;
   for (const LogFormat& other : LogFormats) {
     if (other.DatedLine == nullptr || other.Type == type) continue;
-    std::size_t dated = 0;
-    for (std::size_t i = 0; i < LogDating.Sampled; ++i)
-      dated += other.DatedLine(LogDating.Sample[i].View()) ? 1 : 0;
+    const std::size_t dated = DatedInSample(other);
     if (2 * dated <= LogDating.Sampled) continue;  // not most of them
-    const std::size_t unknown = UnknownInSample(other);
-    if (best == nullptr || dated > bestDated || (dated == bestDated && unknown < bestUnknown)) {
+    const std::uint64_t counted = CountedInSample(other);
+    // Rows come in order, so a later one wins a tie.
+    if (best == nullptr || dated > bestDated || (dated == bestDated && counted >= bestCounted)) {
       best = &other;
       bestDated = dated;
-      bestUnknown = unknown;
+      bestCounted = counted;
     }
   }
   return best;
 }
 
 const LogFormat* LookAlikeByCodes(LogType type) {
-  if (LogDating.Counted < RefusedFromLines || LogDating.Unknown * DatedShare < LogDating.Counted)
-    return nullptr;
+  const LogFormat& own = LogFormatOf(type);
+  if (own.ClassifyText == nullptr || LogDating.Counted < RefusedFromLines) return nullptr;
   const LogFormat* best = nullptr;
+  std::size_t bestOnly = 0;
   for (const LogFormat& other : LogFormats) {
-    if (other.Type == type) continue;
-    const std::uint64_t known = LogDating.KnownElsewhere[RowOf(other)];
-    if (2 * known > LogDating.Unknown &&
-        (best == nullptr || known > LogDating.KnownElsewhere[RowOf(*best)]))
+    if (other.Type == type || other.ClassifyText == nullptr || other.DatedLine != own.DatedLine)
+      continue;
+    std::size_t otherOnly = 0, ownOnly = 0;
+    for (std::size_t i = 0; i < LogDating.Sampled; ++i) {
+      const bool byOther = Counts(other, LogDating.Sample[i].View());
+      const bool byOwn = Counts(own, LogDating.Sample[i].View());
+      otherOnly += byOther && !byOwn ? 1 : 0;
+      ownOnly += byOwn && !byOther ? 1 : 0;
+    }
+    if (otherOnly * DatedShare >= LogDating.Sampled && otherOnly > 2 * ownOnly &&
+        otherOnly > bestOnly) {
       best = &other;
+      bestOnly = otherOnly;
+    }
   }
   return best;
 }

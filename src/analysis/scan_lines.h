@@ -84,8 +84,9 @@ template <bool (*Classify)(std::string_view, TallyRecord&), bool YearInLine, Mov
       Tally.Month = lineMonth;
       datedAs = dateBytes;
       datedNow = DatedByDateBytes(line);
-      if (LogDating.Sampled < LogSampleLines) SampleLogLine(line);
     }
+    if (counted < LogSampleLines) [[unlikely]]
+      SampleLogLine(line);
     ++counted;
     if constexpr (ShapedInPlace != nullptr) {
       dated += datedNow & ShapedInPlace(line);
@@ -95,10 +96,7 @@ template <bool (*Classify)(std::string_view, TallyRecord&), bool YearInLine, Mov
 
     // The line goes to a slot as a copy of its place and length, so that the
     // loop's own stays in registers.
-    if (Classify(line, Tally)) {
-      NoteUnknownCode(line);
-      callSlot([line] { ScanEvents.UnknownCode(line); });
-    }
+    if (Classify(line, Tally)) callSlot([line] { ScanEvents.UnknownCode(line); });
     if (lineCounted) callSlot([line, lineCounted] { lineCounted(line, Tally); });
     if (keyCame && keyCame()) callSlot(ScanEvents.KeyWaiting);
 

@@ -131,8 +131,11 @@ void EndLogFile(std::string_view name) {
     ++RunCounts.LogsRead;
     WriteReportRecordOrEnd();
     KeepLogReportOrEnd();
+    // AUTO tells MBL313 from W0RLI by no line: it is told here, where the
+    // codes do.
     const LogFormat& type = LogFormatOf(RunSettings.BbsType);
-    if (const LogFormat* like = LookAlikeByCodes(type.Type); like != nullptr) {
+    const LogFormat* like = RunSettings.AutoType ? LookAlikeByCodes(type.Type) : nullptr;
+    if (like != nullptr) {
       ShowLookAlikeLog(name, "looks like " + std::string(like->Name),
                        "read as " + std::string(type.Name) + ", but " + LooksLike(*like));
     }
