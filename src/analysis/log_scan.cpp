@@ -46,6 +46,10 @@ void SettleAutoType(std::string_view line) {
 void ScanLogFile() {
   // Also an empty FBB log is dated by its name or the typed year.
   if (RunSettings.BbsType == LogType::Fbb) StartFbbLog(LogOwnName());
+  ScanLogFileOn();
+}
+
+void ScanLogFileOn() {
   std::string_view line = LogLine.View();
   do {
     if (!TakeLineInPlace(LogFile, sizeof LogLine.Chars, line)) {

@@ -21,7 +21,7 @@ CommandLineRecord CommandLine;
 namespace {
 
 constexpr std::string_view Usage =
-    "usage: karvello [-c CALL] [-t TYPE] [-y YEAR] [-l LIST | LOG...]\n"
+    "usage: karvello [-n] [-c CALL] [-t TYPE] [-y YEAR] [-l LIST | LOG...]\n"
     "       karvello history [--once] [--csv | --json | --text | --html FILE] [LEDGER]\n"
     "       karvello --help | --version\n"
     "Counts the traffic of packet-radio BBS logs month by month and appends one\n"
@@ -33,6 +33,8 @@ constexpr std::string_view Usage =
     "                    6 or fbb\n"
     "  -y, --year YEAR   the year of AUTO, MBL512 and FBB logs (its first 4 characters)\n"
     "  -l, --list LIST   a file naming one log file per line\n"
+    "  -n, --new         count only the whole lines that each log gained since the\n"
+    "                    last --new run (the state is kept in <CALL>.VXP)\n"
     "  LOG...            log files, read in this order, instead of a list\n"
     "      --help        show this text and exit\n"
     "      --version     show the version and exit\n"
@@ -50,13 +52,14 @@ constexpr option LongOptions[] = {{"call", required_argument, nullptr, 'c'},
                                   {"type", required_argument, nullptr, 't'},
                                   {"year", required_argument, nullptr, 'y'},
                                   {"list", required_argument, nullptr, 'l'},
+                                  {"new", no_argument, nullptr, 'n'},
                                   {"help", no_argument, nullptr, HelpOption},
                                   {"version", no_argument, nullptr, VersionOption},
                                   {nullptr, 0, nullptr, 0}};
 
 // Leading ':' has a missing value reported as ':'; leading '+' would stop at
 // the first log name, so options may follow the logs as in other GNU tools.
-constexpr const char* ShortOptions = ":c:t:y:l:";
+constexpr const char* ShortOptions = ":c:t:y:l:n";
 
 bool Refuse(const std::string& what, int& status) {
   Complain(what);
@@ -133,6 +136,9 @@ bool ReadCommandLine(int argc, char** argv, int& status) {
         break;
       case 'l':
         CommandLine.List = optarg;
+        break;
+      case 'n':
+        CommandLine.CountNew = true;
         break;
       case HelpOption:
         return Answer(Usage, status);

@@ -11,6 +11,7 @@ struct CommandLineRecord {
   std::int16_t TypeChoice;  // -t, --type as its menu number 1, 2, 3, 5 or 6; 0 when not given
   const char* Year;         // -y, --year; nullptr when not given
   const char* List;         // -l, --list; nullptr when not given
+  bool CountNew;            // -n, --new: only what each log gained since the last such run
   char* const* LogNames;    // the log file arguments, in their order
   int LogCount;             // how many; 0 when the logs come from a list
 };

@@ -14,6 +14,7 @@
 #include "console/console.h"
 #include "control/command_line.h"
 #include "control/file_exists.h"
+#include "control/new_lines.h"
 #include "control/operator_dialogue.h"
 #include "control/run_end.h"
 #include "control/scan_events.h"
@@ -115,6 +116,15 @@ void ScanArchiveMembers() {
 }
 
 void ScanOneLogFile() {
+  if (CommandLine.CountNew) {
+    const NewLinesResult result = CountNewLines(OpenName);
+    if (result != NewLinesResult::NotCounted) {
+      ++(result == NewLinesResult::Read ? RunCounts.LogsRead : RunCounts.Unreadable);
+      ResetTally();
+      DrawLabels();
+      return;
+    }
+  }
   const std::string_view name = RunSettings.LogFileName.View();
   OpenLogFile(LogFile, LogPacking, OpenName);
   if (LogFile.Result != 0) EndRunOnFileError(name, LogFile.Result);

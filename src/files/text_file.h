@@ -37,6 +37,9 @@ constexpr char CtrlZ = 26;
 
 enum class TextFileMode : std::uint8_t { Closed, Reading, Writing };
 
+// A read with no limit to its data.
+constexpr std::uint64_t NoTextLimit = ~std::uint64_t{0};
+
 // How CreateTextFile treats a file that is already there.
 enum class TextCreate : std::uint8_t {
   Truncate,   // it is emptied
@@ -65,6 +68,8 @@ struct TextFile {
   std::uint32_t Filled = 0;      // bytes in Buffer: data read, or output not yet written
   bool DataEnded = false;        // reading: read() has reported the end of the data
   PackedFile* Packed = nullptr;  // reading a packed log: the data comes from it, not from Fd
+  std::uint64_t Taken = 0;       // reading: bytes of data given since the open (a member's start)
+  std::uint64_t Limit = NoTextLimit;  // reading: the data ends after this many bytes
   // Reading: the bytes of Buffer from 0 whose line ends are in Ends (0 before
   // the first refill, when nothing is known). Ends lists in order where each
   // line end there has its last byte (an LF, or a CR that no LF follows), up to
@@ -104,7 +109,28 @@ void OpenTextFile(TextFile& file, std::string_view name);
 // packed file end where its data ends or fails: packed.Failure then tells
 // why, while Result keeps to failures of the OS. packed serves the file
 // until its close.
-void OpenLogFile(TextFile& file, PackedFile& packed, std::string_view name);
+// upTo limits a plain or compressed text's data to its first upTo bytes (the
+// byte-order mark counted), which a later LimitTextFile may move on.
+void OpenLogFile(TextFile& file, PackedFile& packed, std::string_view name,
+                 std::uint64_t upTo = NoTextLimit);
+// Moves the limit of a text's data on, so that what follows the old limit is
+// read after it as if no limit had stood there.
+void LimitTextFile(TextFile& file, std::uint64_t upTo);
+// The length of a plain file's text in whole lines: up to and with its last
+// CR, LF or Ctrl-Z, so that a last line still being written is left out.
+// Returns 0, or the OS error.
+int WholeLinesLength(std::string_view name, std::uint64_t& length);
+// The first bytes of a text just opened, as many as it has up to length (a
+// byte-order mark too), read into its buffer, where the reading of its lines
+// then finds them.
+std::string_view TextFileBeginning(TextFile& file, std::size_t length);
+// Reads the rest of the data, up to the limit, without looking at it: Taken
+// then tells where it ended.
+void ReadTextFileToItsEnd(TextFile& file);
+// The next byte is a Ctrl-Z, which ends the text however long the file is.
+inline bool TextFileAtEndMark(const TextFile& file) {
+  return file.Next < file.Filled && file.Buffer[file.Next] == CtrlZ;
+}
 // An archive's next regular member becomes the text that is read, from its
 // start (after a byte-order mark). False at the end of the archive or when it
 // fails (the PackedFile's Failure).

@@ -39,6 +39,8 @@ void Forget(TextFile& file) {
   file.Packed = nullptr;
   file.Fd = -1;
   file.Mode = TextFileMode::Closed;
+  file.Taken = 0;
+  file.Limit = NoTextLimit;
   file.Next = 0;
   file.Filled = 0;
   file.EndsCover = 0;
@@ -255,6 +257,7 @@ void OpenTextFile(TextFile& file, std::string_view name) {
 namespace {
 
 void EmptyBuffer(TextFile& file) {
+  file.Taken = 0;
   file.Next = 0;
   file.Filled = 0;
   file.DataEnded = false;
@@ -281,7 +284,7 @@ void ReadHead(TextFile& file) {
 
 }  // namespace
 
-void OpenLogFile(TextFile& file, PackedFile& packed, std::string_view name) {
+void OpenLogFile(TextFile& file, PackedFile& packed, std::string_view name, std::uint64_t upTo) {
   OpenWith(file, name, O_RDONLY, TextFileMode::Reading);
   if (file.Fd < 0) return;
   ReadHead(file);
@@ -289,16 +292,66 @@ void OpenLogFile(TextFile& file, PackedFile& packed, std::string_view name) {
   const PackKind kind =
       RecognisePacking(packed, file.Fd, {file.Buffer, file.Filled}, file.DataEnded);
   if (kind == PackKind::Text) {
+    // The head was read before the packing was known: what it took past the
+    // limit is given back, so that a later limit reads it again.
+    if (upTo < file.Taken) {
+      file.Filled = static_cast<std::uint32_t>(upTo);
+      file.Taken = upTo;
+      file.DataEnded = true;
+      if (::lseek(file.Fd, static_cast<off_t>(upTo), SEEK_SET) < 0) file.Result = errno;
+    }
+    file.Limit = upTo;
     SkipByteOrderMark(file);
     return;
   }
   file.Packed = &packed;
   EmptyBuffer(file);
   if (kind == PackKind::Compressed) {
+    file.Limit = upTo;
     SkipByteOrderMark(file);
   } else {
     file.DataEnded = true;  // until a member is taken
   }
+}
+
+void LimitTextFile(TextFile& file, std::uint64_t upTo) {
+  if (file.DataEnded && file.Taken == file.Limit && upTo > file.Limit) file.DataEnded = false;
+  file.Limit = upTo;
+}
+
+int WholeLinesLength(std::string_view name, std::uint64_t& length) {
+  length = 0;
+  char path[PathCapacity];
+  int error = 0;
+  if (!MakePath(name, path, error)) return error;
+  const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  struct stat status;
+  if (::fstat(fd, &status) != 0) {
+    error = errno;
+    ::close(fd);
+    return error;
+  }
+  char bytes[4096];
+  for (off_t end = status.st_size; end > 0 && length == 0;) {
+    const off_t from =
+        end > static_cast<off_t>(sizeof bytes) ? end - static_cast<off_t>(sizeof bytes) : 0;
+    const ssize_t got = ::pread(fd, bytes, static_cast<std::size_t>(end - from), from);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      error = got < 0 ? errno : 0;
+      break;
+    }
+    for (ssize_t i = got; i > 0; --i) {
+      if (IsLineEnd(bytes[i - 1]) || bytes[i - 1] == CtrlZ) {
+        length = static_cast<std::uint64_t>(from + i);
+        break;
+      }
+    }
+    end = from;
+  }
+  ::close(fd);
+  return error;
 }
 
 bool NextTextFileMember(TextFile& file) {

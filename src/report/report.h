@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <iterator>
 #include <limits>
+#include <string>
 #include <string_view>
 
 #include "analysis/run_settings.h"
@@ -100,5 +101,9 @@ int HoldReportRecord();
 // one append under the report's lock, then stops holding. Returns 0, or the
 // OS error of a failure, which leaves none of them behind.
 int AppendHeldRecords();
+// The bytes of the held records, as AppendHeldRecords appends them after
+// what goes first (a header, a line end). Returns 0, or the OS error of the
+// scratch.
+int ReadHeldRecords(std::string& bytes);
 // Stops holding: the held records are dropped, unwritten.
 void DropHeldRecords();

@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdlib>
 
@@ -154,6 +156,23 @@ int AppendHeldRecords() {
       HeldRecords.Count == 0 ? 0 : AppendRecords(WriteHeldRecordLines, HeldRecords.Count);
   DropHeldRecords();
   return error;
+}
+
+int ReadHeldRecords(std::string& bytes) {
+  bytes.clear();
+  FlushTextFile(HeldRecords.File);
+  if (HeldRecords.File.Result != 0) return HeldRecords.File.Result;
+  char chunk[65536];
+  while (bytes.size() < HeldRecords.File.Sent) {
+    const std::uint64_t left = HeldRecords.File.Sent - bytes.size();
+    const ssize_t got = ::pread(HeldRecords.File.Fd, chunk,
+                                left < sizeof chunk ? static_cast<std::size_t>(left) : sizeof chunk,
+                                static_cast<off_t>(bytes.size()));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return got < 0 ? errno : EIO;
+    bytes.append(chunk, static_cast<std::size_t>(got));
+  }
+  return 0;
 }
 
 void DropHeldRecords() {

@@ -104,6 +104,10 @@ void ShowUnreadableFile(std::string_view name, std::string_view reason) {
   CloseWindow();
 }
 
+void ShowLogNotice(std::string_view name, std::string_view text) {
+  ShowUnreadableFile(name, text);
+}
+
 void ShowMissingList() {
   ShowListNotice("List", " DOES NOT EXIST");
 }

@@ -51,6 +51,8 @@ void ShowMissingFile(std::string_view name);
 void ShowUnreadableFile(std::string_view name, int osError);
 // The same notice with a reason in words (a packed file's).
 void ShowUnreadableFile(std::string_view name, std::string_view reason);
+// The same notice for what a log's reading found worth telling.
+void ShowLogNotice(std::string_view name, std::string_view text);
 // "List DOES NOT EXIST" in the entries window, held for two seconds.
 void ShowMissingList();
 // "<name>: <the OS's reason>" in the same place, for a list that is there

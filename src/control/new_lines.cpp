@@ -1,0 +1,190 @@
+// Counting only what a log gained. The state file says how far each log was
+// counted; the lines before that are read again without being counted, so
+// that the scan stands where it stood there (the month, the year, AUTO's
+// choice, FBB's refusals), and the lines after it are counted. The records
+// of the new lines are held until the log's end, then appended in one step
+// that the state file writes down before it, so that a run killed at any
+// moment leaves a state that tells whether they landed.
+#include "control/new_lines.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <string>
+
+#include "analysis/log_scan.h"
+#include "analysis/run_settings.h"
+#include "analysis/tally.h"
+#include "archive/packed_file.h"
+#include "control/run_end.h"
+#include "control/scan_events.h"
+#include "files/text_file.h"
+#include "host/complaint.h"
+#include "progress/progress.h"
+#include "progress/progress_file.h"
+#include "report/report.h"
+#include "screen/screen.h"
+
+namespace {
+
+// The beginning of a log is read through a file of its own, before the log
+// is opened for its scan with the limit that the state sets.
+TextFile PeekFile;
+PackedFile PeekPacking;
+PackedFile NewLinesPacking;
+
+std::string ProgressName() {
+  return ProgressFileNameFor(RunSettings.ReportFileName.View());
+}
+
+// A state file that cannot be read as one is never guessed at: the run
+// appends nothing and says how to start afresh.
+[[noreturn]] void EndOnDamage(const std::string& name, const ProgressDamage& damage) {
+  Complain(name + " line " + std::to_string(damage.Line) + ": damaged state file (" +
+           damage.Reason + "); nothing was appended. Removing " + name +
+           " makes the next run count every log from its start");
+  EndRun(1);
+}
+
+void HoldProgressOrEnd() {
+  const std::string name = ProgressName();
+  ProgressDamage damage;
+  const int error = HoldProgress(name, RunSettings.ReportFileName.View(), damage);
+  if (error == EBADMSG) EndOnDamage(name, damage);
+  if (error != 0) EndRunOnFileError(name, error);
+}
+
+void EndOnProgressError(int error) {
+  if (error != 0) EndRunOnFileError(ProgressName(), error);
+}
+
+// The counted part is read again with nothing told: no record, no notice,
+// no echo; a closed month is only forgotten.
+void ForgetMonth() {
+  ResetTally();
+}
+void IgnoreLine(std::string_view) {}
+
+void ScanSilently() {
+  const ScanEventsRecord counting = ScanEvents;
+  ScanEvents.MonthClosed = ForgetMonth;
+  ScanEvents.UnknownCode = IgnoreLine;
+  ScanEvents.LineCounted = nullptr;
+  ScanEvents.KeyCame = nullptr;
+  ScanLogFile();
+  ScanEvents = counting;
+  ResetTally();
+}
+
+void OpenOrEnd(std::string_view openName, std::uint64_t upTo) {
+  OpenLogFile(LogFile, NewLinesPacking, openName, upTo);
+  if (LogFile.Result != 0) EndRunOnFileError(RunSettings.LogFileName.View(), LogFile.Result);
+}
+
+// The records held go to the report and the state moves on, in that order,
+// with the append written down first.
+void KeepCount(const CountedLog& log) {
+  if (HeldRecords.Count > 0) {
+    std::string records;
+    EndOnProgressError(ReadHeldRecords(records));
+    PendingCount pending{log, 0, records.size(), RecordsHashOf(records)};
+    EndOnProgressError(ReportAppendsAt(RunSettings.ReportFileName.View(), pending.ReportFrom));
+    EndOnProgressError(WritePending(pending));
+    AppendHeldRecordsOrEnd();
+    const int error = SyncFile(RunSettings.ReportFileName.View());
+    if (error != 0) EndRunOnFileError(RunSettings.ReportFileName.View(), error);
+  } else {
+    DropLogRecords();
+  }
+  KeepCountedLog(ProgressFile.State, log);
+  EndOnProgressError(SaveProgress());
+}
+
+}  // namespace
+
+NewLinesResult CountNewLines(std::string_view openName) {
+  const std::string_view name = RunSettings.LogFileName.View();
+  OpenLogFile(PeekFile, PeekPacking, openName);
+  if (PeekFile.Result != 0) EndRunOnFileError(name, PeekFile.Result);
+  const PackKind kind = PeekPacking.Kind;
+  const std::string beginning(TextFileBeginning(PeekFile, FingerprintLength));
+  const int peekError = PeekFile.Result;
+  CloseTextFile(PeekFile);
+  if (kind != PackKind::Text && kind != PackKind::Compressed) return NewLinesResult::NotCounted;
+  if (peekError != 0) EndRunOnFileError(name, peekError);
+
+  HoldProgressOrEnd();
+  CountedLog* known = FindCountedLog(ProgressFile.State, beginning);
+  const CountedLog* named = FindCountedLogNamed(ProgressFile.State, name);
+  std::uint64_t upTo = NoTextLimit;
+  if (kind == PackKind::Text) {
+    const int error = WholeLinesLength(openName, upTo);
+    if (error != 0) EndRunOnFileError(name, error);
+  }
+  std::uint64_t from = 0;
+  if (known != nullptr && upTo < known->Counted) {
+    ShowLogNotice(name, "shorter than counted before: counted from its start");
+  } else if (known != nullptr) {
+    from = known->Counted;
+  } else if (named != nullptr) {
+    ShowLogNotice(name, "its beginning changed: counted from its start");
+  }
+  const CountedLog* was = known != nullptr ? known : named;
+  if (kind == PackKind::Text && from == upTo) {
+    // Nothing new; the log keeps the name it goes by now.
+    if (known != nullptr && known->Name != name) {
+      known->Name = name;
+      EndOnProgressError(SaveProgress());
+    }
+    ReleaseProgress();
+    return NewLinesResult::Read;
+  }
+
+  HoldLogRecordsOrEnd();
+  OpenOrEnd(openName, from > 0 ? from : upTo);
+  bool ended = false;
+  if (from > 0) {
+    ScanSilently();
+    ended = TextFileAtEndMark(LogFile);
+    if (ended) {
+      // The end mark ends the log, whatever follows it.
+      LimitTextFile(LogFile, upTo);
+      ReadTextFileToItsEnd(LogFile);
+    }
+    if (LogFile.Taken < from && NewLinesPacking.Failure == PackFailure::None) {
+      // A packed log that holds less than was counted of it.
+      ShowLogNotice(name, "shorter than counted before: counted from its start");
+      CloseTextFile(LogFile);
+      if (RunSettings.AutoType) RunSettings.BbsType = LogType::Auto;
+      OpenOrEnd(openName, upTo);
+      from = 0;
+      ended = false;
+    }
+  }
+  if (from == 0) {
+    ScanLogFile();
+  } else if (!ended) {
+    LimitTextFile(LogFile, upTo);
+    ScanLogFileOn();
+  }
+  if (TextFileAtEndMark(LogFile) || kind == PackKind::Compressed) ReadTextFileToItsEnd(LogFile);
+  const std::uint64_t counted = LogFile.Taken;
+  const PackFailure failure = NewLinesPacking.Failure;
+  CloseTextFile(LogFile);
+  if (LogFile.Result != 0) EndRunOnFileError(name, LogFile.Result);
+  if (failure != PackFailure::None) {
+    DropLogRecords();
+    ReleaseProgress();
+    ShowUnreadableFile(name, PackFailureReason(failure));
+    return NewLinesResult::Unreadable;
+  }
+  // A month whose lines came now; a part of blank lines closes none.
+  if (!(Tally.TallyMonth == "00")) WriteReportRecordOrEnd();
+  const bool moved = was == nullptr || counted != was->Counted || was->Name != name;
+  if (counted > 0 && (moved || HeldRecords.Count > 0)) {
+    KeepCount(CountedLogAt(ProgressFile.State, was, beginning, counted, name));
+  } else {
+    DropLogRecords();
+  }
+  ReleaseProgress();
+  return NewLinesResult::Read;
+}
