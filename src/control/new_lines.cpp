@@ -126,7 +126,10 @@ NewLinesResult CountNewLines(std::string_view openName) {
   } else if (known != nullptr) {
     from = known->Counted;
   } else if (named != nullptr) {
-    ShowLogNotice(name, "its beginning changed: counted from its start");
+    // A log shorter than its fingerprint cannot show it: it is told by its length.
+    const bool shorter = upTo < named->Counted || beginning.size() < named->Bytes;
+    ShowLogNotice(name, shorter ? "shorter than counted before: counted from its start"
+                                : "its beginning changed: counted from its start");
   }
   const CountedLog* was = known != nullptr ? known : named;
   if (kind == PackKind::Text && from == upTo) {

@@ -115,8 +115,8 @@ const char* ReadLine(std::string_view line, ProgressRecord& progress) {
 }
 
 std::string LogFieldsText(const CountedLog& log) {
-  return std::to_string(log.Id) + " " + HashText(log.Hash) + " " + std::to_string(log.Bytes) +
-         " " + std::to_string(log.Counted);
+  return std::to_string(log.Id) + " " + HashText(log.Hash) + " " + std::to_string(log.Bytes) + " " +
+         std::to_string(log.Counted);
 }
 
 }  // namespace
@@ -210,7 +210,8 @@ CountedLog CountedLogAt(const ProgressRecord& progress, const CountedLog* was,
     ++log.Id;
   }
   log.Bytes = FingerprintBytesFor(counted);
-  log.Hash = FingerprintHash(beginning.substr(0, std::min<std::size_t>(log.Bytes, beginning.size())));
+  log.Hash =
+      FingerprintHash(beginning.substr(0, std::min<std::size_t>(log.Bytes, beginning.size())));
   log.Counted = counted;
   log.Name = name;
   return log;

@@ -9,10 +9,10 @@
 #include "progress/progress.h"
 
 struct ProgressFileRecord {
-  int Fd = -1;              // the locked state file; -1 while not held
-  std::string Name;         // its name
-  bool WasThere = false;    // it held a state before this run (not made empty by it)
-  ProgressRecord State;     // what it holds, its pending appends settled
+  int Fd = -1;            // the locked state file; -1 while not held
+  std::string Name;       // its name
+  bool WasThere = false;  // it held a state before this run (not made empty by it)
+  ProgressRecord State;   // what it holds, its pending appends settled
 };
 extern ProgressFileRecord ProgressFile;
 
