@@ -2,9 +2,9 @@
 // over the whole; rotation, truncation, the state file's damage.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <cstdlib>
 #include <random>
 #include <set>
 #include <string>
@@ -59,10 +59,16 @@ std::vector<PiecesCase> PiecesCases() {
       {"MBL313", "mbl313", "MBL313.LOG", Example("MBL313.LOG"), {}},
       {"MBL512", "mbl512", "MBL512.LOG", Example("MBL512.LOG"), {}},
       // Line 13 is channel 16's refusal (MN B:), line 14 its MF.
-      {"FBB over the New Year, a refusal in the piece before", "fbb", "FBBLOG.18", fbb,
+      {"FBB over the New Year, a refusal in the piece before",
+       "fbb",
+       "FBBLOG.18",
+       fbb,
        {AfterLine(fbb, 13)}},
-      {"AUTO as MBL512, its first line in the first piece", "auto", "MBL512.LOG",
-       Example("MBL512.LOG"), {AfterLine(Example("MBL512.LOG"), 2)}},
+      {"AUTO as MBL512, its first line in the first piece",
+       "auto",
+       "MBL512.LOG",
+       Example("MBL512.LOG"),
+       {AfterLine(Example("MBL512.LOG"), 2)}},
       {"AUTO as MBL313", "auto", "MBL313.LOG", Example("MBL313.LOG"), {}},
       {"AUTO as FBB", "auto", "FBBLOG.18", fbb, {AfterLine(fbb, 13)}},
   };
@@ -82,8 +88,7 @@ TEST(NewLines, ALogCountedInPiecesSumsAsOneRunOverTheWhole) {
       // Cuts at random places, inside lines and at their ends alike.
       std::mt19937 random(seed);
       std::set<std::size_t> cuts(row.MustCut.begin(), row.MustCut.end());
-      while (cuts.size() < row.MustCut.size() + 5)
-        cuts.insert(1 + random() % (row.Log.size() - 1));
+      while (cuts.size() < row.MustCut.size() + 5) cuts.insert(1 + random() % (row.Log.size() - 1));
       cuts.insert(row.Log.size());
       const TempDir pieces;
       std::size_t from = 0;
@@ -115,7 +120,8 @@ TEST(NewLines, ARotatedCompressedOrCopiedLogIsCountedOnlyPastWhatWasCounted) {
   const TempDir whole;
   WriteBytes(whole.File("fbblog26.51"), week);
   WriteBytes(whole.File("fbblog26.52"), next);
-  ASSERT_EQ(RunProgram(whole.Path, "", Arguments("fbb", "fbblog26.51 fbblog26.52", "2026")).Status, 0);
+  ASSERT_EQ(RunProgram(whole.Path, "", Arguments("fbb", "fbblog26.51 fbblog26.52", "2026")).Status,
+            0);
 
   const TempDir dir;
   WriteBytes(dir.File("fbblog26.51"), week.substr(0, AfterLine(week, 20)));
