@@ -136,7 +136,12 @@ int HoldProgress(std::string_view name, std::string_view reportName, ProgressDam
 }
 
 int WritePending(const PendingCount& pending) {
-  if (const int error = WriteAll(ProgressFile.Fd, PendingLine(pending)); error != 0) return error;
+  // A state file that this run made empty gets its first line with it.
+  const std::string text =
+      (ProgressFile.WasThere ? std::string() : ProgressText(ProgressRecord{})) +
+      PendingLine(pending);
+  if (const int error = WriteAll(ProgressFile.Fd, text); error != 0) return error;
+  ProgressFile.WasThere = true;
   ProgressFile.State.Pending.push_back(pending);
   return Sync(ProgressFile.Fd);
 }

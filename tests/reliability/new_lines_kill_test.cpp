@@ -60,7 +60,8 @@ TEST(NewLinesKilled, SigkillAtRandomMomentsLosesNoLineAndCountsNoneTwice) {
   ASSERT_EQ(last.ShellStatus(), 0) << last.Stderr;
   ExpectWholeRecords(ReadBytes(dir.File("N0CALL.VXR")));
   // The last line may have no line end yet: it is left for a later run.
-  EXPECT_EQ(HistorySums(dir.Path, "N0CALL.VXR"), SumsOfOneRunOver(log.substr(0, log.rfind('\n') + 1)));
+  EXPECT_EQ(HistorySums(dir.Path, "N0CALL.VXR"),
+            SumsOfOneRunOver(log.substr(0, log.rfind('\n') + 1)));
 }
 
 TEST(NewLinesAtOnce, TwoRunsTakeTurnsAndTheSecondCountsOnlyWhatTheFirstDidNot) {
