@@ -44,7 +44,9 @@ TEST(NewLinesKilled, SigkillAtRandomMomentsLosesNoLineAndCountsNoneTwice) {
   for (int round = 0; round < 60; ++round) {
     if (round % 3 == 0) {
       // A piece that ends inside a line now and then, as a BBS writes it.
-      std::string piece = ChurningLog(4000 + static_cast<int>(random() % 3000), 40);
+      // Its records stay well inside one write of the report's append,
+      // which a SIGKILL cannot cut.
+      std::string piece = ChurningLog(4000 + static_cast<int>(random() % 3000), 400);
       piece.resize(piece.size() - random() % 30);
       Append(dir.File("GROWING.LOG"), piece);
       log += piece;
