@@ -19,6 +19,7 @@
 #include "control/scan_events.h"
 #include "files/text_file.h"
 #include "host/complaint.h"
+#include "ledger/ledger.h"
 #include "progress/progress.h"
 #include "progress/progress_file.h"
 #include "report/report.h"
@@ -45,12 +46,22 @@ std::string ProgressName() {
   EndRun(1);
 }
 
+// Whether this run is the first to keep a state for the report: set at the
+// first log, before anything was kept.
+enum class StateBefore : unsigned char { Unknown, None, Some };
+StateBefore Before = StateBefore::Unknown;
+bool FirstNewRun() {
+  return Before == StateBefore::None;
+}
+
 void HoldProgressOrEnd() {
   const std::string name = ProgressName();
   ProgressDamage damage;
   const int error = HoldProgress(name, RunSettings.ReportFileName.View(), damage);
   if (error == EBADMSG) EndOnDamage(name, damage);
   if (error != 0) EndRunOnFileError(name, error);
+  if (Before == StateBefore::Unknown)
+    Before = ProgressFile.WasThere ? StateBefore::Some : StateBefore::None;
 }
 
 void EndOnProgressError(int error) {
@@ -125,6 +136,12 @@ NewLinesResult CountNewLines(std::string_view openName) {
     ShowLogNotice(name, "shorter than counted before: counted from its start");
   } else if (known != nullptr) {
     from = known->Counted;
+  } else if (named == nullptr && FirstNewRun()) {
+    bool counted = false;
+    const int error = LedgerNamesLog(RunSettings.ReportFileName.View(), RunSettings.BbsCall.View(),
+                                     name, counted);
+    if (error != 0) EndRunOnFileError(RunSettings.ReportFileName.View(), error);
+    if (counted) ShowLogNotice(name, "counted before without --new: its lines are counted again");
   } else if (named != nullptr) {
     // A log shorter than its fingerprint cannot show it: it is told by its length.
     const bool shorter = upTo < named->Counted || beginning.size() < named->Bytes;

@@ -160,3 +160,9 @@ std::string_view MonthName(unsigned month);
 // The change of a year's total against the year before: "+12%", "-3%", "0%";
 // "new" when the year before had none. Beyond +9999% it reads ">9999%".
 FixedText<16> ChangeText(std::uint64_t current, std::uint64_t previous);
+
+// Whether a record of the ledger is one of the log's: a line that begins
+// with the call and the log's name, quoted as the report writes them.
+// Returns 0 (also for a ledger that is not there), or the OS error.
+int LedgerNamesLog(std::string_view ledgerName, std::string_view call, std::string_view logName,
+                   bool& names);

@@ -224,4 +224,33 @@ TEST(NewLines, ADamagedStateFileEndsTheRunNamingItsLineAndAppendsNothing) {
   EXPECT_TRUE(PathExists(dir.File("N0CALL.VXR")));
 }
 
+// The first --new run for a report counts every log from its start; one that
+// the report has records of already is named, since its lines are counted
+// again. A later run that finds nothing new appends nothing and says nothing.
+// history --once then tells that the state file lies beside the ledger.
+TEST(NewLines, TheFirstRunNamesALogCountedBeforeAndARunWithNothingNewAppendsNothing) {
+  const TempDir dir;
+  WriteBytes(dir.File("W0RLI.LOG"), Example("W0RLI.LOG"));
+  WriteBytes(dir.File("MBL313.LOG"), Example("MBL313.LOG"));
+  ASSERT_EQ(RunProgram(dir.Path, "", Arguments("w0rli", "W0RLI.LOG")).Status, 0);
+  const ProgramRun first =
+      RunProgram(dir.Path, "", Arguments("w0rli", "--new W0RLI.LOG MBL313.LOG"));
+  ASSERT_EQ(first.Status, 0) << first.Stderr;
+  EXPECT_NE(
+      first.Stderr.find("W0RLI.LOG: counted before without --new: its lines are counted again"),
+      std::string::npos)
+      << first.Stderr;
+  EXPECT_EQ(first.Stderr.find("MBL313.LOG: counted before"), std::string::npos) << first.Stderr;
+
+  const std::string report = ReadBytes(dir.File("N0CALL.VXR"));
+  const ProgramRun again = RunProgram(dir.Path, "", Arguments("w0rli", "-n W0RLI.LOG MBL313.LOG"));
+  ASSERT_EQ(again.Status, 0) << again.Stderr;
+  EXPECT_EQ(again.Stderr, "");
+  EXPECT_EQ(ReadBytes(dir.File("N0CALL.VXR")), report);
+
+  const ProgramRun history = RunProgram(dir.Path, "", "history --once --csv N0CALL.VXR");
+  EXPECT_NE(history.Stderr.find("--new runs wrote to it (N0CALL.VXP)"), std::string::npos)
+      << history.Stderr;
+}
+
 }  // namespace

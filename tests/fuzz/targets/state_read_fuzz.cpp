@@ -38,16 +38,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(ReadProgressText(again, reread, damage), "a state read is written back as one");
   FUZZ_CHECK(reread.Logs.size() == state.Logs.size(), "as many logs");
   FUZZ_CHECK(reread.Pending.size() == state.Pending.size(), "as many pending appends");
-  for (std::size_t i = 0; i < state.Logs.size(); ++i) FUZZ_CHECK(SameLog(reread.Logs[i], state.Logs[i]), "each log the same");
+  for (std::size_t i = 0; i < state.Logs.size(); ++i)
+    FUZZ_CHECK(SameLog(reread.Logs[i], state.Logs[i]), "each log the same");
   for (std::size_t i = 0; i < state.Pending.size(); ++i) {
     FUZZ_CHECK(SameLog(reread.Pending[i].Log, state.Pending[i].Log), "the pending log the same");
-    FUZZ_CHECK(reread.Pending[i].ReportFrom == state.Pending[i].ReportFrom, "the report's length the same");
-    FUZZ_CHECK(reread.Pending[i].RecordsLength == state.Pending[i].RecordsLength, "the records' length the same");
-    FUZZ_CHECK(reread.Pending[i].RecordsHash == state.Pending[i].RecordsHash, "the records' hash the same");
+    FUZZ_CHECK(reread.Pending[i].ReportFrom == state.Pending[i].ReportFrom,
+               "the report's length the same");
+    FUZZ_CHECK(reread.Pending[i].RecordsLength == state.Pending[i].RecordsLength,
+               "the records' length the same");
+    FUZZ_CHECK(reread.Pending[i].RecordsHash == state.Pending[i].RecordsHash,
+               "the records' hash the same");
   }
   const CountedLog* found = FindCountedLog(state, text.substr(0, FingerprintLength));
   if (found != nullptr)
-    FUZZ_CHECK(found->Bytes <= text.size() && FingerprintHash(text.substr(0, found->Bytes)) == found->Hash, "a log found by its beginning matches it");
+    FUZZ_CHECK(
+        found->Bytes <= text.size() && FingerprintHash(text.substr(0, found->Bytes)) == found->Hash,
+        "a log found by its beginning matches it");
   for (const CountedLog& log : state.Logs) {
     const CountedLog* named = FindCountedLogNamed(state, log.Name);
     FUZZ_CHECK(named != nullptr && named->Name == log.Name, "a log is found by its name");
