@@ -185,10 +185,17 @@ std::string PendingLine(const PendingCount& pending) {
 
 CountedLog* FindCountedLog(ProgressRecord& progress, std::string_view beginning) {
   CountedLog* found = nullptr;
+  // Nearly every log's fingerprint has the same length: its hash is made once.
+  std::uint32_t hashedBytes = 0;
+  std::uint64_t hash = FingerprintHash({});
   for (CountedLog& log : progress.Logs) {
     if (log.Bytes > beginning.size()) continue;
     if (found != nullptr && found->Bytes >= log.Bytes) continue;
-    if (FingerprintHash(beginning.substr(0, log.Bytes)) == log.Hash) found = &log;
+    if (log.Bytes != hashedBytes) {
+      hashedBytes = log.Bytes;
+      hash = FingerprintHash(beginning.substr(0, log.Bytes));
+    }
+    if (hash == log.Hash) found = &log;
   }
   return found;
 }
