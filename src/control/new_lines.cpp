@@ -110,27 +110,56 @@ void KeepCount(const CountedLog& log) {
   EndOnProgressError(SaveProgress());
 }
 
+// The log being counted: what the state knew of it and where counting stands.
+struct CountingRecord {
+  std::string Beginning;  // its first bytes, which the state knows it by
+  PackKind Kind;          // a plain text or a compressed one
+  bool Known;             // Was is the state's line of it
+  CountedLog Was;         // that line as it stood when this run last kept it
+  bool Started;           // its scan has begun (its format's start is made)
+  bool Ended;             // an end mark ended it
+  std::uint64_t UpTo;     // its whole lines when it was opened (a plain text's)
+};
+CountingRecord Counting;
+
+void NoteEndMark() {
+  if (!TextFileAtEndMark(LogFile)) return;
+  // The end mark ends the log, whatever follows it.
+  Counting.Ended = true;
+  LimitTextFile(LogFile, NoTextLimit);
+  ReadTextFileToItsEnd(LogFile);
+}
+
+CountedLog* FindCountedLogNumbered(std::uint64_t id) {
+  for (CountedLog& log : ProgressFile.State.Logs)
+    if (log.Id == id) return &log;
+  return nullptr;
+}
+
 }  // namespace
 
-NewLinesResult CountNewLines(std::string_view openName) {
+OpenedLog OpenCountedLog(std::string_view openName, bool unchangedStaysShut) {
   const std::string_view name = RunSettings.LogFileName.View();
   OpenLogFile(PeekFile, PeekPacking, openName);
   if (PeekFile.Result != 0) EndRunOnFileError(name, PeekFile.Result);
-  const PackKind kind = PeekPacking.Kind;
-  const std::string beginning(TextFileBeginning(PeekFile, FingerprintLength));
+  Counting = CountingRecord{};
+  Counting.Kind = PeekPacking.Kind;
+  Counting.Beginning = TextFileBeginning(PeekFile, FingerprintLength);
   const int peekError = PeekFile.Result;
   CloseTextFile(PeekFile);
-  if (kind != PackKind::Text && kind != PackKind::Compressed) return NewLinesResult::NotCounted;
+  if (Counting.Kind != PackKind::Text && Counting.Kind != PackKind::Compressed)
+    return OpenedLog::NotCounted;
   if (peekError != 0) EndRunOnFileError(name, peekError);
 
   HoldProgressOrEnd();
-  CountedLog* known = FindCountedLog(ProgressFile.State, beginning);
+  CountedLog* known = FindCountedLog(ProgressFile.State, Counting.Beginning);
   const CountedLog* named = FindCountedLogNamed(ProgressFile.State, name);
   std::uint64_t upTo = NoTextLimit;
-  if (kind == PackKind::Text) {
+  if (Counting.Kind == PackKind::Text) {
     const int error = WholeLinesLength(openName, upTo);
     if (error != 0) EndRunOnFileError(name, error);
   }
+  Counting.UpTo = upTo;
   std::uint64_t from = 0;
   if (known != nullptr && upTo < known->Counted) {
     ShowLogNotice(name, "shorter than counted before: counted from its start");
@@ -144,67 +173,119 @@ NewLinesResult CountNewLines(std::string_view openName) {
     if (counted) ShowLogNotice(name, "counted before without --new: its lines are counted again");
   } else if (named != nullptr) {
     // A log shorter than its fingerprint cannot show it: it is told by its length.
-    const bool shorter = upTo < named->Counted || beginning.size() < named->Bytes;
+    const bool shorter = upTo < named->Counted || Counting.Beginning.size() < named->Bytes;
     ShowLogNotice(name, shorter ? "shorter than counted before: counted from its start"
                                 : "its beginning changed: counted from its start");
   }
   const CountedLog* was = known != nullptr ? known : named;
-  if (kind == PackKind::Text && from == upTo) {
+  Counting.Known = was != nullptr;
+  if (was != nullptr) Counting.Was = *was;
+  // What a new line takes the place of: the log's old line, from the start.
+  Counting.Was.Counted = from;
+  if (unchangedStaysShut && Counting.Kind == PackKind::Text && from == upTo) {
     // Nothing new; the log keeps the name it goes by now.
     if (known != nullptr && known->Name != name) {
       known->Name = name;
       EndOnProgressError(SaveProgress());
     }
     ReleaseProgress();
-    return NewLinesResult::Read;
+    return OpenedLog::Unchanged;
   }
 
   HoldLogRecordsOrEnd();
   OpenOrEnd(openName, from > 0 ? from : upTo);
-  bool ended = false;
   if (from > 0) {
     ScanSilently();
-    ended = TextFileAtEndMark(LogFile);
-    if (ended) {
-      // The end mark ends the log, whatever follows it.
-      LimitTextFile(LogFile, upTo);
-      ReadTextFileToItsEnd(LogFile);
-    }
+    Counting.Started = true;
+    NoteEndMark();
     if (LogFile.Taken < from && NewLinesPacking.Failure == PackFailure::None) {
       // A packed log that holds less than was counted of it.
       ShowLogNotice(name, "shorter than counted before: counted from its start");
       CloseTextFile(LogFile);
       if (RunSettings.AutoType) RunSettings.BbsType = LogType::Auto;
       OpenOrEnd(openName, upTo);
-      from = 0;
-      ended = false;
+      Counting.Was.Counted = 0;
+      Counting.Started = false;
+      Counting.Ended = false;
     }
   }
-  if (from == 0) {
-    ScanLogFile();
-  } else if (!ended) {
-    LimitTextFile(LogFile, upTo);
+  return OpenedLog::Open;
+}
+
+void CountOnTo(std::uint64_t upTo) {
+  if (Counting.Ended) return;
+  LimitTextFile(LogFile, upTo);
+  if (Counting.Started) {
     ScanLogFileOn();
+  } else {
+    ScanLogFile();
+    Counting.Started = true;
   }
-  if (TextFileAtEndMark(LogFile) || kind == PackKind::Compressed) ReadTextFileToItsEnd(LogFile);
+  NoteEndMark();
+  if (Counting.Kind == PackKind::Compressed) ReadTextFileToItsEnd(LogFile);
+}
+
+bool KeepCountedLines() {
+  const bool held = ProgressFile.Fd >= 0;
+  if (!held) {
+    HoldProgressOrEnd();
+    // Another run may have counted the log meanwhile: its count stands, and
+    // this one's lines since the last keep are dropped.
+    const CountedLog* now = Counting.Known ? FindCountedLogNumbered(Counting.Was.Id)
+                                           : FindCountedLog(ProgressFile.State, Counting.Beginning);
+    const bool same =
+        Counting.Known ? now != nullptr && now->Counted == Counting.Was.Counted : now == nullptr;
+    if (!same) {
+      DropLogRecords();
+      ReleaseProgress();
+      return false;
+    }
+  }
+  const std::string_view name = RunSettings.LogFileName.View();
   const std::uint64_t counted = LogFile.Taken;
-  const PackFailure failure = NewLinesPacking.Failure;
-  CloseTextFile(LogFile);
-  if (LogFile.Result != 0) EndRunOnFileError(name, LogFile.Result);
-  if (failure != PackFailure::None) {
-    DropLogRecords();
-    ReleaseProgress();
-    ShowUnreadableFile(name, PackFailureReason(failure));
-    return NewLinesResult::Unreadable;
-  }
   // A month whose lines came now; a part of blank lines closes none.
   if (!(Tally.TallyMonth == "00")) WriteReportRecordOrEnd();
-  const bool moved = was == nullptr || counted != was->Counted || was->Name != name;
+  const bool moved =
+      !Counting.Known || counted != Counting.Was.Counted || Counting.Was.Name != name;
   if (counted > 0 && (moved || HeldRecords.Count > 0)) {
-    KeepCount(CountedLogAt(ProgressFile.State, was, beginning, counted, name));
+    const CountedLog log =
+        CountedLogAt(ProgressFile.State, Counting.Known ? &Counting.Was : nullptr,
+                     Counting.Beginning, counted, name);
+    KeepCount(log);
+    Counting.Known = true;
+    Counting.Was = log;
   } else {
     DropLogRecords();
   }
+  if (!held) ReleaseProgress();
+  ResetTally();
+  return true;
+}
+
+void CloseCountedLog() {
+  DropLogRecords();
+  CloseTextFile(LogFile);
   ReleaseProgress();
+}
+
+NewLinesResult CountNewLines(std::string_view openName) {
+  switch (OpenCountedLog(openName, true)) {
+    case OpenedLog::NotCounted:
+      return NewLinesResult::NotCounted;
+    case OpenedLog::Unchanged:
+      return NewLinesResult::Read;
+    case OpenedLog::Open:
+      break;
+  }
+  CountOnTo(Counting.UpTo);
+  const PackFailure failure = NewLinesPacking.Failure;
+  if (LogFile.Result != 0) EndRunOnFileError(RunSettings.LogFileName.View(), LogFile.Result);
+  if (failure != PackFailure::None) {
+    CloseCountedLog();
+    ShowUnreadableFile(RunSettings.LogFileName.View(), PackFailureReason(failure));
+    return NewLinesResult::Unreadable;
+  }
+  KeepCountedLines();
+  CloseCountedLog();
   return NewLinesResult::Read;
 }

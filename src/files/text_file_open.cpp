@@ -319,29 +319,19 @@ void LimitTextFile(TextFile& file, std::uint64_t upTo) {
   file.Limit = upTo;
 }
 
-int WholeLinesLength(std::string_view name, std::uint64_t& length) {
+namespace {
+
+int WholeLinesLengthOf(int fd, std::uint64_t& length) {
   length = 0;
-  char path[PathCapacity];
-  int error = 0;
-  if (!MakePath(name, path, error)) return error;
-  const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno;
   struct stat status;
-  if (::fstat(fd, &status) != 0) {
-    error = errno;
-    ::close(fd);
-    return error;
-  }
+  if (::fstat(fd, &status) != 0) return errno;
   char bytes[4096];
   for (off_t end = status.st_size; end > 0 && length == 0;) {
     const off_t from =
         end > static_cast<off_t>(sizeof bytes) ? end - static_cast<off_t>(sizeof bytes) : 0;
     const ssize_t got = ::pread(fd, bytes, static_cast<std::size_t>(end - from), from);
     if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) {
-      error = got < 0 ? errno : 0;
-      break;
-    }
+    if (got <= 0) return got < 0 ? errno : 0;
     for (ssize_t i = got; i > 0; --i) {
       if (IsLineEnd(bytes[i - 1]) || bytes[i - 1] == CtrlZ) {
         length = static_cast<std::uint64_t>(from + i);
@@ -350,8 +340,25 @@ int WholeLinesLength(std::string_view name, std::uint64_t& length) {
     }
     end = from;
   }
+  return 0;
+}
+
+}  // namespace
+
+int WholeLinesLength(std::string_view name, std::uint64_t& length) {
+  length = 0;
+  char path[PathCapacity];
+  int error = 0;
+  if (!MakePath(name, path, error)) return error;
+  const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  error = WholeLinesLengthOf(fd, length);
   ::close(fd);
   return error;
+}
+
+int WholeLinesLength(const TextFile& file, std::uint64_t& length) {
+  return WholeLinesLengthOf(file.Fd, length);
 }
 
 bool NextTextFileMember(TextFile& file) {
