@@ -14,6 +14,7 @@
 #include "console/console.h"
 #include "control/command_line.h"
 #include "control/file_exists.h"
+#include "control/follow_log.h"
 #include "control/new_lines.h"
 #include "control/operator_dialogue.h"
 #include "control/run_end.h"
@@ -182,6 +183,9 @@ void TakeLogEntry() {
   }
 }
 
+// The last log named, which --follow reads on.
+std::string LastLogName;
+
 // A name too long for LogFileName is refused, never cut: a cut name may name
 // another file, and the record would carry a name never given. A name with a
 // line break in it (possible only as an argument) could not be kept on its
@@ -195,6 +199,7 @@ void TakeLogName(std::string_view name) {
   }
   RunSettings.LogFileName = name;
   RunSettings.MemberNameAt = 0;
+  LastLogName = name;
   TakeLogEntry();
 }
 
@@ -274,6 +279,7 @@ void RunSequence() {
       ShowUnreadableList(listName, error);
     }
   }
+  if (CommandLine.Follow && !LastLogName.empty()) FollowLog(LastLogName);
 
   CatchUpScreen();
   CloseWindow();
