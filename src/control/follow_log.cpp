@@ -46,9 +46,6 @@ void CountWhatCame() {
   if (LogFile.Packed == nullptr) {
     const int error = WholeLinesLength(LogFile, upTo);
     if (error != 0) EndRunOnFileError(FollowedName, error);
-    if (upTo <= LogFile.Taken) return;
-  } else if (LogFile.Limit == NoTextLimit) {
-    return;
   }
   CountOnTo(upTo);
 }

@@ -177,11 +177,10 @@ OpenedLog OpenCountedLog(std::string_view openName, bool unchangedStaysShut) {
     ShowLogNotice(name, shorter ? "shorter than counted before: counted from its start"
                                 : "its beginning changed: counted from its start");
   }
-  const CountedLog* was = known != nullptr ? known : named;
-  Counting.Known = was != nullptr;
-  if (was != nullptr) Counting.Was = *was;
-  // What a new line takes the place of: the log's old line, from the start.
-  Counting.Was.Counted = from;
+  // A log of another beginning under a known name is another log: the old
+  // one may be counted on elsewhere (renamed), so its line stays.
+  Counting.Known = known != nullptr;
+  if (known != nullptr) Counting.Was = *known;
   if (unchangedStaysShut && Counting.Kind == PackKind::Text && from == upTo) {
     // Nothing new; the log keeps the name it goes by now.
     if (known != nullptr && known->Name != name) {
@@ -204,7 +203,6 @@ OpenedLog OpenCountedLog(std::string_view openName, bool unchangedStaysShut) {
       CloseTextFile(LogFile);
       if (RunSettings.AutoType) RunSettings.BbsType = LogType::Auto;
       OpenOrEnd(openName, upTo);
-      Counting.Was.Counted = 0;
       Counting.Started = false;
       Counting.Ended = false;
     }
@@ -213,7 +211,7 @@ OpenedLog OpenCountedLog(std::string_view openName, bool unchangedStaysShut) {
 }
 
 void CountOnTo(std::uint64_t upTo) {
-  if (Counting.Ended) return;
+  if (Counting.Ended || (Counting.Started && upTo <= LogFile.Limit)) return;
   LimitTextFile(LogFile, upTo);
   if (Counting.Started) {
     ScanLogFileOn();

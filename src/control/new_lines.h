@@ -24,7 +24,8 @@ enum class OpenedLog : unsigned char {
 // without counting it. A log that has not grown is left shut when
 // unchangedStaysShut.
 OpenedLog OpenCountedLog(std::string_view openName, bool unchangedStaysShut);
-// Counts the lines up to upTo bytes of the log (its whole lines).
+// Counts the lines up to upTo bytes of the log (its whole lines), when
+// that is more than was counted.
 void CountOnTo(std::uint64_t upTo);
 // The running month's record appended with those held, and the state moved
 // on to where counting stands, in one step; the tally starts afresh. When

@@ -93,7 +93,10 @@ bool NamesFileOf(std::string_view name, int fd) {
   struct stat named;
   struct stat open;
   const std::string path = PathOf(name);
-  if (::stat(path.c_str(), &named) != 0 || ::fstat(fd, &open) != 0) return false;
+  // Between a rename and the making of the new file the name names none:
+  // the old one is still the one to read.
+  if (::stat(path.c_str(), &named) != 0) return errno == ENOENT;
+  if (::fstat(fd, &open) != 0) return false;
   return named.st_dev == open.st_dev && named.st_ino == open.st_ino;
 }
 

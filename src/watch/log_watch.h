@@ -25,7 +25,8 @@ void WaitForLogChange();
 void StopLogWatch();
 
 // Whether name names the file open as fd: false once the name was given to
-// another file (renamed and made again, a symlink switched) or removed.
+// another file (renamed and made again, a symlink switched); true while it
+// names none (removed, or renamed and not yet made again).
 bool NamesFileOf(std::string_view name, int fd);
 
 // The week's log that follows an FBB weekly log fbblogYY.WW in its
