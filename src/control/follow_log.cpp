@@ -23,7 +23,7 @@
 #include "files/dos_names.h"
 #include "files/text_file.h"
 #include "progress/progress_file.h"
-#include "report/report.h"
+#include "report/log_report.h"
 #include "screen/screen.h"
 #include "signals/ending_signal.h"
 #include "watch/log_watch.h"
@@ -54,7 +54,7 @@ void CountWhatCame() {
 // log is opened again from what that run kept.
 void KeepOrOpenAgain() {
   if (KeepCountedLines()) {
-    HoldLogRecordsOrEnd();
+    BeginLogReportOrEnd(LogFile, true);
     DrawLabels();
     return;
   }
@@ -96,7 +96,7 @@ void FollowLog(std::string_view name) {
     CountWhatCame();
     if (EndingSignal != 0) break;
     // A month closed: its record and the running month's go out now.
-    if (HeldRecords.Count > 0) KeepOrOpenAgain();
+    if (LogReport.Count > 0) KeepOrOpenAgain();
     const std::string next = NextFbbWeek(FollowedName);
     if (!NamesFileOf(FollowedPath, LogFile.Fd) || !next.empty()) {
       FinishFollowed();

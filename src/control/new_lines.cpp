@@ -7,6 +7,8 @@
 // moment leaves a state that tells whether they landed.
 #include "control/new_lines.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdint>
 #include <string>
@@ -22,6 +24,7 @@
 #include "ledger/ledger.h"
 #include "progress/progress.h"
 #include "progress/progress_file.h"
+#include "report/log_report.h"
 #include "report/report.h"
 #include "screen/screen.h"
 
@@ -86,25 +89,28 @@ void ScanSilently() {
   ResetTally();
 }
 
+// The log opened with its records' transaction begun, all of them held.
 void OpenOrEnd(std::string_view openName, std::uint64_t upTo) {
   OpenLogFile(LogFile, NewLinesPacking, openName, upTo);
   if (LogFile.Result != 0) EndRunOnFileError(RunSettings.LogFileName.View(), LogFile.Result);
+  BeginLogReportOrEnd(LogFile, true);
 }
 
 // The records held go to the report and the state moves on, in that order,
 // with the append written down first.
 void KeepCount(const CountedLog& log) {
-  if (HeldRecords.Count > 0) {
+  if (LogReport.Count > 0) {
     std::string records;
-    EndOnProgressError(ReadHeldRecords(records));
+    if (const int status = ReadHeldLogRecords(records); status != 0)
+      EndRunOnFailure(ReportFailure.Text, status);
     PendingCount pending{log, 0, records.size(), RecordsHashOf(records)};
     EndOnProgressError(ReportAppendsAt(RunSettings.ReportFileName.View(), pending.ReportFrom));
     EndOnProgressError(WritePending(pending));
-    AppendHeldRecordsOrEnd();
+    KeepLogReportOrEnd();
     const int error = SyncFile(RunSettings.ReportFileName.View());
     if (error != 0) EndRunOnFileError(RunSettings.ReportFileName.View(), error);
   } else {
-    DropLogRecords();
+    DiscardLogReport();
   }
   KeepCountedLog(ProgressFile.State, log);
   EndOnProgressError(SaveProgress());
@@ -140,6 +146,11 @@ CountedLog* FindCountedLogNumbered(std::uint64_t id) {
 
 OpenedLog OpenCountedLog(std::string_view openName, bool unchangedStaysShut) {
   const std::string_view name = RunSettings.LogFileName.View();
+  // A pipe or a device cannot be read twice, nor known again: it is counted
+  // as in any run.
+  struct stat status;
+  if (::stat(std::string(openName).c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+    return OpenedLog::NotCounted;
   OpenLogFile(PeekFile, PeekPacking, openName);
   if (PeekFile.Result != 0) EndRunOnFileError(name, PeekFile.Result);
   Counting = CountingRecord{};
@@ -191,7 +202,6 @@ OpenedLog OpenCountedLog(std::string_view openName, bool unchangedStaysShut) {
     return OpenedLog::Unchanged;
   }
 
-  HoldLogRecordsOrEnd();
   OpenOrEnd(openName, from > 0 ? from : upTo);
   if (from > 0) {
     ScanSilently();
@@ -234,7 +244,7 @@ bool KeepCountedLines() {
     const bool same =
         Counting.Known ? now != nullptr && now->Counted == Counting.Was.Counted : now == nullptr;
     if (!same) {
-      DropLogRecords();
+      DiscardLogReport();
       ReleaseProgress();
       return false;
     }
@@ -245,7 +255,7 @@ bool KeepCountedLines() {
   if (!(Tally.TallyMonth == "00")) WriteReportRecordOrEnd();
   const bool moved =
       !Counting.Known || counted != Counting.Was.Counted || Counting.Was.Name != name;
-  if (counted > 0 && (moved || HeldRecords.Count > 0)) {
+  if (counted > 0 && (moved || LogReport.Count > 0)) {
     const CountedLog log =
         CountedLogAt(ProgressFile.State, Counting.Known ? &Counting.Was : nullptr,
                      Counting.Beginning, counted, name);
@@ -253,7 +263,7 @@ bool KeepCountedLines() {
     Counting.Known = true;
     Counting.Was = log;
   } else {
-    DropLogRecords();
+    DiscardLogReport();
   }
   if (!held) ReleaseProgress();
   ResetTally();
@@ -261,7 +271,7 @@ bool KeepCountedLines() {
 }
 
 void CloseCountedLog() {
-  DropLogRecords();
+  DiscardLogReport();
   CloseTextFile(LogFile);
   ReleaseProgress();
 }

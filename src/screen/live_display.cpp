@@ -292,6 +292,7 @@ void PauseOnSpaceBar() {
 void ShowFollowing() {
   if (!HostPresents()) return;
   EnterScreen();
+  AccessWindow(EntriesWindowName);
   WindowTitle(TitleBottomBorder, TitleCentred, FollowingText);
 }
 
@@ -301,6 +302,7 @@ bool FollowerStopKey() {
   const std::uint8_t key = ReadWholeKey();
   if (key == 'q' || key == 'Q' || key == Esc) return true;
   if (key != ' ') return false;
+  AccessWindow(EntriesWindowName);
   WindowTitle(TitleBottomBorder, TitleCentred, StartDisplayText);
   ConsoleWaitForKey();
   WindowTitle(TitleBottomBorder, TitleCentred, FollowingText);

@@ -45,7 +45,8 @@ TEST(Completion, OffersOptionsTypesHistoryAndTheFilesEachPlaceExpects) {
   const Case cases[] = {
       {"karvello --t", "--type\n"},
       {"karvello -",
-       "--call\n--help\n--list\n--new\n--type\n--version\n--year\n-c\n-l\n-n\n-t\n-y\n"},
+       "--call\n--follow\n--help\n--list\n--new\n--type\n--version\n--year\n-c\n-f\n-l\n-n\n-t\n-"
+       "y\n"},
       {"karvello --n", "--new\n"},
       {"karvello --type = mb", "mbl313\nmbl512\n"},
       {"karvello -t F", "fbb\n"},
