@@ -95,6 +95,8 @@ void FollowLog(std::string_view name) {
   while (!StopAsked()) {
     CountWhatCame();
     if (EndingSignal != 0) break;
+    // The lines held back for the next frame are shown before the wait.
+    CatchUpScreen();
     // A month closed: its record and the running month's go out now.
     if (LogReport.Count > 0) KeepOrOpenAgain();
     const std::string next = NextFbbWeek(FollowedName);

@@ -83,7 +83,8 @@ TEST(FollowPlain, LinesAppendedAreCountedAndEachEndingSignalKeepsTheRunningMonth
     const TempDir dir;
     WriteBytes(dir.File("W0RLI.LOG"), Lines(log, 0, 10));
     Launched child = Launch(Follower(dir.Path, "w0rli", {"W0RLI.LOG"}));
-    ASSERT_TRUE(WaitUntil([&] { return StateCounts(dir.Path, Lines(log, 0, 10).size(), "W0RLI.LOG"); }));
+    ASSERT_TRUE(
+        WaitUntil([&] { return StateCounts(dir.Path, Lines(log, 0, 10).size(), "W0RLI.LOG"); }));
     // January's first line closes December: its record goes out at once.
     Append(dir.File("W0RLI.LOG"), Lines(log, 10, 100));
     ASSERT_TRUE(WaitUntil([&] { return StateCounts(dir.Path, log.size(), "W0RLI.LOG"); }));
@@ -95,7 +96,8 @@ TEST(FollowPlain, LinesAppendedAreCountedAndEachEndingSignalKeepsTheRunningMonth
     EXPECT_EQ(run.ShellStatus(), 128 + signal) << run.Stderr;
     EXPECT_TRUE(StateCounts(dir.Path, log.size() + more.size(), "W0RLI.LOG"));
     ExpectWholeRecords(ReadBytes(dir.File("N0CALL.VXR")));
-    EXPECT_EQ(HistorySums(dir.Path, "N0CALL.VXR"), SumsOfOneRun("w0rli", {{"W0RLI.LOG", log + more}}));
+    EXPECT_EQ(HistorySums(dir.Path, "N0CALL.VXR"),
+              SumsOfOneRun("w0rli", {{"W0RLI.LOG", log + more}}));
   }
 }
 
@@ -105,7 +107,8 @@ TEST(FollowPlain, ARenamedLogIsReadToItsEndAndTheNewFileFollowedFromItsStart) {
   const TempDir dir;
   WriteBytes(dir.File("bbs.log"), Lines(first, 0, 10));
   Launched child = Launch(Follower(dir.Path, "w0rli", {"bbs.log"}));
-  ASSERT_TRUE(WaitUntil([&] { return StateCounts(dir.Path, Lines(first, 0, 10).size(), "bbs.log"); }));
+  ASSERT_TRUE(
+      WaitUntil([&] { return StateCounts(dir.Path, Lines(first, 0, 10).size(), "bbs.log"); }));
   Append(dir.File("bbs.log"), Lines(first, 10, 100));
   std::filesystem::rename(dir.File("bbs.log"), dir.File("bbs.log.1"));
   WriteBytes(dir.File("bbs.log"), second);
@@ -125,7 +128,8 @@ TEST(FollowPlain, TheNextFbbWeekInTheDirectoryIsFollowedOnceTheOldOneIsRead) {
   const TempDir dir;
   WriteBytes(dir.File("fbblog26.51"), Lines(week, 0, 15));
   Launched child = Launch(Follower(dir.Path, "fbb", {"fbblog26.51"}));
-  ASSERT_TRUE(WaitUntil([&] { return StateCounts(dir.Path, Lines(week, 0, 15).size(), "fbblog26.51"); }));
+  ASSERT_TRUE(
+      WaitUntil([&] { return StateCounts(dir.Path, Lines(week, 0, 15).size(), "fbblog26.51"); }));
   Append(dir.File("fbblog26.51"), Lines(week, 15, 100));
   WriteBytes(dir.File("fbblog26.52"), next);
   ASSERT_TRUE(WaitUntil([&] { return HoldsOpen(child.Pid, dir.File("fbblog26.52")); }));
@@ -156,15 +160,18 @@ TEST(FollowPlain, AnIdleFollowerTakesAtMostOnePercentOfACore) {
   const TempDir dir;
   WriteBytes(dir.File("W0RLI.LOG"), Example("W0RLI.LOG"));
   Launched child = Launch(Follower(dir.Path, "w0rli", {"W0RLI.LOG"}));
-  ASSERT_TRUE(WaitUntil([&] { return StateCounts(dir.Path, Example("W0RLI.LOG").size(), "W0RLI.LOG"); }));
+  ASSERT_TRUE(
+      WaitUntil([&] { return StateCounts(dir.Path, Example("W0RLI.LOG").size(), "W0RLI.LOG"); }));
   const long long before = CpuTicks(child.Pid);
   const auto start = std::chrono::steady_clock::now();
   std::this_thread::sleep_for(std::chrono::seconds(3));
   const long long used = CpuTicks(child.Pid) - before;
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   kill(child.Pid, SIGTERM);
   Finish(child);
-  const double share = static_cast<double>(used) / static_cast<double>(sysconf(_SC_CLK_TCK)) / seconds;
+  const double share =
+      static_cast<double>(used) / static_cast<double>(sysconf(_SC_CLK_TCK)) / seconds;
   EXPECT_LE(share, 0.01) << used << " ticks in " << seconds << " s";
 }
 
@@ -191,7 +198,8 @@ TEST(FollowScreen, TheBorderSaysSoLinesShowUpAndQStops) {
   Tmux(pane, "send-keys -t probe q");
   ASSERT_TRUE(WaitUntil([&] { return PathExists(pane.Dir + "status"); }, 10000));
   EXPECT_EQ(ReadBytes(pane.Dir + "status"), "0\n");
-  EXPECT_EQ(HistorySums(pane.Dir, "N0CALL.VXR"), SumsOfOneRun("w0rli", {{"W0RLI.LOG", log + more}}));
+  EXPECT_EQ(HistorySums(pane.Dir, "N0CALL.VXR"),
+            SumsOfOneRun("w0rli", {{"W0RLI.LOG", log + more}}));
 }
 
 }  // namespace
