@@ -43,10 +43,10 @@ TEST(NewLinesKilled, SigkillAtRandomMomentsLosesNoLineAndCountsNoneTwice) {
   int killed = 0;
   for (int round = 0; round < 60; ++round) {
     if (round % 3 == 0) {
-      // A piece that ends inside a line now and then, as a BBS writes it.
-      // Its records stay well inside one write of the report's append,
-      // which a SIGKILL cannot cut.
-      std::string piece = ChurningLog(4000 + static_cast<int>(random() % 3000), 400);
+      // A piece that ends inside a line now and then, as a BBS writes it;
+      // a month every 40 lines, so that a run after a few killed ones
+      // appends more records than one write takes.
+      std::string piece = ChurningLog(4000 + static_cast<int>(random() % 3000), 40);
       piece.resize(piece.size() - random() % 30);
       Append(dir.File("GROWING.LOG"), piece);
       log += piece;
