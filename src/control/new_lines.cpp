@@ -297,3 +297,50 @@ NewLinesResult CountNewLines(std::string_view openName) {
   CloseCountedLog();
   return NewLinesResult::Read;
 }
+
+NewLinesResult CountNewMemberLines(const PackedFile& packing) {
+  const std::string_view name = RunSettings.LogFileName.View();
+  Counting = CountingRecord{};
+  Counting.Kind = PackKind::Compressed;
+  Counting.Beginning = TextFileBeginning(LogFile, FingerprintLength);
+  HoldProgressOrEnd();
+  const CountedLog* known = FindCountedLog(ProgressFile.State, Counting.Beginning);
+  const CountedLog* named = FindCountedLogNamed(ProgressFile.State, name);
+  std::uint64_t from = 0;
+  // A member is read once, as the archive brings it: what was counted of it
+  // can be read again only while none of the rest has been read.
+  if (known != nullptr && LogFile.Taken <= known->Counted) {
+    from = known->Counted;
+  } else if (known != nullptr) {
+    ShowLogNotice(name, "changed since it was counted: counted from its start");
+  } else if (named != nullptr) {
+    ShowLogNotice(name, "its beginning changed: counted from its start");
+  }
+  Counting.Known = known != nullptr;
+  if (known != nullptr) Counting.Was = *known;
+  BeginLogReportOrEnd(LogFile, true);
+  if (from > 0) {
+    LimitTextFile(LogFile, from);
+    ScanSilently();
+    Counting.Started = true;
+    NoteEndMark();
+  }
+  CountOnTo(NoTextLimit);
+  if (packing.Failure != PackFailure::None) {
+    DiscardLogReport();
+    ReleaseProgress();
+    ShowUnreadableFile(name, PackFailureReason(packing.Failure));
+    return NewLinesResult::Unreadable;
+  }
+  if (from > 0 && LogFile.Taken < from) {
+    // Another member of the same beginning, shorter than the one counted.
+    ShowLogNotice(name, "shorter than counted before: counted from its start");
+    DiscardLogReport();
+    ReleaseProgress();
+    return NewLinesResult::Read;
+  }
+  KeepCountedLines();
+  DiscardLogReport();
+  ReleaseProgress();
+  return NewLinesResult::Read;
+}

@@ -112,6 +112,13 @@ void ScanArchiveMembers() {
     }
     RunSettings.LogFileName = name;
     RunSettings.MemberNameAt = static_cast<std::uint32_t>(ArchiveName.size() + 1);
+    if (CommandLine.CountNew) {
+      const NewLinesResult result = CountNewMemberLines(LogPacking);
+      ++(result == NewLinesResult::Read ? RunCounts.LogsRead : RunCounts.Unreadable);
+      ResetTally();
+      DrawLabels();
+      continue;
+    }
     BeginLogReportOrEnd(LogFile);
     ScanLogFile();
     EndLogFile(RunSettings.LogFileName.View());

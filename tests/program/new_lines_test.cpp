@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/packed_fixtures.h"
 #include "support/program_harness.h"
 
 namespace {
@@ -102,6 +103,16 @@ TEST(NewLines, ALogCountedInPiecesSumsAsOneRunOverTheWhole) {
       EXPECT_EQ(HistorySums(pieces.Path, "N0CALL.VXR"), expected) << row.Label << " seed " << seed;
     }
   }
+}
+
+// W0RLI lines of three months of 1992.
+std::string ChurnOfMonths() {
+  std::string log;
+  for (int month = 3; month <= 5; ++month)
+    for (int day = 1; day <= 4; ++day)
+      log += "M92" + std::string(month < 10 ? "0" : "") + std::to_string(month) + "0" +
+             std::to_string(day) + "0802SB WB0TAX ALL@USA #1201\r\n";
+  return log;
 }
 
 std::string Fixture(const std::string& name) {
@@ -251,6 +262,27 @@ TEST(NewLines, TheFirstRunNamesALogCountedBeforeAndARunWithNothingNewAppendsNoth
   const ProgramRun history = RunProgram(dir.Path, "", "history --once --csv N0CALL.VXR");
   EXPECT_NE(history.Stderr.find("--new runs wrote to it (N0CALL.VXP)"), std::string::npos)
       << history.Stderr;
+}
+
+// Each member of an archive is a log of its own to the state too: an
+// archive counted again appends nothing, and one that holds a new member as
+// well counts only that one.
+TEST(NewLines, AnArchivesMembersCountedBeforeAreNotCountedAgain) {
+  const TempDir dir;
+  MakeStoredZip(dir.File("LOGS.ZIP"), {{"W0RLI.LOG", Example("W0RLI.LOG")}});
+  ASSERT_EQ(RunProgram(dir.Path, "", Arguments("w0rli", "--new LOGS.ZIP")).Status, 0);
+  const std::string report = ReadBytes(dir.File("N0CALL.VXR"));
+  ASSERT_EQ(RunProgram(dir.Path, "", Arguments("w0rli", "--new LOGS.ZIP")).Status, 0);
+  EXPECT_EQ(ReadBytes(dir.File("N0CALL.VXR")), report);
+
+  const std::string more = ChurnOfMonths();
+  MakeStoredZip(dir.File("MORE.ZIP"), {{"W0RLI.LOG", Example("W0RLI.LOG")}, {"MORE.LOG", more}});
+  ASSERT_EQ(RunProgram(dir.Path, "", Arguments("w0rli", "--new MORE.ZIP")).Status, 0);
+  const TempDir whole;
+  WriteBytes(whole.File("W0RLI.LOG"), Example("W0RLI.LOG"));
+  WriteBytes(whole.File("MORE.LOG"), more);
+  ASSERT_EQ(RunProgram(whole.Path, "", Arguments("w0rli", "W0RLI.LOG MORE.LOG")).Status, 0);
+  EXPECT_EQ(HistorySums(dir.Path, "N0CALL.VXR"), HistorySums(whole.Path, "N0CALL.VXR"));
 }
 
 }  // namespace
