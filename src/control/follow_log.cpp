@@ -17,6 +17,7 @@
 #include "analysis/tally.h"
 #include "archive/packed_file.h"
 #include "console/console.h"
+#include "control/file_exists.h"
 #include "control/new_lines.h"
 #include "control/run_end.h"
 #include "control/scan_events.h"
@@ -69,6 +70,14 @@ bool OpenFollowed(const std::string& name) {
   RunSettings.MemberNameAt = 0;
   LocateDosName(name, FollowedPath);
   if (RunSettings.AutoType) RunSettings.BbsType = LogType::Auto;
+  if (const int error = FileOpenError(FollowedPath); error != 0) {
+    if (NamesNoFile(error)) {
+      ShowMissingFile(name);
+    } else {
+      ShowUnreadableFile(name, error);
+    }
+    return false;
+  }
   if (OpenCountedLog(FollowedPath, false) != OpenedLog::Open) {
     ShowLogNotice(name, "an archive is not followed");
     return false;

@@ -196,7 +196,9 @@ std::string LastLogName;
 // another file, and the record would carry a name never given. A name with a
 // line break in it (possible only as an argument) could not be kept on its
 // record's line.
-void TakeLogName(std::string_view name) {
+// followed: the log that --follow reads on, which the follower opens itself,
+// so that no rotation falls between its count and its following.
+void TakeLogName(std::string_view name, bool followed = false) {
   EndRunIfSignalled();  // a notice's wait that the signal cut short
   if (name.size() > FileNameCapacity || name.find_first_of("\r\n") != std::string_view::npos) {
     if (RunSettings.AutoType) RunSettings.BbsType = LogType::Auto;
@@ -206,7 +208,7 @@ void TakeLogName(std::string_view name) {
   RunSettings.LogFileName = name;
   RunSettings.MemberNameAt = 0;
   LastLogName = name;
-  TakeLogEntry();
+  if (!followed) TakeLogEntry();
 }
 
 void WalkList(std::string_view listPath) {
@@ -231,7 +233,7 @@ void WalkLogArguments() {
   DrawLabels();
   for (int i = 0; i < CommandLine.LogCount; ++i) {
     const std::string_view name = CommandLine.LogNames[i];
-    if (!name.empty()) TakeLogName(name);
+    if (!name.empty()) TakeLogName(name, CommandLine.Follow && i == CommandLine.LogCount - 1);
   }
 }
 

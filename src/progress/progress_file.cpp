@@ -5,9 +5,11 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -236,6 +238,20 @@ int ReportAppendsAt(std::string_view reportName, std::uint64_t& at) {
     return error == ENOENT ? 0 : error;
   struct stat status;
   int error = ::fstat(fd, &status) == 0 ? 0 : errno;
+  // An append killed before it closed is taken back by the next one, to
+  // where its mark says it began: the records go there.
+  char mark[32];
+  const ssize_t marked = ::fgetxattr(fd, AppendMarkName, mark, sizeof mark - 1);
+  if (error == 0 && marked > 0) {
+    mark[marked] = '\0';
+    char* end = nullptr;
+    const unsigned long long from = std::strtoull(mark, &end, 10);
+    if (end != mark && *end == '\0' && from < static_cast<std::uint64_t>(status.st_size)) {
+      at = from;
+      ::close(fd);
+      return 0;
+    }
+  }
   if (error == 0) {
     at = static_cast<std::uint64_t>(status.st_size);
     constexpr off_t Window = 128;

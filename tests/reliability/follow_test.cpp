@@ -83,8 +83,7 @@ TEST(FollowPlain, LinesAppendedAreCountedAndEachEndingSignalKeepsTheRunningMonth
     const TempDir dir;
     WriteBytes(dir.File("W0RLI.LOG"), Lines(log, 0, 10));
     Launched child = Launch(Follower(dir.Path, "w0rli", {"W0RLI.LOG"}));
-    ASSERT_TRUE(
-        WaitUntil([&] { return StateCounts(dir.Path, Lines(log, 0, 10).size(), "W0RLI.LOG"); }));
+    ASSERT_TRUE(WaitUntil([&] { return HoldsOpen(child.Pid, dir.File("W0RLI.LOG")); }));
     // January's first line closes December: its record goes out at once.
     Append(dir.File("W0RLI.LOG"), Lines(log, 10, 100));
     ASSERT_TRUE(WaitUntil([&] { return StateCounts(dir.Path, log.size(), "W0RLI.LOG"); }));
@@ -107,8 +106,7 @@ TEST(FollowPlain, ARenamedLogIsReadToItsEndAndTheNewFileFollowedFromItsStart) {
   const TempDir dir;
   WriteBytes(dir.File("bbs.log"), Lines(first, 0, 10));
   Launched child = Launch(Follower(dir.Path, "w0rli", {"bbs.log"}));
-  ASSERT_TRUE(
-      WaitUntil([&] { return StateCounts(dir.Path, Lines(first, 0, 10).size(), "bbs.log"); }));
+  ASSERT_TRUE(WaitUntil([&] { return HoldsOpen(child.Pid, dir.File("bbs.log")); }));
   Append(dir.File("bbs.log"), Lines(first, 10, 100));
   std::filesystem::rename(dir.File("bbs.log"), dir.File("bbs.log.1"));
   WriteBytes(dir.File("bbs.log"), second);
@@ -128,8 +126,7 @@ TEST(FollowPlain, TheNextFbbWeekInTheDirectoryIsFollowedOnceTheOldOneIsRead) {
   const TempDir dir;
   WriteBytes(dir.File("fbblog26.51"), Lines(week, 0, 15));
   Launched child = Launch(Follower(dir.Path, "fbb", {"fbblog26.51"}));
-  ASSERT_TRUE(
-      WaitUntil([&] { return StateCounts(dir.Path, Lines(week, 0, 15).size(), "fbblog26.51"); }));
+  ASSERT_TRUE(WaitUntil([&] { return HoldsOpen(child.Pid, dir.File("fbblog26.51")); }));
   Append(dir.File("fbblog26.51"), Lines(week, 15, 100));
   WriteBytes(dir.File("fbblog26.52"), next);
   ASSERT_TRUE(WaitUntil([&] { return HoldsOpen(child.Pid, dir.File("fbblog26.52")); }));
@@ -160,8 +157,8 @@ TEST(FollowPlain, AnIdleFollowerTakesAtMostOnePercentOfACore) {
   const TempDir dir;
   WriteBytes(dir.File("W0RLI.LOG"), Example("W0RLI.LOG"));
   Launched child = Launch(Follower(dir.Path, "w0rli", {"W0RLI.LOG"}));
-  ASSERT_TRUE(
-      WaitUntil([&] { return StateCounts(dir.Path, Example("W0RLI.LOG").size(), "W0RLI.LOG"); }));
+  // Its month closed at January, which the follower keeps at once.
+  ASSERT_TRUE(WaitUntil([&] { return PathExists(dir.File("N0CALL.VXR")); }));
   const long long before = CpuTicks(child.Pid);
   const auto start = std::chrono::steady_clock::now();
   std::this_thread::sleep_for(std::chrono::seconds(3));
