@@ -78,6 +78,9 @@ bool HoldsOpen(pid_t pid, const std::string& path) {
 TEST(FollowPlain, LinesAppendedAreCountedAndEachEndingSignalKeepsTheRunningMonth) {
   const std::string log = Example("W0RLI.LOG");
   const std::string more = "M9201150802SB WB0TAX ALL@USA #4711 followed\r\n";
+  // A test run in the background of a shell ignores SIGINT, and a child
+  // keeps what it ignores: the follower is to see it.
+  ::signal(SIGINT, SIG_DFL);
   for (int signal : {SIGTERM, SIGHUP, SIGINT}) {
     SCOPED_TRACE(strsignal(signal));
     const TempDir dir;
