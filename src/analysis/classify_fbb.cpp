@@ -1,6 +1,8 @@
 // FBB lines: month, day, hour, minute and second at positions 1 to 10, the
 // channel at 11 and 12 (00 for the system and the console), the event letter
 // at 13 and its text from 14, whose first character is the subcode.
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -13,11 +15,13 @@
 #include "analysis/fbb_log.h"
 #include "analysis/log_lines.h"
 #include "analysis/scan_lines.h"
+#include "text/ascii_case.h"
 
 FbbChannelsRecord FbbChannels;
 
-void ForgetFbbRefusals() {
+void ForgetFbbChannels() {
   FbbChannels.Refused.fill(false);
+  FbbChannels.Yapp.fill(FbbYappLine::None);
 }
 
 namespace {
@@ -71,16 +75,14 @@ inline bool IsDigit(char c) {
   return static_cast<unsigned char>(c - '0') < 10;
 }
 
-// The place of the refusal flag of the channel at positions 11 and 12: 1 to
-// 100 for channels 00 to 99, NoChannel when they are not two digits.
-constexpr std::uint8_t NoChannel = 0;
-constexpr std::uint8_t FlagOfChannel(unsigned tens, unsigned units) {
+// The place of the channel at positions 11 and 12 of an FBB line: 1 to 100
+// for channels 00 to 99.
+constexpr std::uint8_t PlaceOfChannel(unsigned tens, unsigned units) {
   return static_cast<std::uint8_t>(1 + tens * 10 + units);
 }
-inline std::uint8_t ChannelOf(std::string_view line) {
-  const char tens = line[10], units = line[11];
-  if (!IsDigit(tens) || !IsDigit(units)) return NoChannel;
-  return FlagOfChannel(static_cast<unsigned>(tens - '0'), static_cast<unsigned>(units - '0'));
+inline std::uint8_t PlaceOf(std::string_view line) {
+  return PlaceOfChannel(static_cast<unsigned>(line[10] - '0'),
+                        static_cast<unsigned>(line[11] - '0'));
 }
 
 // Where the message number that follows the subcode and a blank ends, or 0
@@ -96,6 +98,56 @@ inline bool TextAt(std::string_view line, std::size_t at, std::string_view text)
   return line.size() >= at + text.size() && line.substr(at, text.size()) == text;
 }
 
+// What follows " V:" at at, to a blank or the line's end: the partner of a
+// send or a refusal. False when the line has no " V:" there.
+inline bool PartnerAt(std::string_view line, std::size_t at, std::string_view& partner) {
+  if (!TextAt(line, at, " V:")) return false;
+  partner = line.substr(at + 3);
+  partner = partner.substr(0, partner.find(' '));
+  return true;
+}
+
+// A refusal "N B:<bid> V:<partner>" keeps its partner for the send that
+// may follow; false when it names none, and then it voids nothing.
+[[gnu::noinline]] bool KeepRefusedPartner(std::string_view line, std::uint8_t place) {
+  std::string_view partner;
+  const std::size_t bidEnd = line.find(' ', 17);
+  if (bidEnd == std::string_view::npos || !PartnerAt(line, bidEnd, partner)) return false;
+  FbbChannels.Texts[place].RefusedPartner = partner;
+  return true;
+}
+
+// A send " <number> V:<partner>" on a refused channel: the refused message
+// itself when the partner is the refusal's, in any case.
+[[gnu::noinline]] bool IsRefusedSend(std::string_view line, std::size_t numberEnd,
+                                     std::uint8_t place) {
+  std::string_view partner;
+  return PartnerAt(line, numberEnd, partner) &&
+         EqualsIgnoringAsciiCase(partner, FbbChannels.Texts[place].RefusedPartner.View());
+}
+
+// A YAPP download or upload keeps what follows its subcode ("D NAME"), for
+// the FBBDOS line of the same transfer.
+inline void KeepYappRest(std::string_view line, std::uint8_t place) {
+  FbbChannels.Texts[place].YappRest = line.substr(14);
+}
+
+// FBB cuts a line's text to 66 characters: a line of 79 may have lost the
+// end of its name.
+constexpr std::size_t FbbLongestLine = 12 + 1 + 66;
+
+// FBBDOS's YGET and YPUT log their YAPP line first ("YD NAME"), then their
+// own ("DYGET NAME"), the same transfer: the line after the word is the YAPP
+// line's after its subcode, in any case (or the start of it, where FBB cut
+// the longer line).
+inline bool IsSameTransfer(std::string_view line, std::size_t wordEnd, std::uint8_t place) {
+  const std::string_view rest = line.substr(wordEnd);
+  const std::string_view yapp = FbbChannels.Texts[place].YappRest.View();
+  if (line.size() == FbbLongestLine && rest.size() < yapp.size())
+    return EqualsIgnoringAsciiCase(rest, yapp.substr(0, rest.size()));
+  return EqualsIgnoringAsciiCase(rest, yapp);
+}
+
 // A stored message: " <number><kind> F:".
 inline TallyCount TallyRecord::*StoredCounter(std::string_view line) {
   const std::size_t end = NumberEnd(line);
@@ -103,32 +155,38 @@ inline TallyCount TallyRecord::*StoredCounter(std::string_view line) {
   return InByKind[static_cast<unsigned char>(line[end])];
 }
 
-// The FBBDOS commands that move a file, by the word after the event letter.
+// The FBBDOS commands that move a file, by the word after the event letter;
+// YGET and YPUT after the YAPP line of their own transfer count nothing.
 struct DosTransfer {
   std::string_view Word;
   TallyCount TallyRecord::*Counter;
   LineKind Kind;
+  FbbYappLine After;  // the YAPP line that the word's own transfer logs first
 };
 constexpr DosTransfer DosTransfers[] = {
-    {"GET", &T::File_downloads, LineKind::FileTransfer},
-    {"XGET", &T::File_downloads, LineKind::FileTransfer},
-    {"X1GET", &T::File_downloads, LineKind::FileTransfer},
-    {"ZGET", &T::File_downloads, LineKind::FileTransfer},
-    {"BGET", &T::File_downloads, LineKind::FileTransfer},
-    {"PUT", &T::File_uploads, LineKind::FileTransfer},
-    {"XPUT", &T::File_uploads, LineKind::FileTransfer},
-    {"ZPUT", &T::File_uploads, LineKind::FileTransfer},
-    {"BPUT", &T::File_uploads, LineKind::FileTransfer},
-    {"YGET", &T::Yapp_downloads, LineKind::YappTransfer},
-    {"YPUT", &T::Yapp_uploads, LineKind::YappTransfer},
+    {"GET", &T::File_downloads, LineKind::FileTransfer, FbbYappLine::None},
+    {"XGET", &T::File_downloads, LineKind::FileTransfer, FbbYappLine::None},
+    {"X1GET", &T::File_downloads, LineKind::FileTransfer, FbbYappLine::None},
+    {"ZGET", &T::File_downloads, LineKind::FileTransfer, FbbYappLine::None},
+    {"BGET", &T::File_downloads, LineKind::FileTransfer, FbbYappLine::None},
+    {"PUT", &T::File_uploads, LineKind::FileTransfer, FbbYappLine::None},
+    {"XPUT", &T::File_uploads, LineKind::FileTransfer, FbbYappLine::None},
+    {"ZPUT", &T::File_uploads, LineKind::FileTransfer, FbbYappLine::None},
+    {"BPUT", &T::File_uploads, LineKind::FileTransfer, FbbYappLine::None},
+    {"YGET", &T::Yapp_downloads, LineKind::YappTransfer, FbbYappLine::Download},
+    {"YPUT", &T::Yapp_uploads, LineKind::YappTransfer, FbbYappLine::Upload},
 };
 
-inline void CountDosCommand(std::string_view line, TallyRecord& tally) {
+// before: what the channel's line before this one was.
+inline void CountDosCommand(std::string_view line, FbbYappLine before, std::uint8_t place,
+                            TallyRecord& tally) {
   std::string_view word = line.substr(13);
   word = word.substr(0, word.find(' '));
   for (const DosTransfer& transfer : DosTransfers) {
     if (word == transfer.Word) {
-      ++(tally.*transfer.Counter);
+      if (transfer.After == FbbYappLine::None || before != transfer.After ||
+          !IsSameTransfer(line, 13 + word.size(), place))
+        ++(tally.*transfer.Counter);
       tally.Kind = transfer.Kind;
       return;
     }
@@ -138,10 +196,10 @@ inline void CountDosCommand(std::string_view line, TallyRecord& tally) {
 
 // An M line: counted by its row, and the channel's refusal flag set to
 // whether it is a refusal that FBB follows with an MF of its own.
-inline void CountMessageLine(std::string_view line, Row row, TallyRecord& tally) {
+inline void CountMessageLine(std::string_view line, Row row, std::uint8_t place,
+                             TallyRecord& tally) {
   tally.Kind = LineKind::Message;
   const bool blankB = TextAt(line, 14, " B:");
-  const std::uint8_t channel = ChannelOf(line);
   bool refusal = false;
   TallyCount TallyRecord::*counter = NoCounter;
   switch (row) {
@@ -151,22 +209,24 @@ inline void CountMessageLine(std::string_view line, Row row, TallyRecord& tally)
     case Sent: {
       const std::size_t end = NumberEnd(line);
       if (end != 0 && TextAt(line, end, " V:")) {
-        // An FBB-protocol send always shows [0]; an MBL send after a refusal
-        // on its channel is the refused message, which never went.
-        const bool voided = channel != NoChannel && FbbChannels.Refused[channel];
-        if (!voided || line.ends_with(" [0]")) counter = &T::FWD_Others;
+        // An FBB-protocol send always shows [0]; an MBL send of the refused
+        // partner after a refusal on its channel is the refused message,
+        // which never went.
+        const bool voided = FbbChannels.Refused[place] && !line.ends_with(" [0]") &&
+                            IsRefusedSend(line, end, place);
+        if (!voided) counter = &T::FWD_Others;
       }
       break;
     }
     case RefusedOrRead:
-      refusal = blankB;
+      refusal = blankB && KeepRefusedPartner(line, place);
       if (blankB)
         counter = &T::Reject_Count;
       else if (NumberEnd(line) != 0)
         counter = &T::Out_Others;
       break;
     case Refused:
-      refusal = blankB;
+      refusal = blankB && KeepRefusedPartner(line, place);
       [[fallthrough]];
     case Rejected:
       if (blankB) counter = &T::Reject_Count;
@@ -175,42 +235,50 @@ inline void CountMessageLine(std::string_view line, Row row, TallyRecord& tally)
       break;
   }
   if (counter != NoCounter) ++(tally.*counter);
-  if (channel != NoChannel) FbbChannels.Refused[channel] = refusal;
+  FbbChannels.Refused[place] = refusal;
 }
 
 // Any line, by the rules as they stand.
 bool ClassifyAnyLine(std::string_view line, TallyRecord& tally) {
-  if (line.size() < 13) {
+  if (!IsFbbLine(line)) {
     tally.Kind = LineKind::Other;
     return false;
   }
+  const std::uint8_t place = PlaceOf(line);
   const auto event = static_cast<unsigned char>(line[12]);
   const auto subcode = static_cast<unsigned char>(line.size() > 13 ? line[13] : '\0');
   const Row row = RowOf[ClassOfEvent[event]][subcode];
+  // Each line ends what the channel's line before it left for an FBBDOS line.
+  const FbbYappLine before = FbbChannels.Yapp[place];
+  FbbChannels.Yapp[place] = FbbYappLine::None;
   switch (row) {
     case YappDownload:
       ++tally.Yapp_downloads;
       tally.Kind = LineKind::YappTransfer;
+      FbbChannels.Yapp[place] = FbbYappLine::Download;
+      KeepYappRest(line, place);
       break;
     case YappUpload:
       ++tally.Yapp_uploads;
       tally.Kind = LineKind::YappTransfer;
+      FbbChannels.Yapp[place] = FbbYappLine::Upload;
+      KeepYappRest(line, place);
       break;
     case DosCommand:
-      CountDosCommand(line, tally);
+      CountDosCommand(line, before, place, tally);
       break;
     case Connection:
-      tally.Kind = LineKind::CLine;
-      break;
     case Disconnection:
-      tally.Kind = LineKind::XLine;
+      // A refusal holds within its session.
+      FbbChannels.Refused[place] = false;
+      tally.Kind = row == Connection ? LineKind::CLine : LineKind::XLine;
       break;
     case OtherLine:
     case Rows:
       tally.Kind = LineKind::Other;
       break;
     default:
-      CountMessageLine(line, row, tally);
+      CountMessageLine(line, row, place, tally);
       break;
   }
   return false;
@@ -251,6 +319,18 @@ constexpr std::uint64_t Packed(std::string_view text) {
   return word;
 }
 
+// Positions 1 to 12 digits and 13 a capital, in one compare of 16 bytes:
+// each byte less its range's start is at most the range's width (the last
+// three bytes may be any).
+inline bool HasFbbDigitsAndCapital(const char* text) {
+  const __m128i from =
+      _mm_setr_epi8('0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', 'A', 0, 0, 0);
+  const __m128i width = _mm_setr_epi8(9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 25, -1, -1, -1);
+  const __m128i offset =
+      _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text)), from);
+  return _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(offset, width), offset)) == 0xFFFF;
+}
+
 constexpr std::uint64_t Ones = 0x0101010101010101ull;
 constexpr std::uint64_t Highs = 0x8080808080808080ull;
 
@@ -285,16 +365,11 @@ constexpr TextTest TestOfText(std::string_view text, unsigned at) {
 }
 constexpr TextTest Never = {0, 1};
 
-// Where the refusal flags are read and written. A line of a channel (1 to
-// 100) reads and writes the channel's flag; a line of no channel has its place
-// at NoChannelFlag, where it writes, and reads the flag at 0, which no line
-// writes. A line other than a message writes from OthersWrite on. The flags
-// read are those below OthersWrite.
-constexpr std::uint8_t NoChannelFlag = 0x80;
+// Where the refusal flags are read and written. A line reads and writes the
+// flag at its channel's place (1 to 100); a line other than a message writes
+// from OthersWrite on, where no line reads.
 constexpr std::uint8_t OthersWrite = 0x80;
-constexpr std::uint8_t ReadMask = 0x7F;
-static_assert(FbbRefusalFlags == 0x100 && FlagOfChannel(9, 9) < OthersWrite);
-static_assert((NoChannelFlag & ReadMask) == NoChannel);
+static_assert(FbbChannelFlags == 0x100 && PlaceOfChannel(9, 9) < OthersWrite);
 
 // What a row looks at and where it keeps its refusal flag.
 struct RowInfo {
@@ -417,14 +492,36 @@ constexpr auto NumberBits = [] {
   return bits;
 }();
 
-// The place of each channel's refusal flag, positions 11 and 12 as one number.
-constexpr auto FlagAt = [] {
-  std::array<std::uint8_t, 0x10000> flags{};
-  flags.fill(NoChannelFlag);
+// The place of each channel, positions 11 and 12 as one number.
+constexpr auto PlaceAt = [] {
+  std::array<std::uint8_t, 0x10000> places{};
   for (unsigned tens = 0; tens < 10; ++tens)
     for (unsigned units = 0; units < 10; ++units)
-      flags[('0' + tens) | ('0' + units) << 8] = FlagOfChannel(tens, units);
-  return flags;
+      places[('0' + tens) | ('0' + units) << 8] = PlaceOfChannel(tens, units);
+  return places;
+}();
+
+// Whether positions 1 and 2 as one number are a month, 01 to 12.
+constexpr auto MonthAt = [] {
+  std::array<bool, 0x10000> months{};
+  for (unsigned tens = 0; tens < 256; ++tens)
+    for (unsigned units = 0; units < 256; ++units)
+      months[tens | units << 8] =
+          FbbMonthNumber(static_cast<char>(tens), static_cast<char>(units)) != 0;
+  return months;
+}();
+
+// The rows of few lines, which take a branch: an FBBDOS line, counted by
+// its word, and a YAPP line, which keeps its name. Each row's line leaves
+// its YAPP line, or none, for an FBBDOS line after it on its channel.
+constexpr std::uint8_t FewLine = 4, YappLineMask = 3;
+static_assert(static_cast<unsigned>(FbbYappLine::Upload) <= YappLineMask);
+constexpr auto FewOfRow = [] {
+  std::array<std::uint8_t, Rows> few{};
+  few[DosCommand] = FewLine;
+  few[YappDownload] = FewLine | static_cast<std::uint8_t>(FbbYappLine::Download);
+  few[YappUpload] = FewLine | static_cast<std::uint8_t>(FbbYappLine::Upload);
+  return few;
 }();
 
 // The FBBDOS transfer words by a hash of their bytes and length.
@@ -433,6 +530,7 @@ struct DosEntry {
   TallyCount TallyRecord::*Counter;
   std::uint8_t Adds;
   LineKind Kind;
+  FbbYappLine After;
 };
 constexpr std::uint64_t NoKey = ~std::uint64_t{0};
 constexpr std::uint64_t DosKey(std::string_view word) {
@@ -457,10 +555,12 @@ constexpr auto DosEntries = [] {
   std::array<DosEntry, 128> entries{};
   // Entries that add 0 to a counter: the hash's slots of no word, and the
   // second half, for a word of no entry.
-  for (DosEntry& entry : entries) entry = {NoKey, &T::In_Others, 0, LineKind::Other};
+  for (DosEntry& entry : entries)
+    entry = {NoKey, &T::In_Others, 0, LineKind::Other, FbbYappLine::None};
   for (const DosTransfer& transfer : DosTransfers) {
     const std::uint64_t key = DosKey(transfer.Word);
-    entries[DosHash(key, DosMultiplier)] = {key, transfer.Counter, 1, transfer.Kind};
+    entries[DosHash(key, DosMultiplier)] = {key, transfer.Counter, 1, transfer.Kind,
+                                            transfer.After};
   }
   return entries;
 }();
@@ -477,17 +577,20 @@ static_assert([] {
 // with no multiplication.
 struct UsualTablesRecord {
   std::array<Row, 0x10000> RowAt;
-  std::array<std::uint8_t, 0x10000> FlagAt;
+  std::array<std::uint8_t, 0x10000> PlaceAt;
+  std::array<bool, 0x10000> MonthAt;
   std::array<std::uint64_t, Rows> TestMask;
   std::array<std::uint64_t, Rows> TestValue;
   std::array<std::uint8_t, Rows> WriteSink;
   std::array<bool, Rows> CanRefuse;
+  std::array<std::uint8_t, Rows> FewOfRow;
   std::array<std::uint8_t, 0x10000> NumberBits;
   std::array<std::uint8_t, 256> KindBits;
   std::array<std::array<UsualEntry, EntriesPerRow>, Rows> Entries;
 };
 constexpr UsualTablesRecord UsualTables = [] {
-  UsualTablesRecord tables{RowAt, FlagAt, {}, {}, {}, {}, NumberBits, KindBits, UsualEntries};
+  UsualTablesRecord tables{RowAt, PlaceAt,  MonthAt,    {},       {},          {},
+                           {},    FewOfRow, NumberBits, KindBits, UsualEntries};
   for (int row = 0; row < Rows; ++row) {
     tables.TestMask[row] = InfoOfRow[row].Test.Mask;
     tables.TestValue[row] = InfoOfRow[row].Test.Value;
@@ -498,9 +601,11 @@ constexpr UsualTablesRecord UsualTables = [] {
 }();
 
 // An FBBDOS line, by its word from position 14 to a blank or the line's end
-// (seven characters at most: no word is as long). FBBDOS lines are few: a
-// branch to them costs less than the word's hash on every line.
-[[gnu::noinline]] void CountDosWord(std::string_view line, TallyRecord& tally) {
+// (seven characters at most: no word is as long), and after what the
+// channel's line before it left. FBBDOS lines are few: a branch to them
+// costs less than the word's hash on every line.
+void CountDosWord(std::string_view line, FbbYappLine before, std::uint8_t place,
+                  TallyRecord& tally) {
   const std::uint64_t from14 = Load64(line.data() + 13);
   const std::size_t length =
       std::min(std::min<std::size_t>(BytesBefore(BytesEqual(from14, ' ')), line.size() - 13),
@@ -511,8 +616,18 @@ constexpr UsualTablesRecord UsualTables = [] {
   // nothing.
   const unsigned slot = DosHash(key, DosMultiplier);
   const DosEntry& found = DosEntries[slot | unsigned{DosEntries[slot].Key != key} << 6];
-  tally.*found.Counter += found.Adds;
+  const bool sameTransfer = found.After != FbbYappLine::None && before == found.After &&
+                            IsSameTransfer(line, 13 + length, place);
+  tally.*found.Counter += sameTransfer ? 0 : found.Adds;
   tally.Kind = found.Kind;
+}
+
+[[gnu::noinline]] void CountFewLine(std::string_view line, Row row, std::uint8_t place,
+                                    TallyRecord& tally) {
+  if (row == DosCommand)
+    CountDosWord(line, FbbChannels.Yapp[place], place, tally);
+  else
+    KeepYappRest(line, place);
 }
 
 // The usual line is read in words from position 11 to position 28 at most,
@@ -532,14 +647,23 @@ static_assert(TextFileReadSlack >= UsualReach && sizeof LogLine.Chars >= UsualRe
   const std::size_t size = line.size();
   const std::uint32_t head = Load32(text + 10);  // positions 11 to 14
   const UsualTablesRecord& tables = UsualTables;
+  // A line that is no FBB line counts nothing and leaves the channels alone.
+  if (!HasFbbDigitsAndCapital(text) | !tables.MonthAt[Load16(text)]) [[unlikely]] {
+    tally.Kind = LineKind::Other;
+    return true;
+  }
   const Row row = tables.RowAt[head >> 16];
+  const unsigned place = tables.PlaceAt[head & 0xFFFF];
   // A connection or disconnection (two lines in five of a busy BBS's log)
-  // counts nothing: its kind is all there is to it. A session's connection
-  // comes first and its disconnection last, an order that a branch predictor
-  // learns well enough for this branch to cost less than the message's tests.
+  // counts nothing: its kind is all there is to it, and it ends the
+  // channel's refusal and YAPP line. A session's connection comes first and
+  // its disconnection last, an order that a branch predictor learns well
+  // enough for this branch to cost less than the message's tests.
   static_assert(Connection + 1 == Disconnection && Disconnection + 1 == Rows);
   static_assert(static_cast<int>(LineKind::CLine) + 1 == static_cast<int>(LineKind::XLine));
   if (row >= Connection) {
+    FbbChannels.Refused[place] = false;
+    FbbChannels.Yapp[place] = FbbYappLine::None;
     tally.Kind = static_cast<LineKind>(static_cast<int>(LineKind::CLine) + (row - Connection));
     return true;
   }
@@ -558,18 +682,27 @@ static_assert(TextFileReadSlack >= UsualReach && sizeof LogLine.Chars >= UsualRe
   const auto kind = static_cast<unsigned char>(fromLastDigit >> 8);
 
   // The channel's refusal: read by a send, written by every message line.
-  const unsigned channel = tables.FlagAt[head & 0xFFFF];
-  const unsigned voided = unsigned{FbbChannels.Refused[channel & ReadMask]} &
-                          unsigned{Load32(text + size - 4) != Packed(" [0]")};
-  FbbChannels.Refused[channel | tables.WriteSink[row]] = tables.CanRefuse[row] & first;
+  // Sends on a refused channel and refusals are few, and each takes a
+  // branch to the partner's name.
+  unsigned voided =
+      unsigned{FbbChannels.Refused[place]} & unsigned{Load32(text + size - 4) != Packed(" [0]")};
+  if (voided) [[unlikely]]
+    voided = row == Sent && IsRefusedSend(line, end, static_cast<std::uint8_t>(place));
+  unsigned refusal = tables.CanRefuse[row] & first;
+  if (refusal) [[unlikely]]
+    refusal = KeepRefusedPartner(line, static_cast<std::uint8_t>(place));
+  FbbChannels.Refused[place | tables.WriteSink[row]] = refusal;
 
   const unsigned at = voided * VoidedBit | tables.KindBits[kind] |
                       tables.NumberBits[Load16(text + 14)] | first * FirstBit;
   const UsualEntry& entry = tables.Entries[row][at];
   tally.*entry.Counter += entry.Adds;
   tally.Kind = entry.Kind;
-  if (row == DosCommand) [[unlikely]]
-    CountDosWord(line, tally);
+  // Each line ends what the channel's line before it left for an FBBDOS line.
+  const unsigned few = tables.FewOfRow[row];
+  if (few) [[unlikely]]
+    CountFewLine(line, row, static_cast<std::uint8_t>(place), tally);
+  FbbChannels.Yapp[place] = static_cast<FbbYappLine>(few & YappLineMask);
   return true;
 }
 
@@ -594,5 +727,5 @@ bool ClassifyFbbText(std::string_view line, TallyRecord& tally) {
 }
 
 std::string_view ScanFbbLinesFrom(std::string_view line) {
-  return ScanLinesWith<Classify, false, MoveFbbYearOn>(line);
+  return ScanLinesWith<Classify, false, MoveFbbYearOn, IsFbbLine>(line);
 }
