@@ -365,23 +365,26 @@ constexpr TextTest TestOfText(std::string_view text, unsigned at) {
 }
 constexpr TextTest Never = {0, 1};
 
-// Where the refusal flags are read and written. A line reads and writes the
-// flag at its channel's place (1 to 100); a line other than a message writes
-// from OthersWrite on, where no line reads.
-constexpr std::uint8_t OthersWrite = 0x80;
-static_assert(FbbChannelFlags == 0x100 && PlaceOfChannel(9, 9) < OthersWrite);
+// Where the refusal flags are read and written. A send reads the flag at its
+// channel's place (1 to 100), and a message line writes it there; every other
+// line writes from Elsewhere on, always false, and any line but a send reads
+// there.
+constexpr std::uint8_t Elsewhere = 0x80;
+static_assert(FbbChannelFlags == 0x100 && PlaceOfChannel(9, 9) < Elsewhere);
 
 // What a row looks at and where it keeps its refusal flag.
 struct RowInfo {
   TextTest Test;
-  std::uint8_t WriteSink;  // OthersWrite unless the row's line is a message
+  std::uint8_t ReadSink;   // Elsewhere unless the row's line is a send
+  std::uint8_t WriteSink;  // Elsewhere unless the row's line is a message
   bool CanRefuse;          // the test passed, the line is an MBL refusal
 };
 constexpr auto InfoOfRow = [] {
   std::array<RowInfo, Rows> rows{};
-  rows.fill({Never, OthersWrite, false});
+  rows.fill({Never, Elsewhere, Elsewhere, false});
   for (Row row : {Stored, Sent, RefusedOrRead, Refused, Rejected, MessageOther})
     rows[row].WriteSink = 0;
+  rows[Sent].ReadSink = 0;
   rows[Stored].Test = TestOfText(" F:", 2);  // " <number><kind> F:"
   rows[Sent].Test = TestOfText(" V:", 1);    // " <number> V:"
   for (Row row : {RefusedOrRead, Refused, Rejected}) rows[row].Test = TestOfText(" B:", 0);
@@ -511,16 +514,11 @@ constexpr auto MonthAt = [] {
   return months;
 }();
 
-// The rows of few lines, which take a branch: an FBBDOS line, counted by
-// its word, and a YAPP line, which keeps its name. Each row's line leaves
-// its YAPP line, or none, for an FBBDOS line after it on its channel.
-constexpr std::uint8_t FewLine = 4, YappLineMask = 3;
-static_assert(static_cast<unsigned>(FbbYappLine::Upload) <= YappLineMask);
+// The rows of few lines, which take the branch of few lines: an FBBDOS
+// line, counted by its word, and a YAPP line, which keeps its name.
 constexpr auto FewOfRow = [] {
-  std::array<std::uint8_t, Rows> few{};
-  few[DosCommand] = FewLine;
-  few[YappDownload] = FewLine | static_cast<std::uint8_t>(FbbYappLine::Download);
-  few[YappUpload] = FewLine | static_cast<std::uint8_t>(FbbYappLine::Upload);
+  std::array<bool, Rows> few{};
+  few[DosCommand] = few[YappDownload] = few[YappUpload] = true;
   return few;
 }();
 
@@ -581,19 +579,27 @@ struct UsualTablesRecord {
   std::array<bool, 0x10000> MonthAt;
   std::array<std::uint64_t, Rows> TestMask;
   std::array<std::uint64_t, Rows> TestValue;
+  std::array<std::uint8_t, Rows> ReadSink;
   std::array<std::uint8_t, Rows> WriteSink;
   std::array<bool, Rows> CanRefuse;
-  std::array<std::uint8_t, Rows> FewOfRow;
+  std::array<bool, Rows> FewOfRow;
   std::array<std::uint8_t, 0x10000> NumberBits;
   std::array<std::uint8_t, 256> KindBits;
   std::array<std::array<UsualEntry, EntriesPerRow>, Rows> Entries;
 };
 constexpr UsualTablesRecord UsualTables = [] {
-  UsualTablesRecord tables{RowAt, PlaceAt,  MonthAt,    {},       {},          {},
-                           {},    FewOfRow, NumberBits, KindBits, UsualEntries};
+  UsualTablesRecord tables{};
+  tables.RowAt = RowAt;
+  tables.PlaceAt = PlaceAt;
+  tables.MonthAt = MonthAt;
+  tables.FewOfRow = FewOfRow;
+  tables.NumberBits = NumberBits;
+  tables.KindBits = KindBits;
+  tables.Entries = UsualEntries;
   for (int row = 0; row < Rows; ++row) {
     tables.TestMask[row] = InfoOfRow[row].Test.Mask;
     tables.TestValue[row] = InfoOfRow[row].Test.Value;
+    tables.ReadSink[row] = InfoOfRow[row].ReadSink;
     tables.WriteSink[row] = InfoOfRow[row].WriteSink;
     tables.CanRefuse[row] = InfoOfRow[row].CanRefuse;
   }
@@ -622,12 +628,28 @@ void CountDosWord(std::string_view line, FbbYappLine before, std::uint8_t place,
   tally.Kind = found.Kind;
 }
 
-[[gnu::noinline]] void CountFewLine(std::string_view line, Row row, std::uint8_t place,
+// What the usual line leaves to a branch of its own: a send on a refused
+// channel (voided, counted at the entry without the voiding bit when its
+// partner is another), a refusal (its partner kept, or no refusal when it
+// names none), an FBBDOS line and a YAPP line. It writes the channel's YAPP
+// line, which its FBBDOS line reads first.
+[[gnu::noinline]] void CountFewLine(std::string_view line, Row row, std::uint8_t place, unsigned at,
                                     TallyRecord& tally) {
-  if (row == DosCommand)
+  FbbYappLine yapp = FbbYappLine::None;
+  if (at & VoidedBit) {
+    if (!IsRefusedSend(line, NumberEnd(line), place)) {
+      const UsualEntry& entry = UsualTables.Entries[row][at & ~VoidedBit];
+      tally.*entry.Counter += entry.Adds;
+    }
+  } else if (row == DosCommand) {
     CountDosWord(line, FbbChannels.Yapp[place], place, tally);
-  else
+  } else if (row == YappDownload || row == YappUpload) {
     KeepYappRest(line, place);
+    yapp = row == YappDownload ? FbbYappLine::Download : FbbYappLine::Upload;
+  } else if (!KeepRefusedPartner(line, place)) {
+    FbbChannels.Refused[place] = false;
+  }
+  FbbChannels.Yapp[place] = yapp;
 }
 
 // The usual line is read in words from position 11 to position 28 at most,
@@ -682,15 +704,9 @@ static_assert(TextFileReadSlack >= UsualReach && sizeof LogLine.Chars >= UsualRe
   const auto kind = static_cast<unsigned char>(fromLastDigit >> 8);
 
   // The channel's refusal: read by a send, written by every message line.
-  // Sends on a refused channel and refusals are few, and each takes a
-  // branch to the partner's name.
-  unsigned voided =
-      unsigned{FbbChannels.Refused[place]} & unsigned{Load32(text + size - 4) != Packed(" [0]")};
-  if (voided) [[unlikely]]
-    voided = row == Sent && IsRefusedSend(line, end, static_cast<std::uint8_t>(place));
-  unsigned refusal = tables.CanRefuse[row] & first;
-  if (refusal) [[unlikely]]
-    refusal = KeepRefusedPartner(line, static_cast<std::uint8_t>(place));
+  const unsigned voided = unsigned{FbbChannels.Refused[place | tables.ReadSink[row]]} &
+                          unsigned{Load32(text + size - 4) != Packed(" [0]")};
+  const unsigned refusal = tables.CanRefuse[row] & first;
   FbbChannels.Refused[place | tables.WriteSink[row]] = refusal;
 
   const unsigned at = voided * VoidedBit | tables.KindBits[kind] |
@@ -698,11 +714,15 @@ static_assert(TextFileReadSlack >= UsualReach && sizeof LogLine.Chars >= UsualRe
   const UsualEntry& entry = tables.Entries[row][at];
   tally.*entry.Counter += entry.Adds;
   tally.Kind = entry.Kind;
-  // Each line ends what the channel's line before it left for an FBBDOS line.
-  const unsigned few = tables.FewOfRow[row];
-  if (few) [[unlikely]]
-    CountFewLine(line, row, static_cast<std::uint8_t>(place), tally);
-  FbbChannels.Yapp[place] = static_cast<FbbYappLine>(few & YappLineMask);
+  // Sends on a refused channel, refusals, FBBDOS and YAPP lines are few, and
+  // what their partner or name decides takes one branch, last, so that
+  // nothing lives across it. Each other line ends what the channel's line
+  // before it left for an FBBDOS line.
+  if (voided | refusal | tables.FewOfRow[row]) [[unlikely]] {
+    CountFewLine(line, row, static_cast<std::uint8_t>(place), at, tally);
+    return true;
+  }
+  FbbChannels.Yapp[place] = FbbYappLine::None;
   return true;
 }
 
