@@ -670,7 +670,7 @@ static_assert(TextFileReadSlack >= UsualReach && sizeof LogLine.Chars >= UsualRe
   const std::uint32_t head = Load32(text + 10);  // positions 11 to 14
   const UsualTablesRecord& tables = UsualTables;
   // A line that is no FBB line counts nothing and leaves the channels alone.
-  if (!HasFbbDigitsAndCapital(text) | !tables.MonthAt[Load16(text)]) [[unlikely]] {
+  if (!HasFbbDigitsAndCapital(text) || !tables.MonthAt[Load16(text)]) [[unlikely]] {
     tally.Kind = LineKind::Other;
     return true;
   }
