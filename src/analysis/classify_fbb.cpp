@@ -13,6 +13,7 @@
 #include "analysis/char_table.h"
 #include "analysis/classifiers.h"
 #include "analysis/fbb_log.h"
+#include "analysis/line_words.h"
 #include "analysis/log_lines.h"
 #include "analysis/scan_lines.h"
 #include "text/ascii_case.h"
@@ -70,10 +71,6 @@ constexpr auto RowOf = [] {
 
 constexpr auto InByKind = CharTable(
     &T::In_Others, {{'B', &T::In_Bulletins}, {'P', &T::In_Personals}, {'T', &T::In_Traffic}});
-
-inline bool IsDigit(char c) {
-  return static_cast<unsigned char>(c - '0') < 10;
-}
 
 // The place of the channel at positions 11 and 12 of an FBB line: 1 to 100
 // for channels 00 to 99.
@@ -294,31 +291,6 @@ bool ClassifyAnyLine(std::string_view line, TallyRecord& tally) {
 // Only a session's first and last lines, a connection and a disconnection,
 // take a branch of their own.
 
-// The tables are indexed by characters read as little-endian words.
-static_assert(std::endian::native == std::endian::little);
-
-inline std::uint64_t Load64(const char* at) {
-  std::uint64_t word;
-  std::memcpy(&word, at, sizeof word);
-  return word;
-}
-inline std::uint16_t Load16(const char* at) {
-  std::uint16_t word;
-  std::memcpy(&word, at, sizeof word);
-  return word;
-}
-inline std::uint32_t Load32(const char* at) {
-  std::uint32_t word;
-  std::memcpy(&word, at, sizeof word);
-  return word;
-}
-constexpr std::uint64_t Packed(std::string_view text) {
-  std::uint64_t word = 0;
-  for (std::size_t i = text.size(); i-- > 0;)
-    word = word << 8 | static_cast<unsigned char>(text[i]);
-  return word;
-}
-
 // Positions 1 to 12 digits and 13 a capital, in one compare of 16 bytes:
 // each byte less its range's start is at most the range's width (the last
 // three bytes may be any).
@@ -329,25 +301,6 @@ inline bool HasFbbDigitsAndCapital(const char* text) {
   const __m128i offset =
       _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text)), from);
   return _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(offset, width), offset)) == 0xFFFF;
-}
-
-constexpr std::uint64_t Ones = 0x0101010101010101ull;
-constexpr std::uint64_t Highs = 0x8080808080808080ull;
-
-// The high bit of each byte of word that is c, and of no other.
-inline std::uint64_t BytesEqual(std::uint64_t word, char c) {
-  const std::uint64_t x = word ^ (Ones * static_cast<unsigned char>(c));
-  return ~(((x & ~Highs) + ~Highs) | x) & Highs;
-}
-// The high bit of the first byte of word that is not a digit, of none
-// before it, and of any after it: a byte's carry only reaches those after it.
-inline std::uint64_t FirstNonDigit(std::uint64_t word) {
-  const std::uint64_t x = word ^ (Ones * '0');  // digits become 0 to 9
-  return ((x + Ones * 0x76) | x) & Highs;
-}
-// How many bytes of word come before the first whose high bit is in highs.
-inline unsigned BytesBefore(std::uint64_t highs) {
-  return static_cast<unsigned>(std::countr_zero(highs)) / 8;
 }
 
 // A row's test looks at the eight characters from the message number's last

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "analysis/line_words.h"
 #include "text/fixed_text.h"
 
 // An FBB line: month, day, hour, minute, second and channel as twelve
@@ -15,14 +16,14 @@
 // line is echoed and nothing more: it counts nothing, dates nothing and
 // leaves every channel as it was.
 constexpr std::uint8_t FbbMonthNumber(char tens, char units) {
-  if (tens < '0' || tens > '1' || units < '0' || units > '9') return 0;
+  if (tens < '0' || tens > '1' || !IsDigit(units)) return 0;
   const int month = (tens - '0') * 10 + (units - '0');
   return month >= 1 && month <= 12 ? static_cast<std::uint8_t>(month) : 0;
 }
 constexpr bool IsFbbLine(std::string_view line) {
   if (line.size() < 13 || line[12] < 'A' || line[12] > 'Z') return false;
   for (char c : line.substr(0, 12))
-    if (c < '0' || c > '9') return false;
+    if (!IsDigit(c)) return false;
   return FbbMonthNumber(line[0], line[1]) != 0;
 }
 

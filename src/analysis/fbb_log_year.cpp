@@ -6,6 +6,7 @@
 #include <array>
 
 #include "analysis/fbb_log.h"
+#include "analysis/line_words.h"
 #include "analysis/run_settings.h"
 #include "analysis/tally.h"
 #include "text/ascii_case.h"
@@ -17,10 +18,6 @@ struct FbbYearRecord {
   std::uint8_t LastMonth;  // the month of the last FBB line, 1 to 12; 0 for none yet
 };
 FbbYearRecord FbbYear;
-
-bool IsDigit(char c) {
-  return c >= '0' && c <= '9';
-}
 
 // The name's last part: after its last '/' or '\'.
 std::string_view LastPart(std::string_view name) {

@@ -1,6 +1,7 @@
 #include "analysis/log_scan.h"
 
 #include "analysis/fbb_log.h"
+#include "analysis/line_words.h"
 #include "analysis/run_settings.h"
 #include "analysis/scan_lines.h"
 #include "analysis/tally.h"
@@ -11,10 +12,6 @@ namespace {
 
 void TellReadFailure() {
   if (LogFile.Result != 0) ScanEvents.ReadFailed(LogFile.Result);
-}
-
-bool IsDigit(char c) {
-  return c >= '0' && c <= '9';
 }
 
 // An FBB line: the date, the time and the channel as twelve digits, then the
