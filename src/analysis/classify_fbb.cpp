@@ -69,9 +69,6 @@ constexpr auto RowOf = [] {
   return rows;
 }();
 
-constexpr auto InByKind = CharTable(
-    &T::In_Others, {{'B', &T::In_Bulletins}, {'P', &T::In_Personals}, {'T', &T::In_Traffic}});
-
 // The place of the channel at positions 11 and 12 of an FBB line: 1 to 100
 // for channels 00 to 99.
 constexpr std::uint8_t PlaceOfChannel(unsigned tens, unsigned units) {
@@ -145,13 +142,6 @@ inline bool IsSameTransfer(std::string_view line, std::size_t wordEnd, std::uint
   return EqualsIgnoringAsciiCase(rest, yapp);
 }
 
-// A stored message: " <number><kind> F:".
-inline TallyCount TallyRecord::*StoredCounter(std::string_view line) {
-  const std::size_t end = NumberEnd(line);
-  if (end == 0 || !TextAt(line, end + 1, " F:")) return NoCounter;
-  return InByKind[static_cast<unsigned char>(line[end])];
-}
-
 // The FBBDOS commands that move a file, by the word after the event letter;
 // YGET and YPUT after the YAPP line of their own transfer count nothing.
 struct DosTransfer {
@@ -191,96 +181,6 @@ inline void CountDosCommand(std::string_view line, FbbYappLine before, std::uint
   tally.Kind = LineKind::Other;
 }
 
-// An M line: counted by its row, and the channel's refusal flag set to
-// whether it is a refusal that FBB follows with an MF of its own.
-inline void CountMessageLine(std::string_view line, Row row, std::uint8_t place,
-                             TallyRecord& tally) {
-  tally.Kind = LineKind::Message;
-  const bool blankB = TextAt(line, 14, " B:");
-  bool refusal = false;
-  TallyCount TallyRecord::*counter = NoCounter;
-  switch (row) {
-    case Stored:
-      counter = StoredCounter(line);
-      break;
-    case Sent: {
-      const std::size_t end = NumberEnd(line);
-      if (end != 0 && TextAt(line, end, " V:")) {
-        // An FBB-protocol send always shows [0]; an MBL send of the refused
-        // partner after a refusal on its channel is the refused message,
-        // which never went.
-        const bool voided = FbbChannels.Refused[place] && !line.ends_with(" [0]") &&
-                            IsRefusedSend(line, end, place);
-        if (!voided) counter = &T::FWD_Others;
-      }
-      break;
-    }
-    case RefusedOrRead:
-      refusal = blankB && KeepRefusedPartner(line, place);
-      if (blankB)
-        counter = &T::Reject_Count;
-      else if (NumberEnd(line) != 0)
-        counter = &T::Out_Others;
-      break;
-    case Refused:
-      refusal = blankB && KeepRefusedPartner(line, place);
-      [[fallthrough]];
-    case Rejected:
-      if (blankB) counter = &T::Reject_Count;
-      break;
-    default:
-      break;
-  }
-  if (counter != NoCounter) ++(tally.*counter);
-  FbbChannels.Refused[place] = refusal;
-}
-
-// Any line, by the rules as they stand.
-bool ClassifyAnyLine(std::string_view line, TallyRecord& tally) {
-  if (!IsFbbLine(line)) {
-    tally.Kind = LineKind::Other;
-    return false;
-  }
-  const std::uint8_t place = PlaceOf(line);
-  const auto event = static_cast<unsigned char>(line[12]);
-  const auto subcode = static_cast<unsigned char>(line.size() > 13 ? line[13] : '\0');
-  const Row row = RowOf[ClassOfEvent[event]][subcode];
-  // Each line ends what the channel's line before it left for an FBBDOS line.
-  const FbbYappLine before = FbbChannels.Yapp[place];
-  FbbChannels.Yapp[place] = FbbYappLine::None;
-  switch (row) {
-    case YappDownload:
-      ++tally.Yapp_downloads;
-      tally.Kind = LineKind::YappTransfer;
-      FbbChannels.Yapp[place] = FbbYappLine::Download;
-      KeepYappRest(line, place);
-      break;
-    case YappUpload:
-      ++tally.Yapp_uploads;
-      tally.Kind = LineKind::YappTransfer;
-      FbbChannels.Yapp[place] = FbbYappLine::Upload;
-      KeepYappRest(line, place);
-      break;
-    case DosCommand:
-      CountDosCommand(line, before, place, tally);
-      break;
-    case Connection:
-    case Disconnection:
-      // A refusal holds within its session.
-      FbbChannels.Refused[place] = false;
-      tally.Kind = row == Connection ? LineKind::CLine : LineKind::XLine;
-      break;
-    case OtherLine:
-    case Rows:
-      tally.Kind = LineKind::Other;
-      break;
-    default:
-      CountMessageLine(line, row, place, tally);
-      break;
-  }
-  return false;
-}
-
 // Nearly every line has at least fourteen characters (a disconnection, the
 // shortest, has exactly that), and a message number of fewer than seven
 // digits. Such a line is counted by table reads alone, as the lines within a
@@ -303,20 +203,25 @@ inline bool HasFbbDigitsAndCapital(const char* text) {
   return _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(offset, width), offset)) == 0xFFFF;
 }
 
-// A row's test looks at the eight characters from the message number's last
-// digit (from position 15 when there is no number) for a text at a place
-// among them: the blank before a refusal's "B:" at 0, the blank before a
-// send's "V:" at 1, the blank before a stored message's "F:" at 2, after
-// its kind.
+// A row's test is of a text at a place after the digits that follow
+// position 15 (none, when there is no number): the blank before a refusal's
+// "B:" just before them, the blank before a send's "V:" right after them,
+// the blank before a stored message's "F:" after the kind that follows them.
+struct RowText {
+  std::string_view Text;  // empty for a row that tests nothing
+  int AfterDigits;        // where it starts, from the first character after the digits
+};
+// The fast path looks at the eight characters from the last digit, where
+// the text is found by a mask and a value.
 struct TextTest {
   std::uint64_t Mask;
   std::uint64_t Value;
 };
-constexpr TextTest TestOfText(std::string_view text, unsigned at) {
-  const unsigned shift = 8 * at;
-  return {((std::uint64_t{1} << (8 * text.size())) - 1) << shift, Packed(text) << shift};
+constexpr TextTest TestOf(RowText text) {
+  if (text.Text.empty()) return {0, 1};
+  const unsigned shift = 8 * static_cast<unsigned>(text.AfterDigits + 1);
+  return {((std::uint64_t{1} << (8 * text.Text.size())) - 1) << shift, Packed(text.Text) << shift};
 }
-constexpr TextTest Never = {0, 1};
 
 // Where the refusal flags are read and written. A send reads the flag at its
 // channel's place (1 to 100), and a message line writes it there; every other
@@ -327,20 +232,20 @@ static_assert(FbbChannelFlags == 0x100 && PlaceOfChannel(9, 9) < Elsewhere);
 
 // What a row looks at and where it keeps its refusal flag.
 struct RowInfo {
-  TextTest Test;
+  RowText Test;
   std::uint8_t ReadSink;   // Elsewhere unless the row's line is a send
   std::uint8_t WriteSink;  // Elsewhere unless the row's line is a message
   bool CanRefuse;          // the test passed, the line is an MBL refusal
 };
 constexpr auto InfoOfRow = [] {
   std::array<RowInfo, Rows> rows{};
-  rows.fill({Never, Elsewhere, Elsewhere, false});
+  rows.fill({{}, Elsewhere, Elsewhere, false});
   for (Row row : {Stored, Sent, RefusedOrRead, Refused, Rejected, MessageOther})
     rows[row].WriteSink = 0;
   rows[Sent].ReadSink = 0;
-  rows[Stored].Test = TestOfText(" F:", 2);  // " <number><kind> F:"
-  rows[Sent].Test = TestOfText(" V:", 1);    // " <number> V:"
-  for (Row row : {RefusedOrRead, Refused, Rejected}) rows[row].Test = TestOfText(" B:", 0);
+  rows[Stored].Test = {" F:", 1};  // " <number><kind> F:"
+  rows[Sent].Test = {" V:", 0};    // " <number> V:"
+  for (Row row : {RefusedOrRead, Refused, Rejected}) rows[row].Test = {" B:", -1};
   rows[RefusedOrRead].CanRefuse = rows[Refused].CanRefuse = true;
   return rows;
 }();
@@ -550,8 +455,8 @@ constexpr UsualTablesRecord UsualTables = [] {
   tables.KindBits = KindBits;
   tables.Entries = UsualEntries;
   for (int row = 0; row < Rows; ++row) {
-    tables.TestMask[row] = InfoOfRow[row].Test.Mask;
-    tables.TestValue[row] = InfoOfRow[row].Test.Value;
+    tables.TestMask[row] = TestOf(InfoOfRow[row].Test).Mask;
+    tables.TestValue[row] = TestOf(InfoOfRow[row].Test).Value;
     tables.ReadSink[row] = InfoOfRow[row].ReadSink;
     tables.WriteSink[row] = InfoOfRow[row].WriteSink;
     tables.CanRefuse[row] = InfoOfRow[row].CanRefuse;
@@ -603,6 +508,58 @@ void CountDosWord(std::string_view line, FbbYappLine before, std::uint8_t place,
     FbbChannels.Refused[place] = false;
   }
   FbbChannels.Yapp[place] = yapp;
+}
+
+// The facts as an entry's index.
+constexpr unsigned IndexOf(UsualFacts facts) {
+  return unsigned{facts.First} * FirstBit | unsigned{facts.Number} * NumberBit |
+         unsigned{facts.KindColumn} << KindColumnShift | unsigned{facts.Voided} * VoidedBit;
+}
+
+// Any line, its facts read position by position, counted by the same
+// entries as the usual line.
+bool ClassifyAnyLine(std::string_view line, TallyRecord& tally) {
+  if (!IsFbbLine(line)) {
+    tally.Kind = LineKind::Other;
+    return false;
+  }
+  const std::uint8_t place = PlaceOf(line);
+  const auto event = static_cast<unsigned char>(line[12]);
+  const auto subcode = static_cast<unsigned char>(line.size() > 13 ? line[13] : '\0');
+  const Row row = RowOf[ClassOfEvent[event]][subcode];
+  const RowInfo& info = InfoOfRow[row];
+
+  std::size_t end = 15;
+  while (end < line.size() && IsDigit(line[end])) ++end;
+  const RowText test = info.Test;
+  const bool first = !test.Text.empty() &&
+                     TextAt(line, end + static_cast<std::size_t>(test.AfterDigits), test.Text);
+  // A CR or an LF in a text from elsewhere is a character of the line here.
+  const std::uint8_t kindColumn = end >= line.size() ? LineEnded
+                                  : KindColumn[static_cast<unsigned char>(line[end])] == LineEnded
+                                      ? 0
+                                      : KindColumn[static_cast<unsigned char>(line[end])];
+  const bool refused = info.ReadSink == 0 && FbbChannels.Refused[place];
+  const bool voided = refused && !line.ends_with(" [0]") && IsRefusedSend(line, end, place);
+  const UsualEntry& entry = UsualEntries[row][IndexOf({.First = first,
+                                                       .Number = NumberEnd(line) != 0,
+                                                       .KindColumn = kindColumn,
+                                                       .Voided = voided})];
+  tally.*entry.Counter += entry.Adds;
+  tally.Kind = entry.Kind;
+
+  // What the line leaves its channel, as the usual line does it.
+  const FbbYappLine before = FbbChannels.Yapp[place];
+  FbbChannels.Yapp[place] = FbbYappLine::None;
+  if (info.WriteSink == 0)
+    FbbChannels.Refused[place] = info.CanRefuse && first && KeepRefusedPartner(line, place);
+  if (row >= Connection) FbbChannels.Refused[place] = false;
+  if (row == DosCommand) CountDosCommand(line, before, place, tally);
+  if (row == YappDownload || row == YappUpload) {
+    KeepYappRest(line, place);
+    FbbChannels.Yapp[place] = row == YappDownload ? FbbYappLine::Download : FbbYappLine::Upload;
+  }
+  return false;
 }
 
 // The usual line is read in words from position 11 to position 28 at most,

@@ -340,6 +340,33 @@ TEST(ClassifyFbb, EveryShapeAndItsNearMissesCountAsTheRulesSay) {
                               << shown;
 }
 
+// A text that holds a line end is no line of a file, and goes by the facts
+// read position by position: every shape, with a CR as its last character,
+// counts there as the rules say.
+TEST(ClassifyFbb, EveryShapeReadPositionByPositionCountsAsTheRulesSay) {
+  const std::vector<FbbShapedLine> lines = FbbShapedLines();
+  ForgetFbbChannels();
+  FbbReferenceChannels channels;
+  std::vector<std::string> faults;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string text = lines[i].Line.substr(0, 254) + "\r";
+    const FbbReferenceCount rules = CountFbbLineByRules(text, channels);
+    TallyRecord tally{};
+    const bool notice = ClassifyFbbText(text, tally);
+    const LineCount got = CountOf(tally);
+    if (notice || got.Several || got.Counts != rules.Counts || tally.Kind != rules.Kind)
+      faults.push_back("line " + std::to_string(i) + " \"" + EscapedLine(text) +
+                       "\": the rules count " + CountShown(rules.Counts, rules.Kind) +
+                       "; the classifier " +
+                       (got.Several ? "several counters" : CountShown(got.Counts, tally.Kind)));
+  }
+  std::string shown;
+  for (std::size_t i = 0; i < faults.size() && i < 20; ++i) shown += faults[i] + "\n";
+  EXPECT_TRUE(faults.empty()) << faults.size() << " of " << lines.size()
+                              << " lines differ, the first of them:\n"
+                              << shown;
+}
+
 TEST(ClassifyFbb, TheYearOfALogsName) {
   const std::pair<const char*, const char*> cases[] = {
       {"fbblog26.51", "2026"},
