@@ -249,7 +249,7 @@ struct BadRun {
   const char* Tool;
   const char* Command;  // makes P (the list names it) in a directory of the examples
   void (*Spoil)(const ExampleLogsDir&);
-  std::vector<std::string> Notices;  // the lines on standard error, in order
+  std::vector<std::string> Notices;  // the lines on standard error, in order, after "karvello: "
   std::vector<std::string> Records;  // LOG FILE of each record, in order
 };
 
@@ -298,45 +298,47 @@ void OnlyAnEndMark(const ExampleLogsDir& dir) {
   WriteBytes(dir.File("P"), "\x1A");
 }
 
-const std::string Unrecognized =
-    "UNRECOGNIZED ENTRY: M9112041300FX W0RLI             #1207 odd forward code";
+// The notice of the example W0RLI log's unknown code, in the log that holds it.
+std::string UnrecognizedIn(const std::string& log) {
+  return log + ": UNRECOGNIZED ENTRY: M9112041300FX W0RLI             #1207 odd forward code";
+}
 
 const BadRun BadRuns[] = {
     {"CorruptMember",
      "true",
      "true",
      CorruptMiddleMember,
-     {Unrecognized, "P(MBL313.LOG): corrupt data"},
+     {UnrecognizedIn("P(W0RLI.LOG)"), "P(MBL313.LOG): corrupt data"},
      {"P(W0RLI.LOG)", "P(W0RLI.LOG)", "P(MBL512.LOG)", "P(MBL512.LOG)", "P(MBL512.LOG)"}},
     {"UnsupportedMethod",
      "true",
      "true",
      ImplodedMiddleMember,
-     {Unrecognized, "P(MBL313.LOG): unsupported compression"},
+     {UnrecognizedIn("P(W0RLI.LOG)"), "P(MBL313.LOG): unsupported compression"},
      {"P(W0RLI.LOG)", "P(W0RLI.LOG)", "P(MBL512.LOG)", "P(MBL512.LOG)", "P(MBL512.LOG)"}},
     {"CrcFailsAtTheEndOfAMultiMonthMember",
      "true",
      "true",
      CrcFailsAtTheEndOfTheLastMember,
-     {Unrecognized, "P(YEAR.LOG): corrupt data"},
+     {UnrecognizedIn("P(W0RLI.LOG)"), "P(YEAR.LOG): corrupt data"},
      {"P(W0RLI.LOG)", "P(W0RLI.LOG)"}},
     {"MemberCutAfterMonthsItFinished",
      "tar",
      "true",
      TarCutAfterMonthsOfAMember,
-     {Unrecognized, "P(YEAR.LOG): truncated"},
+     {UnrecognizedIn("P(W0RLI.LOG)"), "P(YEAR.LOG): truncated"},
      {"P(W0RLI.LOG)", "P(W0RLI.LOG)"}},
     {"Encrypted",
      "zip",
      "zip -q -0 P.zip W0RLI.LOG && zip -q -P secret P.zip MBL313.LOG && mv P.zip P",
      nullptr,
-     {Unrecognized, "P(MBL313.LOG): encrypted"},
+     {UnrecognizedIn("P(W0RLI.LOG)"), "P(MBL313.LOG): encrypted"},
      {"P(W0RLI.LOG)", "P(W0RLI.LOG)"}},
     {"TruncatedArchive",
      "tar",
      "tar cf Q W0RLI.LOG MBL313.LOG && head -c 2800 Q > P",
      nullptr,
-     {Unrecognized, "P(MBL313.LOG): truncated"},
+     {UnrecognizedIn("P(W0RLI.LOG)"), "P(MBL313.LOG): truncated"},
      {"P(W0RLI.LOG)", "P(W0RLI.LOG)"}},
     {"TruncatedGzip", "gzip", "gzip -c W0RLI.LOG | head -c 300 > P", nullptr, {"P: truncated"}, {}},
     {"Bomb",
@@ -357,7 +359,7 @@ const BadRun BadRuns[] = {
      nullptr,
      {"P: ARJ: unpack it with arj x"},
      {}},
-    {"TextBeginningWithPk", "true", "true", PkText, {Unrecognized}, {"P", "P", "P"}},
+    {"TextBeginningWithPk", "true", "true", PkText, {UnrecognizedIn("P")}, {"P", "P", "P"}},
     {"OnlyAnEndMark", "true", "true", OnlyAnEndMark, {}, {"P"}},
 };
 
@@ -393,7 +395,9 @@ TEST_P(BadPackedLogs, GiveTheirNoticeAndKeepTheRecordsBefore) {
   WriteBytes(dir.File("logs.lst"), "P\r\nMBL313.LOG\r\n");
   const ProgramRun run = RunProgram(dir.Path, "N0CALL\n1\nlogs.lst\n");
   EXPECT_EQ(run.Status, 0) << run.Stderr;
-  EXPECT_EQ(Lines(run.Stderr), bad.Notices);
+  std::vector<std::string> told;
+  for (const std::string& notice : bad.Notices) told.push_back("karvello: " + notice);
+  EXPECT_EQ(Lines(run.Stderr), told);
   std::vector<std::string> records = bad.Records;
   records.push_back("MBL313.LOG");
   EXPECT_EQ(RecordNames(ReadBytes(dir.File("N0CALL.VXR"))), records);
@@ -415,6 +419,54 @@ TEST(PackedLogs, PipesAreReadAndSevenZipFromAPipeIsRefused) {
   ASSERT_EQ(names.size(), 3u);
   EXPECT_EQ(names[0].substr(names[0].size() - 11), "(W0RLI.LOG)");
   EXPECT_EQ(names[2], "L.7z(MBL313.LOG)");
+}
+
+}  // namespace
+
+namespace {
+
+// Short lines, each of a month other than the last: a record of about 70
+// bytes for every 9 bytes of text. The days repeat every 300 lines, so that
+// gzip packs it some 170 times, well within the limit of its data alone.
+std::string AmplifyingLog(int lines) {
+  std::string log;
+  char line[16];
+  unsigned day = 7;
+  for (int i = 0; i < lines; ++i) {
+    if (i % 300 == 0) day = 7;
+    day = (day * 1103515245u + 12345u) % 28u;
+    std::snprintf(line, sizeof line, "M91%02d%02u\r\n", i % 12 + 1, day + 1);
+    log += line;
+  }
+  return log;
+}
+
+// The records held for a packed log count toward its limits as its data
+// does: a small gzip that would add many megabytes to the report is refused
+// as a likely bomb, and adds nothing. The same log unpacked is not limited.
+TEST(PackedLogs, HeldRecordsCountTowardTheBombLimits) {
+  REQUIRE_TEST_TOOL(HaveCommand("gzip"), "gzip");
+  constexpr int LogLines = 130000;
+  const ExampleLogsDir dir;
+  WriteBytes(dir.File("AMP.LOG"), AmplifyingLog(LogLines));
+  ASSERT_TRUE(dir.Make("gzip -9 -c AMP.LOG > P && mv AMP.LOG PLAIN.LOG"));
+  const auto size = [&](const char* name) { return std::filesystem::file_size(dir.File(name)); };
+  ASSERT_LT(size("PLAIN.LOG") / size("P"), PackMostRatio);  // the data alone passes
+  ASSERT_GT(size("PLAIN.LOG"), PackRatioFrom);
+
+  WriteBytes(dir.File("logs.lst"), "P\r\nMBL313.LOG\r\n");
+  const ProgramRun packed = RunProgram(dir.Path, "N0CALL\n1\nlogs.lst\n");
+  EXPECT_EQ(packed.Status, 0) << packed.Stderr;
+  EXPECT_EQ(Lines(packed.Stderr),
+            std::vector<std::string>{"karvello: P: refused as a likely bomb"});
+  EXPECT_EQ(RecordNames(ReadBytes(dir.File("N0CALL.VXR"))), std::vector<std::string>{"MBL313.LOG"});
+
+  std::filesystem::remove(dir.File("N0CALL.VXR"));
+  WriteBytes(dir.File("logs.lst"), "PLAIN.LOG\r\n");
+  const ProgramRun plain = RunProgram(dir.Path, "N0CALL\n1\nlogs.lst\n");
+  EXPECT_EQ(plain.Status, 0) << plain.Stderr;
+  EXPECT_EQ(RecordNames(ReadBytes(dir.File("N0CALL.VXR"))).size(),
+            static_cast<std::size_t>(LogLines));
 }
 
 }  // namespace
