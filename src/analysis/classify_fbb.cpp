@@ -28,7 +28,6 @@ void ForgetFbbChannels() {
 namespace {
 
 using T = TallyRecord;
-constexpr TallyCount TallyRecord::*NoCounter = nullptr;
 
 // What a line may count, by its event letter and subcode.
 enum Row : std::uint8_t {
