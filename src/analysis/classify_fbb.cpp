@@ -531,13 +531,15 @@ bool ClassifyAnyLine(std::string_view line, TallyRecord& tally) {
   std::size_t end = 15;
   while (end < line.size() && IsDigit(line[end])) ++end;
   const RowText test = info.Test;
-  const bool first = !test.Text.empty() &&
-                     TextAt(line, end + static_cast<std::size_t>(test.AfterDigits), test.Text);
-  // A CR or an LF in a text from elsewhere is a character of the line here.
-  const std::uint8_t kindColumn = end >= line.size() ? LineEnded
-                                  : KindColumn[static_cast<unsigned char>(line[end])] == LineEnded
-                                      ? 0
-                                      : KindColumn[static_cast<unsigned char>(line[end])];
+  const std::size_t testAt = static_cast<std::size_t>(static_cast<long>(end) + test.AfterDigits);
+  const bool first = !test.Text.empty() && TextAt(line, testAt, test.Text);
+  // The kind's column; a CR or an LF in a text from elsewhere is a character
+  // of the line here, of no kind.
+  std::uint8_t kindColumn = LineEnded;
+  if (end < line.size()) {
+    kindColumn = KindColumn[static_cast<unsigned char>(line[end])];
+    if (kindColumn == LineEnded) kindColumn = 0;
+  }
   const bool refused = info.ReadSink == 0 && FbbChannels.Refused[place];
   const bool voided = refused && !line.ends_with(" [0]") && IsRefusedSend(line, end, place);
   const UsualEntry& entry = UsualEntries[row][IndexOf({.First = first,
