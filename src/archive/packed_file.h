@@ -57,8 +57,11 @@ struct PackedFile {
   bool InMember = false;                    // a member is open for ReadPackedData
   bool HeaderWaiting = false;               // the first member's header is read, not yet taken
   bool ReaderDead = false;                  // libarchive gave up: nothing more can be read
+  bool HeadEnded = false;                   // the head is all the file holds
+  bool Signed = false;                      // the head begins with a whole signature: never Text
   std::uint64_t Unpacked = 0;               // bytes of the current member given out
-  std::int64_t PackedAtMember = 0;          // packed bytes read before the member's data
+  std::uint64_t BytesIn = 0;                // bytes given to libarchive, the head's included
+  std::uint64_t PackedAtMember = 0;         // BytesIn before the member's data
   // The bytes read before the recognition, given to libarchive first when the
   // descriptor cannot seek back to them.
   std::uint32_t HeadSize = 0;
@@ -78,7 +81,11 @@ bool PackingWantsMore(std::string_view head);
 // again when the file is Text. ended: the head is all the file holds. For
 // Compressed the one stream stands ready for ReadPackedData; for Archive, call
 // NextPackedMember first. A file that only begins like a packing but that
-// libarchive cannot open is Text. An Archive may come with a Failure at once:
+// libarchive cannot open is Text, unless it begins with the whole signature
+// of one (PackKind other than Text, with the Failure why: a damaged,
+// truncated or header-encrypted archive is never read as a log). A
+// compressed empty file is Compressed, its text empty; a file of zeros alone
+// is an empty tar. An Archive may come with a Failure at once:
 // NeedsSeeking for 7z on a descriptor that cannot seek, or the reason a
 // pipe's stream failed after its head opened.
 PackKind RecognisePacking(PackedFile& file, int fd, std::string_view head, bool ended);

@@ -30,6 +30,8 @@ void Support(archive* reader) {
   LibArchive.archive_read_support_format_7zip(reader);
   LibArchive.archive_read_support_format_cab(reader);
   LibArchive.archive_read_support_format_raw(reader);
+  // A compressed empty file, which raw takes for nothing.
+  LibArchive.archive_read_support_format_empty(reader);
 }
 
 la_ssize_t ReadBlock(archive*, void* data, const void** block) {
@@ -38,12 +40,14 @@ la_ssize_t ReadBlock(archive*, void* data, const void** block) {
     *block = file.Head + file.HeadGiven;
     const la_ssize_t size = file.HeadSize - file.HeadGiven;
     file.HeadGiven = file.HeadSize;
+    file.BytesIn += static_cast<std::uint64_t>(size);
     return size;
   }
   for (;;) {
     const ssize_t got = ::read(file.Fd, file.Block, sizeof file.Block);
     if (got >= 0) {
       *block = file.Block;
+      file.BytesIn += static_cast<std::uint64_t>(got);
       return got;
     }
     // A signal that is to end the run cuts the read; any other one does not.
@@ -83,7 +87,7 @@ PackFailure Classify(PackedFile& file) {
     return PackFailure::Encrypted;
   if (Contains(message, "ncrypt") || Contains(message, "assword")) return PackFailure::Encrypted;
   if (Contains(message, "runcated") || Contains(message, "remature end") ||
-      Contains(message, "nexpected end") || Contains(message, "Damaged tar archive"))
+      Contains(message, "nexpected end"))
     return PackFailure::Truncated;
   if (Contains(message, "nsupported") || Contains(message, "not supported"))
     return PackFailure::UnsupportedMethod;
@@ -120,6 +124,15 @@ void LetGo(PackedFile& file) {
   file.InMember = false;
 }
 
+// A file that ends before its packing's first whole header would.
+bool IsCut(const PackedFile& file, const HeadLook& look) {
+  if (!look.SevenZip) return file.HeadEnded && file.HeadSize < PackSmallestWhole;
+  struct stat status;
+  return ::fstat(file.Fd, &status) == 0 && S_ISREG(status.st_mode) &&
+         SevenZipIsCut(std::string_view(file.Head, file.HeadSize),
+                       static_cast<std::uint64_t>(status.st_size));
+}
+
 bool IsSeekable(int fd) {
   struct stat status;
   return ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && ::lseek(fd, 0, SEEK_CUR) >= 0;
@@ -128,24 +141,37 @@ bool IsSeekable(int fd) {
 void StartMember(PackedFile& file) {
   file.InMember = true;
   file.Unpacked = 0;
-  file.PackedAtMember = LibArchive.archive_filter_bytes(file.Reader, -1);
+  file.PackedAtMember = file.BytesIn;
   if (LibArchive.archive_entry_is_encrypted(file.Entry)) Fail(file, PackFailure::Encrypted);
 }
 
-enum class Opening : std::uint8_t { Declined, Opened, Empty, Failed };
+enum class Opening : std::uint8_t { Declined, Opened, Empty, EmptyText, Failed };
+
+bool AllZeros(const PackedFile& file) {
+  for (std::uint32_t i = 0; i < file.HeadSize; ++i)
+    if (file.Head[i] != '\0') return false;
+  return true;
+}
 
 // What libarchive makes of a reader's first header. A stream that a reader
 // took (libarchive reads raw bytes when no other takes them) but cannot open
 // failed; one whose first header is not there is Text, unless it came
-// through a decompression filter.
+// through a decompression filter or began with a packing's whole signature.
 Opening FirstHeader(archive* reader, archive_entry*& entry, const PackedFile& file) {
   const int got = LibArchive.archive_read_next_header(reader, &entry);
-  // Zeros are an empty tar to libarchive, and to a log a line (/dev/zero one
-  // that never ends): they stay the text they always were.
-  if (got == ARCHIVE_EOF) return file.Head[0] == '\0' ? Opening::Declined : Opening::Empty;
+  const bool filtered = LibArchive.archive_filter_count(reader) > 1;
+  if (got == ARCHIVE_EOF) {
+    if (LibArchive.archive_format(reader) == ARCHIVE_FORMAT_EMPTY)
+      return filtered ? Opening::EmptyText : Opening::Declined;
+    // Zeros are an empty tar to libarchive. A file of nothing else is one;
+    // zeros that go on (/dev/zero) are a log's line that never ends.
+    if (file.Head[0] != '\0' || (file.HeadEnded && AllZeros(file))) return Opening::Empty;
+    return Opening::Declined;
+  }
   if ((got == ARCHIVE_OK || got == ARCHIVE_WARN) && !IsPlainBytes(reader)) return Opening::Opened;
+  if (file.Signed) return Opening::Failed;
   if (got == ARCHIVE_OK || got == ARCHIVE_WARN) return Opening::Declined;
-  return LibArchive.archive_filter_count(reader) > 1 ? Opening::Failed : Opening::Declined;
+  return filtered ? Opening::Failed : Opening::Declined;
 }
 
 // libarchive on the head alone: whether it is worth giving the pipe to.
@@ -179,9 +205,17 @@ Opening Opens(PackedFile& file, bool seekable, bool ended) {
   return tried && opening == Opening::Declined ? Opening::Failed : opening;
 }
 
-bool IsRegular(archive_entry* entry) {
-  return LibArchive.archive_entry_filetype(entry) == AE_IFREG &&
-         LibArchive.archive_entry_hardlink(entry) == nullptr;
+// A regular member that carries its data: a hard link is passed over, as
+// its data came with the member it links to, except in the newer cpio
+// formats, where the last of the links carries the data and the ones before
+// it are empty.
+bool IsRegular(archive* reader, archive_entry* entry) {
+  if (LibArchive.archive_entry_filetype(entry) != AE_IFREG) return false;
+  const int format = LibArchive.archive_format(reader);
+  if ((format == ARCHIVE_FORMAT_CPIO_SVR4_NOCRC || format == ARCHIVE_FORMAT_CPIO_SVR4_CRC) &&
+      LibArchive.archive_entry_nlink(entry) > 1)
+    return LibArchive.archive_entry_size(entry) > 0;
+  return LibArchive.archive_entry_hardlink(entry) == nullptr;
 }
 
 }  // namespace
@@ -196,8 +230,11 @@ PackKind RecognisePacking(PackedFile& file, int fd, std::string_view head, bool 
   file.HeadGiven = 0;
   file.HeaderWaiting = false;
   file.ReaderDead = false;
+  file.HeadEnded = ended;
+  file.BytesIn = 0;
   std::memcpy(file.Head, head.data(), file.HeadSize);
   const HeadLook look = LookAtHead(head);
+  file.Signed = look.Signed;
   if (look.Arc) return file.Kind = PackKind::Arc;
   if (look.Arj) return file.Kind = PackKind::Arj;
   if (!look.Candidate) return file.Kind;
@@ -216,6 +253,8 @@ PackKind RecognisePacking(PackedFile& file, int fd, std::string_view head, bool 
     const bool archived = file.Reader != nullptr && LibArchive.archive_format(file.Reader) != 0 &&
                           LibArchive.archive_format(file.Reader) != ARCHIVE_FORMAT_RAW;
     Fail(file, file.Reader == nullptr ? PackFailure::Corrupt : Classify(file));
+    if (file.Failure == PackFailure::Corrupt && IsCut(file, look))
+      file.Failure = PackFailure::Truncated;
     LetGo(file);
     return file.Kind = archived ? PackKind::Archive : PackKind::Compressed;
   }
@@ -229,6 +268,9 @@ PackKind RecognisePacking(PackedFile& file, int fd, std::string_view head, bool 
   if (opening == Opening::Empty) {
     LetGo(file);  // an archive without members
     file.Kind = PackKind::Archive;
+  } else if (opening == Opening::EmptyText) {
+    file.Kind = PackKind::Compressed;  // an empty log, compressed: its text ends at once
+    file.Unpacked = 0;
   } else if (LibArchive.archive_format(file.Reader) == ARCHIVE_FORMAT_RAW) {
     file.Kind = PackKind::Compressed;
     StartMember(file);
@@ -271,7 +313,7 @@ bool NextPackedMember(PackedFile& file) {
       }
     }
     file.HeaderWaiting = false;
-    if (!IsRegular(file.Entry)) continue;
+    if (!IsRegular(file.Reader, file.Entry)) continue;
     StartMember(file);
     // Its first failure is the member's: the caller names it.
     return true;
@@ -300,9 +342,10 @@ std::int64_t ReadPackedData(PackedFile& file, char* into, std::size_t capacity) 
     return -1;
   }
   file.Unpacked += static_cast<std::uint64_t>(got);
-  const std::int64_t packed =
-      LibArchive.archive_filter_bytes(file.Reader, -1) - file.PackedAtMember;
-  const std::uint64_t packedBytes = packed > 0 ? static_cast<std::uint64_t>(packed) : 1;
+  // The bytes read for it, counted as they come: libarchive's own count goes
+  // back when a reader seeks (7z reads its directory at the end first).
+  const std::uint64_t packed = file.BytesIn - file.PackedAtMember;
+  const std::uint64_t packedBytes = packed > 0 ? packed : 1;
   if (file.Unpacked > PackMostUnpacked ||
       (file.Unpacked > PackRatioFrom && file.Unpacked / packedBytes >= PackMostRatio)) {
     Fail(file, PackFailure::LikelyBomb);

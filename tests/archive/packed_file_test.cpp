@@ -358,8 +358,10 @@ struct TextCase {
 
 const TextCase TextCases[] = {
     {"BeginsWithPk", "PK TO W0RLI\r\nC9112010800   N0CALL connected\r\n", PackKind::Text},
-    {"BeginsWithAZipSignature", std::string("PK\x03\x04 not a zip\r\n", 16), PackKind::Text},
-    {"BeginsWithAGzipSignature", "\x1F\x8B text\r\n", PackKind::Text},
+    {"BeginsWithTheStartOfAZipSignature", "PK\x03 not a zip\r\n", PackKind::Text},
+    {"BeginsWithTheStartOfAGzipSignature", "\x1F\x8B text\r\n", PackKind::Text},
+    {"BeginsWithDigitsLikeCpio", "0707010 not cpio\r\n", PackKind::Text},
+    {"BeginsWithBzh", "BZh9 not bzip2, a line long enough\r\n", PackKind::Text},
     {"OnlyAnEndMark", "\x1A", PackKind::Text},
     {"EndMarkThenText", "\x1A trailing text\r\n", PackKind::Text},
     {"Arc", std::string("\x1A\x08W0RLI.LOG\0\0\0\0\x10\0\0\0", 20), PackKind::Arc},
@@ -383,6 +385,44 @@ TEST_P(TextHeads, AreTextUnlessTheyAreArcOrArjAndKeepEveryByte) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Archive, TextHeads, ::testing::ValuesIn(TextCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// A whole signature, then what no reader opens: packed all the same, with the reason.
+struct SignedCase {
+  const char* Name;
+  std::string Bytes;
+  PackFailure Failure;
+};
+
+const SignedCase SignedCases[] = {
+    {"ZipSignatureThenText", std::string("PK\x03\x04\x14\0\0\0\x08\0 not a zip at all\r\n"),
+     PackFailure::Truncated},
+    {"ZipSignatureAlone", "PK\x03\x04", PackFailure::Truncated},
+    {"GzipHeaderAlone", std::string("\x1F\x8B\x08\0\0\0\0\0\0\x03", 10), PackFailure::Truncated},
+    {"CabSignatureThenText", std::string("MSCF\0\0\0\0", 8) + std::string(200, 'x'),
+     PackFailure::Truncated},  // its size field, "xxxx", says far more
+    {"SevenZipStartHeaderPointingPastTheEnd",
+     std::string("7z\xBC\xAF\x27\x1C\0\x04", 8) + std::string(24, '\x7F') + "text",
+     PackFailure::Truncated},
+};
+
+void PrintTo(const SignedCase& signed_, std::ostream* out) {
+  *out << signed_.Name;
+}
+
+class SignedHeads : public ::testing::TestWithParam<SignedCase> {};
+
+TEST_P(SignedHeads, AreNeverText) {
+  const SignedCase& signed_ = GetParam();
+  const TempDir dir;
+  WriteBytes(dir.File("T"), signed_.Bytes);
+  const ReadResult read = ReadFile(dir.File("T"));
+  EXPECT_NE(read.Kind, PackKind::Text);
+  EXPECT_EQ(read.Failure, signed_.Failure) << PackFailureReason(read.Failure);
+  EXPECT_TRUE(read.Members.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Archive, SignedHeads, ::testing::ValuesIn(SignedCases),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(PackedFile, ArcMadeByArcIsRecognised) {

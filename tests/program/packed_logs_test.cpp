@@ -97,6 +97,25 @@ const PackedRun PackedRuns[] = {
      "zstd -q -c MBL512.LOG > FBBLOG.53.zst",
      "FBBLOG.53.zst",
      {{"FBBLOG.53.zst", "MBL512.LOG"}}},
+    // An empty log compressed is the empty log.
+    {"EmptyGzip", "gzip", ": > E && gzip -c E > E.gz", "E.gz", {{"E.gz", "EMPTY"}}},
+    {"EmptyBzip2", "bzip2", ": > E && bzip2 -c E > E.bz2", "E.bz2", {{"E.bz2", "EMPTY"}}},
+    {"EmptyXz", "xz", ": > E && xz -c E > E.xz", "E.xz", {{"E.xz", "EMPTY"}}},
+    {"EmptyZstd", "zstd", ": > E && zstd -q -c E > E.zst", "E.zst", {{"E.zst", "EMPTY"}}},
+    // A hard link's data is read once: in newc with the last of the links,
+    // in odc with the first.
+    {"CpioNewcHardLink",
+     "cpio",
+     "ln W0RLI.LOG HARD.LOG && printf 'W0RLI.LOG\\nHARD.LOG\\nMBL313.LOG\\n' | "
+     "cpio -o -H newc --quiet > L.CPI",
+     "L.CPI",
+     {{"L.CPI(HARD.LOG)", "W0RLI.LOG"}, {"L.CPI(MBL313.LOG)", "MBL313.LOG"}}},
+    {"CpioOdcHardLink",
+     "cpio",
+     "ln W0RLI.LOG HARD.LOG && printf 'W0RLI.LOG\\nHARD.LOG\\nMBL313.LOG\\n' | "
+     "cpio -o -H odc --quiet > L.CPI",
+     "L.CPI",
+     {{"L.CPI(W0RLI.LOG)", "W0RLI.LOG"}, {"L.CPI(MBL313.LOG)", "MBL313.LOG"}}},
     {"ZipWithADirectoryAndALink",
      "zip",
      "mkdir OLD && cp MBL313.LOG OLD/ && ln -s MBL512.LOG LINK.LOG && "
@@ -121,7 +140,7 @@ TEST_P(PackedLogs, GiveTheReportOfTheSameLogsUnpacked) {
   std::string list;
   for (const auto& [name, example] : packed.Logs) {
     std::filesystem::create_directories(std::filesystem::path(plain.File(name)).parent_path());
-    WriteBytes(plain.File(name), ExampleLog(example));
+    WriteBytes(plain.File(name), example == "EMPTY" ? std::string() : ExampleLog(example));
     list += name + "\r\n";
   }
   WriteBytes(plain.File("logs.lst"), list);
@@ -255,8 +274,21 @@ void TarCutAfterMonthsOfAMember(const ExampleLogsDir& dir) {
   ASSERT_TRUE(dir.Make("tar cf Q W0RLI.LOG YEAR.LOG && head -c $((2560 + 100000)) Q > P"));
 }
 
+// A text that merely begins with PK, and one that begins with a ZIP's whole signature.
 void PkText(const ExampleLogsDir& dir) {
-  WriteBytes(dir.File("P"), "PK\x03\x04 is no zip\r\n" + ExampleLog("W0RLI.LOG"));
+  WriteBytes(dir.File("P"), "PK TO ALL: no zip\r\n" + ExampleLog("W0RLI.LOG"));
+}
+
+void ZipSignatureText(const ExampleLogsDir& dir) {
+  // A local header's version, flags and method (deflate), then the log where the rest would be.
+  WriteBytes(dir.File("P"),
+             std::string("PK\x03\x04\x14\0\0\0\x08\0", 10) + ExampleLog("W0RLI.LOG"));
+}
+
+// The second member's header checksum spoilt: the first stays whole.
+void DamagedTarHeader(const ExampleLogsDir& dir) {
+  ASSERT_TRUE(dir.Make("tar cf P W0RLI.LOG MBL313.LOG"));
+  FlipByte(dir.File("P"), 2048 + 148);
 }
 
 void OnlyAnEndMark(const ExampleLogsDir& dir) {
@@ -323,6 +355,50 @@ const BadRun BadRuns[] = {
      {"P: ARJ: unpack it with arj x"},
      {}},
     {"TextBeginningWithPk", "true", "true", PkText, {Unrecognized}, {"P", "P", "P"}},
+    {"TextBeginningWithAZipSignature", "true", "true", ZipSignatureText, {"P: truncated"}, {}},
+    {"TruncatedZipHeader",
+     "zip",
+     "zip -q Q.zip W0RLI.LOG && head -c 20 Q.zip > P",
+     nullptr,
+     {"P: truncated"},
+     {}},
+    {"TruncatedSevenZip",
+     "7z",
+     "7z a -bd Q.7z W0RLI.LOG && head -c 200 Q.7z > P",
+     nullptr,
+     {"P: truncated"},
+     {}},
+    {"SevenZipWithItsHeaderEncrypted",
+     "7z",
+     "7z a -bd -psecret -mhe=on Q.7z W0RLI.LOG && mv Q.7z P",
+     nullptr,
+     {"P: encrypted"},
+     {}},
+    {"TruncatedCab",
+     "gcab",
+     "gcab -cz Q W0RLI.LOG && head -c 50 Q > P",
+     nullptr,
+     {"P: truncated"},
+     {}},
+    {"TruncatedLzh",
+     "lha",
+     "lha a Q.lzh W0RLI.LOG && head -c 30 Q.lzh > P",
+     nullptr,
+     {"P: truncated"},
+     {}},
+    {"GzipHeaderAlone",
+     "gzip",
+     "gzip -c W0RLI.LOG | head -c 12 > P",
+     nullptr,
+     {"P: truncated"},
+     {}},
+    {"DamagedTarHeader",
+     "tar",
+     "true",
+     DamagedTarHeader,
+     {Unrecognized, "P: corrupt data"},
+     {"P(W0RLI.LOG)", "P(W0RLI.LOG)"}},
+    {"EmptyTar", "tar", "tar cf P -T /dev/null", nullptr, {}, {}},
     {"OnlyAnEndMark", "true", "true", OnlyAnEndMark, {}, {"P"}},
 };
 
@@ -366,6 +442,34 @@ TEST_P(BadPackedLogs, GiveTheirNoticeAndKeepTheRecordsBefore) {
 
 INSTANTIATE_TEST_SUITE_P(Program, BadPackedLogs, ::testing::ValuesIn(BadRuns),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+// 7z members over a mebibyte, stored and packed, solid with a member after
+// them, read as the same logs unpacked.
+TEST(PackedLogs, SevenZipMembersOverAMebibyteAreRead) {
+  REQUIRE_TEST_TOOL(HaveCommand("7z"), "7z");
+  const ExampleLogsDir dir;
+  // Lines that differ, as a real log's do: a log of one line over and over
+  // packs a thousandfold and is refused as a bomb would be.
+  std::string big;
+  char line[64];
+  for (int i = 0; big.size() <= std::size_t{1} << 20; ++i) {
+    std::snprintf(line, sizeof line, "M91%02d%02d%04dSA WB%dTAX ALL@USA #%d\r\n", 1 + i / 2500 % 12,
+                  10 + i % 20, i % 2400, i % 7, i * 7919 % 100000);
+    big += line;
+  }
+  WriteBytes(dir.File("BIG.LOG"), big);
+  ASSERT_TRUE(dir.Make("7z a -bd -mx=0 S.7z BIG.LOG && 7z a -bd -mx=9 P.7z BIG.LOG W0RLI.LOG"));
+  WriteBytes(dir.File("logs.lst"), "S.7z\r\nP.7z\r\n");
+  const ProgramRun run = RunProgram(dir.Path, "N0CALL\n1\nlogs.lst\n");
+  EXPECT_EQ(run.Status, 0) << run.Stderr;
+  const TempDir plain;
+  for (const char* name : {"S.7z(BIG.LOG)", "P.7z(BIG.LOG)"}) WriteBytes(plain.File(name), big);
+  WriteBytes(plain.File("P.7z(W0RLI.LOG)"), ExampleLog("W0RLI.LOG"));
+  WriteBytes(plain.File("logs.lst"), "S.7z(BIG.LOG)\r\nP.7z(BIG.LOG)\r\nP.7z(W0RLI.LOG)\r\n");
+  ASSERT_EQ(RunProgram(plain.Path, "N0CALL\n1\nlogs.lst\n").Status, 0);
+  EXPECT_TRUE(ReadBytes(dir.File("N0CALL.VXR")) == ReadBytes(plain.File("N0CALL.VXR")));
+  EXPECT_EQ(run.Stderr.find("bomb"), std::string::npos) << run.Stderr;
+}
 
 // A pipe is read as a file is; a 7z archive, which is read by seeking, is refused.
 TEST(PackedLogs, PipesAreReadAndSevenZipFromAPipeIsRefused) {
