@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 struct archive;
@@ -55,13 +56,22 @@ struct PackedFile {
   PackFailure Failure = PackFailure::None;  // the first failure; nothing more is read after it
   int OsError = 0;                          // for ReadFailed: the errno of the read
   bool InMember = false;                    // a member is open for ReadPackedData
-  bool HeaderWaiting = false;               // the first member's header is read, not yet taken
-  bool ReaderDead = false;                  // libarchive gave up: nothing more can be read
-  bool HeadEnded = false;                   // the head is all the file holds
-  bool Signed = false;                      // the head begins with a whole signature: never Text
-  std::uint64_t Unpacked = 0;               // bytes of the current member given out
-  std::uint64_t BytesIn = 0;                // bytes given to libarchive, the head's included
-  std::uint64_t PackedAtMember = 0;         // BytesIn before the member's data
+  bool HeaderWaiting = false;        // the next header is read (WaitingResult), not yet taken
+  int WaitingResult = 0;             // libarchive's result for that header
+  bool Seekable = false;             // Fd is a regular file that seeks
+  bool ReaderDead = false;           // libarchive gave up: nothing more can be read
+  bool HeadEnded = false;            // the head is all the file holds
+  bool Signed = false;               // the head begins with a whole signature: never Text
+  std::uint64_t Unpacked = 0;        // bytes of the current member given out
+  std::uint64_t BytesIn = 0;         // bytes given to libarchive, the head's included
+  std::uint64_t PackedAtMember = 0;  // BytesIn before the member's data
+  std::uint64_t HeadersTaken = 0;    // the archive's headers read so far, whatever their kind
+  // What a failure that ended the archive left unread (PackedRestNotRead).
+  PackFailure LostFailure = PackFailure::None;
+  bool LostBetween = false;  // it came in a header, not in a member's data
+  bool LostCounted = true;   // Lost is the count; else they could not be counted
+  std::uint64_t Lost = 0;
+  std::string LastMember;  // the name of the last member taken
   // The bytes read before the recognition, given to libarchive first when the
   // descriptor cannot seek back to them.
   std::uint32_t HeadSize = 0;
@@ -92,14 +102,23 @@ PackKind RecognisePacking(PackedFile& file, int fd, std::string_view head, bool 
 
 // Moves to the next regular member of an Archive, in the archive's order;
 // directories, links and devices are passed over. False at the end of the
-// archive or on a failure (Failure tells which). After a member that failed
-// on its own (encrypted, an unknown method, corrupt data that libarchive
-// reads past) the next member is taken and Failure cleared; after any other
-// failure the archive ends, the failure kept.
+// archive or on a failure of the archive's own (Failure tells which). After a
+// member that failed (its reading gave -1) the next member is taken and
+// Failure cleared: libarchive reads on past a member that failed on its own
+// (encrypted, an unknown method, corrupt data it reads past), and where it
+// gave up, a fresh reader goes on after the member when the members lie
+// apart in the file (ZIP, LZH, tar, cpio on a file that seeks). Otherwise the
+// archive ends there, and PackedRestNotRead tells what it left unread.
 bool NextPackedMember(PackedFile& file);
-// Whether the Failure is the archive's rather than a member's: it came
-// between members (a truncated or corrupt archive) or before the first.
-bool PackFailedBetweenMembers(const PackedFile& file);
+
+// After NextPackedMember gave false: what the failure that ended the archive
+// left unread, for a notice naming the archive ("corrupt data" for a failure
+// before the first member, "5 members after FEB.LOG not read: corrupt data",
+// "the members after FEB.LOG not read: corrupt data" where they cannot be
+// counted), and count, the members it stands for (1 when they are not
+// counted). Empty, count 0, when nothing was left unread: the archive ended
+// well, or a failure cut the file where nothing followed.
+std::string PackedRestNotRead(const PackedFile& file, std::uint64_t& count);
 
 // The current member's name as the archive stores it; valid until the next
 // NextPackedMember or ClosePackedFile.

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 #include "archive/libarchive_calls.h"
 #include "archive/packed_file.h"
@@ -140,6 +141,11 @@ bool IsSeekable(int fd) {
 
 void StartMember(PackedFile& file) {
   file.InMember = true;
+  if (file.Kind == PackKind::Archive) {
+    const char* name = LibArchive.archive_entry_pathname(file.Entry);
+    if (name == nullptr) name = LibArchive.archive_entry_pathname_utf8(file.Entry);
+    file.LastMember = name == nullptr ? "" : name;
+  }
   file.Unpacked = 0;
   file.PackedAtMember = file.BytesIn;
   if (LibArchive.archive_entry_is_encrypted(file.Entry)) Fail(file, PackFailure::Encrypted);
@@ -232,6 +238,11 @@ PackKind RecognisePacking(PackedFile& file, int fd, std::string_view head, bool 
   file.ReaderDead = false;
   file.HeadEnded = ended;
   file.BytesIn = 0;
+  file.HeadersTaken = 0;
+  file.Lost = 0;
+  file.LostCounted = true;
+  file.LostFailure = PackFailure::None;
+  file.LastMember.clear();
   std::memcpy(file.Head, head.data(), file.HeadSize);
   const HeadLook look = LookAtHead(head);
   file.Signed = look.Signed;
@@ -243,8 +254,9 @@ PackKind RecognisePacking(PackedFile& file, int fd, std::string_view head, bool 
     return file.Kind = PackKind::Compressed;
   }
   const bool seekable = IsSeekable(fd);
+  file.Seekable = seekable;
   if (look.SevenZip && !seekable) {
-    file.Failure = PackFailure::NeedsSeeking;
+    file.Failure = file.LostFailure = PackFailure::NeedsSeeking;
     return file.Kind = PackKind::Archive;
   }
   const Opening opening = Opens(file, seekable, ended);
@@ -255,6 +267,7 @@ PackKind RecognisePacking(PackedFile& file, int fd, std::string_view head, bool 
     Fail(file, file.Reader == nullptr ? PackFailure::Corrupt : Classify(file));
     if (file.Failure == PackFailure::Corrupt && IsCut(file, look))
       file.Failure = PackFailure::Truncated;
+    file.LostFailure = file.Failure;  // the archive's, before its first member
     LetGo(file);
     return file.Kind = archived ? PackKind::Archive : PackKind::Compressed;
   }
@@ -277,42 +290,124 @@ PackKind RecognisePacking(PackedFile& file, int fd, std::string_view head, bool 
   } else {
     file.Kind = PackKind::Archive;
     file.HeaderWaiting = true;
+    file.WaitingResult = ARCHIVE_OK;
+    file.HeadersTaken = 1;
   }
   return file.Kind;
 }
 
+namespace {
+
 // A member that failed on its own (encrypted, an unknown method, data that
 // does not check out) leaves the archive readable, unless libarchive gave up
-// on it; the others end it.
-bool ArchiveGoesOn(const PackedFile& file) {
-  if (file.Failure == PackFailure::None) return true;
+// on it.
+bool MemberFailedAlone(const PackedFile& file) {
   if (file.ReaderDead || file.Entry == nullptr) return false;
   return file.Failure == PackFailure::Encrypted || file.Failure == PackFailure::UnsupportedMethod ||
          file.Failure == PackFailure::Corrupt;
 }
 
+bool IsFiltered(const PackedFile& file) {
+  return file.Reader != nullptr && LibArchive.archive_filter_count(file.Reader) > 1;
+}
+
+// The formats whose members lie apart, each found from the headers alone:
+// after one that failed, a fresh reader passes over the members up to it,
+// unread, and goes on. Those of 7z and CAB share their packed blocks, and a
+// compressed stream is one for all its members.
+bool MembersLieApart(const PackedFile& file) {
+  if (!file.Seekable || IsFiltered(file)) return false;
+  const int base = LibArchive.archive_format(file.Reader) & ARCHIVE_FORMAT_BASE_MASK;
+  return base == ARCHIVE_FORMAT_ZIP || base == ARCHIVE_FORMAT_LHA || base == ARCHIVE_FORMAT_TAR ||
+         base == ARCHIVE_FORMAT_CPIO;
+}
+
+// A fresh reader from the file's start, past its first headers; their data
+// is passed over, never unpacked.
+bool ReopenPast(PackedFile& file, std::uint64_t headers) {
+  LetGo(file);
+  file.OsError = 0;
+  file.HeadGiven = file.HeadSize;
+  if (::lseek(file.Fd, 0, SEEK_SET) != 0 || !Open(file, true)) return false;
+  for (std::uint64_t i = 0; i < headers; ++i) {
+    const int got = LibArchive.archive_read_next_header(file.Reader, &file.Entry);
+    if (got != ARCHIVE_OK && got != ARCHIVE_WARN) return false;
+  }
+  return true;
+}
+
+// The regular members after the one that failed, listed by a fresh reader
+// from the headers alone, where that needs no unpacking: the file seeks and
+// no compressed stream runs through it.
+void CountMembersLost(PackedFile& file) {
+  file.LostCounted = false;
+  file.Lost = 0;
+  if (!file.Seekable || IsFiltered(file) || !ReopenPast(file, file.HeadersTaken)) return;
+  for (;;) {
+    const int got = LibArchive.archive_read_next_header(file.Reader, &file.Entry);
+    if (got == ARCHIVE_EOF) {
+      file.LostCounted = true;
+      return;
+    }
+    if (got != ARCHIVE_OK && got != ARCHIVE_WARN) return;
+    if (IsRegular(file.Reader, file.Entry)) ++file.Lost;
+  }
+}
+
+// After a failure that ends libarchive's reading: goes on after the member
+// where the members lie apart; else notes what is left unread (nothing where
+// the file ends: what is not there was never in it).
+bool GoOnAfterFailure(PackedFile& file) {
+  const bool inMember = file.Entry != nullptr;
+  if (inMember && MembersLieApart(file) && ReopenPast(file, file.HeadersTaken)) {
+    file.Failure = PackFailure::None;
+    return true;
+  }
+  file.LostFailure = file.Failure;
+  file.LostBetween = !inMember;
+  if (file.Failure == PackFailure::Truncated || file.HeadersTaken == 0) {
+    file.LostCounted = true;
+    file.Lost = 0;
+  } else if (inMember) {
+    CountMembersLost(file);
+  } else {
+    file.LostCounted = false;  // the headers cannot be read past the one that failed
+  }
+  LetGo(file);
+  return false;
+}
+
+int TakeHeader(PackedFile& file) {
+  if (file.HeaderWaiting) {
+    file.HeaderWaiting = false;
+    return file.WaitingResult;
+  }
+  const int got = LibArchive.archive_read_next_header(file.Reader, &file.Entry);
+  if (got == ARCHIVE_OK || got == ARCHIVE_WARN) ++file.HeadersTaken;
+  return got;
+}
+
+}  // namespace
+
 bool NextPackedMember(PackedFile& file) {
   if (file.Kind != PackKind::Archive || file.Reader == nullptr) return false;
-  if (!ArchiveGoesOn(file)) return false;
+  if (file.Failure != PackFailure::None && !MemberFailedAlone(file) && !GoOnAfterFailure(file))
+    return false;
   file.Failure = PackFailure::None;
   file.InMember = false;
   for (;;) {
-    // The first member's header was read by the recognition.
-    if (!file.HeaderWaiting) {
-      const int got = LibArchive.archive_read_next_header(file.Reader, &file.Entry);
-      if (got == ARCHIVE_EOF) {
-        file.Entry = nullptr;
-        file.InMember = false;
-        return false;
-      }
-      if (got != ARCHIVE_OK && got != ARCHIVE_WARN) {
-        file.ReaderDead = got == ARCHIVE_FATAL;
-        file.Entry = nullptr;
-        Fail(file, Classify(file));
-        return false;
-      }
+    const int got = TakeHeader(file);
+    if (got == ARCHIVE_EOF) {
+      LetGo(file);
+      return false;
     }
-    file.HeaderWaiting = false;
+    if (got != ARCHIVE_OK && got != ARCHIVE_WARN) {
+      file.ReaderDead = got == ARCHIVE_FATAL;
+      file.Entry = nullptr;
+      Fail(file, Classify(file));
+      GoOnAfterFailure(file);
+      return false;
+    }
     if (!IsRegular(file.Reader, file.Entry)) continue;
     StartMember(file);
     // Its first failure is the member's: the caller names it.
@@ -320,8 +415,21 @@ bool NextPackedMember(PackedFile& file) {
   }
 }
 
-bool PackFailedBetweenMembers(const PackedFile& file) {
-  return file.Failure != PackFailure::None && file.Entry == nullptr;
+std::string PackedRestNotRead(const PackedFile& file, std::uint64_t& count) {
+  count = 0;
+  if (file.LostFailure == PackFailure::None) return {};
+  const std::string reason(PackFailureReason(file.LostFailure));
+  // Before the first member, or where the file ends between two: the archive's own.
+  if (file.HeadersTaken == 0 || (file.LostBetween && file.LostFailure == PackFailure::Truncated)) {
+    count = 1;
+    return reason;
+  }
+  if (file.LostCounted && file.Lost == 0) return {};
+  count = file.LostCounted ? file.Lost : 1;
+  const std::string members =
+      !file.LostCounted ? "the members"
+                        : std::to_string(file.Lost) + (file.Lost == 1 ? " member" : " members");
+  return members + " after " + file.LastMember + " not read: " + reason;
 }
 
 std::string_view PackedMemberName(const PackedFile& file) {
@@ -331,6 +439,28 @@ std::string_view PackedMemberName(const PackedFile& file) {
   if (name == nullptr) name = LibArchive.archive_entry_pathname_utf8(file.Entry);
   return name == nullptr ? std::string_view{} : std::string_view{name};
 }
+
+namespace {
+
+// A member's data came out of a compressed stream that runs on into the next
+// header: a break there (which is not the file's end) garbled the data
+// before it too, so the member is not whole until the next header is read.
+bool PeekNextHeader(PackedFile& file) {
+  file.WaitingResult = LibArchive.archive_read_next_header(file.Reader, &file.Entry);
+  file.HeaderWaiting = true;
+  if (file.WaitingResult == ARCHIVE_OK || file.WaitingResult == ARCHIVE_WARN) {
+    ++file.HeadersTaken;
+    return true;
+  }
+  if (file.WaitingResult == ARCHIVE_EOF || Classify(file) == PackFailure::Truncated) return true;
+  file.HeaderWaiting = false;
+  file.ReaderDead = file.WaitingResult == ARCHIVE_FATAL;
+  Fail(file, Classify(file));
+  file.Entry = nullptr;  // no member follows this one
+  return false;
+}
+
+}  // namespace
 
 std::int64_t ReadPackedData(PackedFile& file, char* into, std::size_t capacity) {
   if (file.Failure != PackFailure::None) return -1;
@@ -351,7 +481,10 @@ std::int64_t ReadPackedData(PackedFile& file, char* into, std::size_t capacity) 
     Fail(file, PackFailure::LikelyBomb);
     return -1;
   }
-  if (got == 0) file.InMember = false;
+  if (got == 0) {
+    file.InMember = false;
+    if (file.Kind == PackKind::Archive && IsFiltered(file) && !PeekNextHeader(file)) return -1;
+  }
   return got;
 }
 

@@ -108,9 +108,11 @@ void ScanArchiveMembers() {
   // of the archive's; one in a member had its notice.
   RunSettings.LogFileName = ArchiveName;
   RunSettings.MemberNameAt = 0;
-  if (PackFailedBetweenMembers(LogPacking)) {
-    ++RunCounts.Unreadable;
-    ShowUnreadableFile(ArchiveName, PackFailureReason(LogPacking.Failure));
+  std::uint64_t lost = 0;
+  const std::string rest = PackedRestNotRead(LogPacking, lost);
+  if (!rest.empty()) {
+    RunCounts.Unreadable += lost;
+    ShowUnreadableFile(ArchiveName, rest);
   }
 }
 

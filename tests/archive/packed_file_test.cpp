@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -35,6 +36,7 @@ struct ReadResult {
   PackFailure Failure = PackFailure::None;  // the first failure, a member's or the archive's
   std::string FailedMember;                 // the member it came in; empty for the archive's
   std::string Text;  // for Text: the head and the rest read from the descriptor
+  std::string Rest;  // what the archive's failure left unread
 };
 
 PackedFile Packed;
@@ -78,9 +80,8 @@ ReadResult ReadAll(int fd) {
       result.Text.append(block, static_cast<std::size_t>(got));
   }
   if (result.Failure == PackFailure::None) result.Failure = Packed.Failure;
-  if (PackFailedBetweenMembers(Packed)) {
-    EXPECT_EQ(Packed.Failure, result.Failure);
-  }
+  std::uint64_t lost = 0;
+  result.Rest = PackedRestNotRead(Packed, lost);
   ClosePackedFile(Packed);
   return result;
 }
@@ -424,6 +425,35 @@ TEST_P(SignedHeads, AreNeverText) {
 
 INSTANTIATE_TEST_SUITE_P(Archive, SignedHeads, ::testing::ValuesIn(SignedCases),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+// A compressed stream that breaks garbles what it gave before the break
+// shows, often up to the next member's header. Wherever a bit of a tar.gz
+// is flipped, a reading that fails gives hardly a member whole that is not as
+// it was packed: a member followed by a broken header fails with it (before
+// that rule, a third of the failing readings gave a garbled member whole).
+// What no rule sees is left: a break that shows only inside the next
+// member's data, or that looks like the file's end.
+TEST(PackedFile, ABrokenStreamGivesHardlyAGarbledMemberWhole) {
+  REQUIRE_TEST_TOOL(HaveCommand("gzip"), "gzip");
+  const ExampleLogsDir dir;
+  ASSERT_TRUE(dir.Make("tar cf - W0RLI.LOG MBL313.LOG MBL512.LOG | gzip -9 -n > G"));
+  const std::string packed = ReadBytes(dir.File("G"));
+  const std::vector<Member> examples = Examples({"W0RLI.LOG", "MBL313.LOG", "MBL512.LOG"});
+  int failed = 0;
+  int garbled = 0;
+  for (std::size_t at = 10; at + 8 < packed.size(); ++at) {
+    std::string spoilt = packed;
+    spoilt[at] = static_cast<char>(spoilt[at] ^ 1);
+    WriteBytes(dir.File("P"), spoilt);
+    const ReadResult read = ReadFile(dir.File("P"));
+    if (read.Failure == PackFailure::None) continue;
+    ++failed;
+    for (const Member& member : read.Members)
+      if (std::find(examples.begin(), examples.end(), member) == examples.end()) ++garbled;
+  }
+  EXPECT_GT(failed, 100);
+  EXPECT_LT(garbled * 50, failed) << garbled << " garbled members given whole in " << failed;
+}
 
 TEST(PackedFile, ArcMadeByArcIsRecognised) {
   REQUIRE_TEST_TOOL(HaveCommand("arc"), "arc");

@@ -275,6 +275,38 @@ void TarCutAfterMonthsOfAMember(const ExampleLogsDir& dir) {
 }
 
 // A text that merely begins with PK, and one that begins with a ZIP's whole signature.
+// The three examples deflated, a byte of MBL313.LOG's packed data spoilt:
+// the ZIP's directory finds MBL512.LOG after it.
+void CorruptDeflatedZipMember(const ExampleLogsDir& dir) {
+  ASSERT_TRUE(dir.Make("zip -q -9 P.zip W0RLI.LOG MBL313.LOG MBL512.LOG && mv P.zip P"));
+  const std::string zip = ReadBytes(dir.File("P"));
+  FlipByte(dir.File("P"), static_cast<long>(zip.find("MBL313.LOG") + 10 + 50));
+}
+
+// A byte of the one packed stream spoilt, well inside it.
+void SpoilPackedStream(const ExampleLogsDir& dir, long at) {
+  FlipByte(dir.File("P"), at);
+}
+
+void CorruptSolidSevenZip(const ExampleLogsDir& dir) {
+  ASSERT_TRUE(dir.Make("7z a -bd -mx=9 P.7z W0RLI.LOG MBL313.LOG MBL512.LOG && mv P.7z P"));
+  SpoilPackedStream(dir, 60);
+}
+
+void CorruptCab(const ExampleLogsDir& dir) {
+  ASSERT_TRUE(dir.Make("gcab -cz P W0RLI.LOG MBL313.LOG MBL512.LOG"));
+  SpoilPackedStream(dir, 200);
+}
+
+// Fixed times and owners, so that the stream and the member the spoilt byte
+// lies in are the same on every run.
+void CorruptTarGz(const ExampleLogsDir& dir) {
+  ASSERT_TRUE(
+      dir.Make("tar --mtime=@0 --owner=0 --group=0 --numeric-owner -cf - W0RLI.LOG MBL313.LOG "
+               "MBL512.LOG | gzip -9 -n > P"));
+  SpoilPackedStream(dir, 600);
+}
+
 void PkText(const ExampleLogsDir& dir) {
   WriteBytes(dir.File("P"), "PK TO ALL: no zip\r\n" + ExampleLog("W0RLI.LOG"));
 }
@@ -396,9 +428,38 @@ const BadRun BadRuns[] = {
      "tar",
      "true",
      DamagedTarHeader,
-     {Unrecognized, "P: corrupt data"},
+     {Unrecognized, "P: the members after W0RLI.LOG not read: corrupt data"},
      {"P(W0RLI.LOG)", "P(W0RLI.LOG)"}},
     {"EmptyTar", "tar", "tar cf P -T /dev/null", nullptr, {}, {}},
+    // After a corrupt member: the members that lie apart are read on; those
+    // of a shared packed block or stream are named as not read.
+    {"CorruptDeflatedZipMember",
+     "zip",
+     "true",
+     CorruptDeflatedZipMember,
+     {Unrecognized, "P(MBL313.LOG): corrupt data"},
+     {"P(W0RLI.LOG)", "P(W0RLI.LOG)", "P(MBL512.LOG)", "P(MBL512.LOG)", "P(MBL512.LOG)"}},
+    {"CorruptSolidSevenZip",
+     "7z",
+     "true",
+     CorruptSolidSevenZip,
+     {"P(MBL313.LOG): corrupt data", "P: 2 members after MBL313.LOG not read: corrupt data"},
+     {}},
+    {"CorruptCab",
+     "gcab",
+     "true",
+     CorruptCab,
+     {"P(W0RLI.LOG): corrupt data", "P: 2 members after W0RLI.LOG not read: corrupt data"},
+     {}},
+    {"CorruptTarGz",
+     "gzip",
+     "true",
+     CorruptTarGz,
+     {Unrecognized,
+      // A garbled line that the broken stream gave before the break showed.
+      "UNRECOGNIZED ENTRY: MY201010800FYUKA0BBB APICTURE.GIF yppyuploade",
+      "P(MBL313.LOG): corrupt data", "P: the members after MBL313.LOG not read: corrupt data"},
+     {"P(W0RLI.LOG)", "P(W0RLI.LOG)"}},
     {"OnlyAnEndMark", "true", "true", OnlyAnEndMark, {}, {"P"}},
 };
 
