@@ -27,14 +27,16 @@ enum class PackKind : std::uint8_t {
 
 enum class PackFailure : std::uint8_t {
   None,
-  Corrupt,            // data or headers that do not check out
-  Encrypted,          // a member that needs a password
-  Truncated,          // the data ends before the archive or member does
-  UnsupportedMethod,  // a compression method libarchive does not unpack
-  NeedsSeeking,       // a format read by seeking (7z), given as a pipe
-  LikelyBomb,         // a member expanding beyond PackMostUnpacked or PackMostRatio
-  ReadFailed,         // the descriptor's read failed: OsError tells why
-  Unavailable,        // libarchive, loaded when first needed, is not there
+  Corrupt,             // data or headers that do not check out
+  Encrypted,           // a member that needs a password
+  Truncated,           // the data ends before the archive or member does
+  UnsupportedMethod,   // a compression method libarchive does not unpack
+  NeedsSeeking,        // a format read by seeking (7z), given as a pipe
+  NeedsSeekingInside,  // the same, as the member of another packed file
+  TooDeep,             // a packed file inside more packed files than are read (for the caller)
+  LikelyBomb,          // a member expanding beyond PackMostUnpacked or PackMostRatio
+  ReadFailed,          // the descriptor's read failed: OsError tells why
+  Unavailable,         // libarchive, loaded when first needed, is not there
 };
 
 // The limits beyond which a member is taken for a bomb: 4 GiB of data, or
@@ -52,6 +54,7 @@ struct PackedFile {
   archive* Reader = nullptr;       // libarchive's reader while Kind is Compressed or Archive
   archive_entry* Entry = nullptr;  // the current member, owned by Reader
   int Fd = -1;
+  PackedFile* Outer = nullptr;  // read from that one's current member instead of Fd
   PackKind Kind = PackKind::Text;
   PackFailure Failure = PackFailure::None;  // the first failure; nothing more is read after it
   int OsError = 0;                          // for ReadFailed: the errno of the read
@@ -99,6 +102,13 @@ bool PackingWantsMore(std::string_view head);
 // NeedsSeeking for 7z on a descriptor that cannot seek, or the reason a
 // pipe's stream failed after its head opened.
 PackKind RecognisePacking(PackedFile& file, int fd, std::string_view head, bool ended);
+
+// The same for a packed file that is the current member of outer, whose
+// first bytes (head) the caller has read with ReadPackedData; its data comes
+// from outer's reading, as from a pipe. Its members are held to the bomb
+// limits against the bytes of the outermost file.
+PackKind RecognisePackedMember(PackedFile& file, PackedFile& outer, std::string_view head,
+                               bool ended);
 
 // Moves to the next regular member of an Archive, in the archive's order;
 // directories, links and devices are passed over. False at the end of the

@@ -44,6 +44,16 @@ la_ssize_t ReadBlock(archive*, void* data, const void** block) {
     file.BytesIn += static_cast<std::uint64_t>(size);
     return size;
   }
+  if (file.Outer != nullptr) {
+    const std::int64_t got = ReadPackedData(*file.Outer, file.Block, sizeof file.Block);
+    if (got < 0) {
+      file.OsError = file.Outer->OsError;
+      return ARCHIVE_FATAL;
+    }
+    *block = file.Block;
+    file.BytesIn += static_cast<std::uint64_t>(got);
+    return got;
+  }
   for (;;) {
     const ssize_t got = ::read(file.Fd, file.Block, sizeof file.Block);
     if (got >= 0) {
@@ -82,6 +92,8 @@ bool Contains(const char* text, const char* part) {
 
 // libarchive tells its failures by message; the words are its own.
 PackFailure Classify(PackedFile& file) {
+  // Read from a member whose own reading failed: that failure is this one's.
+  if (file.Outer != nullptr && file.Outer->Failure != PackFailure::None) return file.Outer->Failure;
   if (file.OsError != 0) return PackFailure::ReadFailed;
   const char* message = LibArchive.archive_error_string(file.Reader);
   if (file.Entry != nullptr && LibArchive.archive_entry_is_encrypted(file.Entry))
@@ -139,6 +151,13 @@ bool IsSeekable(int fd) {
   return ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && ::lseek(fd, 0, SEEK_CUR) >= 0;
 }
 
+// The file's own bytes, read from its descriptor by the outermost reader.
+std::uint64_t FileBytesIn(const PackedFile& file) {
+  const PackedFile* outermost = &file;
+  while (outermost->Outer != nullptr) outermost = outermost->Outer;
+  return outermost->BytesIn;
+}
+
 void StartMember(PackedFile& file) {
   file.InMember = true;
   if (file.Kind == PackKind::Archive) {
@@ -147,7 +166,7 @@ void StartMember(PackedFile& file) {
     file.LastMember = name == nullptr ? "" : name;
   }
   file.Unpacked = 0;
-  file.PackedAtMember = file.BytesIn;
+  file.PackedAtMember = FileBytesIn(file);
   if (LibArchive.archive_entry_is_encrypted(file.Entry)) Fail(file, PackFailure::Encrypted);
 }
 
@@ -226,9 +245,12 @@ bool IsRegular(archive* reader, archive_entry* entry) {
 
 }  // namespace
 
-PackKind RecognisePacking(PackedFile& file, int fd, std::string_view head, bool ended) {
+namespace {
+
+PackKind Recognise(PackedFile& file, int fd, PackedFile* outer, std::string_view head, bool ended) {
   LetGo(file);
   file.Fd = fd;
+  file.Outer = outer;
   file.Kind = PackKind::Text;
   file.Failure = PackFailure::None;
   file.OsError = 0;
@@ -253,10 +275,11 @@ PackKind RecognisePacking(PackedFile& file, int fd, std::string_view head, bool 
     file.Failure = PackFailure::Unavailable;
     return file.Kind = PackKind::Compressed;
   }
-  const bool seekable = IsSeekable(fd);
+  const bool seekable = outer == nullptr && IsSeekable(fd);
   file.Seekable = seekable;
   if (look.SevenZip && !seekable) {
-    file.Failure = file.LostFailure = PackFailure::NeedsSeeking;
+    file.Failure = file.LostFailure =
+        outer == nullptr ? PackFailure::NeedsSeeking : PackFailure::NeedsSeekingInside;
     return file.Kind = PackKind::Archive;
   }
   const Opening opening = Opens(file, seekable, ended);
@@ -294,6 +317,17 @@ PackKind RecognisePacking(PackedFile& file, int fd, std::string_view head, bool 
     file.HeadersTaken = 1;
   }
   return file.Kind;
+}
+
+}  // namespace
+
+PackKind RecognisePacking(PackedFile& file, int fd, std::string_view head, bool ended) {
+  return Recognise(file, fd, nullptr, head, ended);
+}
+
+PackKind RecognisePackedMember(PackedFile& file, PackedFile& outer, std::string_view head,
+                               bool ended) {
+  return Recognise(file, -1, &outer, head, ended);
 }
 
 namespace {
@@ -474,7 +508,8 @@ std::int64_t ReadPackedData(PackedFile& file, char* into, std::size_t capacity) 
   file.Unpacked += static_cast<std::uint64_t>(got);
   // The bytes read for it, counted as they come: libarchive's own count goes
   // back when a reader seeks (7z reads its directory at the end first).
-  const std::uint64_t packed = file.BytesIn - file.PackedAtMember;
+  // A member of a member is held against the bytes of the file itself.
+  const std::uint64_t packed = FileBytesIn(file) - file.PackedAtMember;
   const std::uint64_t packedBytes = packed > 0 ? packed : 1;
   if (file.Unpacked > PackMostUnpacked ||
       (file.Unpacked > PackRatioFrom && file.Unpacked / packedBytes >= PackMostRatio)) {
@@ -507,6 +542,10 @@ std::string_view PackFailureReason(PackFailure failure) {
       return "unsupported compression";
     case PackFailure::NeedsSeeking:
       return "7z needs a file, not a pipe";
+    case PackFailure::NeedsSeekingInside:
+      return "7z in an archive: unpack it";
+    case PackFailure::TooDeep:
+      return "packed more than 3 deep";
     case PackFailure::LikelyBomb:
       return "refused as a likely bomb";
     case PackFailure::ReadFailed:

@@ -10,7 +10,6 @@
 #include "analysis/log_scan.h"
 #include "analysis/run_settings.h"
 #include "analysis/tally.h"
-#include "archive/packed_file.h"
 #include "console/console.h"
 #include "control/command_line.h"
 #include "control/file_exists.h"
@@ -18,6 +17,7 @@
 #include "control/run_end.h"
 #include "control/scan_events.h"
 #include "files/dos_names.h"
+#include "files/log_file.h"
 #include "files/text_file.h"
 #include "host/host.h"
 #include "pc/machine.h"
@@ -62,40 +62,50 @@ void CloseOrEnd(TextFile& file, std::string_view name) {
   if (file.Result != 0) EndRunOnFileError(name, file.Result);
 }
 
-// A packed log file while it is read, and the name of its current member.
-PackedFile LogPacking;
+// The name of the archive whose members are read.
 std::string ArchiveName;
 
 // The last record of a log read to its end, and a packed log's held ones
 // with it; a log whose reading failed gets the unreadable-file notice and no
 // record at all.
 void EndLogFile(std::string_view name) {
-  if (LogPacking.Failure == PackFailure::None) {
+  const std::string_view failure = LogFileFailure(LogFile);
+  if (failure.empty()) {
     ++RunCounts.LogsRead;
     WriteReportRecordOrEnd();
     AppendHeldRecordsOrEnd();
   } else {
     ++RunCounts.Unreadable;
     DropLogRecords();
-    ShowUnreadableFile(name, PackFailureReason(LogPacking.Failure));
+    ShowUnreadableFile(name, failure);
   }
   ResetTally();
   DrawLabels();
 }
 
 // Each regular member of an archive is a log of its own, named
-// ARCHIVE(MEMBER) with the member's name as the archive gives it. A name
-// too long for a record, or holding a line break, is refused, never cut.
+// ARCHIVE(MEMBER) with the member's name as the archive gives it (and
+// ARCHIVE(INNER(MEMBER)) for the member of a packed member). A name too long
+// for a record, or holding a line break, is refused, never cut: its notice
+// shows it whole. A part that is not read is told with its reason, and
+// counts as many logs as it names.
 void ScanArchiveMembers() {
   ArchiveName = RunSettings.LogFileName.View();
-  while (NextTextFileMember(LogFile)) {
+  for (LogMember member; (member = NextLogMember(LogFile)) != LogMember::End;) {
     if (RunSettings.AutoType) RunSettings.BbsType = LogType::Auto;
-    const std::string name = ArchiveName + "(" + std::string(PackedMemberName(LogPacking)) + ")";
+    const std::string_view memberName = LogMemberName(LogFile);
+    const std::string name =
+        memberName.empty() ? ArchiveName : ArchiveName + "(" + std::string(memberName) + ")";
+    if (member == LogMember::NotRead) {
+      RunCounts.Unreadable += LogPartsNotRead(LogFile);
+      ShowUnreadableFile(name, LogFileFailure(LogFile));
+      continue;
+    }
     if (name.size() > FileNameCapacity || name.find_first_of("\r\n") != std::string::npos) {
       ++RunCounts.Unreadable;
-      ShowUnreadableFile(ArchiveName, name.size() > FileNameCapacity
-                                          ? std::string_view("member name too long")
-                                          : std::string_view("member name with a line break"));
+      ShowUnreadableFile(name, name.size() > FileNameCapacity
+                                   ? std::string_view("member name too long")
+                                   : std::string_view("member name with a line break"));
       continue;
     }
     RunSettings.LogFileName = name;
@@ -104,38 +114,29 @@ void ScanArchiveMembers() {
     ScanLogFile();
     EndLogFile(RunSettings.LogFileName.View());
   }
-  // A failure between members (a truncated or corrupt archive) is the rest
-  // of the archive's; one in a member had its notice.
   RunSettings.LogFileName = ArchiveName;
   RunSettings.MemberNameAt = 0;
-  std::uint64_t lost = 0;
-  const std::string rest = PackedRestNotRead(LogPacking, lost);
-  if (!rest.empty()) {
-    RunCounts.Unreadable += lost;
-    ShowUnreadableFile(ArchiveName, rest);
-  }
 }
 
 void ScanOneLogFile() {
   const std::string_view name = RunSettings.LogFileName.View();
-  OpenLogFile(LogFile, LogPacking, OpenName);
+  OpenLogFile(LogFile, OpenName);
   if (LogFile.Result != 0) EndRunOnFileError(name, LogFile.Result);
-  switch (LogPacking.Kind) {
-    case PackKind::Compressed:
+  switch (LogFilePacking(LogFile)) {
+    case LogPacking::Compressed:
       HoldLogRecordsOrEnd();
       [[fallthrough]];
-    case PackKind::Text:
+    case LogPacking::Plain:
       ScanLogFile();
       CloseOrEnd(LogFile, RunSettings.LogFileName.View());
       EndLogFile(RunSettings.LogFileName.View());
       return;
-    case PackKind::Archive:
+    case LogPacking::Archive:
       ScanArchiveMembers();
       break;
-    case PackKind::Arc:
-    case PackKind::Arj:
+    case LogPacking::NotRead:
       ++RunCounts.Unreadable;
-      ShowUnreadableFile(name, UnreadPackingReason(LogPacking.Kind));
+      ShowUnreadableFile(name, LogFileFailure(LogFile));
       break;
   }
   CloseOrEnd(LogFile, RunSettings.LogFileName.View());
