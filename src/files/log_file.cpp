@@ -91,8 +91,8 @@ LogMember OpenMember(TextFile& file) {
     return LogMember::Text;  // its failure ends its text, and is told at its end
   }
   PackedLevel& inner = PackedLog.Levels[PackedLog.Depth];
-  const PackKind kind =
-      RecognisePackedMember(inner.Packing, outer.Packing, {file.Buffer, file.Filled}, file.DataEnded);
+  const PackKind kind = RecognisePackedMember(inner.Packing, outer.Packing,
+                                              {file.Buffer, file.Filled}, file.DataEnded);
   if (kind == PackKind::Text) {
     PackedLog.PartName = MemberChain();
     SkipByteOrderMark(file);
@@ -136,7 +136,8 @@ void OpenLogFile(TextFile& file, std::string_view name) {
   ReadHead(file);
   if (file.Result != 0) return;
   PackedFile& packing = PackedLog.Levels[0].Packing;
-  const PackKind kind = RecognisePacking(packing, file.Fd, {file.Buffer, file.Filled}, file.DataEnded);
+  const PackKind kind =
+      RecognisePacking(packing, file.Fd, {file.Buffer, file.Filled}, file.DataEnded);
   if (kind == PackKind::Text) {
     SkipByteOrderMark(file);
     return;

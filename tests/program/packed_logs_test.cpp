@@ -116,6 +116,25 @@ const PackedRun PackedRuns[] = {
      "cpio -o -H odc --quiet > L.CPI",
      "L.CPI",
      {{"L.CPI(W0RLI.LOG)", "W0RLI.LOG"}, {"L.CPI(MBL313.LOG)", "MBL313.LOG"}}},
+    // Packed members are read as what they are, named inside their archive's name.
+    {"GzipInTar",
+     "gzip",
+     "gzip -c MBL313.LOG > LOG9112.TXT.gz && tar cf logs.tar W0RLI.LOG LOG9112.TXT.gz",
+     "logs.tar",
+     {{"logs.tar(W0RLI.LOG)", "W0RLI.LOG"}, {"logs.tar(LOG9112.TXT.gz)", "MBL313.LOG"}}},
+    {"ZipInZip",
+     "zip",
+     "zip -q IN.ZIP MBL512.LOG && zip -q OUT.ZIP IN.ZIP W0RLI.LOG",
+     "OUT.ZIP",
+     {{"OUT.ZIP(IN.ZIP(MBL512.LOG))", "MBL512.LOG"}, {"OUT.ZIP(W0RLI.LOG)", "W0RLI.LOG"}}},
+    {"ThreeDeep",
+     "zip",
+     "zip -q IN.ZIP MBL512.LOG && zip -q OUT.ZIP IN.ZIP W0RLI.LOG && "
+     "xz -c MBL313.LOG > M.xz && tar czf T.TGZ OUT.ZIP M.xz",
+     "T.TGZ",
+     {{"T.TGZ(OUT.ZIP(IN.ZIP(MBL512.LOG)))", "MBL512.LOG"},
+      {"T.TGZ(OUT.ZIP(W0RLI.LOG))", "W0RLI.LOG"},
+      {"T.TGZ(M.xz)", "MBL313.LOG"}}},
     {"ZipWithADirectoryAndALink",
      "zip",
      "mkdir OLD && cp MBL313.LOG OLD/ && ln -s MBL512.LOG LINK.LOG && "
@@ -307,6 +326,16 @@ void CorruptTarGz(const ExampleLogsDir& dir) {
   SpoilPackedStream(dir, 600);
 }
 
+void MemberNameTooLong(const ExampleLogsDir& dir) {
+  MakeStoredZip(dir.File("P"), {{std::string(4100, 'L'), ExampleLog("MBL313.LOG")},
+                                {"W0RLI.LOG", ExampleLog("W0RLI.LOG")}});
+}
+
+void MemberNameWithALineBreak(const ExampleLogsDir& dir) {
+  MakeStoredZip(dir.File("P"), {{"BAD\nNAME.LOG", ExampleLog("MBL313.LOG")},
+                                {"W0RLI.LOG", ExampleLog("W0RLI.LOG")}});
+}
+
 void PkText(const ExampleLogsDir& dir) {
   WriteBytes(dir.File("P"), "PK TO ALL: no zip\r\n" + ExampleLog("W0RLI.LOG"));
 }
@@ -431,6 +460,47 @@ const BadRun BadRuns[] = {
      {Unrecognized, "P: the members after W0RLI.LOG not read: corrupt data"},
      {"P(W0RLI.LOG)", "P(W0RLI.LOG)"}},
     {"EmptyTar", "tar", "tar cf P -T /dev/null", nullptr, {}, {}},
+    // Packed members: deeper than three, 7z (read only by seeking), damaged,
+    // a bomb held against the file's own bytes.
+    {"FourDeep",
+     "zip",
+     "zip -q A.ZIP MBL512.LOG && zip -q B.ZIP A.ZIP W0RLI.LOG && zip -q C.ZIP B.ZIP && "
+     "zip -q P.zip C.ZIP && mv P.zip P",
+     nullptr,
+     {"P(C.ZIP(B.ZIP(A.ZIP))): packed more than 3 deep", Unrecognized},
+     {"P(C.ZIP(B.ZIP(W0RLI.LOG)))", "P(C.ZIP(B.ZIP(W0RLI.LOG)))"}},
+    {"SevenZipInZip",
+     "7z",
+     "7z a -bd I.7z W0RLI.LOG && zip -q P.zip I.7z MBL512.LOG && mv P.zip P",
+     nullptr,
+     {"P(I.7z): 7z in an archive: unpack it"},
+     {"P(MBL512.LOG)", "P(MBL512.LOG)", "P(MBL512.LOG)"}},
+    {"TruncatedGzipInTar",
+     "gzip",
+     "gzip -c MBL313.LOG | head -c 200 > M.gz && tar cf P M.gz W0RLI.LOG",
+     nullptr,
+     {"P(M.gz): truncated", Unrecognized},
+     {"P(W0RLI.LOG)", "P(W0RLI.LOG)"}},
+    {"BombInAStoredZip",
+     "zstd",
+     "yes 'C9112010800   N0CALL connected via KA9Q' | head -c 100000000 | zstd -q -c > B.zst && "
+     "zip -q -0 P.zip B.zst W0RLI.LOG && mv P.zip P",
+     nullptr,
+     {"P(B.zst): refused as a likely bomb", Unrecognized},
+     {"P(W0RLI.LOG)", "P(W0RLI.LOG)"}},
+    // A refused member's name is shown, escaped for the terminal.
+    {"MemberNameTooLongForARecord",
+     "true",
+     "true",
+     MemberNameTooLong,
+     {"P(" + std::string(4100, 'L') + "): member name too long", Unrecognized},
+     {"P(W0RLI.LOG)", "P(W0RLI.LOG)"}},
+    {"MemberNameWithALineBreak",
+     "true",
+     "true",
+     MemberNameWithALineBreak,
+     {"P(BAD\\x0aNAME.LOG): member name with a line break", Unrecognized},
+     {"P(W0RLI.LOG)", "P(W0RLI.LOG)"}},
     // After a corrupt member: the members that lie apart are read on; those
     // of a shared packed block or stream are named as not read.
     {"CorruptDeflatedZipMember",
