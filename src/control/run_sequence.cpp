@@ -109,7 +109,10 @@ void ScanArchiveMembers() {
       continue;
     }
     RunSettings.LogFileName = name;
-    RunSettings.MemberNameAt = static_cast<std::uint32_t>(ArchiveName.size() + 1);
+    const std::string_view ownName = LogMemberOwnName(LogFile);
+    RunSettings.MemberNameAt =
+        static_cast<std::uint32_t>(ArchiveName.size() + 1 + (ownName.data() - memberName.data()));
+    RunSettings.MemberNameSize = static_cast<std::uint32_t>(ownName.size());
     HoldLogRecordsOrEnd();
     ScanLogFile();
     EndLogFile(RunSettings.LogFileName.View());

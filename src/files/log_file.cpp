@@ -204,6 +204,21 @@ std::string_view LogMemberName(const TextFile&) {
   return PackedLog.PartName;
 }
 
+std::string_view LogMemberOwnName(const TextFile&) {
+  const std::string_view chain = PackedLog.PartName;
+  for (int i = PackedLog.Depth; i-- > 0;) {
+    const PackedLevel& level = PackedLog.Levels[i];
+    if (level.Packing.Kind != PackKind::Archive) continue;
+    // It ends the chain, but for the closing parentheses of those around it.
+    std::size_t around = 0;
+    for (int j = 0; j < i; ++j) around += PackedLog.Levels[j].Packing.Kind == PackKind::Archive;
+    const std::size_t size = level.MemberName.size();
+    if (chain.size() < size + around) return chain;
+    return chain.substr(chain.size() - around - size, size);
+  }
+  return chain;
+}
+
 std::uint64_t LogPartsNotRead(const TextFile&) {
   return PackedLog.PartNotRead ? PackedLog.PartCount : 0;
 }

@@ -55,6 +55,10 @@ LogMember NextLogMember(TextFile& file);
 // belongs to the log file itself. Valid until the next NextLogMember.
 std::string_view LogMemberName(const TextFile& file);
 
+// The innermost member's own name: the part of LogMemberName's text that the
+// member holding the text is stored under ("MEMBER" of "INNER(MEMBER)").
+std::string_view LogMemberOwnName(const TextFile& file);
+
 // How many logs a NotRead part stands for: the members it names when they are
 // counted, else 1.
 std::uint64_t LogPartsNotRead(const TextFile& file);

@@ -245,6 +245,17 @@ TEST(PackedLogs, AnFbbMemberTakesTheYearOfItsOwnName) {
   EXPECT_NE(report.find("\"FBB.ZIP(log/fbblog26.51)\",\"FBB\",2026,04,"), std::string::npos)
       << report;
   EXPECT_NE(report.find("\"FBB.ZIP(FBBLOG.18)\",\"FBB\",1995,04,"), std::string::npos) << report;
+
+  // The same inside a ZIP: the year of the innermost member's own name.
+  MakeStoredZip(dir.File("OUTER.ZIP"), {{"IN.ZIP", ReadBytes(dir.File("FBB.ZIP"))}});
+  WriteBytes(dir.File("logs.lst"), "OUTER.ZIP\r\n");
+  const ProgramRun nested = RunProgram(dir.Path, "N0CALL\n6\n1995\nlogs.lst\n");
+  EXPECT_EQ(nested.Status, 0) << nested.Stderr;
+  const std::string more = ReadBytes(dir.File("N0CALL.VXR")).substr(report.size());
+  EXPECT_NE(more.find("\"OUTER.ZIP(IN.ZIP(log/fbblog26.51))\",\"FBB\",2026,04,"), std::string::npos)
+      << more;
+  EXPECT_NE(more.find("\"OUTER.ZIP(IN.ZIP(FBBLOG.18))\",\"FBB\",1995,04,"), std::string::npos)
+      << more;
 }
 
 struct BadRun {
