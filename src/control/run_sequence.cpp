@@ -62,6 +62,16 @@ void CloseOrEnd(TextFile& file, std::string_view name) {
   if (file.Result != 0) EndRunOnFileError(name, file.Result);
 }
 
+// An open or a first read of a file that is not a regular one may wait as
+// long as its writer takes: a FIFO opens once a writer comes, a pipe
+// (<(ssh bbs cat LOGS.ZIP)) reads once its bytes do. The screen is shown as
+// it stands before it.
+void ShowScreenBeforeAWait(std::string_view path) {
+  if (!HostPresents() || !OpenMayWait(path)) return;
+  CatchUpScreen();
+  HostPresentNow();
+}
+
 // The name of the archive whose members are read.
 std::string ArchiveName;
 
@@ -123,6 +133,7 @@ void ScanArchiveMembers() {
 
 void ScanOneLogFile() {
   const std::string_view name = RunSettings.LogFileName.View();
+  ShowScreenBeforeAWait(OpenName);
   OpenLogFile(LogFile, OpenName);
   if (LogFile.Result != 0) EndRunOnFileError(name, LogFile.Result);
   switch (LogFilePacking(LogFile)) {
@@ -187,6 +198,7 @@ void WalkList(std::string_view listPath) {
   ResetTally();
   DrawLabels();
   const std::string_view listName = RunSettings.ListFileName.View();
+  ShowScreenBeforeAWait(listPath);
   OpenOrEnd(ListFile, listPath, listName);
   while (!TextFileAtEnd(ListFile)) {
     ReadTextLine(ListFile, ListLine);
@@ -259,17 +271,17 @@ void RunSequence() {
     }
   }
 
-  DrawHeldLines();
+  CatchUpScreen();
   CloseWindow();
   CloseWindow();
   ShowCursor();
 }
 
 int RunKarvello(int argc, char** argv) {
-  int status = 0;
-  if (!ReadCommandLine(argc, argv, status)) return status;
+  if (const ParseOutcome parsed = ReadCommandLine(argc, argv); !parsed.GoOn) return parsed.Status;
   PowerOnVga();
   StartHost();
+  FitRunScreenToHost();
   ConsoleStart();
   DetectVideo();
   RunSequence();

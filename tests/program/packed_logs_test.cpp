@@ -263,7 +263,7 @@ struct BadRun {
   const char* Tool;
   const char* Command;  // makes P (the list names it) in a directory of the examples
   void (*Spoil)(const ExampleLogsDir&);
-  std::vector<std::string> Notices;  // the lines on standard error, in order
+  std::vector<std::string> Notices;  // the lines on standard error, in order, after "karvello: "
   std::vector<std::string> Records;  // LOG FILE of each record, in order
 };
 
@@ -367,45 +367,47 @@ void OnlyAnEndMark(const ExampleLogsDir& dir) {
   WriteBytes(dir.File("P"), "\x1A");
 }
 
-const std::string Unrecognized =
-    "UNRECOGNIZED ENTRY: M9112041300FX W0RLI             #1207 odd forward code";
+// The notice of the example W0RLI log's unknown code, in the log that holds it.
+std::string UnrecognizedIn(const std::string& log) {
+  return log + ": UNRECOGNIZED ENTRY: M9112041300FX W0RLI             #1207 odd forward code";
+}
 
 const BadRun BadRuns[] = {
     {"CorruptMember",
      "true",
      "true",
      CorruptMiddleMember,
-     {Unrecognized, "P(MBL313.LOG): corrupt data"},
+     {UnrecognizedIn("P(W0RLI.LOG)"), "P(MBL313.LOG): corrupt data"},
      {"P(W0RLI.LOG)", "P(W0RLI.LOG)", "P(MBL512.LOG)", "P(MBL512.LOG)", "P(MBL512.LOG)"}},
     {"UnsupportedMethod",
      "true",
      "true",
      ImplodedMiddleMember,
-     {Unrecognized, "P(MBL313.LOG): unsupported compression"},
+     {UnrecognizedIn("P(W0RLI.LOG)"), "P(MBL313.LOG): unsupported compression"},
      {"P(W0RLI.LOG)", "P(W0RLI.LOG)", "P(MBL512.LOG)", "P(MBL512.LOG)", "P(MBL512.LOG)"}},
     {"CrcFailsAtTheEndOfAMultiMonthMember",
      "true",
      "true",
      CrcFailsAtTheEndOfTheLastMember,
-     {Unrecognized, "P(YEAR.LOG): corrupt data"},
+     {UnrecognizedIn("P(W0RLI.LOG)"), "P(YEAR.LOG): corrupt data"},
      {"P(W0RLI.LOG)", "P(W0RLI.LOG)"}},
     {"MemberCutAfterMonthsItFinished",
      "tar",
      "true",
      TarCutAfterMonthsOfAMember,
-     {Unrecognized, "P(YEAR.LOG): truncated"},
+     {UnrecognizedIn("P(W0RLI.LOG)"), "P(YEAR.LOG): truncated"},
      {"P(W0RLI.LOG)", "P(W0RLI.LOG)"}},
     {"Encrypted",
      "zip",
      "zip -q -0 P.zip W0RLI.LOG && zip -q -P secret P.zip MBL313.LOG && mv P.zip P",
      nullptr,
-     {Unrecognized, "P(MBL313.LOG): encrypted"},
+     {UnrecognizedIn("P(W0RLI.LOG)"), "P(MBL313.LOG): encrypted"},
      {"P(W0RLI.LOG)", "P(W0RLI.LOG)"}},
     {"TruncatedArchive",
      "tar",
      "tar cf Q W0RLI.LOG MBL313.LOG && head -c 2800 Q > P",
      nullptr,
-     {Unrecognized, "P(MBL313.LOG): truncated"},
+     {UnrecognizedIn("P(W0RLI.LOG)"), "P(MBL313.LOG): truncated"},
      {"P(W0RLI.LOG)", "P(W0RLI.LOG)"}},
     {"TruncatedGzip", "gzip", "gzip -c W0RLI.LOG | head -c 300 > P", nullptr, {"P: truncated"}, {}},
     {"Bomb",
@@ -426,7 +428,7 @@ const BadRun BadRuns[] = {
      nullptr,
      {"P: ARJ: unpack it with arj x"},
      {}},
-    {"TextBeginningWithPk", "true", "true", PkText, {Unrecognized}, {"P", "P", "P"}},
+    {"TextBeginningWithPk", "true", "true", PkText, {UnrecognizedIn("P")}, {"P", "P", "P"}},
     {"TextBeginningWithAZipSignature", "true", "true", ZipSignatureText, {"P: truncated"}, {}},
     {"TruncatedZipHeader",
      "zip",
@@ -468,7 +470,7 @@ const BadRun BadRuns[] = {
      "tar",
      "true",
      DamagedTarHeader,
-     {Unrecognized, "P: the members after W0RLI.LOG not read: corrupt data"},
+     {UnrecognizedIn("P(W0RLI.LOG)"), "P: the members after W0RLI.LOG not read: corrupt data"},
      {"P(W0RLI.LOG)", "P(W0RLI.LOG)"}},
     {"EmptyTar", "tar", "tar cf P -T /dev/null", nullptr, {}, {}},
     // Packed members: deeper than three, 7z (read only by seeking), damaged,
@@ -478,7 +480,7 @@ const BadRun BadRuns[] = {
      "zip -q A.ZIP MBL512.LOG && zip -q B.ZIP A.ZIP W0RLI.LOG && zip -q C.ZIP B.ZIP && "
      "zip -q P.zip C.ZIP && mv P.zip P",
      nullptr,
-     {"P(C.ZIP(B.ZIP(A.ZIP))): packed more than 3 deep", Unrecognized},
+     {"P(C.ZIP(B.ZIP(A.ZIP))): packed more than 3 deep", UnrecognizedIn("P(C.ZIP(B.ZIP(W0RLI.LOG)))")},
      {"P(C.ZIP(B.ZIP(W0RLI.LOG)))", "P(C.ZIP(B.ZIP(W0RLI.LOG)))"}},
     {"SevenZipInZip",
      "7z",
@@ -490,27 +492,27 @@ const BadRun BadRuns[] = {
      "gzip",
      "gzip -c MBL313.LOG | head -c 200 > M.gz && tar cf P M.gz W0RLI.LOG",
      nullptr,
-     {"P(M.gz): truncated", Unrecognized},
+     {"P(M.gz): truncated", UnrecognizedIn("P(W0RLI.LOG)")},
      {"P(W0RLI.LOG)", "P(W0RLI.LOG)"}},
     {"BombInAStoredZip",
      "zstd",
      "yes 'C9112010800   N0CALL connected via KA9Q' | head -c 100000000 | zstd -q -c > B.zst && "
      "zip -q -0 P.zip B.zst W0RLI.LOG && mv P.zip P",
      nullptr,
-     {"P(B.zst): refused as a likely bomb", Unrecognized},
+     {"P(B.zst): refused as a likely bomb", UnrecognizedIn("P(W0RLI.LOG)")},
      {"P(W0RLI.LOG)", "P(W0RLI.LOG)"}},
     // A refused member's name is shown, escaped for the terminal.
     {"MemberNameTooLongForARecord",
      "true",
      "true",
      MemberNameTooLong,
-     {"P(" + std::string(4100, 'L') + "): member name too long", Unrecognized},
+     {"P(" + std::string(4100, 'L') + "): member name too long", UnrecognizedIn("P(W0RLI.LOG)")},
      {"P(W0RLI.LOG)", "P(W0RLI.LOG)"}},
     {"MemberNameWithALineBreak",
      "true",
      "true",
      MemberNameWithALineBreak,
-     {"P(BAD\\x0aNAME.LOG): member name with a line break", Unrecognized},
+     {"P(BAD\\x0aNAME.LOG): member name with a line break", UnrecognizedIn("P(W0RLI.LOG)")},
      {"P(W0RLI.LOG)", "P(W0RLI.LOG)"}},
     // After a corrupt member: the members that lie apart are read on; those
     // of a shared packed block or stream are named as not read.
@@ -518,7 +520,7 @@ const BadRun BadRuns[] = {
      "zip",
      "true",
      CorruptDeflatedZipMember,
-     {Unrecognized, "P(MBL313.LOG): corrupt data"},
+     {UnrecognizedIn("P(W0RLI.LOG)"), "P(MBL313.LOG): corrupt data"},
      {"P(W0RLI.LOG)", "P(W0RLI.LOG)", "P(MBL512.LOG)", "P(MBL512.LOG)", "P(MBL512.LOG)"}},
     {"CorruptSolidSevenZip",
      "7z",
@@ -536,9 +538,9 @@ const BadRun BadRuns[] = {
      "gzip",
      "true",
      CorruptTarGz,
-     {Unrecognized,
+     {UnrecognizedIn("P(W0RLI.LOG)"),
       // A garbled line that the broken stream gave before the break showed.
-      "UNRECOGNIZED ENTRY: MY201010800FYUKA0BBB APICTURE.GIF yppyuploade",
+      "P(MBL313.LOG): UNRECOGNIZED ENTRY: MY201010800FYUKA0BBB APICTURE.GIF yppyuploade",
       "P(MBL313.LOG): corrupt data", "P: the members after MBL313.LOG not read: corrupt data"},
      {"P(W0RLI.LOG)", "P(W0RLI.LOG)"}},
     {"OnlyAnEndMark", "true", "true", OnlyAnEndMark, {}, {"P"}},
@@ -576,7 +578,9 @@ TEST_P(BadPackedLogs, GiveTheirNoticeAndKeepTheRecordsBefore) {
   WriteBytes(dir.File("logs.lst"), "P\r\nMBL313.LOG\r\n");
   const ProgramRun run = RunProgram(dir.Path, "N0CALL\n1\nlogs.lst\n");
   EXPECT_EQ(run.Status, 0) << run.Stderr;
-  EXPECT_EQ(Lines(run.Stderr), bad.Notices);
+  std::vector<std::string> told;
+  for (const std::string& notice : bad.Notices) told.push_back("karvello: " + notice);
+  EXPECT_EQ(Lines(run.Stderr), told);
   std::vector<std::string> records = bad.Records;
   records.push_back("MBL313.LOG");
   EXPECT_EQ(RecordNames(ReadBytes(dir.File("N0CALL.VXR"))), records);

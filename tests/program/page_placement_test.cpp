@@ -68,8 +68,8 @@ struct PagePlacement : ::testing::Test {
     ASSERT_EQ(::lchown(Dir.File(name).c_str(), owner, owner), 0);
   }
   ProgramRun History(const std::string& page, uid_t user = 0) {
-    const std::string command = ShellQuote(KARVELLO_BINARY) + " history --html " +
-                                ShellQuote(page) + " N0CALL.VXR";
+    const std::string command =
+        ShellQuote(KARVELLO_BINARY) + " history --html " + ShellQuote(page) + " N0CALL.VXR";
     return RunBinary("/bin/sh", Dir.Path, "",
                      "-c " + ShellQuote(user == 0 ? command : AsUser(user, command)));
   }
@@ -151,8 +151,7 @@ TEST_F(PagePlacement, ABlockDeviceIsRefusedAndADirectoryItCannotWriteIsNamed) {
   MakeDirectory("www", 0, 0755);
   ProgramRun closed = History("www/history.html", Nobody);
   EXPECT_EQ(closed.Status, EACCES);
-  EXPECT_EQ(closed.Stderr,
-            "karvello: www/: Permission denied; the page cannot be made there\n");
+  EXPECT_EQ(closed.Stderr, "karvello: www/: Permission denied; the page cannot be made there\n");
   EXPECT_TRUE(std::filesystem::is_empty(Dir.File("www")));
 }
 
@@ -180,8 +179,8 @@ TEST_F(PagePlacement, AnEndedRunLeavesNoPartialPage) {
         const int null = ::open("/dev/null", O_WRONLY);
         ::dup2(null, 1);
         ::dup2(null, 2);
-        ::execl(KARVELLO_BINARY, KARVELLO_BINARY, "history", "--html", "page.html",
-                "N0CALL.VXR", static_cast<char*>(nullptr));
+        ::execl(KARVELLO_BINARY, KARVELLO_BINARY, "history", "--html", "page.html", "N0CALL.VXR",
+                static_cast<char*>(nullptr));
         ::_exit(127);
       }
       const std::string fds = "/proc/" + std::to_string(child) + "/fd";
