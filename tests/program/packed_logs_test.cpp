@@ -480,7 +480,8 @@ const BadRun BadRuns[] = {
      "zip -q A.ZIP MBL512.LOG && zip -q B.ZIP A.ZIP W0RLI.LOG && zip -q C.ZIP B.ZIP && "
      "zip -q P.zip C.ZIP && mv P.zip P",
      nullptr,
-     {"P(C.ZIP(B.ZIP(A.ZIP))): packed more than 3 deep", UnrecognizedIn("P(C.ZIP(B.ZIP(W0RLI.LOG)))")},
+     {"P(C.ZIP(B.ZIP(A.ZIP))): packed more than 3 deep",
+      UnrecognizedIn("P(C.ZIP(B.ZIP(W0RLI.LOG)))")},
      {"P(C.ZIP(B.ZIP(W0RLI.LOG)))", "P(C.ZIP(B.ZIP(W0RLI.LOG)))"}},
     {"SevenZipInZip",
      "7z",
