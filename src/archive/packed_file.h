@@ -122,13 +122,13 @@ PackKind RecognisePackedMember(PackedFile& file, PackedFile& outer, std::string_
 bool NextPackedMember(PackedFile& file);
 
 // After NextPackedMember gave false: what the failure that ended the archive
-// left unread, for a notice naming the archive ("corrupt data" for a failure
-// before the first member, "5 members after FEB.LOG not read: corrupt data",
-// "the members after FEB.LOG not read: corrupt data" where they cannot be
-// counted), and count, the members it stands for (1 when they are not
-// counted). Empty, count 0, when nothing was left unread: the archive ended
-// well, or a failure cut the file where nothing followed.
-std::string PackedRestNotRead(const PackedFile& file, std::uint64_t& count);
+// left unread, for a notice naming the archive ("5 members after FEB.LOG not
+// read", "the members after FEB.LOG not read" where they cannot be counted;
+// empty for a failure of the whole, before the first member), the failure
+// (its reason), and count, the members it stands for (1 when they are not
+// counted). Count 0 and no failure when nothing was left unread: the archive
+// ended well, or a failure cut the file where nothing followed.
+std::string PackedRestNotRead(const PackedFile& file, std::uint64_t& count, PackFailure& failure);
 
 // The current member's name as the archive stores it; valid until the next
 // NextPackedMember or ClosePackedFile.

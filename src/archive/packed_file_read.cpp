@@ -449,21 +449,24 @@ bool NextPackedMember(PackedFile& file) {
   }
 }
 
-std::string PackedRestNotRead(const PackedFile& file, std::uint64_t& count) {
+std::string PackedRestNotRead(const PackedFile& file, std::uint64_t& count, PackFailure& failure) {
   count = 0;
+  failure = file.LostFailure;
   if (file.LostFailure == PackFailure::None) return {};
-  const std::string reason(PackFailureReason(file.LostFailure));
   // Before the first member, or where the file ends between two: the archive's own.
   if (file.HeadersTaken == 0 || (file.LostBetween && file.LostFailure == PackFailure::Truncated)) {
     count = 1;
-    return reason;
+    return {};
   }
-  if (file.LostCounted && file.Lost == 0) return {};
+  if (file.LostCounted && file.Lost == 0) {
+    failure = PackFailure::None;
+    return {};
+  }
   count = file.LostCounted ? file.Lost : 1;
   const std::string members =
       !file.LostCounted ? "the members"
                         : std::to_string(file.Lost) + (file.Lost == 1 ? " member" : " members");
-  return members + " after " + file.LastMember + " not read: " + reason;
+  return members + " after " + file.LastMember + " not read";
 }
 
 std::string_view PackedMemberName(const PackedFile& file) {

@@ -107,8 +107,12 @@ void ScanArchiveMembers() {
     const std::string name =
         memberName.empty() ? ArchiveName : ArchiveName + "(" + std::string(memberName) + ")";
     if (member == LogMember::NotRead) {
+      // "LOGS.ZIP: 5 members after FEB.LOG not read: corrupt data", the
+      // reason on a line of its own on the screen.
+      const std::string_view what = LogPartNotRead(LogFile);
       RunCounts.Unreadable += LogPartsNotRead(LogFile);
-      ShowUnreadableFile(name, LogFileFailure(LogFile));
+      ShowUnreadableFile(what.empty() ? name : name + ": " + std::string(what),
+                         LogFileFailure(LogFile));
       continue;
     }
     if (name.size() > FileNameCapacity || name.find_first_of("\r\n") != std::string::npos) {

@@ -24,6 +24,7 @@ struct PackedLogRecord {
   std::string PartName;      // the name of the part that NextLogMember gave
   bool PartNotRead = false;  // it is not read: PartFailure tells why
   std::string PartFailure;
+  std::string PartWhat;  // what of it is not read, when not the whole
   std::uint64_t PartCount = 0;
   PackFailure ClosedFailure = PackFailure::None;  // the innermost's, when the file was closed
 };
@@ -73,8 +74,9 @@ void PopLevel(TextFile& file) {
   file.Packed = PackedLog.Depth > 0 ? &PackedLog.Levels[PackedLog.Depth - 1].Packing : nullptr;
 }
 
-LogMember NotRead(std::string_view reason, std::uint64_t count) {
+LogMember NotRead(std::string_view reason, std::uint64_t count, std::string_view what = {}) {
   PackedLog.PartName = MemberChain();
+  PackedLog.PartWhat = what;
   PackedLog.PartNotRead = true;
   PackedLog.PartFailure = reason;
   PackedLog.PartCount = count;
@@ -188,9 +190,10 @@ LogMember NextLogMember(TextFile& file) {
     }
     if (!NextPackedMember(top.Packing)) {
       std::uint64_t count = 0;
-      const std::string rest = PackedRestNotRead(top.Packing, count);
+      PackFailure failure = PackFailure::None;
+      const std::string rest = PackedRestNotRead(top.Packing, count, failure);
       PopLevel(file);
-      if (!rest.empty()) return NotRead(rest, count);
+      if (count > 0) return NotRead(PackFailureReason(failure), count, rest);
       continue;
     }
     file.DataEnded = false;
@@ -217,6 +220,10 @@ std::string_view LogMemberOwnName(const TextFile&) {
     return chain.substr(chain.size() - around - size, size);
   }
   return chain;
+}
+
+std::string_view LogPartNotRead(const TextFile&) {
+  return PackedLog.PartNotRead ? std::string_view(PackedLog.PartWhat) : std::string_view();
 }
 
 std::uint64_t LogPartsNotRead(const TextFile&) {

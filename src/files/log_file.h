@@ -46,8 +46,8 @@ enum class LogMember : std::uint8_t {
 // The next part of an archive, in its order, its packed members opened as
 // what they are. Parts not read: a packed member that cannot be opened or
 // lies too deep, a failure of a packed member's own members, and what a
-// failure left of the archive ("5 members after FEB.LOG not read: corrupt
-// data"), the last with an empty name.
+// failure left of the archive (LogPartNotRead: "5 members after FEB.LOG not
+// read"), the last with an empty name.
 LogMember NextLogMember(TextFile& file);
 
 // The name of the part NextLogMember gave, inside the log file: "MEMBER",
@@ -58,6 +58,10 @@ std::string_view LogMemberName(const TextFile& file);
 // The innermost member's own name: the part of LogMemberName's text that the
 // member holding the text is stored under ("MEMBER" of "INNER(MEMBER)").
 std::string_view LogMemberOwnName(const TextFile& file);
+
+// What of a NotRead part is left unread, when not all of it: "5 members
+// after FEB.LOG not read"; empty when the part as a whole is not read.
+std::string_view LogPartNotRead(const TextFile& file);
 
 // How many logs a NotRead part stands for: the members it names when they are
 // counted, else 1.

@@ -81,7 +81,8 @@ ReadResult ReadAll(int fd) {
   }
   if (result.Failure == PackFailure::None) result.Failure = Packed.Failure;
   std::uint64_t lost = 0;
-  result.Rest = PackedRestNotRead(Packed, lost);
+  PackFailure failure = PackFailure::None;
+  result.Rest = PackedRestNotRead(Packed, lost, failure);
   ClosePackedFile(Packed);
   return result;
 }
