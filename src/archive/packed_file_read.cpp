@@ -395,6 +395,7 @@ bool GoOnAfterFailure(PackedFile& file) {
   const bool inMember = file.Entry != nullptr;
   if (inMember && MembersLieApart(file) && ReopenPast(file, file.HeadersTaken)) {
     file.Failure = PackFailure::None;
+    file.ReaderDead = false;
     return true;
   }
   file.LostFailure = file.Failure;
@@ -402,10 +403,11 @@ bool GoOnAfterFailure(PackedFile& file) {
   if (file.Failure == PackFailure::Truncated || file.HeadersTaken == 0) {
     file.LostCounted = true;
     file.Lost = 0;
-  } else if (inMember) {
+  } else if (inMember && file.Failure != PackFailure::LikelyBomb) {
+    // (A fresh reader may unpack a bomb again to pass over it.)
     CountMembersLost(file);
   } else {
-    file.LostCounted = false;  // the headers cannot be read past the one that failed
+    file.LostCounted = false;  // the headers cannot be read past the one that failed, or a bomb
   }
   LetGo(file);
   return false;
