@@ -278,7 +278,22 @@ void ImplodedSecondMember(ExampleLogsDir& dir) {
                 {0, 6, 0});
 }
 
+// Deflated, the second's packed data spoilt: libarchive gives up in it, and
+// a fresh reader goes on after it.
+void CorruptSecondDeflatedMember(ExampleLogsDir& dir) {
+  ASSERT_TRUE(dir.Make("zip -q -9 P.zip W0RLI.LOG MBL313.LOG MBL512.LOG && mv P.zip P"));
+  const std::string zip = ReadBytes(dir.File("P"));
+  FlipByte(dir.File("P"), static_cast<long>(zip.find("MBL313.LOG") + 10 + 50));
+}
+
 const BadCase BadCases[] = {
+    {"CorruptDeflatedMember",
+     "zip",
+     "true",
+     CorruptSecondDeflatedMember,
+     {"W0RLI.LOG", "MBL512.LOG"},
+     PackFailure::Corrupt,
+     "MBL313.LOG"},
     // A member that fails on its own leaves the archive's other members readable.
     {"Encrypted",
      "zip",
@@ -454,6 +469,42 @@ TEST(PackedFile, ABrokenStreamGivesHardlyAGarbledMemberWhole) {
   }
   EXPECT_GT(failed, 100);
   EXPECT_LT(garbled * 50, failed) << garbled << " garbled members given whole in " << failed;
+}
+
+// A member that is packed again is read from the outer one's member data.
+TEST(PackedFile, APackedMemberIsReadFromItsArchive) {
+  REQUIRE_TEST_TOOL(HaveCommand("zip"), "zip");
+  const ExampleLogsDir dir;
+  ASSERT_TRUE(dir.Make("zip -q -9 IN.ZIP W0RLI.LOG MBL313.LOG && tar cf P IN.ZIP MBL512.LOG"));
+  static PackedFile inner;
+  const int fd = ::open(dir.File("P").c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  static char head[PackBlockSize];
+  const ssize_t size = ::read(fd, head, sizeof head);
+  ASSERT_GT(size, 0);
+  ASSERT_EQ(RecognisePacking(Packed, fd, {head, static_cast<std::size_t>(size)}, true),
+            PackKind::Archive);
+  ASSERT_TRUE(NextPackedMember(Packed));
+  EXPECT_EQ(PackedMemberName(Packed), "IN.ZIP");
+  const std::int64_t got = ReadPackedData(Packed, head, sizeof head);
+  ASSERT_GT(got, 0);
+  ASSERT_EQ(RecognisePackedMember(inner, Packed, {head, static_cast<std::size_t>(got)}, false),
+            PackKind::Archive);
+  std::vector<Member> members;
+  char block[4096];
+  while (NextPackedMember(inner)) {
+    Member member{std::string(PackedMemberName(inner)), ""};
+    for (std::int64_t read; (read = ReadPackedData(inner, block, sizeof block)) > 0;)
+      member.Data.append(block, static_cast<std::size_t>(read));
+    members.push_back(member);
+  }
+  EXPECT_EQ(inner.Failure, PackFailure::None);
+  EXPECT_EQ(members, Examples({"W0RLI.LOG", "MBL313.LOG"}));
+  ClosePackedFile(inner);
+  ASSERT_TRUE(NextPackedMember(Packed));
+  EXPECT_EQ(PackedMemberName(Packed), "MBL512.LOG");
+  ClosePackedFile(Packed);
+  ::close(fd);
 }
 
 TEST(PackedFile, ArcMadeByArcIsRecognised) {
