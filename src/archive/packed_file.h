@@ -59,14 +59,14 @@ struct PackedFile {
   PackFailure Failure = PackFailure::None;  // the first failure; nothing more is read after it
   int OsError = 0;                          // for ReadFailed: the errno of the read
   bool InMember = false;                    // a member is open for ReadPackedData
-  bool HeaderWaiting = false;        // the next header is read (WaitingResult), not yet taken
-  int WaitingResult = 0;             // libarchive's result for that header
-  bool Seekable = false;             // Fd is a regular file that seeks
-  bool ReaderDead = false;           // libarchive gave up: nothing more can be read
-  bool HeadEnded = false;            // the head is all the file holds
-  bool Signed = false;               // the head begins with a whole signature: never Text
-  std::uint64_t Unpacked = 0;        // bytes of the current member given out
-  std::uint64_t BytesIn = 0;         // bytes given to libarchive, the head's included
+  bool HeaderWaiting = false;  // the next header is read (WaitingResult), not yet taken
+  int WaitingResult = 0;       // libarchive's result for that header
+  bool Seekable = false;       // Fd is a regular file that seeks
+  bool ReaderDead = false;     // libarchive gave up: nothing more can be read
+  bool HeadEnded = false;      // the head is all the file holds
+  bool Signed = false;         // the head begins with a whole signature: never Text
+  std::uint64_t Unpacked = 0;  // bytes of the current member given out, and those counted toward it
+  std::uint64_t BytesIn = 0;   // bytes given to libarchive, the head's included
   std::uint64_t PackedAtMember = 0;  // BytesIn before the member's data
   std::uint64_t HeadersTaken = 0;    // the archive's headers read so far, whatever their kind
   // What a failure that ended the archive left unread (PackedRestNotRead).
@@ -138,6 +138,11 @@ std::string_view PackedMemberName(const PackedFile& file);
 // compressed stream). Returns the count, 0 at its end, -1 on a failure
 // (Failure tells which; a read cut by a signal is ReadFailed with EINTR).
 std::int64_t ReadPackedData(PackedFile& file, char* into, std::size_t capacity);
+
+// Bytes that the current member gave rise to outside it (the records held
+// for it) count as its unpacked bytes do: the read after them fails as a
+// likely bomb when they pass the limits.
+void CountTowardPackLimits(PackedFile& file, std::uint64_t bytes);
 
 // Lets libarchive go; the descriptor stays open. Failure and Kind stay for
 // the caller to look at until the next RecognisePacking.

@@ -75,18 +75,18 @@ void ShowScreenBeforeAWait(std::string_view path) {
 // The name of the archive whose members are read.
 std::string ArchiveName;
 
-// The last record of a log read to its end, and a packed log's held ones
-// with it; a log whose reading failed gets the unreadable-file notice and no
-// record at all.
+// The last record of a log read to its end, and the log's report kept; a
+// log whose reading failed gets the unreadable-file notice and no record at
+// all.
 void EndLogFile(std::string_view name) {
   const std::string_view failure = LogFileFailure(LogFile);
   if (failure.empty()) {
     ++RunCounts.LogsRead;
     WriteReportRecordOrEnd();
-    AppendHeldRecordsOrEnd();
+    KeepLogReportOrEnd();
   } else {
     ++RunCounts.Unreadable;
-    DropLogRecords();
+    DiscardLogReport();
     ShowUnreadableFile(name, failure);
   }
   ResetTally();
@@ -127,7 +127,7 @@ void ScanArchiveMembers() {
     RunSettings.MemberNameAt =
         static_cast<std::uint32_t>(ArchiveName.size() + 1 + (ownName.data() - memberName.data()));
     RunSettings.MemberNameSize = static_cast<std::uint32_t>(ownName.size());
-    HoldLogRecordsOrEnd();
+    BeginLogReportOrEnd(LogFile);
     ScanLogFile();
     EndLogFile(RunSettings.LogFileName.View());
   }
@@ -142,9 +142,8 @@ void ScanOneLogFile() {
   if (LogFile.Result != 0) EndRunOnFileError(name, LogFile.Result);
   switch (LogFilePacking(LogFile)) {
     case LogPacking::Compressed:
-      HoldLogRecordsOrEnd();
-      [[fallthrough]];
     case LogPacking::Plain:
+      BeginLogReportOrEnd(LogFile);
       ScanLogFile();
       CloseOrEnd(LogFile, RunSettings.LogFileName.View());
       EndLogFile(RunSettings.LogFileName.View());
