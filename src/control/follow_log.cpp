@@ -15,7 +15,6 @@
 #include "analysis/log_lines.h"
 #include "analysis/run_settings.h"
 #include "analysis/tally.h"
-#include "archive/packed_file.h"
 #include "console/console.h"
 #include "control/file_exists.h"
 #include "control/new_lines.h"

@@ -16,9 +16,9 @@
 #include "analysis/log_scan.h"
 #include "analysis/run_settings.h"
 #include "analysis/tally.h"
-#include "archive/packed_file.h"
 #include "control/run_end.h"
 #include "control/scan_events.h"
+#include "files/log_file.h"
 #include "files/text_file.h"
 #include "host/complaint.h"
 #include "ledger/ledger.h"
@@ -33,8 +33,6 @@ namespace {
 // The beginning of a log is read through a file of its own, before the log
 // is opened for its scan with the limit that the state sets.
 TextFile PeekFile;
-PackedFile PeekPacking;
-PackedFile NewLinesPacking;
 
 std::string ProgressName() {
   return ProgressFileNameFor(RunSettings.ReportFileName.View());
@@ -91,7 +89,7 @@ void ScanSilently() {
 
 // The log opened with its records' transaction begun, all of them held.
 void OpenOrEnd(std::string_view openName, std::uint64_t upTo) {
-  OpenLogFile(LogFile, NewLinesPacking, openName, upTo);
+  OpenLogFile(LogFile, openName, upTo);
   if (LogFile.Result != 0) EndRunOnFileError(RunSettings.LogFileName.View(), LogFile.Result);
   BeginLogReportOrEnd(LogFile, true);
 }
@@ -119,7 +117,7 @@ void KeepCount(const CountedLog& log) {
 // The log being counted: what the state knew of it and where counting stands.
 struct CountingRecord {
   std::string Beginning;  // its first bytes, which the state knows it by
-  PackKind Kind;          // a plain text or a compressed one
+  LogPacking Kind;        // a plain text or a compressed one
   bool Known;             // Was is the state's line of it
   CountedLog Was;         // that line as it stood when this run last kept it
   bool Started;           // its scan has begun (its format's start is made)
@@ -151,14 +149,14 @@ OpenedLog OpenCountedLog(std::string_view openName, bool unchangedStaysShut) {
   struct stat status;
   if (::stat(std::string(openName).c_str(), &status) != 0 || !S_ISREG(status.st_mode))
     return OpenedLog::NotCounted;
-  OpenLogFile(PeekFile, PeekPacking, openName);
+  OpenLogFile(PeekFile, openName);
   if (PeekFile.Result != 0) EndRunOnFileError(name, PeekFile.Result);
   Counting = CountingRecord{};
-  Counting.Kind = PeekPacking.Kind;
+  Counting.Kind = LogFilePacking(PeekFile);
   Counting.Beginning = TextFileBeginning(PeekFile, FingerprintLength);
   const int peekError = PeekFile.Result;
   CloseTextFile(PeekFile);
-  if (Counting.Kind != PackKind::Text && Counting.Kind != PackKind::Compressed)
+  if (Counting.Kind != LogPacking::Plain && Counting.Kind != LogPacking::Compressed)
     return OpenedLog::NotCounted;
   if (peekError != 0) EndRunOnFileError(name, peekError);
 
@@ -166,7 +164,7 @@ OpenedLog OpenCountedLog(std::string_view openName, bool unchangedStaysShut) {
   CountedLog* known = FindCountedLog(ProgressFile.State, Counting.Beginning);
   const CountedLog* named = FindCountedLogNamed(ProgressFile.State, name);
   std::uint64_t upTo = NoTextLimit;
-  if (Counting.Kind == PackKind::Text) {
+  if (Counting.Kind == LogPacking::Plain) {
     const int error = WholeLinesLength(openName, upTo);
     if (error != 0) EndRunOnFileError(name, error);
   }
@@ -192,7 +190,7 @@ OpenedLog OpenCountedLog(std::string_view openName, bool unchangedStaysShut) {
   // one may be counted on elsewhere (renamed), so its line stays.
   Counting.Known = known != nullptr;
   if (known != nullptr) Counting.Was = *known;
-  if (unchangedStaysShut && Counting.Kind == PackKind::Text && from == upTo) {
+  if (unchangedStaysShut && Counting.Kind == LogPacking::Plain && from == upTo) {
     // Nothing new; the log keeps the name it goes by now.
     if (known != nullptr && known->Name != name) {
       known->Name = name;
@@ -207,7 +205,7 @@ OpenedLog OpenCountedLog(std::string_view openName, bool unchangedStaysShut) {
     ScanSilently();
     Counting.Started = true;
     NoteEndMark();
-    if (LogFile.Taken < from && NewLinesPacking.Failure == PackFailure::None) {
+    if (LogFile.Taken < from && LogFileFailure(LogFile).empty()) {
       // A packed log that holds less than was counted of it.
       ShowLogNotice(name, "shorter than counted before: counted from its start");
       CloseTextFile(LogFile);
@@ -230,7 +228,7 @@ void CountOnTo(std::uint64_t upTo) {
     Counting.Started = true;
   }
   NoteEndMark();
-  if (Counting.Kind == PackKind::Compressed) ReadTextFileToItsEnd(LogFile);
+  if (Counting.Kind == LogPacking::Compressed) ReadTextFileToItsEnd(LogFile);
 }
 
 bool KeepCountedLines() {
@@ -286,11 +284,11 @@ NewLinesResult CountNewLines(std::string_view openName) {
       break;
   }
   CountOnTo(Counting.UpTo);
-  const PackFailure failure = NewLinesPacking.Failure;
+  const std::string failure(LogFileFailure(LogFile));
   if (LogFile.Result != 0) EndRunOnFileError(RunSettings.LogFileName.View(), LogFile.Result);
-  if (failure != PackFailure::None) {
+  if (!failure.empty()) {
     CloseCountedLog();
-    ShowUnreadableFile(RunSettings.LogFileName.View(), PackFailureReason(failure));
+    ShowUnreadableFile(RunSettings.LogFileName.View(), failure);
     return NewLinesResult::Unreadable;
   }
   KeepCountedLines();
@@ -298,10 +296,10 @@ NewLinesResult CountNewLines(std::string_view openName) {
   return NewLinesResult::Read;
 }
 
-NewLinesResult CountNewMemberLines(const PackedFile& packing) {
+NewLinesResult CountNewMemberLines() {
   const std::string_view name = RunSettings.LogFileName.View();
   Counting = CountingRecord{};
-  Counting.Kind = PackKind::Compressed;
+  Counting.Kind = LogPacking::Compressed;
   Counting.Beginning = TextFileBeginning(LogFile, FingerprintLength);
   HoldProgressOrEnd();
   const CountedLog* known = FindCountedLog(ProgressFile.State, Counting.Beginning);
@@ -326,10 +324,10 @@ NewLinesResult CountNewMemberLines(const PackedFile& packing) {
     NoteEndMark();
   }
   CountOnTo(NoTextLimit);
-  if (packing.Failure != PackFailure::None) {
+  if (const std::string_view failure = LogFileFailure(LogFile); !failure.empty()) {
     DiscardLogReport();
     ReleaseProgress();
-    ShowUnreadableFile(name, PackFailureReason(packing.Failure));
+    ShowUnreadableFile(name, failure);
     return NewLinesResult::Unreadable;
   }
   if (from > 0 && LogFile.Taken < from) {

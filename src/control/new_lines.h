@@ -5,8 +5,6 @@
 
 #include <string_view>
 
-#include "archive/packed_file.h"
-
 enum class NewLinesResult : unsigned char {
   NotCounted,  // the log is not one the state can follow (an archive): counted as in any run
   Read,        // read to its end (nothing new, or its new lines counted)
@@ -15,9 +13,9 @@ enum class NewLinesResult : unsigned char {
 
 // The log named in RunSettings.LogFileName, opened as openName.
 NewLinesResult CountNewLines(std::string_view openName);
-// An archive's member, just taken as LogFile's text (NextTextFileMember)
-// from the archive that packing reads: counted on as a log of its own.
-NewLinesResult CountNewMemberLines(const PackedFile& packing);
+// An archive's member, just taken as LogFile's text (NextLogMember):
+// counted on as a log of its own.
+NewLinesResult CountNewMemberLines();
 
 // The steps of the same, for a log that is followed as it grows.
 enum class OpenedLog : unsigned char {

@@ -20,8 +20,9 @@
 #include <cstring>
 #include <string_view>
 
-#include "archive/packed_file.h"
 #include "text/fixed_text.h"
+
+struct PackedFile;
 
 constexpr std::size_t TextFileBufferSize = 64 * 1024;
 // Bytes after the read buffer that no read fills, so that a reader may load a
@@ -69,7 +70,7 @@ struct TextFile {
   std::uint32_t Next = 0;                    // reading: first unread byte of Buffer
   std::uint32_t Filled = 0;      // bytes in Buffer: data read, or output not yet written
   bool DataEnded = false;        // reading: read() has reported the end of the data
-  PackedFile* Packed = nullptr;  // reading a packed log: the data comes from it, not from Fd
+  PackedFile* Packed = nullptr;  // reading a packed log (log_file.h): the data comes from it
   std::uint64_t Taken = 0;       // reading: bytes of data given since the open (a member's start)
   std::uint64_t Limit = NoTextLimit;  // reading: the data ends after this many bytes
   // Reading: the bytes of Buffer from 0 whose line ends are in Ends (0 before
@@ -121,17 +122,6 @@ struct TextWriter {
 // Opened for reading, a file that starts with a UTF-8 byte-order mark is
 // read from after it.
 void OpenTextFile(TextFile& file, std::string_view name);
-// Opens a log as OpenTextFile does and looks at its content (packed.Kind):
-// a plain text is read as OpenTextFile reads it, byte for byte; a compressed
-// file is read as the text it holds; an archive holds no text until
-// NextTextFileMember. ARC and ARJ are not read (no text). The lines of a
-// packed file end where its data ends or fails: packed.Failure then tells
-// why, while Result keeps to failures of the OS. packed serves the file
-// until its close.
-// upTo limits a plain or compressed text's data to its first upTo bytes (the
-// byte-order mark counted), which a later LimitTextFile may move on.
-void OpenLogFile(TextFile& file, PackedFile& packed, std::string_view name,
-                 std::uint64_t upTo = NoTextLimit);
 // Moves the limit of a text's data on, so that what follows the old limit is
 // read after it as if no limit had stood there.
 void LimitTextFile(TextFile& file, std::uint64_t upTo);
@@ -152,10 +142,6 @@ void ReadTextFileToItsEnd(TextFile& file);
 inline bool TextFileAtEndMark(const TextFile& file) {
   return file.Next < file.Filled && file.Buffer[file.Next] == CtrlZ;
 }
-// An archive's next regular member becomes the text that is read, from its
-// start (after a byte-order mark). False at the end of the archive or when it
-// fails (the PackedFile's Failure).
-bool NextTextFileMember(TextFile& file);
 // An Unnamed file lies in the directory of name but under no name, so nobody
 // sees it before NameTextFile; where the file system cannot do that, Result
 // is EOPNOTSUPP.
