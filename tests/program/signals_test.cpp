@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "reliability/reliability_harness.h"
+#include "program/reliability_harness.h"
 #include "support/test_tools.h"
 
 namespace {
