@@ -70,6 +70,7 @@ void BiosSetMode(std::uint8_t mode, bool keepMemory) {
 
 void VideoBios(Registers& r) {
   const std::uint8_t function = HighByte(r.AX);
+  ++Pc.Events.VideoCalls[function];
   switch (function) {
     case 0x00:
       BiosSetMode(LowByte(r.AX) & 0x7F, EgaClassBios() && (LowByte(r.AX) & 0x80));

@@ -14,6 +14,10 @@ void SetHeapBudget(std::uint32_t bytes);
 // Size of the largest block that HeapAllocate would give now.
 std::uint32_t HeapLargestFree();
 
+// The blocks now out and their bytes: that every block taken was given back.
+std::uint32_t HeapBytesInUse();
+std::uint32_t HeapBlocksOut();
+
 // A block of size bytes, or nullptr when the budget does not reach.
 std::uint8_t* HeapAllocate(std::uint32_t size);
 

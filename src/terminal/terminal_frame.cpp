@@ -12,6 +12,8 @@
 #include "terminal/terminal_host.h"
 #include "text/cp437.h"
 
+TerminalOutputCounts TerminalOutput;
+
 namespace {
 
 // PC colour numbers in the order of the curses colours.
@@ -77,6 +79,7 @@ void DrawCell(std::uint8_t glyph, std::uint8_t attribute) {
   cchar_t cell;
   Curses.setcchar(&cell, text, look, pair, nullptr);
   Curses.wadd_wch(*Curses.StandardScreen, &cell);
+  ++TerminalOutput.CellsWritten;
 }
 
 // A cursor whose start line lies in the upper half of its cell is a block.
@@ -203,6 +206,7 @@ void PresentFrame() {
   if (!changed) return;
   Curses.wnoutrefresh(window);
   Curses.doupdate();
+  ++TerminalOutput.Frames;
 }
 
 void RepaintAfterResize() {

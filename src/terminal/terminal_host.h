@@ -25,6 +25,14 @@ void TerminalPresentIfDue();
 void TerminalPresentNow();
 bool TerminalFrameDue();
 
+// What the terminal host has written since the program started: the frames,
+// and the cells it handed to curses because they had changed.
+struct TerminalOutputCounts {
+  std::uint64_t Frames;
+  std::uint64_t CellsWritten;
+};
+extern TerminalOutputCounts TerminalOutput;
+
 // Between the terminal host's files.
 bool TerminalCanAddressCursor(int outputFd);  // TERM is known and has cursor addressing
 void StartFrames(bool unicode);               // colours and the shadow copy, once curses runs

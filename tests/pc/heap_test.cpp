@@ -4,8 +4,6 @@
 
 #include <cstring>
 
-#include "support/machine_counts.h"
-
 namespace {
 
 class Heap : public ::testing::Test {

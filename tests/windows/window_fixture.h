@@ -12,7 +12,6 @@
 #include "console/console.h"
 #include "pc/heap.h"
 #include "pc/machine.h"
-#include "support/machine_counts.h"
 #include "support/test_host.h"
 #include "video/video.h"
 #include "windows/windows.h"
