@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "archive/packed_file.h"
 #include "files/text_file.h"
 #include "files/text_file_source.h"
 #include "signals/ending_signal.h"
