@@ -16,7 +16,7 @@ all: build
 # What the program alone is: its binary and its compressed manual pages.
 PROGRAM_TARGETS := karvello karvello_documents
 # The command that was asked for, for the advice of the package check.
-AGAIN := make $(or $(MAKECMDGOALS),all)
+AGAIN := $(strip make $(MAKECMDGOALS))
 
 # Every package that building the program and running its tests need,
 # installed as root, with nothing built. The targets below check for their
