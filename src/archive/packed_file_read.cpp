@@ -242,7 +242,7 @@ PackKind RecognisePacking(PackedFile& file, int fd, std::string_view head, bool 
 // A member that failed on its own (encrypted, an unknown method, data that
 // does not check out) leaves the archive readable, unless libarchive gave up
 // on it; the others end it.
-bool ArchiveGoesOn(const PackedFile& file) {
+static bool ArchiveGoesOn(const PackedFile& file) {
   if (file.Failure == PackFailure::None) return true;
   if (file.ReaderDead || file.Entry == nullptr) return false;
   return file.Failure == PackFailure::Encrypted || file.Failure == PackFailure::UnsupportedMethod ||

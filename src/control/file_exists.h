@@ -13,7 +13,3 @@ int FileOpenError(std::string_view name);
 // (no such file, a directory, a name too long), rather than a file that is
 // there and cannot be opened (permission denied, a symlink loop, ...).
 bool NamesNoFile(int openError);
-
-inline bool FileExists(std::string_view name) {
-  return FileOpenError(name) == 0;
-}

@@ -224,7 +224,7 @@ std::string_view TextFileDirectory(std::string_view name) {
 // A UTF-8 byte-order mark, which Windows editors put at the start of a text,
 // is not part of the first line. The first bytes are read now to look for
 // it; a read that fails is left to the reads of the lines, which meet it again.
-void SkipByteOrderMark(TextFile& file) {
+static void SkipByteOrderMark(TextFile& file) {
   constexpr std::string_view Mark = "\xEF\xBB\xBF";
   while (file.Filled < Mark.size() && !file.DataEnded) {
     const std::size_t got =

@@ -12,7 +12,3 @@
 // signal is EINTR) goes into Result; a packed file's failure of its own stays
 // in its PackedFile, and the text then ends there.
 std::size_t ReadFromSource(TextFile& file, char* into, std::size_t capacity);
-
-// Reads the first bytes to look for a UTF-8 byte-order mark, and passes over
-// one that is there.
-void SkipByteOrderMark(TextFile& file);

@@ -142,7 +142,8 @@ void StartFrames(bool unicode) {
   Frame.NextPair = 1;
 }
 
-void InvalidateFrame() {
+// The next frame repaints every cell.
+static void InvalidateFrame() {
   Frame.Valid = false;
   Curses.clearok(*Curses.CurrentScreen, TRUE);
 }

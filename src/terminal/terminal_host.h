@@ -7,13 +7,11 @@
 
 #include "host/host.h"
 
-extern const HostServices TerminalHost;
-
 // The terminal host on the given streams (both must be one terminal); false
 // when curses cannot start there. StartHost uses standard input and output.
 bool StartTerminalHost(std::FILE* input, std::FILE* output);
 
-// The services of TerminalHost; all do nothing once the host has stopped.
+// The services of the terminal host; all do nothing once the host has stopped.
 void StopTerminalHost();
 bool TerminalKeyWaiting();
 std::uint8_t TerminalReadKey();
@@ -37,7 +35,6 @@ extern TerminalOutputCounts TerminalOutput;
 bool TerminalCanAddressCursor(int outputFd);  // TERM is known and has cursor addressing
 void StartFrames(bool unicode);               // colours and the shadow copy, once curses runs
 void PresentFrame();        // writes what changed since the last frame, in one update
-void InvalidateFrame();     // the next frame repaints every cell
 void RepaintAfterResize();  // curses knows the new size: repaint at once
 void DrainTerminalInput();  // every key that curses has, into the key queue
 bool TerminalKeyQueued();

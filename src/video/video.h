@@ -39,7 +39,6 @@ struct VideoInfoRecord {
 extern VideoInfoRecord VideoInfo;
 
 void DetectVideo();
-void ProbeEga();
 
 // Attribute: 0 and up gives the attribute (low byte stored); negative keeps the
 // attributes on the screen and writes characters only. Texts longer than 255
