@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "pc/heap_testing.h"
+
 // The heap is a budget over the host's allocator: each block is a host block
 // of its own, so a stray write past a block's end is caught by the sanitizers
 // instead of corrupting a neighbour. Fragmentation is not modelled: the

@@ -7,16 +7,8 @@
 
 constexpr std::uint32_t DefaultHeapBudget = 512 * 1024;
 
-// Sets the bytes the heap may hand out in all (tests set it small); blocks
-// already out stay out and count against it.
-void SetHeapBudget(std::uint32_t bytes);
-
 // Size of the largest block that HeapAllocate would give now.
 std::uint32_t HeapLargestFree();
-
-// The blocks now out and their bytes: that every block taken was given back.
-std::uint32_t HeapBytesInUse();
-std::uint32_t HeapBlocksOut();
 
 // A block of size bytes, or nullptr when the budget does not reach.
 std::uint8_t* HeapAllocate(std::uint32_t size);

@@ -14,6 +14,7 @@
 
 #include "console/console.h"
 #include "pc/heap.h"
+#include "pc/heap_testing.h"
 #include "pc/machine.h"
 #include "support/machine_profiles.h"
 #include "support/test_host.h"

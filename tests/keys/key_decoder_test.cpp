@@ -9,6 +9,8 @@
 #include <ostream>
 #include <string>
 
+#include "keys/key_decoder_testing.h"
+
 namespace {
 
 struct DecoderCase {

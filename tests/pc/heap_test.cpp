@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "pc/heap_testing.h"
+
 namespace {
 
 class Heap : public ::testing::Test {

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "pc/heap_testing.h"
 #include "windows/window_drawing.h"
 #include "windows/window_fixture.h"
 

@@ -11,6 +11,7 @@
 
 #include "console/console.h"
 #include "pc/heap.h"
+#include "pc/heap_testing.h"
 #include "pc/machine.h"
 #include "support/test_host.h"
 #include "video/video.h"
