@@ -20,6 +20,7 @@
 #include "console/console.h"
 #include "echo_lines.h"
 #include "host/host.h"
+#include "host/host_testing.h"
 #include "pc/machine.h"
 #include "screen/screen.h"
 #include "terminal/terminal_host.h"

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "host/complaint.h"
+#include "host/host_testing.h"
 #include "host/idle_services.h"
 #include "pc/machine.h"
 #include "text/locale_text.h"

@@ -108,4 +108,3 @@ void HostToneOn(unsigned hertz);
 void HostToneOff();
 void HostBell();
 void HostPresentIfDue();  // cheap; presents when a frame is due (about 60 a second at most)
-void HostPresentNow();
