@@ -16,7 +16,6 @@
 #include "console/console.h"
 #include "console/console_testing.h"
 #include "host/host.h"
-#include "host/host_testing.h"
 #include "pc/machine.h"
 #include "terminal/terminal_host.h"
 #include "video/video.h"

@@ -20,7 +20,6 @@
 #include "console/console.h"
 #include "echo_lines.h"
 #include "host/host.h"
-#include "host/host_testing.h"
 #include "pc/machine.h"
 #include "screen/screen.h"
 #include "terminal/terminal_host.h"
@@ -108,7 +107,7 @@ bool StartMainScreenOnTerminal() {
 }
 
 void StopMainScreenOnTerminal() {
-  DrawHeldLines();
+  CatchUpScreen();
   while (WindowStack.OpenCount > 0) CloseWindow();
   StopTerminalHost();
   ClosePty();

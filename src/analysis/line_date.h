@@ -6,13 +6,7 @@
 #include <string_view>
 
 #include "analysis/line_fields.h"
-#include "analysis/run_settings.h"
 #include "text/fixed_text.h"
-
-// True for the log types whose lines carry their year.
-inline bool YearInLine(LogType type) {
-  return type == LogType::W0rli || type == LogType::Mbl313;
-}
 
 // The line's month: positions 4 and 5 when the line carries its year, else
 // positions 1 and 2. A field that reaches past the line's end takes only the

@@ -13,3 +13,8 @@ int FileOpenError(std::string_view name);
 // (no such file, a directory, a name too long), rather than a file that is
 // there and cannot be opened (permission denied, a symlink loop, ...).
 bool NamesNoFile(int openError);
+
+// Whether opening or reading the named file may wait for another program:
+// anything but a regular file (a FIFO opens once a writer comes, a pipe such
+// as /dev/fd/63 reads once its bytes do, a terminal once a line is typed).
+bool OpenMayWait(std::string_view name);

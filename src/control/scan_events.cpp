@@ -30,7 +30,7 @@ void TakeWaitingKey() {
 }
 
 void CloseMonth() {
-  DrawHeldLines();
+  CatchUpScreen();
   ClearWindow();
   WriteReportRecordOrEnd();
   ResetTally();

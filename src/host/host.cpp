@@ -10,7 +10,6 @@
 #include <string>
 
 #include "host/complaint.h"
-#include "host/host_testing.h"
 #include "host/idle_services.h"
 #include "pc/machine.h"
 #include "text/locale_text.h"
@@ -41,6 +40,7 @@ constexpr HostServices NoHost = {
     .PresentIfDue = &Nothing,
     .PresentNow = &Nothing,
     .FrameDue = &NoKeyWaiting,
+    .ScreenSize = &NoScreenSize,
     .Stop = &Nothing,
 };
 
@@ -84,6 +84,10 @@ bool HostFramesHeld() {
 
 bool HostFrameDue() {
   return Host().FrameDue();
+}
+
+HostScreenSize HostShownSize() {
+  return Host().ScreenSize();
 }
 
 void HostNotice(std::string_view line) {

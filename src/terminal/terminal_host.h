@@ -22,6 +22,7 @@ bool TerminalTypesUtf8();  // the terminal's locale is UTF-8
 void TerminalPresentIfDue();
 void TerminalPresentNow();
 bool TerminalFrameDue();
+HostScreenSize TerminalScreenSize();  // the terminal's rows and columns
 
 // What the terminal host has written since the program started: the frames,
 // and the cells it handed to curses because they had changed.

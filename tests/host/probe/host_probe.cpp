@@ -23,7 +23,6 @@
 #include "console/console_testing.h"
 #include "control/run_end.h"
 #include "host/host.h"
-#include "host/host_testing.h"
 #include "pc/machine.h"
 #include "terminal/host_choice.h"
 #include "text/locale_text.h"
