@@ -68,7 +68,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION hamradio)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # libarchive is loaded only when a log may be packed, ncursesw (with its
 # terminfo library) only when the screen is shown, so dpkg-shlibdeps cannot
-# see them in the binary; the versions are those it gave when they were linked.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libarchive13 (>= 3.6.2), libncursesw6 (>= 6), libtinfo6 (>= 6)")
+# see them in the binary: packaging/loaded-depends names them, with the
+# versions it gave when they were linked (scripts/check-package.sh reads it too).
+file(STRINGS ${CMAKE_SOURCE_DIR}/packaging/loaded-depends CPACK_DEBIAN_PACKAGE_DEPENDS LIMIT_COUNT 1)
 set(CPACK_STRIP_FILES ON)
 include(CPack)

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "files/text_file.h"
+#include "files/text_file_in_place.h"
 #include "text/fixed_text.h"
 
 extern FixedText<255> LogLine;  // the current log line; a longer one is cut to 255

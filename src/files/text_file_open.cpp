@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "archive/packed_file.h"
 #include "archive/packing_signatures.h"
 #include "files/text_file.h"
 #include "files/text_file_source.h"

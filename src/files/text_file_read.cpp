@@ -8,6 +8,7 @@
 
 #include "archive/packed_file.h"
 #include "files/text_file.h"
+#include "files/text_file_in_place.h"
 #include "files/text_file_line_ends.h"
 #include "files/text_file_source.h"
 #include "signals/ending_signal.h"

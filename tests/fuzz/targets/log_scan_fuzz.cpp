@@ -32,6 +32,7 @@
 #include "control/scan_events.h"
 #include "files/text_file.h"
 #include "fuzz_support.h"
+#include "pc/heap_testing.h"
 #include "report/report.h"
 #include "screen/screen.h"
 #include "support/fbb_reference.h"

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "files/text_file_in_place.h"
 #include "support/temp_dir.h"
 
 namespace {
