@@ -1,5 +1,6 @@
 #include "analysis/log_scan.h"
 
+#include "analysis/bpq_log.h"
 #include "analysis/fbb_log.h"
 #include "analysis/run_settings.h"
 #include "analysis/scan_lines.h"
@@ -26,11 +27,13 @@ bool HasFbbShape(std::string_view line) {
   return true;
 }
 
-// An AUTO log is FBB by the shape of its first counted line, else MBL512 when
-// that line starts with a digit, else MBL313.
+// An AUTO log is FBB or BPQ by the shape of its first counted line, else
+// MBL512 when that line starts with a digit, else MBL313.
 void SettleAutoType(std::string_view line) {
   char first = line.empty() ? '\0' : line[0];
-  if (HasFbbShape(line)) {
+  if (HasBpqShape(line)) {
+    RunSettings.BbsType = LogType::Bpq;
+  } else if (HasFbbShape(line)) {
     RunSettings.BbsType = LogType::Fbb;
     StartFbbLog(LogOwnName());
   } else if (IsDigit(first)) {
@@ -46,6 +49,9 @@ void SettleAutoType(std::string_view line) {
 void ScanLogFile() {
   // Also an empty FBB log is dated by its name or the typed year.
   if (RunSettings.BbsType == LogType::Fbb) StartFbbLog(LogOwnName());
+  StartBpqLog();
+  // A BPQ log's lines end at LFs alone from its first on.
+  if (RunSettings.BbsType == LogType::Bpq) EndLinesAtLfOnly(LogFile, LogFile.Next);
   std::string_view line = LogLine.View();
   do {
     if (!TakeLineInPlace(LogFile, sizeof LogLine.Chars, line)) {
@@ -61,6 +67,7 @@ void ScanLogFile() {
   // The format is settled by the first line that is counted, and its loop
   // reads the rest of the file.
   if (RunSettings.BbsType == LogType::Auto) SettleAutoType(line);
+  if (RunSettings.BbsType == LogType::Bpq) line = RetakeAsLongRecord(line);
   switch (RunSettings.BbsType) {
     case LogType::W0rli:
       line = ScanW0rliLinesFrom(line);
@@ -74,9 +81,14 @@ void ScanLogFile() {
     case LogType::Fbb:
       line = ScanFbbLinesFrom(line);
       break;
+    case LogType::Bpq:
+      line = ScanBpqLinesFrom(line);
+      break;
     case LogType::Auto:
       break;
   }
   KeepAsLogLine(line);
+  if (BpqSessions.CallForgotten && ScanEvents.CallStateForgotten != nullptr)
+    ScanEvents.CallStateForgotten();
   TellReadFailure();
 }

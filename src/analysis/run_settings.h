@@ -8,10 +8,11 @@
 #include "text/fixed_text.h"
 
 // The log formats, and AUTO: a log whose format each file's first line
-// settles (MBL313, MBL512 or FBB).
-enum class LogType : std::uint8_t { W0rli, Auto, Mbl313, Mbl512, Fbb };
+// settles (MBL313, MBL512, FBB or BPQ).
+enum class LogType : std::uint8_t { W0rli, Auto, Mbl313, Mbl512, Fbb, Bpq };
 
-// The type's keyword, as the report writes it: "W0RLI", "AUTO", "MBL313", "MBL512", "FBB".
+// The type's keyword, as the report writes it: "W0RLI", "AUTO", "MBL313",
+// "MBL512", "FBB", "BPQ".
 constexpr std::string_view LogTypeName(LogType type) {
   switch (type) {
     case LogType::W0rli:
@@ -24,11 +25,13 @@ constexpr std::string_view LogTypeName(LogType type) {
       return "MBL512";
     case LogType::Fbb:
       return "FBB";
+    case LogType::Bpq:
+      return "BPQ";
   }
   return {};
 }
-constexpr LogType LogTypes[] = {LogType::W0rli, LogType::Auto, LogType::Mbl313, LogType::Mbl512,
-                                LogType::Fbb};
+constexpr LogType LogTypes[] = {LogType::W0rli,  LogType::Auto, LogType::Mbl313,
+                                LogType::Mbl512, LogType::Fbb,  LogType::Bpq};
 
 // The call keeps its first 10 characters; in UTF-8 one takes up to 4 bytes.
 constexpr std::size_t CallCharacters = 10;

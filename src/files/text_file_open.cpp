@@ -45,6 +45,7 @@ void Forget(TextFile& file) {
   file.EndAt = 0;
   file.Ends[0] = NoLineEnd;
   file.DataEnded = false;
+  file.LineEnds = TextLineEnds::PcText;
 }
 
 void Forget(TextWriter& file) {
@@ -261,6 +262,7 @@ void EmptyBuffer(TextFile& file) {
   file.EndsCover = 0;
   file.EndAt = 0;
   file.Ends[0] = NoLineEnd;
+  file.LineEnds = TextLineEnds::PcText;
 }
 
 // The first bytes, as many as the look for a packing wants; a pipe that
