@@ -42,16 +42,16 @@ struct BpqKindList {
 struct BpqCallRecord {
   char Call[BpqCallField];  // the call field as the line has it
   bool InUse;
-  std::uint64_t LastUse;     // when the state was last touched, to forget the oldest first
-  BpqKind SendKind;          // the kind of the call's last send command (S, SP, SB, ST, SR, SC)
-  bool SendAnswered;         // the BBS has answered that command
-  BpqEntry Entry;            // a message is being entered: the call's '<' lines are its text
-  BpqKind ReadKind;          // an open read header's Type/Status letter
-  BpqKind OurTextProposal;   // our "S? ... < FROM $BID", waiting for the partner's OK or NO
-  bool YappAsked;            // "YAPP NAME" asked, its refusal not seen (yet)
-  BpqKindList Theirs;        // the partner's FA/FB/FC proposals of the block, for our FS
-  BpqKindList Ours;          // our FA/FB/FC proposals of the block, for the partner's FS
-  BpqKindList Accepted;      // what our FS accepted, for each message received in turn
+  std::uint64_t LastUse;    // when the state was last touched, to forget the oldest first
+  BpqKind SendKind;         // the kind of the call's last send command (S, SP, SB, ST, SR, SC)
+  bool SendAnswered;        // the BBS has answered that command
+  BpqEntry Entry;           // a message is being entered: the call's '<' lines are its text
+  BpqKind ReadKind;         // an open read header's Type/Status letter
+  BpqKind OurTextProposal;  // our "S? ... < FROM $BID", waiting for the partner's OK or NO
+  bool YappAsked;           // "YAPP NAME" asked, its refusal not seen (yet)
+  BpqKindList Theirs;       // the partner's FA/FB/FC proposals of the block, for our FS
+  BpqKindList Ours;         // our FA/FB/FC proposals of the block, for the partner's FS
+  BpqKindList Accepted;     // what our FS accepted, for each message received in turn
 };
 
 // At most this many calls hold state at once: a session's state goes at its
@@ -63,8 +63,8 @@ constexpr std::size_t BpqCallSlots = 2 * BpqCallsWithState;  // open addressing,
 struct BpqSessionsRecord {
   std::array<BpqCallRecord, BpqCallSlots> Calls;
   std::uint32_t InUse;
-  std::uint64_t Uses;   // the clock of LastUse
-  bool CallForgotten;   // a call's state was forgotten for want of room, in this log
+  std::uint64_t Uses;  // the clock of LastUse
+  bool CallForgotten;  // a call's state was forgotten for want of room, in this log
 };
 extern BpqSessionsRecord BpqSessions;
 

@@ -27,7 +27,8 @@ bool Holds(const BpqCallRecord& slot, const char* call) {
 
 std::size_t SlotOf(const char* call) {
   std::size_t at = HomeOf(call);
-  while (BpqSessions.Calls[at].InUse && !Holds(BpqSessions.Calls[at], call)) at = (at + 1) & SlotMask;
+  while (BpqSessions.Calls[at].InUse && !Holds(BpqSessions.Calls[at], call))
+    at = (at + 1) & SlotMask;
   return at;
 }
 

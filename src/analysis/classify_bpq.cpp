@@ -31,10 +31,8 @@ using T = TallyRecord;
 using Counter = TallyCount TallyRecord::*;
 
 constexpr Counter InBy[] = {&T::In_Bulletins, &T::In_Personals, &T::In_Traffic, &T::In_Others};
-constexpr Counter OutBy[] = {&T::Out_Bulletins, &T::Out_Personals, &T::Out_Traffic,
-                             &T::Out_Others};
-constexpr Counter FwdBy[] = {&T::FWD_Bulletins, &T::FWD_Personals, &T::FWD_Traffic,
-                             &T::FWD_Others};
+constexpr Counter OutBy[] = {&T::Out_Bulletins, &T::Out_Personals, &T::Out_Traffic, &T::Out_Others};
+constexpr Counter FwdBy[] = {&T::FWD_Bulletins, &T::FWD_Personals, &T::FWD_Traffic, &T::FWD_Others};
 
 void Count(TallyRecord& tally, const Counter (&by)[4], BpqKind kind) {
   if (kind == BpqKind::None) kind = BpqKind::Other;
@@ -182,8 +180,7 @@ bool EndsEntry(std::string_view text) {
 }
 
 bool IsEntryPrompt(std::string_view text) {
-  return text == "Enter Title (only):" ||
-         text == "Enter Message Text (end with /ex or ctrl/z)";
+  return text == "Enter Title (only):" || text == "Enter Message Text (end with /ex or ctrl/z)";
 }
 
 bool RefusesYapp(std::string_view text) {
@@ -217,10 +214,11 @@ void Received(const char* call, std::string_view text, TallyRecord& tally) {
   }
   if (StartsWith(text, "FS ")) {
     BpqKindList unknown{};
-    ReadFsAnswers(text, state != nullptr ? state->Ours : unknown, [&tally](Answer answer, BpqKind kind) {
-      if (answer == Answer::Accepted) Count(tally, FwdBy, kind);
-      if (answer == Answer::Refused) CountReject(tally);
-    });
+    ReadFsAnswers(text, state != nullptr ? state->Ours : unknown,
+                  [&tally](Answer answer, BpqKind kind) {
+                    if (answer == Answer::Accepted) Count(tally, FwdBy, kind);
+                    if (answer == Answer::Refused) CountReject(tally);
+                  });
     return;
   }
   if (state != nullptr && state->Accepted.Count > 0) {
