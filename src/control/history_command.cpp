@@ -223,7 +223,9 @@ int WritePage(const LedgerSummary& summary, const std::string& page) {
     error = WriteHistory(AppendHistoryHtmlPart, summary, replacement.Fd);
     error = FinishReplacement(replacement, error);
   }
-  if (error != 0) Complain(page + ": " + std::strerror(error));
+  if (error != 0)
+    Complain(!replacement.Problem.empty() ? replacement.Problem
+                                          : page + ": " + std::strerror(error));
   return StatusOf(error);
 }
 

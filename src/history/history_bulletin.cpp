@@ -102,8 +102,10 @@ void AppendYear(std::string& out, const LedgerCall& call, const LedgerYear& year
   for (const LedgerMonth& month : call.Months)
     if (month.Year == year.Year) AppendRow(out, MonthName(month.Month), month.Counts);
   AppendRow(out, "Total", year.Counts);
-  const LedgerYear* before = year.Year > 0 ? FindLedgerYear(call, year.Year - 1) : nullptr;
-  AppendChangeRow(out, year.Counts, before ? &before->Counts : nullptr);
+  const LedgerYearBefore before = YearBeforeOf(call, year);
+  AppendChangeRow(out, year.Counts, before.Found ? &before.Counts : nullptr);
+  if (const std::string compared = ComparedMonthsText(before); !compared.empty())
+    out += "     (" + compared + ")\n";
   out += '\n';
 }
 

@@ -1,24 +1,33 @@
 #include <string>
 
 #include "history/history.h"
+#include "text/utf8.h"
 
 namespace {
 
 // A control character of a hand-edited ledger would reach a terminal that
-// shows the CSV as a command to it; it becomes '?' (as C1 controls do).
+// shows the CSV as a command to it; it becomes '?' (as C1 controls do). A
+// character that disguises the text (a right-to-left override, a zero-width
+// space) is shown by name, <U+202E>, as the page shows it.
 std::string Printable(std::string_view utf8) {
   std::string text;
-  for (std::size_t i = 0; i < utf8.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(utf8[i]);
-    unsigned char next = i + 1 < utf8.size() ? static_cast<unsigned char>(utf8[i + 1]) : 0;
-    if (c < 0x20 || c == 0x7F) {
-      text += '?';
-    } else if (c == 0xC2 && next >= 0x80 && next <= 0x9F) {
-      text += '?';
-      ++i;
-    } else {
-      text += static_cast<char>(c);
+  for (std::size_t i = 0; i < utf8.size();) {
+    const std::size_t length = Utf8SequenceAt(utf8, i);
+    if (length == 0) {  // a byte of no character is passed on as it stands
+      text += utf8[i++];
+      continue;
     }
+    const char32_t character = Utf8CharacterAt(utf8, i, length);
+    if (character < 0x20 || character == 0x7F || (character >= 0x80 && character <= 0x9F)) {
+      text += '?';
+    } else if (DisguisesText(character)) {
+      text += '<';
+      AppendCodePointName(character, text);
+      text += '>';
+    } else {
+      text.append(utf8.substr(i, length));
+    }
+    i += length;
   }
   return text;
 }

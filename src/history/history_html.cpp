@@ -167,14 +167,17 @@ void AppendTableRow(std::string& out, std::string_view cls, std::string_view lab
   out += "</tr>\n";
 }
 
-void AppendChangeRow(std::string& out, const LedgerCounts& year, const LedgerCounts* before,
-                     std::uint16_t previous) {
-  out += "<tr class=\"change\"><th scope=\"row\" title=\"against ";
-  out += std::to_string(previous);
-  out += "\">Change</th>";
+void AppendChangeRow(std::string& out, const LedgerCounts& year, const LedgerYearBefore& before) {
+  const std::string compared = ComparedMonthsText(before, "\xE2\x80\x93");
+  out += "<tr class=\"change\"><th scope=\"row\" title=\"";
+  out += compared.empty() ? "against " + std::to_string(before.Year) : compared;
+  out += "\">Change";
+  if (!compared.empty()) out += "<br><small>" + compared + "</small>";
+  out += "</th>";
   for (const TableColumn& column : TableColumns) {
     out += "<td>";
-    out += before ? ChangeText(column.Value(year), column.Value(*before)).View() : "new";
+    out +=
+        before.Found ? ChangeText(column.Value(year), column.Value(before.Counts)).View() : "new";
     out += "</td>";
   }
   out += "</tr>\n";
@@ -268,9 +271,7 @@ void AppendYear(std::string& out, const LedgerCall& call, std::size_t callNumber
     if (month.Year == year.Year) AppendTableRow(out, "", MonthName(month.Month), month.Counts);
   out += "</tbody>\n<tfoot>\n";
   AppendTableRow(out, "total", "Total", year.Counts);
-  const std::uint16_t previous = static_cast<std::uint16_t>(year.Year - 1);
-  const LedgerYear* before = year.Year > 0 ? FindLedgerYear(call, previous) : nullptr;
-  AppendChangeRow(out, year.Counts, before ? &before->Counts : nullptr, previous);
+  AppendChangeRow(out, year.Counts, YearBeforeOf(call, year));
   out += "</tfoot>\n</table>\n</div>\n</section>\n";
 }
 

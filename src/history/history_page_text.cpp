@@ -47,9 +47,8 @@ void AppendHtmlText(std::string& out, std::string_view utf8) {
     if (DisguisesText(c)) {
       // Shown, never obeyed: a right-to-left override in a call would turn
       // the rest of the page around, a zero-width space hide a difference.
-      static const char hex[] = "0123456789ABCDEF";
-      out += "&lt;U+";
-      for (int shift = 12; shift >= 0; shift -= 4) out += hex[(c >> shift) & 15];
+      out += "&lt;";
+      AppendCodePointName(c, out);
       out += "&gt;";
       continue;
     }

@@ -47,13 +47,13 @@ void DrawHistoryBanner() {
   WriteAt(row, YearLabelCol, HistoryLabel, "Year");
   WriteAt(row, YearValueCol, HistoryText, std::to_string(year->Year));
 
-  const LedgerYear* previous = PreviousYear();
+  const LedgerYearBefore previous = YearBeforeOf(ShownCall(), *year);
   for (std::size_t i = 0; i < 3; ++i) {
     const std::uint64_t total = TotalOf[i](year->Counts);
     const std::uint8_t col = TotalCols[i];
     // As the bulletin and the page have it: a year after none is new, even at 0.
-    const std::string change(previous ? ChangeText(total, TotalOf[i](previous->Counts)).View()
-                                      : "new");
+    const std::string change(previous.Found ? ChangeText(total, TotalOf[i](previous.Counts)).View()
+                                            : "new");
     // Exact while it fits the group; a count of more digits in the counters' short form.
     std::string value = DecimalText(total);
     if (TotalLabels[i].size() + value.size() + 1 + change.size() > TotalWidth)

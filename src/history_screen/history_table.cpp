@@ -77,4 +77,11 @@ void DrawHistoryTable() {
   const LedgerYear* year = ShownYear();
   WriteAt(TotalRow, LabelCol, HistoryLabel, "Total");
   WriteCounts(TotalRow, year ? &year->Counts : nullptr);
+
+  // Where the year is not whole, the banner's change says what it compares.
+  JoinBorderRow(HistoryTablePlace);
+  if (year)
+    if (const std::string compared = ComparedMonthsText(YearBeforeOf(ShownCall(), *year));
+        !compared.empty())
+      WindowTitle(TitleTopBorder, TitleRight, " Change: " + compared + " ");
 }

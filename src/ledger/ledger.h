@@ -160,3 +160,21 @@ std::string_view MonthName(unsigned month);
 // The change of a year's total against the year before: "+12%", "-3%", "0%";
 // "new" when the year before had none. Beyond +9999% it reads ">9999%".
 FixedText<16> ChangeText(std::uint64_t current, std::uint64_t previous);
+
+// The year before as a year's change is measured against it: only the
+// months that the year itself has records for, so that half a year is not
+// set against a whole one. Found is false when the year before has no
+// records at all (the year is "new").
+struct LedgerYearBefore {
+  bool Found = false;
+  std::uint16_t Year = 0;    // the year before
+  LedgerCounts Counts;       // its months that the year has too, summed
+  std::uint16_t Months = 0;  // the year's months: bit m - 1 for month m
+};
+LedgerYearBefore YearBeforeOf(const LedgerCall& call, const LedgerYear& year);
+
+// What a change compares where the year has fewer than twelve months:
+// "Jan-Jun against Jan-Jun 1991", "Mar against Mar 1991", "5 months against
+// the same months of 1991"; empty for a whole year or a year after none.
+// dash joins the first month and the last.
+std::string ComparedMonthsText(const LedgerYearBefore& before, std::string_view dash = "-");

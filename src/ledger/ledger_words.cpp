@@ -1,4 +1,6 @@
+#include <bit>
 #include <charconv>
+#include <string>
 
 #include "ledger/ledger.h"
 
@@ -20,4 +22,37 @@ FixedText<16> ChangeText(std::uint64_t current, std::uint64_t previous) {
   at = std::to_chars(at, digits + sizeof digits, static_cast<long long>(percent)).ptr;
   *at++ = '%';
   return FixedText<16>(std::string_view(digits, static_cast<std::size_t>(at - digits)));
+}
+
+LedgerYearBefore YearBeforeOf(const LedgerCall& call, const LedgerYear& year) {
+  LedgerYearBefore before;
+  if (year.Year == 0) return before;
+  before.Year = static_cast<std::uint16_t>(year.Year - 1);
+  for (const LedgerMonth& month : call.Months)
+    if (month.Year == year.Year)
+      before.Months |= static_cast<std::uint16_t>(1u << (month.Month - 1));
+  before.Found = FindLedgerYear(call, before.Year) != nullptr;
+  for (const LedgerMonth& month : call.Months) {
+    if (month.Year != before.Year || !(before.Months & (1u << (month.Month - 1)))) continue;
+    before.Counts.Records += month.Counts.Records;
+    for (std::size_t i = 0; i < LedgerCounterCount; ++i)
+      before.Counts.Counters[i] += month.Counts.Counters[i];
+  }
+  return before;
+}
+
+std::string ComparedMonthsText(const LedgerYearBefore& before, std::string_view dash) {
+  if (!before.Found || before.Months == 0 || before.Months == 0xFFF) return "";
+  const unsigned first = static_cast<unsigned>(std::countr_zero(before.Months)) + 1;
+  const unsigned last = 16 - static_cast<unsigned>(std::countl_zero(before.Months));
+  const unsigned count = static_cast<unsigned>(std::popcount(before.Months));
+  const std::string year = std::to_string(before.Year);
+  if (count == 1)
+    return std::string(MonthName(first)) + " against " + std::string(MonthName(first)) + " " + year;
+  if (count == last - first + 1) {
+    const std::string months =
+        std::string(MonthName(first)) + std::string(dash) + std::string(MonthName(last));
+    return months + " against " + months + " " + year;
+  }
+  return std::to_string(count) + " months against the same months of " + year;
 }

@@ -107,3 +107,11 @@ void AppendUtf8(char32_t character, std::string& out) {
   char bytes[4];
   out.append(bytes, EncodeUtf8(character, bytes));
 }
+
+void AppendCodePointName(char32_t character, std::string& out) {
+  static constexpr char Hex[] = "0123456789ABCDEF";
+  out += "U+";
+  int shift = 12;
+  while (shift < 20 && (character >> (shift + 4)) != 0) shift += 4;
+  for (; shift >= 0; shift -= 4) out += Hex[(character >> shift) & 15];
+}

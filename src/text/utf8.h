@@ -41,3 +41,7 @@ constexpr bool DisguisesText(char32_t c) {
   return (c >= 0x200B && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) || c == 0x2028 ||
          c == 0x2029 || (c >= 0x2060 && c <= 0x2064) || (c >= 0x2066 && c <= 0x2069) || c == 0xFEFF;
 }
+
+// A character named as U+XXXX (four hex digits at least): how a text that
+// disguises itself is shown instead.
+void AppendCodePointName(char32_t character, std::string& out);

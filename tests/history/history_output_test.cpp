@@ -169,10 +169,11 @@ TEST(HistoryBulletin, MonthRowsTotalsAndChange) {
   EXPECT_NE(bulletin.find("repeats 1 (summed once)"), std::string::npos) << bulletin;
 }
 
-TEST(HistoryCsv, QuotesWhatNeedsItAndShowsNoControlBytes) {
+TEST(HistoryCsv, QuotesWhatNeedsItAndShowsNoControlOrDisguisingCharacters) {
   std::string ledger =
       Record("\"A,B\"", "1991", "12", "1") + Record("\"say \"\"hi\"\"\"", "", "", "2") +
-      Record("\"\x1B[31m\"", "91", "01", "3") + Record("\" lead\"", "1991", "12", "4");
+      Record("\"\x1B[31m\"", "91", "01", "3") + Record("\" lead\"", "1991", "12", "4") +
+      Record("\"\xE2\x80\xAEWA1\xE2\x80\x8B\xC2\x85\"", "1992", "01", "5");
   LedgerSummary summary;
   SummariseLedgerBytes("X.VXR", ledger, false, summary);
   std::string csv;
@@ -181,9 +182,11 @@ TEST(HistoryCsv, QuotesWhatNeedsItAndShowsNoControlBytes) {
   const std::string twos = ",2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2";
   const std::string threes = ",3,3,3,3,3,3,3,3,3,3,3,3,3,3,3,3,3,3";
   const std::string fours = ",4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4";
+  const std::string fives = ",5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5";
   EXPECT_EQ(csv.substr(csv.find("\r\n") + 2),
             "\"A,B\",1991,12,1" + ones + "\r\n" + "\"say \"\"hi\"\"\",,,1" + twos + "\r\n" +
-                "?[31m,1991,1,1" + threes + "\r\n" + "\" lead\",1991,12,1" + fours + "\r\n");
+                "?[31m,1991,1,1" + threes + "\r\n" + "\" lead\",1991,12,1" + fours + "\r\n" +
+                "<U+202E>WA1<U+200B>?,1992,1,1" + fives + "\r\n");
 }
 
 }  // namespace

@@ -226,8 +226,22 @@ TEST(HistoryPageTables, YearTotalsAndTheirChange) {
   EXPECT_EQ(Occurrences(y1991, "<tr><th scope=\"row\">"), 2u);  // Nov and Dec
   EXPECT_NE(y1991.find("<tr><th scope=\"row\">Nov</th><td>1</td><td>2</td>"), std::string::npos);
   EXPECT_NE(y1991.find("title=\"against 1990\">Change</th><td>new</td>"), std::string::npos);
-  EXPECT_NE(y1992.find("title=\"against 1991\">Change</th><td>-50%</td><td>+100%</td>"),
-            std::string::npos);
+  // 1992 has February alone, which 1991 lacks: new, and the row says what it compares.
+  EXPECT_NE(y1992.find("title=\"Feb against Feb 1991\">Change<br><small>Feb against Feb "
+                       "1991</small></th><td>new</td><td>new</td>"),
+            std::string::npos)
+      << y1992;
+  const std::string fair =
+      Between(Page(Record("N0CALL", "1991", "01", 4) + Record("N0CALL", "1991", "02", 2) +
+                   Record("N0CALL", "1991", "07", 100) + Record("N0CALL", "1992", "01", 1) +
+                   Record("N0CALL", "1992", "02", 3)),
+              "id=\"call-1-1992\"", "</section>");
+  EXPECT_NE(fair.find("<small>Jan\xE2\x80\x93"
+                      "Feb against Jan\xE2\x80\x93"
+                      "Feb 1991</small></th>"
+                      "<td>0%</td><td>-33%</td>"),
+            std::string::npos)
+      << fair;
 }
 
 TEST(HistoryPageTop, NamesTheLedgerItsMonthsRepeatsAndFirstSkippedLines) {

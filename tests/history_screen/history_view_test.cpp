@@ -44,10 +44,13 @@ TEST_F(HistoryScreenTest, OpensOnTheNewestYearWithBannerChartAndTable) {
   EXPECT_EQ(Row(BannerRow, 2, 17), "Ledger N0CALL.VXR");
   EXPECT_TRUE(RowHas(BannerRow, "Call N0CALL"));
   EXPECT_EQ(Row(BannerRow, 70, 9), "Year 1992");
-  // In: 1991 750, 1992 1508; out 50 and 4; forwarded 1000 and 400.
-  EXPECT_EQ(Row(TotalsRow, 2, 26), "In 1508 +101%             ");
-  EXPECT_EQ(Row(TotalsRow, 28, 12), "Out 4 -92%  ");
-  EXPECT_EQ(Row(TotalsRow, 54, 19), "Forwarded 400 -60% ");
+  // 1992 lacks April: against 1991's months but April (and Jan, Feb, which
+  // 1991 lacks). In: 1992 1508 against 710; out 4 against 45; forwarded 400
+  // against 900.
+  EXPECT_EQ(Row(TotalsRow, 2, 26), "In 1508 +112%             ");
+  EXPECT_EQ(Row(TotalsRow, 28, 12), "Out 4 -91%  ");
+  EXPECT_EQ(Row(TotalsRow, 54, 19), "Forwarded 400 -55% ");
+  EXPECT_TRUE(RowHas(HeadingRow - 1, " Change: 11 months against the same months of 1991 "));
   EXPECT_TRUE(RowHas(ChartTitleRow, " Messages in: linear scale, 0 to 1000 "));
   EXPECT_EQ(Row(MonthNameRow, ChartCol(1), 69),
             "Jan   Feb   Mar   Apr   May   Jun   Jul   Aug   Sep   Oct   Nov   Dec");
@@ -243,7 +246,7 @@ TEST_F(HistoryScreenTest, TheYearZeroIsShownLikeAnyOther) {
   EXPECT_EQ(HistoryView.Year, NoYearShown);
   ASSERT_TRUE(Press("c"));  // its newest year, then back to 0000 and ahead again
   EXPECT_EQ(HistoryView.Year, 1);
-  EXPECT_EQ(Row(TotalsRow, 2, 9), "In 1 -88%");
+  EXPECT_EQ(Row(TotalsRow, 2, 9), "In 1 new ");  // February of 0000 had none
   ASSERT_TRUE(Press(Keys("\0K")));
   EXPECT_EQ(HistoryView.Year, 0);
   EXPECT_EQ(Row(FirstMonthRow + 3, 3, 12), "Apr        9");

@@ -171,3 +171,44 @@ TEST(LedgerSummary, SumsNeverWrap) {
 }
 
 }  // namespace
+
+namespace {
+
+// A year's change is measured against the same months of the year before:
+// months written as a string of their numbers' letters, 'a' January.
+TEST(LedgerYearBefore, ComparesOnlyTheMonthsTheYearHas) {
+  struct Case {
+    const char* Before;  // months of 1991
+    const char* Year;    // months of 1992
+    std::uint64_t InBefore;
+    const char* Text;
+  } cases[] = {
+      {"abcdefghijkl", "abcdef", 6, "Jan-Jun against Jan-Jun 1991"},
+      {"abcdefghijkl", "abcdefghijkl", 12, ""},
+      {"abcdefghijkl", "c", 1, "Mar against Mar 1991"},
+      {"efg", "acdefg", 3, "6 months against the same months of 1991"},
+      {"", "abc", 0, ""},
+      {"l", "a", 0, "Jan against Jan 1991"},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(std::string(row.Before) + " / " + row.Year);
+    std::string ledger;
+    for (const char* m = row.Before; *m; ++m)
+      ledger +=
+          RecordLine("N0CALL", "1991", (*m < 'j' ? "0" : "") + std::to_string(*m - 'a' + 1), {1}) +
+          "\r\n";
+    for (const char* m = row.Year; *m; ++m)
+      ledger +=
+          RecordLine("N0CALL", "1992", (*m < 'j' ? "0" : "") + std::to_string(*m - 'a' + 1), {1}) +
+          "\r\n";
+    LedgerSummary summary;
+    SummariseLedgerBytes("X.VXR", ledger, false, summary);
+    const LedgerCall& call = summary.Calls.front();
+    const LedgerYearBefore before = YearBeforeOf(call, call.Years.back());
+    EXPECT_EQ(before.Found, *row.Before != '\0');
+    EXPECT_EQ(before.Counts.Counters[0], row.InBefore);
+    EXPECT_EQ(ComparedMonthsText(before), row.Text);
+  }
+}
+
+}  // namespace
