@@ -24,7 +24,8 @@ void DrawLabels();
 // The call, log file, date and counters of the tally in the banner, then the
 // line echoed in the entries window in the colour of the tally's Kind. While only frames
 // show the screen, the lines are held back, and the frames with them, and
-// drawn together, as far as they still show, when a frame is due.
+// drawn together, as far as they still show, when a frame is due. The echo
+// is the line's first 255 bytes, a CR among them shown as a space.
 void ShowTally(std::string_view line, const TallyRecord& tally);
 
 // The lines ShowTally holds back, and the banner as drawing each of them
