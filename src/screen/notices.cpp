@@ -1,5 +1,5 @@
 // The boxed notices: an entry the classifier does not know, a missing log
-// file, a missing list. In plain mode each is one line on standard error.
+// file, a missing list, a remark on a log. In plain mode each is one line on standard error.
 #include <cstring>
 #include <string>
 
@@ -89,6 +89,10 @@ void ShowUnreadableFile(std::string_view name, int osError) {
 }
 
 void ShowUnreadableFile(std::string_view name, std::string_view reason) {
+  ShowLogRemark(name, reason);
+}
+
+void ShowLogRemark(std::string_view name, std::string_view reason) {
   if (!HostPresents()) {
     HostNotice(std::string(name) + ": " + std::string(reason));
     return;

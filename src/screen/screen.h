@@ -52,6 +52,9 @@ void ShowMissingFile(std::string_view name);
 void ShowUnreadableFile(std::string_view name, int osError);
 // The same notice with a reason in words (a packed file's).
 void ShowUnreadableFile(std::string_view name, std::string_view reason);
+// The same notice with a remark on a log that was read (a BPQ log whose
+// calls held more state than the scan keeps).
+void ShowLogRemark(std::string_view name, std::string_view remark);
 // "List DOES NOT EXIST" in the entries window, held for two seconds.
 void ShowMissingList();
 // "<name>: <the OS's reason>" in the same place, for a list that is there
