@@ -21,10 +21,19 @@ LongWayLine TakeLineTheLongWay(std::uint32_t next, std::uint32_t endAt, std::siz
 
 std::string_view RetakeAsLongRecord(std::string_view line) {
   const char* const buffer = LogFile.Buffer;
-  const bool inBuffer = line.data() >= buffer && line.data() < buffer + LogFile.Filled;
-  EndLinesAtLfOnly(LogFile,
-                   inBuffer ? static_cast<std::uint32_t>(line.data() - buffer) : LogFile.Next);
-  if (!inBuffer) return line;
+  std::uint32_t from = LogFile.Next;
+  bool found = line.data() >= buffer && line.data() < buffer + LogFile.Filled;
+  if (found) {
+    from = static_cast<std::uint32_t>(line.data() - buffer);
+  } else if (line.size() < sizeof LogLine.Chars && LogFile.Next >= line.size() &&
+             LogFile.Next < LogFile.Filled && buffer[LogFile.Next] == CtrlZ) {
+    // A line that stopped at a Ctrl-Z was copied whole from just before it:
+    // the part of a line that crossed a refill is shorter than the line.
+    from = LogFile.Next - static_cast<std::uint32_t>(line.size());
+    found = true;
+  }
+  EndLinesAtLfOnly(LogFile, from);
+  if (!found) return line;
   std::uint32_t next = LogFile.Next;
   std::uint32_t endAt = LogFile.EndAt;
   std::string_view record = line;

@@ -528,12 +528,17 @@ TEST_F(LogScan, AutoTellsBpqFromTheOtherFormats) {
            BpqLine("260130 00:00:01", '>', "K1ABC",
                    "From: G1ABC\rTo: ALL\rType/Status: BN\rBid: 3_N0AAA\r\r") +
                BpqLine("260130 00:00:01", '>', "K1ABC", "\r\r[End of Message #10 from G1ABC]"));
+  // A Ctrl-Z in the first line, where the PC's lines would stop.
+  ScanFile("log_260131_BBS.txt",
+           BpqLine("260131 00:00:01", '>', "K1ABC", "From: G1ABC\x1a\rType/Status: TN\r\r") +
+               BpqLine("260131 00:00:01", '>', "K1ABC", "\r\r[End of Message #7 from G1ABC]"));
   ScanFile("A.LOG", "0512 1234 MS B\r\n");
   ScanFile("FBBLOG.52", FbbLine("1231", "05MW 1B F:F6FBB T:ALL@WW [1] S:x"));
   ScanFile("B.LOG", "T9106121234SB\r\n");
   ScanFile("C.LOG", "260130 00:00:01 #K1ABC     not a flag\r\n");
   EXPECT_EQ(ReportRecords(),
             (Records{Record("log_260130_BBS.txt", "BPQ", "2026", "01", {{&T::Out_Bulletins, 1}}),
+                     Record("log_260131_BBS.txt", "BPQ", "2026", "01", {{&T::Out_Traffic, 1}}),
                      Record("A.LOG", "MBL512", "2025", "05", {{&T::In_Bulletins, 1}}),
                      Record("FBBLOG.52", "FBB", "2025", "12", {{&T::In_Bulletins, 1}}),
                      Record("B.LOG", "MBL313", "1991", "06", {{&T::In_Bulletins, 1}}),
