@@ -62,12 +62,22 @@ BpqKind KindOf(char letter) {
   }
 }
 
-bool StartsWith(std::string_view text, std::string_view start) {
-  return text.substr(0, start.size()) == start;
+// Texts of the BBS, compared in place: of a known length, the compiler
+// makes each compare a few loads instead of a library call.
+template <std::size_t Size>
+[[gnu::always_inline]] inline bool StartsWith(std::string_view text, const char (&start)[Size]) {
+  return text.size() >= Size - 1 && __builtin_memcmp(text.data(), start, Size - 1) == 0;
 }
 
-bool EndsWith(std::string_view text, std::string_view end) {
-  return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
+template <std::size_t Size>
+[[gnu::always_inline]] inline bool Is(std::string_view text, const char (&whole)[Size]) {
+  return text.size() == Size - 1 && __builtin_memcmp(text.data(), whole, Size - 1) == 0;
+}
+
+template <std::size_t Size>
+[[gnu::always_inline]] inline bool EndsWith(std::string_view text, const char (&end)[Size]) {
+  return text.size() >= Size - 1 &&
+         __builtin_memcmp(text.data() + text.size() - (Size - 1), end, Size - 1) == 0;
 }
 
 bool EqualsIgnoringCase(std::string_view text, std::string_view word) {
@@ -180,11 +190,11 @@ bool EndsEntry(std::string_view text) {
 }
 
 bool IsEntryPrompt(std::string_view text) {
-  return text == "Enter Title (only):" || text == "Enter Message Text (end with /ex or ctrl/z)";
+  return Is(text, "Enter Title (only):") || Is(text, "Enter Message Text (end with /ex or ctrl/z)");
 }
 
 bool RefusesYapp(std::string_view text) {
-  return text == "Filename missing" || text == "Invalid filename" ||
+  return Is(text, "Filename missing") || Is(text, "Invalid filename") ||
          (StartsWith(text, "File ") && EndsWith(text, " not found"));
 }
 
@@ -205,14 +215,16 @@ void Received(const char* call, std::string_view text, TallyRecord& tally) {
     if (!text.empty() && text[0] == 'O') return Count(tally, FwdBy, kind);
     if (!text.empty() && text[0] == 'N') return CountReject(tally);
   }
-  const BpqKind proposal = ProposalKind(text);
+  if (text.empty()) return;
+  const char first = text[0];
+  const BpqKind proposal = first == 'F' ? ProposalKind(text) : BpqKind::None;
   if (proposal != BpqKind::None) {
     BpqCallRecord& proposer = BpqCallState(call);
     proposer.Accepted.Count = 0;  // a new block: what the last one sent has come
     Push(proposer.Theirs, proposal);
     return;
   }
-  if (StartsWith(text, "FS ")) {
+  if (first == 'F' && StartsWith(text, "FS ")) {
     BpqKindList unknown{};
     ReadFsAnswers(text, state != nullptr ? state->Ours : unknown,
                   [&tally](Answer answer, BpqKind kind) {
@@ -223,13 +235,16 @@ void Received(const char* call, std::string_view text, TallyRecord& tally) {
   }
   if (state != nullptr && state->Accepted.Count > 0) {
     // An uncompressed FBB message: its title and text, ended by a Ctrl-Z line.
-    if (text == "FF" || text == "FQ") {
+    if (Is(text, "FF") || Is(text, "FQ")) {
       state->Accepted.Count = 0;
     } else if (text.find('\x1A') != std::string_view::npos) {
       Count(tally, InBy, PopFirst(state->Accepted));
     }
     return;
-  }
+  }  // A command: its first word, after any blanks, starts with S or Y.
+  const std::string_view word = first == ' ' || first == '\t' ? FirstWord(text) : text;
+  const char letter = word.empty() ? '\0' : static_cast<char>(word[0] | 0x20);
+  if (letter != 's' && letter != 'y') return;
   const BpqKind send = SendCommandKind(text);
   if (send != BpqKind::None) {
     BpqCallRecord& sender = BpqCallState(call);
@@ -237,8 +252,8 @@ void Received(const char* call, std::string_view text, TallyRecord& tally) {
     sender.SendAnswered = false;
     return;
   }
-  const std::string_view word = FirstWord(text);
-  if (word.size() >= 4 && EqualsIgnoringCase(word.substr(0, 4), "YAPP")) {
+  const std::string_view command = FirstWord(text);
+  if (command.size() >= 4 && EqualsIgnoringCase(command.substr(0, 4), "YAPP")) {
     BpqCallState(call).YappAsked = true;
     tally.Kind = LineKind::YappTransfer;
   }
@@ -261,7 +276,20 @@ void Sent(const char* call, std::string_view text, TallyRecord& tally) {
     state->SendAnswered = true;
     state->OurTextProposal = BpqKind::None;
   }
-
+  if (text.empty()) return;
+  switch (text[0]) {
+    case 'M':
+    case 'F':
+    case '\r':
+    case 'E':
+    case 'O':
+    case 'N':
+    case '*':
+    case 'S':
+      break;
+    default:
+      return;  // nothing below starts so
+  }
   if (StartsWith(text, "Message: ")) {
     Count(tally, InBy, state != nullptr ? state->SendKind : BpqKind::Other);
   } else if (StartsWith(text, "From: ")) {
@@ -280,10 +308,10 @@ void Sent(const char* call, std::string_view text, TallyRecord& tally) {
   } else if (IsEntryPrompt(text)) {
     if (state != nullptr && (sendWaiting || state->Entry == BpqEntry::ByUser))
       state->Entry = BpqEntry::ByUser;
-  } else if (text == "OK") {
+  } else if (Is(text, "OK")) {
     if (state != nullptr && sendWaiting) state->Entry = BpqEntry::ByPartner;
-  } else if (StartsWith(text, "NO - ") || text == "*** Error- Duplicate BID" ||
-             text == "*** Error - Message Filters prevent sending this message") {
+  } else if (StartsWith(text, "NO - ") || Is(text, "*** Error- Duplicate BID") ||
+             Is(text, "*** Error - Message Filters prevent sending this message")) {
     CountReject(tally);
   } else if (StartsWith(text, "FS ")) {
     // Proposals that no state holds are Others.
@@ -322,9 +350,7 @@ void Happened(const char* call, std::string_view text, TallyRecord& tally) {
 }
 
 bool HasNoCall(const char* call) {
-  for (std::size_t i = 0; i < BpqCallField; ++i)
-    if (call[i] != ' ') return false;
-  return true;
+  return __builtin_memcmp(call, "          ", BpqCallField) == 0;
 }
 
 [[gnu::always_inline]] inline bool Classify(std::string_view line, TallyRecord& tally) {
