@@ -108,7 +108,7 @@ bool StartMainScreenOnTerminal() {
 }
 
 void StopMainScreenOnTerminal() {
-  DrawHeldLines();
+  CatchUpScreen();
   while (WindowStack.OpenCount > 0) CloseWindow();
   StopTerminalHost();
   ClosePty();

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "analysis/bpq_log.h"
+#include "analysis/log_lines.h"
 
 BpqSessionsRecord BpqSessions;
 
@@ -66,8 +67,9 @@ void ForgetBpqSessions() {
   BpqSessions = BpqSessionsRecord{};
 }
 
-void StartBpqLog() {
+void StartBpqLog(std::string_view) {
   BpqSessions.CallForgotten = false;
+  EndLinesAtLfOnly(LogFile, LogFile.Next);
 }
 
 BpqCallRecord* FindBpqCall(const char* call) {

@@ -241,7 +241,8 @@ void Received(const char* call, std::string_view text, TallyRecord& tally) {
       Count(tally, InBy, PopFirst(state->Accepted));
     }
     return;
-  }  // A command: its first word, after any blanks, starts with S or Y.
+  }
+  // A command: its first word, after any blanks, starts with S or Y.
   const std::string_view word = first == ' ' || first == '\t' ? FirstWord(text) : text;
   const char letter = word.empty() ? '\0' : static_cast<char>(word[0] | 0x20);
   if (letter != 's' && letter != 'y') return;

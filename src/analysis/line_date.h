@@ -9,7 +9,6 @@
 #include <string_view>
 
 #include "analysis/line_fields.h"
-#include "analysis/run_settings.h"
 #include "text/fixed_text.h"
 
 enum class LineDating : std::uint8_t {
@@ -18,22 +17,6 @@ enum class LineDating : std::uint8_t {
   TwentyStamp,  // "20" + positions 1 and 2, the month at 3 and 4; a line that
                 // does not start with four digits has no date of its own
 };
-
-// How the lines of a log type are dated.
-constexpr LineDating DatingOf(LogType type) {
-  switch (type) {
-    case LogType::W0rli:
-    case LogType::Mbl313:
-      return LineDating::NineteenYY;
-    case LogType::Bpq:
-      return LineDating::TwentyStamp;
-    case LogType::Auto:
-    case LogType::Mbl512:
-    case LogType::Fbb:
-      break;
-  }
-  return LineDating::MonthFirst;
-}
 
 // The line's month. A field that reaches past the line's end takes only the
 // characters there.

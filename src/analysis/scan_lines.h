@@ -9,18 +9,10 @@
 #include <string_view>
 
 #include "analysis/line_date.h"
+#include "analysis/log_formats.h"
 #include "analysis/log_lines.h"
 #include "analysis/scan_events_record.h"
 #include "analysis/tally.h"
-
-// The copies, one in each classifier's file: each counts line, then every
-// line after it to the end of LogFile, and returns the last line it took
-// (which may be blank).
-std::string_view ScanW0rliLinesFrom(std::string_view line);
-std::string_view ScanMbl313LinesFrom(std::string_view line);
-std::string_view ScanMbl512LinesFrom(std::string_view line);
-std::string_view ScanFbbLinesFrom(std::string_view line);
-std::string_view ScanBpqLinesFrom(std::string_view line);
 
 // The bytes that date a line (year and month, or the month alone) as one
 // number; a line too short to hold them all gives NoDate.

@@ -5,22 +5,18 @@
 
 #include <getopt.h>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include <iterator>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "host/complaint.h"
-#include "host/host.h"
-#include "text/ascii_case.h"
-#include "text/locale_text.h"
+#include "analysis/log_formats.h"
 
 CommandLineRecord CommandLine;
 
 namespace {
 
-constexpr std::string_view Usage =
+constexpr std::string_view UsageHead =
     "usage: karvello [-c CALL] [-t TYPE] [-y YEAR] [-l LIST | LOG...]\n"
     "       karvello history [--once] [--csv | --json | --text | --html FILE] [LEDGER]\n"
     "       karvello --help | --version\n"
@@ -28,10 +24,9 @@ constexpr std::string_view Usage =
     "CSV record per month and log file to <CALL>.VXR in the current directory.\n"
     "Each answer not given as an option is asked.\n"
     "\n"
-    "  -c, --call CALL   the BBS call (its first 10 characters)\n"
-    "  -t, --type TYPE   the log type: 1 or w0rli, 2 or auto, 3 or mbl313, 5 or mbl512,\n"
-    "                    6 or fbb\n"
-    "  -y, --year YEAR   the year of AUTO, MBL512 and FBB logs (its first 4 characters)\n"
+    "  -c, --call CALL   the BBS call (its first 10 characters)\n";
+
+constexpr std::string_view UsageTail =
     "  -l, --list LIST   a file naming one log file per line\n"
     "  LOG...            log files, read in this order, instead of a list\n"
     "      --help        show this text and exit\n"
@@ -40,6 +35,66 @@ constexpr std::string_view Usage =
     "A name that does not exist as written is looked up as DOS would: '\\' as '/',\n"
     "a drive such as C:\\ as the current directory, and letters in any case.\n"
     "'karvello history --help' tells how to read the report back.\n";
+
+// The column where an option's words start, and the width they keep to (the
+// widest of the fixed lines).
+constexpr std::size_t OptionTextColumn = 20;
+constexpr std::size_t UsageWidth = 82;
+
+// The words after the option's name, wrapped at the usage's width; a word
+// may hold spaces where no line may break.
+std::string OptionLine(std::string_view option, const std::vector<std::string>& words) {
+  std::string text = "  " + std::string(option);
+  text.resize(OptionTextColumn, ' ');
+  std::size_t lineStart = 0;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (i > 0 && text.size() - lineStart + 1 + words[i].size() > UsageWidth) {
+      text += '\n';
+      lineStart = text.size();
+      text.append(OptionTextColumn, ' ');
+    } else if (i > 0) {
+      text += ' ';
+    }
+    text += words[i];
+  }
+  return text + '\n';
+}
+
+// "A, B and C".
+std::string NamesInProse(const std::vector<std::string_view>& names) {
+  std::string text;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) text += i + 1 == names.size() ? " and " : ", ";
+    text += names[i];
+  }
+  return text;
+}
+
+// "1 or w0rli, 2 or auto, ..." as words.
+std::vector<std::string> TypeWords() {
+  std::vector<std::string> words = {"the", "log", "type:"};
+  for (const LogFormat& format : LogFormats) {
+    const bool last = &format == std::end(LogFormats) - 1;
+    words.push_back(std::to_string(format.MenuNumber) + " or " + std::string(format.Keyword) +
+                    (last ? "" : ","));
+  }
+  return words;
+}
+
+std::vector<std::string> YearWords() {
+  std::vector<std::string_view> asking;
+  for (const LogFormat& format : LogFormats)
+    if (AsksYear(format)) asking.push_back(format.Name);
+  return {"the year of " + NamesInProse(asking) + " logs (its first 4 characters)"};
+}
+
+// The numbers, then the keywords: "1, 2, 3, 5, 6, w0rli, ...".
+std::string TypeValues() {
+  std::string text;
+  for (const LogFormat& format : LogFormats) text += std::to_string(format.MenuNumber) + ", ";
+  for (const LogFormat& format : LogFormats) text += std::string(format.Keyword) + ", ";
+  return text.substr(0, text.size() - 2);
+}
 
 // Values above any character, so that an option given a value it does not
 // take is told apart from an unknown short option.
@@ -58,23 +113,8 @@ constexpr option LongOptions[] = {{"call", required_argument, nullptr, 'c'},
 // the first log name, so options may follow the logs as in other GNU tools.
 constexpr const char* ShortOptions = ":c:t:y:l:";
 
-bool Refuse(const std::string& what, int& status) {
-  Complain(what);
-  std::fwrite(Usage.data(), 1, Usage.size(), stderr);
-  status = 2;
-  return false;
-}
-
-// Standard output is checked at the write and at the close, so that a full
-// disk or a closed pipe is an error and not a silent success.
-bool Answer(std::string_view text, int& status) {
-  int error = WriteStandardOutput(text);
-  if (std::fclose(stdout) != 0 && error == 0) error = errno;
-  status = 0;
-  if (error == 0) return false;
-  ComplainOfWriteError(error);
-  status = 1;
-  return false;
+ParseOutcome Refuse(const std::string& what) {
+  return RefuseUsage(what, "karvello");
 }
 
 // The call and the year go into every record of the report, one line each.
@@ -82,80 +122,67 @@ bool HoldsLineBreak(std::string_view text) {
   return text.find_first_of("\r\n") != std::string_view::npos;
 }
 
-bool RefuseLineBreak(const char* option, int& status) {
-  return Refuse(
-      std::string(option) + ": '" + optarg + "' holds a line break, which no report line can",
-      status);
+ParseOutcome RefuseLineBreak(const char* option) {
+  return Refuse(std::string(option) + ": '" + optarg +
+                "' holds a line break, which no report line can");
 }
 
 }  // namespace
 
-std::int16_t LogTypeChoiceFor(const char* value) {
-  struct LogTypeName {
-    std::string_view Number;
-    std::string_view Keyword;
-    std::int16_t Choice;
-  };
-  constexpr LogTypeName Types[] = {
-      {"1", "W0RLI", 1}, {"2", "AUTO", 2}, {"3", "MBL313", 3}, {"5", "MBL512", 5}, {"6", "FBB", 6}};
-  const std::string_view text = value;
-  for (const LogTypeName& type : Types) {
-    if (text == type.Number || EqualsIgnoringAsciiCase(text, type.Keyword)) return type.Choice;
-  }
-  return 0;
+std::string UsageText() {
+  return std::string(UsageHead) + OptionLine("-t, --type TYPE", TypeWords()) +
+         OptionLine("-y, --year YEAR", YearWords()) + std::string(UsageTail);
 }
 
-bool ReadCommandLine(int argc, char** argv, int& status) {
+ParseOutcome ReadCommandLine(int argc, char** argv) {
   CommandLine = CommandLineRecord{};
-  status = 0;
   opterr = 0;  // the messages below name the argument in the program's own words
   optind = 0;  // 0, not 1: glibc then also forgets where it was inside a word such as "-ox"
   int option;
   while ((option = getopt_long(argc, argv, ShortOptions, LongOptions, nullptr)) != -1) {
     switch (option) {
       case 'c':
-        if (HoldsLineBreak(optarg)) return RefuseLineBreak("--call", status);
+        if (HoldsLineBreak(optarg)) return RefuseLineBreak("--call");
         // The call names the report: an empty one would make the hidden ".VXR".
-        if (*optarg == '\0') return Refuse("--call: the call is empty", status);
+        if (*optarg == '\0') return Refuse("--call: the call is empty");
         CommandLine.Call = optarg;
         break;
       case 't':
-        CommandLine.TypeChoice = LogTypeChoiceFor(optarg);
-        if (CommandLine.TypeChoice == 0) {
-          return Refuse(std::string("--type: '") + optarg +
-                            "' is not a log type (1, 2, 3, 5, 6, w0rli, auto, mbl313, mbl512, fbb)",
-                        status);
+        if (const LogFormat* format = LogFormatForOption(optarg); format != nullptr) {
+          CommandLine.TypeChoice = format->MenuNumber;
+        } else {
+          return Refuse(std::string("--type: '") + optarg + "' is not a log type (" + TypeValues() +
+                        ")");
         }
         break;
       case 'y':
-        if (HoldsLineBreak(optarg)) return RefuseLineBreak("--year", status);
+        if (HoldsLineBreak(optarg)) return RefuseLineBreak("--year");
         CommandLine.Year = optarg;
         break;
       case 'l':
         CommandLine.List = optarg;
         break;
       case HelpOption:
-        return Answer(Usage, status);
+        return AnswerOnStandardOutput(UsageText());
       case VersionOption:
-        return Answer("karvello " KARVELLO_VERSION "\n", status);
+        return AnswerOnStandardOutput("karvello " KARVELLO_VERSION "\n");
       case ':':
-        return Refuse(std::string("option '") + argv[optind - 1] + "' needs a value", status);
+        return Refuse(std::string("option '") + argv[optind - 1] + "' needs a value");
       default:
         if (optopt == HelpOption || optopt == VersionOption) {
-          return Refuse(std::string("option '") + argv[optind - 1] + "' takes no value", status);
+          return Refuse(std::string("option '") + argv[optind - 1] + "' takes no value");
         }
         if (optopt != 0) {
-          return Refuse(std::string("unknown option '-") + static_cast<char>(optopt) + "'", status);
+          return Refuse(std::string("unknown option '-") + static_cast<char>(optopt) + "'");
         }
-        return Refuse(std::string("unknown option '") + argv[optind - 1] + "'", status);
+        return Refuse(std::string("unknown option '") + argv[optind - 1] + "'");
     }
   }
   CommandLine.LogNames = argv + optind;
   CommandLine.LogCount = argc - optind;
   if (CommandLine.List != nullptr && CommandLine.LogCount > 0) {
     return Refuse(std::string("--list and log file arguments exclude each other (first log '") +
-                      CommandLine.LogNames[0] + "')",
-                  status);
+                  CommandLine.LogNames[0] + "')");
   }
-  return true;
+  return GoOnWithCommand;
 }

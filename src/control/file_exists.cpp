@@ -34,6 +34,11 @@ int FileOpenError(std::string_view name) {
   return error;
 }
 
+bool OpenMayWait(std::string_view name) {
+  struct stat entry;
+  return ::stat(std::string(name).c_str(), &entry) != 0 || !S_ISREG(entry.st_mode);
+}
+
 bool NamesNoFile(int openError) {
   return openError == ENOENT || openError == ENOTDIR || openError == EISDIR ||
          openError == ENAMETOOLONG;

@@ -14,6 +14,11 @@ int FileOpenError(std::string_view name);
 // there and cannot be opened (permission denied, a symlink loop, ...).
 bool NamesNoFile(int openError);
 
+// Whether opening or reading the named file may wait for another program:
+// anything but a regular file (a FIFO opens once a writer comes, a pipe such
+// as /dev/fd/63 reads once its bytes do, a terminal once a line is typed).
+bool OpenMayWait(std::string_view name);
+
 inline bool FileExists(std::string_view name) {
   return FileOpenError(name) == 0;
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "control/command_parse.h"
 #include "control/replace_file.h"
 #include "files/write_all.h"
 #include "history/history.h"
@@ -50,10 +51,8 @@ struct HistoryArguments {
   std::string Page;    // the --html file; "-" for standard output
 };
 
-int UsageError(const std::string& problem) {
-  Complain(problem);
-  std::fputs(HistoryUsage, stderr);
-  return 2;
+ParseOutcome UsageError(const std::string& problem) {
+  return RefuseUsage(problem, "karvello history");
 }
 
 const option Options[] = {
@@ -84,8 +83,8 @@ std::string RefusedOption(char** argv) {
   return std::string("-") + static_cast<char>(optopt);
 }
 
-// Parses into arguments; returns -1 when the command may go on, else its status.
-int ParseHistoryArguments(int argc, char** argv, HistoryArguments& arguments) {
+// Parses into arguments.
+ParseOutcome ParseHistoryArguments(int argc, char** argv, HistoryArguments& arguments) {
   optind = 0;  // 0, not 1: glibc then also forgets where it was inside a word such as "-ox"
   opterr = 0;
   for (;;) {
@@ -98,11 +97,7 @@ int ParseHistoryArguments(int argc, char** argv, HistoryArguments& arguments) {
         arguments.Once = true;
         continue;
       case 'h':
-        if (int error = WriteAll(STDOUT_FILENO, HistoryUsage); error != 0) {
-          Complain(std::string("standard output: ") + std::strerror(error));
-          return 1;
-        }
-        return 0;
+        return AnswerOnStandardOutput(HistoryUsage);
       case 'c':
         format = HistoryFormat::Csv;
         break;
@@ -133,7 +128,7 @@ int ParseHistoryArguments(int argc, char** argv, HistoryArguments& arguments) {
     arguments.Ledger = argv[optind];
     if (arguments.Ledger.empty()) return UsageError("history: the ledger's name is empty");
   }
-  return -1;
+  return GoOnWithCommand;
 }
 
 bool EndsInVxr(const char* name) {
@@ -247,7 +242,8 @@ bool ShowHistoryScreen(const LedgerSummary& summary) {
 
 int RunHistoryCommand(int argc, char** argv) {
   HistoryArguments arguments;
-  if (int status = ParseHistoryArguments(argc, argv, arguments); status >= 0) return status;
+  if (const ParseOutcome parsed = ParseHistoryArguments(argc, argv, arguments); !parsed.GoOn)
+    return parsed.Status;
   if (arguments.Ledger.empty())
     if (int status = FindLedger(arguments.Ledger); status >= 0) return status;
 

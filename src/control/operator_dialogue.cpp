@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "analysis/log_formats.h"
 #include "analysis/run_settings.h"
 #include "analysis/tally.h"
 #include "console/console.h"
@@ -52,39 +53,18 @@ void TakeCall(std::string_view call) {
   RunSettings.ReportFileName = ReportFileNameFor(RunSettings.BbsCall.View());
 }
 
-struct MenuEntry {
-  long Number;
-  LogType Type;
-};
-constexpr MenuEntry LogTypeMenu[] = {
-    {1, LogType::W0rli},  {2, LogType::Auto}, {3, LogType::Mbl313},
-    {5, LogType::Mbl512}, {6, LogType::Fbb},
-};
-
-const MenuEntry* LogTypeMenuEntry(long number) {
-  for (const MenuEntry& entry : LogTypeMenu)
-    if (entry.Number == number) return &entry;
-  return nullptr;
-}
-
 // False for a number the menu does not hold.
 bool TakeLogType(long number) {
-  const MenuEntry* entry = LogTypeMenuEntry(number);
-  if (entry != nullptr) RunSettings.BbsType = entry->Type;
-  return entry != nullptr;
+  const LogFormat* format = LogFormatOfMenuNumber(number);
+  if (format != nullptr) RunSettings.BbsType = format->Type;
+  return format != nullptr;
 }
 
-// AUTO, MBL512 and FBB lines carry no year: the operator's is asked for (an
-// FBB log's name may give it).
-bool TakesTypedYear(LogType type) {
-  return type == LogType::Auto || type == LogType::Mbl512 || type == LogType::Fbb;
-}
-
-// AUTO and FBB logs take the typed year afresh for each file.
+// Some logs take the typed year afresh for each file (an FBB log's name may
+// give its own).
 void TakeYear(std::string_view year) {
   Tally.Year = year;
-  if (RunSettings.BbsType == LogType::Auto || RunSettings.BbsType == LogType::Fbb)
-    RunSettings.TypedYear = Tally.Year;
+  if (LogFormatOf(RunSettings.BbsType).TypedYearPerFile) RunSettings.TypedYear = Tally.Year;
 }
 
 // A list name given as an option that is longer than its text is refused
@@ -94,13 +74,27 @@ void TakeGivenListName(std::string_view name) {
   RunSettings.ListFileName = name.size() <= sizeof RunSettings.ListFileName.Chars ? name : "";
 }
 
+// Each format's label and number, on the menu lines the formats begin:
+// "W0RLI (1), WA7MBL Auto (2), MBL313 (3), MBL512 (5)", then "FBB (6)".
+void ShowLogTypeMenu() {
+  std::string line;
+  for (const LogFormat& format : LogFormats) {
+    if (format.MenuLineStarts && !line.empty()) {
+      ConsoleWrite(line);
+      ConsoleNewLine();
+      line.clear();
+    }
+    if (!line.empty()) line += ", ";
+    line += std::string(format.MenuLabel) + " (" + std::to_string(format.MenuNumber) + ")";
+  }
+  ConsoleWrite(line);
+  ConsoleNewLine();
+}
+
 // Asks the menu until one of its numbers comes back.
 void AskLogType() {
   for (;;) {
-    ConsoleWrite("W0RLI (1), WA7MBL Auto (2), MBL313 (3), MBL512 (5)");
-    ConsoleNewLine();
-    ConsoleWrite("FBB (6)");
-    ConsoleNewLine();
+    ShowLogTypeMenu();
     ConsoleWrite("What log type 1, 2, 3 or 5 ? ");
     std::optional<long> number;
     EndRunUnlessAnswered(ConsoleReadNumber(number));
@@ -109,7 +103,7 @@ void AskLogType() {
 }
 
 bool YearWanted() {
-  return TakesTypedYear(RunSettings.BbsType);
+  return AsksYear(LogFormatOf(RunSettings.BbsType));
 }
 
 bool ListGiven() {
@@ -119,8 +113,8 @@ bool ListGiven() {
 // Whether the command line answers every question this run would ask.
 bool EveryAnswerGiven() {
   if (CommandLine.Call == nullptr || CommandLine.TypeChoice == 0 || !ListGiven()) return false;
-  const MenuEntry* type = LogTypeMenuEntry(CommandLine.TypeChoice);
-  const bool yearWanted = type != nullptr && TakesTypedYear(type->Type);
+  const LogFormat* type = LogFormatOfMenuNumber(CommandLine.TypeChoice);
+  const bool yearWanted = type != nullptr && AsksYear(*type);
   return !yearWanted || CommandLine.Year != nullptr;
 }
 

@@ -63,6 +63,16 @@ void CloseOrEnd(TextFile& file, std::string_view name) {
   if (file.Result != 0) EndRunOnFileError(name, file.Result);
 }
 
+// An open or a first read of a file that is not a regular one may wait as
+// long as its writer takes: a FIFO opens once a writer comes, a pipe
+// (<(ssh bbs cat LOGS.ZIP)) reads once its bytes do. The screen is shown as
+// it stands before it.
+void ShowScreenBeforeAWait(std::string_view path) {
+  if (!HostPresents() || !OpenMayWait(path)) return;
+  CatchUpScreen();
+  HostPresentNow();
+}
+
 // A packed log file while it is read, and the name of its current member.
 PackedFile LogPacking;
 std::string ArchiveName;
@@ -117,6 +127,7 @@ void ScanArchiveMembers() {
 
 void ScanOneLogFile() {
   const std::string_view name = RunSettings.LogFileName.View();
+  ShowScreenBeforeAWait(OpenName);
   OpenLogFile(LogFile, LogPacking, OpenName);
   if (LogFile.Result != 0) EndRunOnFileError(name, LogFile.Result);
   switch (LogPacking.Kind) {
@@ -182,6 +193,7 @@ void WalkList(std::string_view listPath) {
   ResetTally();
   DrawLabels();
   const std::string_view listName = RunSettings.ListFileName.View();
+  ShowScreenBeforeAWait(listPath);
   OpenOrEnd(ListFile, listPath, listName);
   while (!TextFileAtEnd(ListFile)) {
     ReadTextLine(ListFile, ListLine);
@@ -256,17 +268,17 @@ void RunSequence() {
     }
   }
 
-  DrawHeldLines();
+  CatchUpScreen();
   CloseWindow();
   CloseWindow();
   ShowCursor();
 }
 
 int RunKarvello(int argc, char** argv) {
-  int status = 0;
-  if (!ReadCommandLine(argc, argv, status)) return status;
+  if (const ParseOutcome parsed = ReadCommandLine(argc, argv); !parsed.GoOn) return parsed.Status;
   PowerOnVga();
   StartHost();
+  FitRunScreenToHost();
   ConsoleStart();
   DetectVideo();
   RunSequence();

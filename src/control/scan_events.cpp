@@ -38,7 +38,7 @@ void TellCallStateForgotten() {
 }
 
 void CloseMonth() {
-  DrawHeldLines();
+  CatchUpScreen();
   ClearWindow();
   WriteReportRecordOrEnd();
   ResetTally();

@@ -97,6 +97,7 @@ thead th{background:var(--head);font-weight:600;text-align:center}
 tbody th,tfoot th{text-align:left;font-weight:600}
 tr.total>*{font-weight:700;border-top:2px solid var(--fg)}
 tr.change>td{color:var(--muted)}
+.compared{display:block;font-size:smaller;font-weight:normal}
 figure{margin:.4em 0;break-inside:avoid}
 figcaption{color:var(--muted);font-size:.9em}
 .charts{display:flex;flex-wrap:wrap;gap:0 2em}
@@ -172,7 +173,7 @@ void AppendChangeRow(std::string& out, const LedgerCounts& year, const LedgerYea
   out += "<tr class=\"change\"><th scope=\"row\" title=\"";
   out += compared.empty() ? "against " + std::to_string(before.Year) : compared;
   out += "\">Change";
-  if (!compared.empty()) out += "<br><small>" + compared + "</small>";
+  if (!compared.empty()) out += "<span class=\"compared\">" + compared + "</span>";
   out += "</th>";
   for (const TableColumn& column : TableColumns) {
     out += "<td>";

@@ -28,7 +28,7 @@ void DrawHistoryBanner() {
   AccessWindow(HistoryBannerName);
   ClearWindow();
   WindowTitle(TitleTopBorder, TitleCentred, BannerTitle);
-  const std::uint8_t row = HistoryBannerPlace.Top + 1;
+  const std::uint8_t row = static_cast<std::uint8_t>(HistoryBannerPlace().Top + 1);
   WriteAt(row, LedgerLabelCol, HistoryLabel, "Ledger");
   WriteAt(row, LedgerValueCol, HistoryText,
           ScreenGlyphs(HistoryView.Summary->Name.View(), LedgerWidth));

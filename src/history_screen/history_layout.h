@@ -11,10 +11,20 @@
 #include "text/short_count.h"
 #include "windows/window_look.h"
 
-constexpr WindowPlace HistoryBannerPlace = {1, 1, 4, 80};
-constexpr WindowPlace HistoryChartPlace = {4, 1, 7, 80};
-constexpr WindowPlace HistoryTablePlace = {10, 1, 16, 80};
-constexpr WindowPlace HistoryNoticePlace = {12, 16, 5, 50};
+// The screen takes the terminal's size, at least 80 x 24 (FitHistoryScreen);
+// every window is as wide as the screen. The banner has the top four rows
+// and the table the last sixteen; the chart, between them, takes what is
+// left: on 80 x 25, rows 4 to 10.
+constexpr unsigned HistoryScreenRowsLeast = 24, HistoryScreenColsLeast = 80;
+constexpr std::uint8_t HistoryBannerRows = 4, HistoryTableRows = 16;
+WindowPlace HistoryBannerPlace();
+WindowPlace HistoryChartPlace();
+WindowPlace HistoryTablePlace();
+WindowPlace HistoryNoticePlace();  // 5 x 50, in the middle of the screen
+
+// The text screen set to the host's size, within what the text memory holds
+// and never below 80 x 24; 80 x 25 for a host of no size of its own.
+void FitHistoryScreen();
 
 constexpr std::uint8_t HistoryNoticeName = 1;
 constexpr std::uint8_t HistoryBannerName = 2;
@@ -47,6 +57,8 @@ const LedgerYear* ShownYear();
 const LedgerYear* PreviousYear();  // the year before the one shown, when it has records
 // The counts of each month of the year shown; a month without records is null.
 void ShownMonths(const LedgerCounts* (&months)[12]);
+// The counts of the shown call's month, or null when it has no records.
+const LedgerCounts* CallMonth(int year, int month);
 
 // The top border row of a window that lies on the bottom border of the one
 // above: a plain double line whose ends join the frame's sides.
@@ -55,6 +67,10 @@ void JoinBorderRow(const WindowPlace& place);
 void DrawHistoryBanner();
 void DrawHistoryChart();
 void DrawHistoryTable();
+// Where the chart shows more than one year, each year's number on the
+// border between chart and table, over its first month; drawn after the
+// table, which draws that border row afresh.
+void DrawHistoryChartYears();
 
 // A UTF-8 text as CP437 cells of at most width: each character by its glyph,
 // '?' where code page 437 has none, each byte that is not valid UTF-8 by its

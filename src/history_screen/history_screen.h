@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "host/host.h"
 #include "ledger/ledger.h"
 
 // Opens the screen on the newest year that has records, follows the keys
@@ -38,18 +39,21 @@ struct HistoryViewRecord {
   std::uint16_t Year;            // the year shown; NoYearShown when the call has no dated records
   std::size_t Measure;           // the chart's measure, below HistoryMeasureCount
   bool Logarithmic;              // the chart's scale
+  HostScreenSize DrawnFor;       // the host's size when the screen was drawn
 };
 extern HistoryViewRecord HistoryView;
 
-// Bars have four rows of two halves each.
+// Bars have rows of two halves each: four on the 80 x 25 screen, three on
+// 80 x 24, more on a taller one.
 constexpr unsigned ChartBarRows = 4;
 constexpr unsigned ChartFullHeight = 2 * ChartBarRows;
 
-// Half cells of a month's bar, 0 to ChartFullHeight, against the year's
-// largest month (top). Zero gives no bar and top the full bar; any other
-// value at least one half cell, so that no month with traffic looks empty.
+// Half cells of a month's bar, 0 to fullHeight, against the largest month
+// charted (top). Zero gives no bar and top the full bar; any other value at
+// least one half cell, so that no month with traffic looks empty.
 // Logarithmic: the height follows log(1 + value) / log(1 + top).
-unsigned BarHeight(std::uint64_t value, std::uint64_t top, bool logarithmic);
+unsigned BarHeight(std::uint64_t value, std::uint64_t top, bool logarithmic,
+                   unsigned fullHeight = ChartFullHeight);
 
 // The pieces of RunHistoryScreen, in the order it calls them.
 // Opens the windows and shows the first view; false when the ledger has no

@@ -31,10 +31,6 @@ constexpr std::uint8_t FirstColumnCol = 7, ColumnWidth = 8;
 // What a month without records shows in every column.
 constexpr std::string_view NoRecords = "-";
 
-constexpr std::uint8_t HeadingRow = HistoryTablePlace.Top + 1;
-constexpr std::uint8_t FirstMonthRow = HeadingRow + 1;
-constexpr std::uint8_t TotalRow = FirstMonthRow + 12;
-
 void WriteRight(std::uint8_t row, std::size_t column, std::int16_t colour, std::string_view text) {
   const std::uint8_t right =
       static_cast<std::uint8_t>(FirstColumnCol + ColumnWidth * (column + 1) - 1);
@@ -61,6 +57,9 @@ void DrawHistoryTable() {
               severalCalls ? " \x1B\x1A Year   \x18\x19 Measure   C Call   L Scale   Q Quit "
                            : " \x1B\x1A Year   \x18\x19 Measure   L Scale   Q Quit ");
 
+  const std::uint8_t HeadingRow = static_cast<std::uint8_t>(HistoryTablePlace().Top + 1);
+  const std::uint8_t FirstMonthRow = static_cast<std::uint8_t>(HeadingRow + 1);
+  const std::uint8_t TotalRow = static_cast<std::uint8_t>(FirstMonthRow + 12);
   WriteAt(HeadingRow, LabelCol, HistoryLabel, "Month");
   for (std::size_t c = 0; c < std::size(Columns); ++c) {
     const bool charted = Columns[c].Measure == HistoryView.Measure;
@@ -79,7 +78,7 @@ void DrawHistoryTable() {
   WriteCounts(TotalRow, year ? &year->Counts : nullptr);
 
   // Where the year is not whole, the banner's change says what it compares.
-  JoinBorderRow(HistoryTablePlace);
+  JoinBorderRow(HistoryTablePlace());
   if (year)
     if (const std::string compared = ComparedMonthsText(YearBeforeOf(ShownCall(), *year));
         !compared.empty())

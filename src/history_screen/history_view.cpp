@@ -4,6 +4,7 @@
 #include "console/console.h"
 #include "history_screen/history_layout.h"
 #include "history_screen/history_screen.h"
+#include "host/host.h"
 #include "pc/pc_keys.h"
 #include "video/video.h"
 #include "windows/windows.h"
@@ -56,10 +57,11 @@ void DrawHistoryView() {
   DrawHistoryBanner();
   DrawHistoryChart();
   DrawHistoryTable();
+  DrawHistoryChartYears();
 }
 
 void ShowEmptyNotice(const LedgerSummary& summary) {
-  const WindowPlace& place = HistoryNoticePlace;
+  const WindowPlace place = HistoryNoticePlace();
   OpenWindow(place.Top, place.Left, place.Rows, place.Cols, HistoryNotice, HistoryNotice,
              HistoryFrame, HistoryNoticeName);
   WindowTitle(TitleTopBorder, TitleCentred, EmptyTitle);
@@ -120,27 +122,28 @@ void ShownMonths(const LedgerCounts* (&months)[12]) {
     if (month.Year == HistoryView.Year) months[month.Month - 1] = &month.Counts;
 }
 
-bool OpenHistoryScreen(const LedgerSummary& summary) {
-  HistoryView = HistoryViewRecord{&summary, 0, NoYearShown, 0, false};
+namespace {
+
+// The windows opened and the view drawn on a screen fitted to the host;
+// false when the ledger has no dated record (the notice is shown then).
+bool DrawHistoryScreen() {
+  while (WindowStack.OpenCount > 0) CloseWindow();
+  FitHistoryScreen();
   InitWindows(HistoryText, true);
   HideCursor();
   SetWindowModes(0);
-  const WindowPlace& banner = HistoryBannerPlace;
+  const WindowPlace banner = HistoryBannerPlace();
   OpenWindow(banner.Top, banner.Left, banner.Rows, banner.Cols, HistoryText, HistoryBorder,
              HistoryFrame, HistoryBannerName);
-  if (!HasDatedRecords(summary)) {
+  if (!HasDatedRecords(*HistoryView.Summary)) {
     DrawHistoryBanner();
-    ShowEmptyNotice(summary);
+    ShowEmptyNotice(*HistoryView.Summary);
     return false;
   }
-  // The first call that has a dated record, on its newest year.
-  while (ShownCall().Years.empty()) ++HistoryView.Call;
-  HistoryView.Year = ShownCall().Years.back().Year;
-
-  const WindowPlace& chart = HistoryChartPlace;
+  const WindowPlace chart = HistoryChartPlace();
   OpenWindow(chart.Top, chart.Left, chart.Rows, chart.Cols, HistoryChartInterior, HistoryBorder,
              HistoryFrame, HistoryChartName);
-  const WindowPlace& table = HistoryTablePlace;
+  const WindowPlace table = HistoryTablePlace();
   OpenWindow(table.Top, table.Left, table.Rows, table.Cols, HistoryText, HistoryBorder,
              HistoryFrame, HistoryTableName);
   JoinBorderRow(table);
@@ -148,7 +151,65 @@ bool OpenHistoryScreen(const LedgerSummary& summary) {
   return true;
 }
 
+// Waits for a key; true when the host's size changed meanwhile, and the
+// screen was drawn anew at the new size.
+bool RedrawnForNewSize() {
+  ConsoleWaitForKey();
+  if (HostShownSize() == HistoryView.DrawnFor) return false;
+  DrawHistoryScreen();
+  return true;
+}
+
+}  // namespace
+
+WindowPlace HistoryBannerPlace() {
+  return {1, 1, HistoryBannerRows, VideoInfo.ScreenCols};
+}
+
+WindowPlace HistoryTablePlace() {
+  return {static_cast<std::uint8_t>(VideoInfo.ScreenRows - HistoryTableRows + 1), 1,
+          HistoryTableRows, VideoInfo.ScreenCols};
+}
+
+WindowPlace HistoryChartPlace() {
+  // Its top border is the banner's bottom one, its bottom border the table's top one.
+  const std::uint8_t top = HistoryBannerRows;
+  return {top, 1, static_cast<std::uint8_t>(HistoryTablePlace().Top - top + 1),
+          VideoInfo.ScreenCols};
+}
+
+WindowPlace HistoryNoticePlace() {
+  constexpr std::uint8_t rows = 5, cols = 50;
+  return {static_cast<std::uint8_t>((VideoInfo.ScreenRows - rows) / 2 + 2),
+          static_cast<std::uint8_t>((VideoInfo.ScreenCols - cols) / 2 + 1), rows, cols};
+}
+
+void FitHistoryScreen() {
+  HistoryView.DrawnFor = HostShownSize();
+  const HostScreenSize shown = HistoryView.DrawnFor;
+  if (shown.Rows == 0 || shown.Cols == 0) return;
+  SetTextScreen(std::max(shown.Rows, HistoryScreenRowsLeast),
+                std::max(shown.Cols, HistoryScreenColsLeast));
+}
+
+const LedgerCounts* CallMonth(int year, int month) {
+  for (const LedgerMonth& m : ShownCall().Months)
+    if (m.Year == year && m.Month == month) return &m.Counts;
+  return nullptr;
+}
+
+bool OpenHistoryScreen(const LedgerSummary& summary) {
+  HistoryView = HistoryViewRecord{&summary, 0, NoYearShown, 0, false, {}};
+  if (HasDatedRecords(summary)) {
+    // The first call that has a dated record, on its newest year.
+    while (ShownCall().Years.empty()) ++HistoryView.Call;
+    HistoryView.Year = ShownCall().Years.back().Year;
+  }
+  return DrawHistoryScreen();
+}
+
 bool TakeHistoryKey() {
+  if (RedrawnForNewSize()) return true;
   std::uint8_t key = ConsoleReadKey();
   if (key == 0) {
     switch (ConsoleReadKey()) {
@@ -194,8 +255,10 @@ void RunHistoryScreen(const LedgerSummary& summary) {
   if (OpenHistoryScreen(summary)) {
     while (TakeHistoryKey()) {
     }
-  } else if (ConsoleReadKey() == 0) {
-    ConsoleReadKey();
+  } else {
+    while (RedrawnForNewSize()) {
+    }
+    if (ConsoleReadKey() == 0) ConsoleReadKey();
   }
   CloseHistoryScreen();
 }

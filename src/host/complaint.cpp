@@ -8,4 +8,5 @@
 void Complain(std::string_view text) {
   const std::string line = "karvello: " + EscapeForLocale(text) + "\n";
   std::fwrite(line.data(), 1, line.size(), stderr);
+  std::fflush(stderr);
 }

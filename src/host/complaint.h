@@ -1,4 +1,7 @@
-// The program's own lines on standard error.
+// The program's own lines on standard error: failures, usage errors and a
+// plain run's notices all speak through Complain. Only the questions of a
+// plain run asked at a terminal and the hint after a usage error
+// ("Try 'karvello --help'.") are written otherwise.
 #pragma once
 
 #include <string_view>

@@ -40,6 +40,7 @@ constexpr HostServices NoHost = {
     .PresentIfDue = &Nothing,
     .PresentNow = &Nothing,
     .FrameDue = &NoKeyWaiting,
+    .ScreenSize = &NoScreenSize,
     .Stop = &Nothing,
 };
 
@@ -83,6 +84,10 @@ bool HostFramesHeld() {
 
 bool HostFrameDue() {
   return Host().FrameDue();
+}
+
+HostScreenSize HostShownSize() {
+  return Host().ScreenSize();
 }
 
 void HostNotice(std::string_view line) {

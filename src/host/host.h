@@ -26,6 +26,14 @@ enum class AnswerSource : std::uint8_t {
   Cut,        // an ending signal cut the wait for the line short (EndingSignal)
 };
 
+// The rows and columns of the screen a host shows; 0 x 0 for one whose
+// screen has no size of its own (plain mode: the machine's text memory is
+// the screen).
+struct HostScreenSize {
+  unsigned Rows, Cols;
+  bool operator==(const HostScreenSize&) const = default;
+};
+
 struct HostServices {
   bool Presents;          // someone sees the text screen; false: drawing may be skipped
   bool Keyboard;          // keys can come; false: asking whether one waits is never worth it
@@ -44,7 +52,8 @@ struct HostServices {
   void (*Bell)();
   void (*PresentIfDue)();
   void (*PresentNow)();
-  bool (*FrameDue)();  // a frame would be presented now, were one asked for
+  bool (*FrameDue)();              // a frame would be presented now, were one asked for
+  HostScreenSize (*ScreenSize)();  // see HostShownSize
   void (*Stop)();  // shows the last frame and puts the terminal back; the host in use is then plain
 };
 extern const HostServices PlainHost;
@@ -109,3 +118,8 @@ void HostToneOff();
 void HostBell();
 void HostPresentIfDue();  // cheap; presents when a frame is due (about 60 a second at most)
 void HostPresentNow();
+// The size of the screen the host shows now (a terminal's, after a resize);
+// 0 x 0 when its screen has no size of its own. A wait for a key
+// (HostWaitForKey) returns when it changes, so that a screen drawn to the
+// size can be drawn anew.
+HostScreenSize HostShownSize();

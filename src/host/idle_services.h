@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "host/host.h"
 #include "pc/pc_keys.h"
 
 inline void IgnoreText(std::string_view) {}
@@ -17,6 +18,9 @@ inline std::uint8_t NoKey() {
 }
 inline void Nothing() {}
 inline void NoTime(unsigned) {}
+inline HostScreenSize NoScreenSize() {
+  return {0, 0};
+}
 inline bool KeysAreBytes() {
   return false;  // no keys: answers are lines of bytes as they stand
 }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "host/complaint.h"
 #include "host/idle_services.h"
 #include "signals/ending_signal.h"
 #include "text/locale_text.h"
@@ -76,10 +77,7 @@ AnswerSource PlainTakeAnswerLine(FixedText<255>& answer) {
 }
 
 void PlainNotice(std::string_view line) {
-  std::string text = EscapeForLocale(line);
-  text += '\n';
-  std::fwrite(text.data(), 1, text.size(), stderr);
-  std::fflush(stderr);
+  Complain(line);
 }
 
 const HostServices PlainHost = {
@@ -101,5 +99,6 @@ const HostServices PlainHost = {
     .PresentIfDue = &Nothing,
     .PresentNow = &Nothing,
     .FrameDue = &NoKeyWaiting,
+    .ScreenSize = &NoScreenSize,
     .Stop = &Nothing,
 };

@@ -1,5 +1,5 @@
 // The plain host: no screen, answer lines from standard input, notices on
-// standard error.
+// standard error as the program's other lines there (host/complaint.h).
 #pragma once
 
 #include <string_view>

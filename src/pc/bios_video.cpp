@@ -68,6 +68,15 @@ void BiosSetMode(std::uint8_t mode, bool keepMemory) {
   }
 }
 
+void SetTextModeSize(std::uint8_t rows, std::uint8_t cols) {
+  BiosSetMode(3, false);
+  PokeWord(BiosDataSegment, BiosColumns, cols);
+  PokeByte(BiosDataSegment, BiosRowsMinusOne, static_cast<std::uint8_t>(rows - 1));
+  // A page's bytes, rounded up to the next 256 as the BIOS does.
+  PokeWord(BiosDataSegment, BiosPageBytes,
+           static_cast<std::uint16_t>((rows * cols * 2 + 255) & ~255));
+}
+
 void VideoBios(Registers& r) {
   const std::uint8_t function = HighByte(r.AX);
   switch (function) {

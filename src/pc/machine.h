@@ -162,6 +162,16 @@ inline void PowerOnVga() {
   PowerOn(MachineProfile::Vga, VgaTraits);
 }
 
+// The text screens the colour text memory holds: its 32 KiB at B800h, two
+// bytes a cell, and at most 255 columns, as the BIOS data area counts them.
+constexpr unsigned TextScreenCellsMax = 0x8000 / 2;
+constexpr unsigned TextScreenColsMax = 255;
+// A colour text mode of rows x cols, as a VGA BIOS sets one of its extended
+// text modes: mode 3 with the BIOS data area telling the size, the cursor
+// at the top left and the text memory cleared. The caller keeps rows x cols
+// within the limits above.
+void SetTextModeSize(std::uint8_t rows, std::uint8_t cols);
+
 // Reads of one whole frame of the status port, and the read that opens its vertical retrace.
 std::uint32_t RetraceFrameReads();
 std::uint32_t VerticalRetraceStart();

@@ -43,7 +43,7 @@ constexpr std::size_t Quoted() {
 }
 constexpr std::size_t LongestTypeName() {
   std::size_t longest = 0;
-  for (LogType type : LogTypes) longest = std::max(longest, LogTypeName(type).size());
+  for (const LogFormat& format : LogFormats) longest = std::max(longest, format.Name.size());
   return longest;
 }
 }  // namespace report_line

@@ -8,6 +8,7 @@
 #include "console/console.h"
 #include "host/host.h"
 #include "screen/screen.h"
+#include "screen/screen_entry.h"
 #include "screen/screen_layout.h"
 #include "text/short_count.h"
 #include "text/utf8.h"
@@ -58,7 +59,7 @@ std::size_t WriteCounterAt(std::uint8_t row, std::uint8_t col, TallyCount value)
 }
 
 // The counters as the banner shows them since the last DrawLabels. Nothing
-// but DrawBanner (for ShowTally, and for DrawHeldLines with the tally of the
+// but DrawBanner (for ShowTally, and for EnterScreen with the tally of the
 // last line held) writes into the banner between two DrawLabels, and counters
 // only grow, so a counter that has not changed is still on the screen as it
 // was: only the ones that changed are written again.
@@ -68,25 +69,26 @@ struct ShownCountersRecord {
 };
 ShownCountersRecord ShownCounters;
 
-// A name longer than this runs on into the counter rows, where every value
-// must be written again over it.
-constexpr std::size_t NameRoomOnRow2 = 59;
-// The banner shows a name's first 80 characters, the room the field always
-// had (row 2 and the start of row 3): a longer one would cover every label
-// or scroll the banner. The report and the notices carry the whole name.
-constexpr std::size_t BannerNameCharacters = 80;
+// The log file's field ends before the "Year" label. A longer name is shown
+// by its end, which names the member of an archive, after an elision mark.
+// Code page 437 has no ellipsis glyph, so the mark is three full stops, as
+// DOS programs wrote it; the report and the notices carry the whole name.
+constexpr std::size_t NameFieldCells = YearLabelCol - LogFileCol;
+constexpr std::string_view ElisionMark = "...";
 
-std::string_view BannerName() {
-  const std::string_view name = RunSettings.LogFileName.View();
-  if (name.size() <= NameRoomOnRow2) return name;  // no more characters than bytes
-  return name.substr(0, BytesOfFirstCharacters(name, BannerNameCharacters));
+void WriteBannerName(std::string_view name) {
+  const std::size_t characters = CharacterCount(name);
+  if (characters <= NameFieldCells) {
+    ConsoleWriteName(name);
+    return;
+  }
+  const std::size_t kept = NameFieldCells - ElisionMark.size();
+  ConsoleWrite(ElisionMark);
+  ConsoleWriteName(name.substr(BytesOfFirstCharacters(name, characters - kept)));
 }
 
-bool NameRunsOntoRow3(std::string_view shown) {
-  return shown.size() > NameRoomOnRow2 && CharacterCount(shown) > NameRoomOnRow2;
-}
-
-void WriteCounters(const TallyRecord& tally, bool all) {
+void WriteCounters(const TallyRecord& tally) {
+  const bool all = !ShownCounters.Valid;
   for (std::size_t i = 0; i < std::size(TallyCounters); ++i) {
     const TallyCounter& counter = TallyCounters[i];
     const TallyCount value = tally.*counter.Member;
@@ -108,11 +110,10 @@ void DrawBanner(const TallyRecord& tally) {
   GotoRowCol(DateRow, CallCol);
   ConsoleWriteName(RunSettings.BbsCall.View());
   GotoRowCol(DateRow, LogFileCol);
-  const std::string_view name = BannerName();
-  ConsoleWriteName(name);
+  WriteBannerName(RunSettings.LogFileName.View());
   WriteAtCursor(DateRow, YearValueCol, tally.Year.View());
   WriteAtCursor(DateRow, MonthValueCol, tally.Month.View());
-  WriteCounters(tally, !ShownCounters.Valid || NameRunsOntoRow3(name));
+  WriteCounters(tally);
 }
 
 void EchoLine(std::string_view line, std::uint8_t colour) {
@@ -125,8 +126,8 @@ void EchoLine(std::string_view line, std::uint8_t colour) {
 // entries window before the next frame: drawing each one, and the banner after
 // each, is work nobody sees. So the lines are held back, with the tally as it
 // stood after the last of them, and so are the frames (HostHoldFrames); they
-// are drawn when a frame is due, before anything else of this screen is drawn,
-// and when control asks (DrawHeldLines). Only the lines whose rows
+// are drawn when a frame is due, and by EnterScreen, which every public
+// function of this room passes before it draws or waits. Only the lines whose rows
 // are still in the window then are drawn: every line starts at the bottom of
 // the window and scrolls it up once per row it takes, so once the lines after
 // the oldest one take all its rows, the oldest has no part in what the window
@@ -216,7 +217,7 @@ bool HoldEchoedLine(std::string_view text, const TallyRecord& tally) {
   if (++Held.SinceFrameCheck >= HeldLinesPerFrameCheck) {
     Held.SinceFrameCheck = 0;
     if (HostFrameDue()) {
-      DrawHeldLines();
+      EnterScreen();
       HostPresentIfDue();
     }
   }
@@ -237,7 +238,7 @@ std::uint8_t EchoColour(LineKind kind) {
   return EchoColours[static_cast<std::size_t>(kind)];
 }
 
-void DrawHeldLines() {
+void EnterScreen() {
   if (Held.Count == 0) return;
   // The frames stay held while the lines are drawn: a frame due meanwhile
   // would show them half drawn.
@@ -251,8 +252,12 @@ void DrawHeldLines() {
   HostHoldFrames(false);
 }
 
+void CatchUpScreen() {
+  EnterScreen();
+}
+
 void DrawLabels() {
-  DrawHeldLines();
+  EnterScreen();
   ShownCounters.Valid = false;
   AccessWindow(BannerWindowName);
   ClearWindow();
@@ -289,14 +294,14 @@ void ShowTally(std::string_view record, const TallyRecord& tally) {
   FixedText<255> spaced;
   const std::string_view line = EchoText(record, spaced);
   if (HoldEchoedLine(line, tally)) return;
-  DrawHeldLines();
+  EnterScreen();
   DrawBanner(tally);
   AccessWindow(EntriesWindowName);
   EchoLine(line, EchoColour(tally.Kind));
 }
 
 void PauseOnSpaceBar() {
-  DrawHeldLines();
+  EnterScreen();
   if (ReadWholeKey() != ' ') return;
   WindowTitle(TitleBottomBorder, TitleCentred, StartDisplayText);
   ConsoleWaitForKey();

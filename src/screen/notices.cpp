@@ -1,5 +1,6 @@
 // The boxed notices: an entry the classifier does not know, a missing log
-// file, a missing list, a remark on a log. In plain mode each is one line on standard error.
+// file, a missing list, a remark on a log. In plain mode each is one line on
+// standard error, "karvello: " first, the log's name before an entry's.
 #include <cstring>
 #include <string>
 
@@ -7,6 +8,7 @@
 #include "console/console.h"
 #include "host/host.h"
 #include "screen/screen.h"
+#include "screen/screen_entry.h"
 #include "screen/screen_layout.h"
 #include "windows/windows.h"
 
@@ -35,7 +37,6 @@ void RingAndWrite(std::string_view text, std::string_view tail, bool textIsName 
 }
 
 void OpenFileNotice() {
-  DrawHeldLines();
   const WindowPlace& place = MissingFileNoticePlace;
   OpenWindow(place.Top, place.Left, place.Rows, place.Cols, YellowOnRed, YellowOnRed, DoubleFrame,
              NoticeWindowName);
@@ -47,7 +48,6 @@ std::string ReasonTail(int osError) {
 
 void ShowListNotice(std::string_view name, std::string_view tail) {
   HostNotice(std::string(name) + std::string(tail));
-  DrawHeldLines();
   ConsoleWriteName(name);
   ConsoleWrite(tail);
   ConsoleNewLine();
@@ -57,11 +57,12 @@ void ShowListNotice(std::string_view name, std::string_view tail) {
 }  // namespace
 
 void ShowUnrecognizedEntry(std::string_view line) {
+  EnterScreen();
   if (!HostPresents()) {
-    HostNotice("UNRECOGNIZED ENTRY: " + std::string(line));
+    HostNotice(std::string(RunSettings.LogFileName.View()) +
+               ": UNRECOGNIZED ENTRY: " + std::string(line));
     return;
   }
-  DrawHeldLines();
   const WindowPlace& place = UnrecognizedNoticePlace;
   OpenWindow(place.Top, place.Left, place.Rows, place.Cols, YellowOnRed, YellowOnRed, DoubleFrame,
              NoticeWindowName);
@@ -70,10 +71,12 @@ void ShowUnrecognizedEntry(std::string_view line) {
 }
 
 void ShowMissingFile() {
+  EnterScreen();
   ShowMissingFile(RunSettings.LogFileName.View());
 }
 
 void ShowMissingFile(std::string_view name) {
+  EnterScreen();
   if (!HostPresents()) {
     HostNotice(std::string(name) + " DOES NOT EXIST");
     return;
@@ -85,6 +88,7 @@ void ShowMissingFile(std::string_view name) {
 // The reason would not fit the 28 columns after the name: the name stands on
 // the first line and the reason on the second, both in view while it holds.
 void ShowUnreadableFile(std::string_view name, int osError) {
+  EnterScreen();
   ShowUnreadableFile(name, std::string_view(std::strerror(osError)));
 }
 
@@ -93,6 +97,7 @@ void ShowUnreadableFile(std::string_view name, std::string_view reason) {
 }
 
 void ShowLogRemark(std::string_view name, std::string_view reason) {
+  EnterScreen();
   if (!HostPresents()) {
     HostNotice(std::string(name) + ": " + std::string(reason));
     return;
@@ -109,9 +114,11 @@ void ShowLogRemark(std::string_view name, std::string_view reason) {
 }
 
 void ShowMissingList() {
+  EnterScreen();
   ShowListNotice("List", " DOES NOT EXIST");
 }
 
 void ShowUnreadableList(std::string_view name, int osError) {
+  EnterScreen();
   ShowListNotice(name, ReasonTail(osError));
 }

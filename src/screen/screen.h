@@ -15,7 +15,13 @@
 constexpr std::string_view StartDisplayText = "Touch 'SPACE BAR' to Start Display";
 constexpr std::string_view StopDisplayText = "Touch 'SPACE BAR' to  Stop Display";
 
-// The banner window over the entries window, as the program opens them.
+// The text screen the run draws on, set before the console starts: 80 x 25,
+// or 80 x 24 where the host shows 24 rows (the entries window is then a row
+// shorter, and every text still in view).
+void FitRunScreenToHost();
+
+// The banner window over the entries window, as the program opens them, the
+// entries window down to the screen's last row.
 void DrawMainWindows();
 
 // The banner cleared and its labels drawn; every value is written anew by the next ShowTally.
@@ -28,11 +34,11 @@ void DrawLabels();
 // is the line's first 255 bytes, a CR among them shown as a space.
 void ShowTally(std::string_view line, const TallyRecord& tally);
 
-// The lines ShowTally holds back, and the banner as drawing each of them
-// leaves it, drawn now; then frames come again. Every other drawing of this
-// screen does it first; control asks for it before it draws or waits itself
-// (a closed month, the scan's end).
-void DrawHeldLines();
+// Everything this screen was given is on it now, as drawing each line as it
+// came would have left it. Every function here that draws or waits does it
+// first; control asks for it before it draws into the windows itself (a
+// closed month, the run's end) or waits outside the screen.
+void CatchUpScreen();
 
 // The colour of each line kind's echo.
 std::uint8_t EchoColour(LineKind kind);

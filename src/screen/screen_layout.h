@@ -6,8 +6,22 @@
 
 #include "windows/window_look.h"
 
+// The run's screen is 80 x 25. A terminal of 24 rows gets it one row
+// shorter (FitRunScreenToHost): the entries window ends on the last row, so
+// that every text of the screen stays in view; a larger one shows the
+// 80 x 25 screen in its middle.
+constexpr std::uint8_t RunScreenRows = 25, RunScreenCols = 80;
+constexpr std::uint8_t RunScreenRowsLeast = 24;
+
 constexpr WindowPlace BannerWindowPlace = {1, 1, 8, 80};
 constexpr WindowPlace EntriesWindowPlace = {9, 1, 17, 80};
+// The entries window on a screen of that many rows, down to its last.
+constexpr WindowPlace EntriesWindowOn(std::uint8_t screenRows) {
+  return {EntriesWindowPlace.Top, EntriesWindowPlace.Left,
+          static_cast<std::uint8_t>(screenRows - EntriesWindowPlace.Top + 1),
+          EntriesWindowPlace.Cols};
+}
+static_assert(EntriesWindowOn(RunScreenRows).Rows == EntriesWindowPlace.Rows);
 constexpr WindowPlace DialogueWindowPlace = {11, 5, 10, 70};
 constexpr WindowPlace UnrecognizedNoticePlace = {10, 1, 4, 80};
 constexpr WindowPlace MissingFileNoticePlace = {10, 25, 4, 30};

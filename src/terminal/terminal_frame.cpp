@@ -23,6 +23,7 @@ struct FrameRecord {
   bool Valid;                        // Shadow matches the terminal
   unsigned ScreenRows, ScreenCols;   // emulated screen of the last frame
   int TermRows, TermCols;            // terminal size of the last frame
+  int Top, Left;                     // where the screen's first cell stands on the terminal
   int CursorVisibility;              // as last given to curs_set; -1 before the first
   bool Unicode;                      // the locale can show every glyph
   bool Colour;                       // the terminal has colours and may use them
@@ -158,6 +159,9 @@ void PresentFrame() {
     Frame.ScreenCols = screen.Cols;
     Frame.TermRows = termRows;
     Frame.TermCols = termCols;
+    // A larger terminal shows the screen in its middle.
+    Frame.Top = std::max(0, (termRows - screen.Rows) / 2);
+    Frame.Left = std::max(0, (termCols - screen.Cols) / 2);
   }
   bool small = termRows < screen.Rows || termCols < screen.Cols;
   unsigned rows =
@@ -173,7 +177,8 @@ void PresentFrame() {
     for (unsigned col = 0; col < cols; ++col) {
       std::uint8_t glyph = cells[col * 2], attribute = cells[col * 2 + 1];
       if (Frame.Valid && shown[col][0] == glyph && shown[col][1] == attribute) continue;
-      if (col != next) Curses.wmove(window, static_cast<int>(row), static_cast<int>(col));
+      if (col != next)
+        Curses.wmove(window, Frame.Top + static_cast<int>(row), Frame.Left + static_cast<int>(col));
       DrawCell(glyph, attribute);
       next = col + 1;
       shown[col][0] = glyph;
@@ -194,11 +199,12 @@ void PresentFrame() {
     changed = true;
   }
   if (visibility) {
+    const int cursorRow = Frame.Top + static_cast<int>(cursor.Row - 1);
+    const int cursorCol = Frame.Left + static_cast<int>(cursor.Col - 1);
     int y, x;
     getyx(window, y, x);
-    if (y != static_cast<int>(cursor.Row - 1) || x != static_cast<int>(cursor.Col - 1))
-      changed = true;
-    Curses.wmove(window, static_cast<int>(cursor.Row - 1), static_cast<int>(cursor.Col - 1));
+    if (y != cursorRow || x != cursorCol) changed = true;
+    Curses.wmove(window, cursorRow, cursorCol);
   }
   if (!changed) return;
   Curses.wnoutrefresh(window);

@@ -297,10 +297,20 @@ bool TerminalKeyWaiting() {
   return TerminalKeyQueued();
 }
 
+HostScreenSize TerminalScreenSize() {
+  if (!Terminal.Running) return {0, 0};
+  ServiceTerminal();
+  return {static_cast<unsigned>(*Curses.Lines), static_cast<unsigned>(*Curses.Cols)};
+}
+
+// Also returns when the terminal's size changes, so that a screen drawn to
+// its size can be drawn anew before the key comes.
 void TerminalWaitForKey() {
   if (!Terminal.Running) return;
   TerminalPresentNow();
-  while (!TerminalKeyQueued() && EndingSignal == 0) {
+  const int rows = *Curses.Lines, cols = *Curses.Cols;
+  while (!TerminalKeyQueued() && EndingSignal == 0 && rows == *Curses.Lines &&
+         cols == *Curses.Cols) {
     WaitForEvent(true, -1);
     ServiceTerminal();
   }
@@ -308,6 +318,8 @@ void TerminalWaitForKey() {
 
 std::uint8_t TerminalReadKey() {
   TerminalWaitForKey();
+  // A resize ended the wait, not a key.
+  while (Terminal.Running && EndingSignal == 0 && !TerminalKeyQueued()) TerminalWaitForKey();
   if (EndingSignal != 0) return KeyEscape;  // the run is to end: whatever waits gives up
   return PopTerminalKey();
 }
@@ -363,5 +375,6 @@ const HostServices TerminalHost = {
     .PresentIfDue = &TerminalPresentIfDue,
     .PresentNow = &TerminalPresentNow,
     .FrameDue = &TerminalFrameDue,
+    .ScreenSize = &TerminalScreenSize,
     .Stop = &StopTerminalHost,
 };

@@ -24,6 +24,7 @@ bool TerminalTypesUtf8();  // the terminal's locale is UTF-8
 void TerminalPresentIfDue();
 void TerminalPresentNow();
 bool TerminalFrameDue();
+HostScreenSize TerminalScreenSize();  // the terminal's rows and columns
 
 // Between the terminal host's files.
 bool TerminalCanAddressCursor(int outputFd);  // TERM is known and has cursor addressing

@@ -41,6 +41,11 @@ extern VideoInfoRecord VideoInfo;
 void DetectVideo();
 void ProbeEga();
 
+// Sets a colour text mode as near rows x cols as the text memory holds
+// (TextScreenColsMax, TextScreenCellsMax; at least 2 x 1) and makes it
+// VideoInfo's screen. For a host whose screen is not 80 x 25.
+void SetTextScreen(unsigned rows, unsigned cols);
+
 // Attribute: 0 and up gives the attribute (low byte stored); negative keeps the
 // attributes on the screen and writes characters only. Texts longer than 255
 // are cut to 255.

@@ -282,7 +282,6 @@ TEST(ClassifyBpq, SessionsStartAndEndTheirState) {
 // touched longest ago is forgotten, and the scan is told.
 TEST(ClassifyBpq, TheStateOfTooManyCallsIsBounded) {
   ForgetBpqSessions();
-  StartBpqLog();
   ResetTally();
   auto call = [](std::size_t i) { return "C" + std::to_string(i); };
   for (std::size_t i = 0; i < BpqCallsWithState; ++i)

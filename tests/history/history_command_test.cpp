@@ -161,18 +161,16 @@ TEST_F(HistoryCommand, ACtrlZInARecordKeepsTheRecordsAfterIt) {
   EXPECT_NE(history.Stdout.find("\r\nN0CALL,1992,1,2,4,"), std::string::npos) << history.Stdout;
 }
 
-TEST_F(HistoryCommand, BadArgumentsGiveTheUsageAndStatus2) {
+TEST_F(HistoryCommand, BadArgumentsGiveOneLineTheHintOfHelpAndStatus2) {
   for (const char* arguments :
        {"--bogus", "-x", "--csv --json", "--text --csv", "A.VXR B.VXR", "--once=1", "''"}) {
     SCOPED_TRACE(arguments);
     ProgramRun run = History(arguments);
     EXPECT_EQ(run.Status, 2);
     EXPECT_EQ(run.Stdout, "");
-    EXPECT_NE(
-        run.Stderr.find(
-            "usage: karvello history [--once] [--csv | --json | --text | --html FILE] [LEDGER]"),
-        std::string::npos)
-        << run.Stderr;
+    const std::size_t firstEnd = run.Stderr.find('\n');
+    EXPECT_EQ(run.Stderr.rfind("karvello: history: ", 0), 0u) << run.Stderr;
+    EXPECT_EQ(run.Stderr.substr(firstEnd + 1), "Try 'karvello history --help'.\n") << run.Stderr;
   }
   EXPECT_EQ(History("--csv --csv").Status, 0);
   struct {
@@ -190,7 +188,7 @@ TEST_F(HistoryCommand, BadArgumentsGiveTheUsageAndStatus2) {
   for (const auto& row : named) {
     SCOPED_TRACE(row.Arguments);
     const std::string complaint = History(row.Arguments).Stderr;
-    EXPECT_EQ(complaint.substr(0, complaint.find("usage:")), row.Complaint);
+    EXPECT_EQ(complaint.substr(0, complaint.find("Try ")), row.Complaint);
   }
 }
 

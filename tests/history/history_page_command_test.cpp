@@ -195,15 +195,13 @@ TEST_F(HistoryPageCommand, NeverWritesThePageOverTheLedger) {
   }
 }
 
-TEST_F(HistoryPageCommand, BadHtmlArgumentsGiveTheUsageAndStatus2) {
+TEST_F(HistoryPageCommand, BadHtmlArgumentsGiveOneLineTheHintOfHelpAndStatus2) {
   for (const char* arguments : {"--html", "--html ''", "--html=", "--html a.html --csv",
                                 "--json --html a.html", "--html a.html --html b.html"}) {
     SCOPED_TRACE(arguments);
     ProgramRun run = History(arguments);
     EXPECT_EQ(run.Status, 2);
-    EXPECT_NE(run.Stderr.find("usage: karvello history [--once] [--csv | --json | --text | "
-                              "--html FILE] [LEDGER]"),
-              std::string::npos)
+    EXPECT_EQ(run.Stderr.substr(run.Stderr.find('\n') + 1), "Try 'karvello history --help'.\n")
         << run.Stderr;
   }
   EXPECT_EQ(Files(), (std::set<std::string>{"N0CALL.VXR"}));

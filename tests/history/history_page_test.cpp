@@ -227,8 +227,8 @@ TEST(HistoryPageTables, YearTotalsAndTheirChange) {
   EXPECT_NE(y1991.find("<tr><th scope=\"row\">Nov</th><td>1</td><td>2</td>"), std::string::npos);
   EXPECT_NE(y1991.find("title=\"against 1990\">Change</th><td>new</td>"), std::string::npos);
   // 1992 has February alone, which 1991 lacks: new, and the row says what it compares.
-  EXPECT_NE(y1992.find("title=\"Feb against Feb 1991\">Change<br><small>Feb against Feb "
-                       "1991</small></th><td>new</td><td>new</td>"),
+  EXPECT_NE(y1992.find("title=\"Feb against Feb 1991\">Change<span class=\"compared\">Feb "
+                       "against Feb 1991</span></th><td>new</td><td>new</td>"),
             std::string::npos)
       << y1992;
   const std::string fair =
@@ -236,9 +236,9 @@ TEST(HistoryPageTables, YearTotalsAndTheirChange) {
                    Record("N0CALL", "1991", "07", 100) + Record("N0CALL", "1992", "01", 1) +
                    Record("N0CALL", "1992", "02", 3)),
               "id=\"call-1-1992\"", "</section>");
-  EXPECT_NE(fair.find("<small>Jan\xE2\x80\x93"
+  EXPECT_NE(fair.find("<span class=\"compared\">Jan\xE2\x80\x93"
                       "Feb against Jan\xE2\x80\x93"
-                      "Feb 1991</small></th>"
+                      "Feb 1991</span></th>"
                       "<td>0%</td><td>-33%</td>"),
             std::string::npos)
       << fair;

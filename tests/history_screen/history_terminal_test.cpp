@@ -53,12 +53,14 @@ class HistoryTerminal : public ::testing::Test {
 
   // karvello history in the ledger's directory; its status lands in "status",
   // its standard error in "errors".
-  void Start(const std::string& ledger, const std::string& environment = "") {
+  void Start(const std::string& ledger, const std::string& environment = "", int cols = 80,
+             int rows = 25) {
     WriteBytes(dir.File("N0CALL.VXR"), ledger);
-    ASSERT_TRUE(StartPane(
-        pane, "cd " + ShellQuote(dir.Path) + " && env " + environment + " '" +
-                  KARVELLO_BINARY
-                  "' history 2>errors; echo $? > status.part; mv status.part status; sleep 60"));
+    ASSERT_TRUE(
+        StartPane(pane,
+                  "cd " + ShellQuote(dir.Path) + " && env " + environment + " '" + KARVELLO_BINARY +
+                      "' history 2>errors; echo $? > status.part; mv status.part status; sleep 60",
+                  cols, rows));
   }
   bool WaitFor(int row, const std::u32string& text) {
     return WaitUntil([&] { return Shows(CapturePane(pane), row, text); }, 15000);
@@ -162,11 +164,12 @@ TEST_F(HistoryTerminal, AnEmptyLedgerShowsANoticeAndQuitsAtAKey) {
 TEST_F(HistoryTerminal, ASmallTerminalGetsTheNoticeAndTheWholeScreenWhenItGrows) {
   Start(TwoYearLedger());
   ASSERT_TRUE(WaitFor(2, U"Year 1992"));
+  // The screen never gets smaller than 80 x 24, which a smaller terminal is told.
   Tmux(pane, "resize-window -t probe -x 70 -y 20");
-  ASSERT_TRUE(WaitFor(20, U"karvello needs 80 x 25. Enlarge it."));
+  ASSERT_TRUE(WaitFor(20, U"karvello needs 80 x 24. Enlarge it."));
   // Narrower, a shorter wording that still reads whole.
   Tmux(pane, "resize-window -t probe -x 45 -y 20");
-  ASSERT_TRUE(WaitFor(20, U" Terminal 45 x 20; needs 80 x 25."));
+  ASSERT_TRUE(WaitFor(20, U" Terminal 45 x 20; needs 80 x 24."));
   Tmux(pane, "resize-window -t probe -x 80 -y 25");
   ASSERT_TRUE(WaitFor(25, U"Q Quit"));
   EXPECT_TRUE(WaitFor(24, U"Total   7176"));
@@ -195,6 +198,71 @@ TEST_F(HistoryTerminal, ATerminalWithoutCursorAddressingGetsTheBulletin) {
   const std::u32string text = AllText(CapturePane(pane));
   EXPECT_NE(text.find(U"1992"), std::u32string::npos) << "no bulletin";
   EXPECT_EQ(text.find(U"╔"), std::u32string::npos);
+}
+
+// The screen takes the terminal's size: at 80 x 24 everything is there (the
+// bars a row lower), and a wider, taller terminal gets more months, the
+// year's number over the first month of each, and taller bars; the table
+// and the keys keep to the bottom.
+struct SizeCase {
+  int Cols, Rows;
+  std::u32string FirstMonth;  // the chart's first month
+};
+
+void ExpectTheHistoryAtItsSize(const PaneScreen& screen, const SizeCase& c) {
+  const int tableTop = c.Rows - 15, namesRow = tableTop - 1;
+  const int months = (c.Cols - 9) / 6 + 1, decemberCol = 6 + 6 * (months - 1);
+  SCOPED_TRACE(std::to_string(c.Cols) + " x " + std::to_string(c.Rows));
+  ASSERT_EQ(screen.size(), static_cast<std::size_t>(c.Rows));
+  EXPECT_EQ(Text(screen, 1, (c.Cols - 31) / 2 + 1, 31), U"KARVELLO By TORMANE Version 2.0");
+  EXPECT_TRUE(Shows(screen, 2, U"Year 1992"));
+  EXPECT_EQ(Text(screen, 3, 2, 15), U"In 7176 +5%    ");
+  EXPECT_TRUE(Shows(screen, 4, U" Messages in: linear scale, 0 to 1104 "));
+  EXPECT_EQ(Text(screen, namesRow, 6, 3), c.FirstMonth);
+  EXPECT_EQ(Text(screen, namesRow, decemberCol, 3), U"Dec");
+  // December fills the chart from its first row down to the month names.
+  for (int row = 5; row < namesRow; ++row)
+    EXPECT_EQ(Text(screen, row, decemberCol, 3), U"███") << "row " << row;
+  const std::u32string january = Text(screen, namesRow - 1, 6 + 6 * (months - 12), 3);
+  EXPECT_TRUE(january == U"▄▄▄" || january == U"███") << "January 1992 has no bar";
+  if (months > 12) {
+    EXPECT_EQ(Text(screen, tableTop, 6, 6), U" 1991 ");
+    EXPECT_EQ(Text(screen, tableTop, 6 + 6 * (months - 12), 6), U" 1992 ");
+  }
+  EXPECT_EQ(Text(screen, tableTop + 1, 3, 5), U"Month");
+  EXPECT_EQ(Text(screen, tableTop + 2, 3, 12), U"Jan       92");
+  EXPECT_EQ(Text(screen, c.Rows - 1, 3, 28), U"Total   7176     650     12M");
+  EXPECT_TRUE(Shows(screen, c.Rows, U"←→ Year   ↑↓ Measure   L Scale   Q Quit"));
+}
+
+TEST_F(HistoryTerminal, TheScreenTakesTheTerminalsSize) {
+  const SizeCase cases[] = {{80, 24, U"Jan"}, {80, 25, U"Jan"}, {132, 43, U"Apr"}};
+  for (const SizeCase& c : cases) {
+    Start(TwoYearLedger(), "", c.Cols, c.Rows);
+    ASSERT_TRUE(WaitFor(c.Rows, U"Q Quit"));
+    ExpectTheHistoryAtItsSize(CapturePane(pane), c);
+    Keys("q");
+    ExpectEndsWellAndRestoresTheTerminal();
+    StopPane(pane);
+    std::remove(dir.File("status").c_str());
+  }
+}
+
+TEST_F(HistoryTerminal, AResizeDrawsTheScreenAnewAtTheNewSize) {
+  Start(TwoYearLedger(), "", 80, 24);
+  ASSERT_TRUE(WaitFor(24, U"Q Quit"));
+  for (const SizeCase& c : {SizeCase{132, 43, U"Apr"}, SizeCase{80, 25, U"Jan"}}) {
+    Tmux(pane,
+         "resize-window -t probe -x " + std::to_string(c.Cols) + " -y " + std::to_string(c.Rows));
+    ASSERT_TRUE(WaitFor(c.Rows, U"Q Quit"));
+    ASSERT_TRUE(WaitUntil([&] {
+      const PaneScreen screen = CapturePane(pane);
+      return Text(screen, c.Rows - 16, 6, 3) == c.FirstMonth;
+    }));
+    ExpectTheHistoryAtItsSize(CapturePane(pane), c);
+  }
+  Keys("q");
+  ExpectEndsWellAndRestoresTheTerminal();
 }
 
 }  // namespace

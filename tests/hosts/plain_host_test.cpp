@@ -91,7 +91,7 @@ TEST(PlainHost, NoticesGoToStandardErrorEscapedForTheLocale) {
     ProgramRun run = RunProbe("notice " + ShellQuote(c.Notice), "");
     EXPECT_EQ(run.Status, 0) << c.Notice;
     EXPECT_EQ(run.Stdout, "") << c.Notice;
-    EXPECT_EQ(run.Stderr, c.Shown + "\n") << c.Locale << ": " << c.Notice;
+    EXPECT_EQ(run.Stderr, "karvello: " + c.Shown + "\n") << c.Locale << ": " << c.Notice;
   }
 }
 

@@ -75,9 +75,13 @@ struct TerminalHost : ::testing::Test {
     })) << "the shell's screen did not come back";
   }
 
-  static bool GlyphRowsShown(const PaneScreen& screen, std::size_t cols) {
+  // The screen's first rows, from the terminal's row top and column left.
+  static bool GlyphRowsShown(const PaneScreen& screen, std::size_t cols, std::size_t top = 0,
+                             std::size_t left = 0) {
     for (std::size_t row = 0; row < 3; ++row) {
-      if (RowText(screen, row).substr(0, cols) != Cp437Glyphs.substr(row * 80, cols)) return false;
+      if (screen.size() <= top + row ||
+          RowText(screen, top + row).substr(left, cols) != Cp437Glyphs.substr(row * 80, cols))
+        return false;
     }
     return true;
   }
@@ -273,13 +277,16 @@ TEST_F(TerminalHost, StartsInATooSmallTerminalAndShowsAllOnceItIsLargeEnough) {
   EXPECT_TRUE(GlyphRowsShown(screen, 40));
   EXPECT_EQ(PaneFormat(pane, "#{cursor_flag}"), "0");  // its place is not on the terminal
 
+  // A larger terminal shows the 80 x 25 screen in its middle.
   Tmux(pane, "resize-window -t probe -x 100 -y 30");
   EXPECT_TRUE(WaitUntil([&] {
     screen = CapturePane(pane);
-    return screen.size() == 30 && GlyphRowsShown(screen, 80);
+    return screen.size() == 30 && GlyphRowsShown(screen, 80, 2, 10);
   }));
-  EXPECT_EQ(RowText(screen, 29).find(U"karvello"), std::u32string::npos);
-  EXPECT_EQ(PaneFormat(pane, "#{cursor_x},#{cursor_y} #{cursor_flag}"), "11,9 1");
+  for (std::size_t row : {0, 1, 27, 28, 29})
+    EXPECT_EQ(RowText(screen, row), std::u32string(100, U' ')) << "row " << row;
+  EXPECT_EQ(RowText(screen, 5).substr(0, 10), std::u32string(10, U' '));
+  EXPECT_EQ(PaneFormat(pane, "#{cursor_x},#{cursor_y} #{cursor_flag}"), "21,11 1");
   Tmux(pane, "send-keys -t probe x");
   EXPECT_EQ(ExitStatus(), "0");
 }

@@ -2,10 +2,12 @@
 // offers for a command line, in a directory of real files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "analysis/log_formats.h"
 #include "support/program_harness.h"
 #include "support/test_tools.h"
 
@@ -43,7 +45,6 @@ TEST(Completion, OffersOptionsTypesHistoryAndTheFilesEachPlaceExpects) {
   const Case cases[] = {
       {"karvello --t", "--type\n"},
       {"karvello -", "--call\n--help\n--list\n--type\n--version\n--year\n-c\n-l\n-t\n-y\n"},
-      {"karvello -t ", "1\n2\n3\n5\n6\nauto\nfbb\nmbl313\nmbl512\nw0rli\n"},
       {"karvello --type = mb", "mbl313\nmbl512\n"},
       {"karvello -t F", "fbb\n"},
       {"karvello -c N0CALL -l ", "LOGS.LST\na.lst\nlogs\n"},
@@ -57,6 +58,17 @@ TEST(Completion, OffersOptionsTypesHistoryAndTheFilesEachPlaceExpects) {
       {"karvello history --html ", "LOG9105.TXT\nLOGS.LST\nN0CALL.VXR\na.lst\nlogs\nold.vxr\n"},
   };
   for (const Case& c : cases) EXPECT_EQ(Offered(dir, c.Line), c.Offered) << c.Line;
+
+  // Every type of the formats table, by number and by keyword.
+  std::vector<std::string> types;
+  for (const LogFormat& format : LogFormats) {
+    types.push_back(std::to_string(format.MenuNumber));
+    types.emplace_back(format.Keyword);
+  }
+  std::sort(types.begin(), types.end());
+  std::string offered;
+  for (const std::string& type : types) offered += type + "\n";
+  EXPECT_EQ(Offered(dir, "karvello -t "), offered);
 }
 
 TEST(Completion, OffersEveryFileForAListWhenNoneEndsInLst) {

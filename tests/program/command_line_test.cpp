@@ -146,7 +146,7 @@ TEST(CommandLine, OptionsAfterLogsAndNamesThatLookLikeOptions) {
   EXPECT_NE(report.find("\"N0CALL\",\"-odd.log\",\"W0RLI\",1991,12,"), std::string::npos);
 }
 
-TEST(CommandLine, BadArgumentsAreNamedBeforeTheUsageAndNothingRuns) {
+TEST(CommandLine, BadArgumentsAreNamedInOneLineWithTheHintOfHelpAndNothingRuns) {
   struct Case {
     const char* Arguments;
     const char* Named;  // what the first line of standard error must name
@@ -180,10 +180,11 @@ TEST(CommandLine, BadArgumentsAreNamedBeforeTheUsageAndNothingRuns) {
     const ProgramRun run = RunProgram(dir.Path, "N0CALL\n1\nw0rli.lst\n", c.Arguments);
     EXPECT_EQ(run.Status, 2) << c.Arguments;
     EXPECT_EQ(run.Stdout, "") << c.Arguments;
-    const std::string firstLine = run.Stderr.substr(0, run.Stderr.find('\n'));
+    const std::size_t firstEnd = run.Stderr.find('\n');
+    const std::string firstLine = run.Stderr.substr(0, firstEnd);
     EXPECT_EQ(firstLine.rfind("karvello: ", 0), 0u) << c.Arguments << ": " << run.Stderr;
     EXPECT_NE(firstLine.find(c.Named), std::string::npos) << c.Arguments << ": " << run.Stderr;
-    EXPECT_NE(run.Stderr.find("\nusage: karvello"), std::string::npos) << c.Arguments;
+    EXPECT_EQ(run.Stderr.substr(firstEnd + 1), "Try 'karvello --help'.\n") << c.Arguments;
     EXPECT_EQ(Files(dir.Path), before) << c.Arguments;
   }
 }

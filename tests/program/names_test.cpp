@@ -43,7 +43,7 @@ TEST(Names, ListLinesAreNamesWholeUpToTheLongestPath) {
   WriteBytes(dir.File("logs.lst"), longer + "\r\n" + longest + "\r\n");
   const ProgramRun run = RunProgram(dir.Path, "N0CALL\n1\nlogs.lst\n");
   EXPECT_EQ(run.Status, 0) << run.Stderr;
-  EXPECT_EQ(run.Stderr, longer + " DOES NOT EXIST\n");
+  EXPECT_EQ(run.Stderr, "karvello: " + longer + " DOES NOT EXIST\n");
   EXPECT_EQ(Records(dir, "N0CALL.VXR"), Record("N0CALL", longest));
 }
 
@@ -87,7 +87,7 @@ TEST(Names, Utf8CallsAndNamesAreTheBytesTypedInEveryLocale) {
     EXPECT_EQ(Records(dir, "CAF\xC3\xA9.VXR"), Record("CAF\xC3\xA9", "l\xC3\xB6g.log"));
     const std::string missing =
         std::string(locale) == "C" ? "m\\xc3\\xa4ngel.log" : "m\xC3\xA4ngel.log";
-    EXPECT_EQ(run.Stderr, missing + " DOES NOT EXIST\n");
+    EXPECT_EQ(run.Stderr, "karvello: " + missing + " DOES NOT EXIST\n");
 
     // Nine ASCII characters, then two of two bytes each: the cut keeps "é" whole.
     const ProgramRun cut = RunProgram(dir.Path, "ABCDEFGHI\xC3\xA9\xC3\xA9\n1\nl\xC3\xB6g.lst\n");
@@ -116,9 +116,9 @@ TEST(Names, AFileThatCannotBeOpenedIsToldWithTheReasonAndSkipped) {
   const ProgramRun run = RunBinary(binary, dir.Path, "N0CALL\n1\nlogs.lst\n", arguments);
   EXPECT_EQ(run.Status, 0) << run.Stderr;
   EXPECT_EQ(run.Stderr,
-            "SECRET.LOG: Permission denied\n"
-            "LOOP.LOG: Too many levels of symbolic links\n"
-            "GONE.LOG DOES NOT EXIST\n");
+            "karvello: SECRET.LOG: Permission denied\n"
+            "karvello: LOOP.LOG: Too many levels of symbolic links\n"
+            "karvello: GONE.LOG DOES NOT EXIST\n");
   EXPECT_EQ(Records(dir, "N0CALL.VXR"), Record("N0CALL", "GOOD.LOG"));
   EXPECT_EQ(run.Stdout, "") << "plain mode prints no closing line";
 
@@ -126,7 +126,7 @@ TEST(Names, AFileThatCannotBeOpenedIsToldWithTheReasonAndSkipped) {
   ASSERT_EQ(chmod(dir.File("logs.lst").c_str(), 0), 0);
   const ProgramRun list = RunBinary(binary, dir.Path, "K1ABC\n1\nlogs.lst\n", arguments);
   EXPECT_EQ(list.Status, 0) << list.Stderr;
-  EXPECT_EQ(list.Stderr, "logs.lst: Permission denied\n");
+  EXPECT_EQ(list.Stderr, "karvello: logs.lst: Permission denied\n");
   EXPECT_FALSE(PathExists(dir.File("K1ABC.VXR")));
 }
 

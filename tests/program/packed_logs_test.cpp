@@ -214,7 +214,7 @@ struct BadRun {
   const char* Tool;
   const char* Command;  // makes P (the list names it) in a directory of the examples
   void (*Spoil)(const ExampleLogsDir&);
-  std::vector<std::string> Notices;  // the lines on standard error, in order
+  std::vector<std::string> Notices;  // the lines on standard error, in order, after "karvello: "
   std::vector<std::string> Records;  // LOG FILE of each record, in order
 };
 
@@ -263,45 +263,47 @@ void OnlyAnEndMark(const ExampleLogsDir& dir) {
   WriteBytes(dir.File("P"), "\x1A");
 }
 
-const std::string Unrecognized =
-    "UNRECOGNIZED ENTRY: M9112041300FX W0RLI             #1207 odd forward code";
+// The notice of the example W0RLI log's unknown code, in the log that holds it.
+std::string UnrecognizedIn(const std::string& log) {
+  return log + ": UNRECOGNIZED ENTRY: M9112041300FX W0RLI             #1207 odd forward code";
+}
 
 const BadRun BadRuns[] = {
     {"CorruptMember",
      "true",
      "true",
      CorruptMiddleMember,
-     {Unrecognized, "P(MBL313.LOG): corrupt data"},
+     {UnrecognizedIn("P(W0RLI.LOG)"), "P(MBL313.LOG): corrupt data"},
      {"P(W0RLI.LOG)", "P(W0RLI.LOG)", "P(MBL512.LOG)", "P(MBL512.LOG)", "P(MBL512.LOG)"}},
     {"UnsupportedMethod",
      "true",
      "true",
      ImplodedMiddleMember,
-     {Unrecognized, "P(MBL313.LOG): unsupported compression"},
+     {UnrecognizedIn("P(W0RLI.LOG)"), "P(MBL313.LOG): unsupported compression"},
      {"P(W0RLI.LOG)", "P(W0RLI.LOG)", "P(MBL512.LOG)", "P(MBL512.LOG)", "P(MBL512.LOG)"}},
     {"CrcFailsAtTheEndOfAMultiMonthMember",
      "true",
      "true",
      CrcFailsAtTheEndOfTheLastMember,
-     {Unrecognized, "P(YEAR.LOG): corrupt data"},
+     {UnrecognizedIn("P(W0RLI.LOG)"), "P(YEAR.LOG): corrupt data"},
      {"P(W0RLI.LOG)", "P(W0RLI.LOG)"}},
     {"MemberCutAfterMonthsItFinished",
      "tar",
      "true",
      TarCutAfterMonthsOfAMember,
-     {Unrecognized, "P(YEAR.LOG): truncated"},
+     {UnrecognizedIn("P(W0RLI.LOG)"), "P(YEAR.LOG): truncated"},
      {"P(W0RLI.LOG)", "P(W0RLI.LOG)"}},
     {"Encrypted",
      "zip",
      "zip -q -0 P.zip W0RLI.LOG && zip -q -P secret P.zip MBL313.LOG && mv P.zip P",
      nullptr,
-     {Unrecognized, "P(MBL313.LOG): encrypted"},
+     {UnrecognizedIn("P(W0RLI.LOG)"), "P(MBL313.LOG): encrypted"},
      {"P(W0RLI.LOG)", "P(W0RLI.LOG)"}},
     {"TruncatedArchive",
      "tar",
      "tar cf Q W0RLI.LOG MBL313.LOG && head -c 2800 Q > P",
      nullptr,
-     {Unrecognized, "P(MBL313.LOG): truncated"},
+     {UnrecognizedIn("P(W0RLI.LOG)"), "P(MBL313.LOG): truncated"},
      {"P(W0RLI.LOG)", "P(W0RLI.LOG)"}},
     {"TruncatedGzip", "gzip", "gzip -c W0RLI.LOG | head -c 300 > P", nullptr, {"P: truncated"}, {}},
     {"Bomb",
@@ -322,7 +324,7 @@ const BadRun BadRuns[] = {
      nullptr,
      {"P: ARJ: unpack it with arj x"},
      {}},
-    {"TextBeginningWithPk", "true", "true", PkText, {Unrecognized}, {"P", "P", "P"}},
+    {"TextBeginningWithPk", "true", "true", PkText, {UnrecognizedIn("P")}, {"P", "P", "P"}},
     {"OnlyAnEndMark", "true", "true", OnlyAnEndMark, {}, {"P"}},
 };
 
@@ -358,7 +360,9 @@ TEST_P(BadPackedLogs, GiveTheirNoticeAndKeepTheRecordsBefore) {
   WriteBytes(dir.File("logs.lst"), "P\r\nMBL313.LOG\r\n");
   const ProgramRun run = RunProgram(dir.Path, "N0CALL\n1\nlogs.lst\n");
   EXPECT_EQ(run.Status, 0) << run.Stderr;
-  EXPECT_EQ(Lines(run.Stderr), bad.Notices);
+  std::vector<std::string> told;
+  for (const std::string& notice : bad.Notices) told.push_back("karvello: " + notice);
+  EXPECT_EQ(Lines(run.Stderr), told);
   std::vector<std::string> records = bad.Records;
   records.push_back("MBL313.LOG");
   EXPECT_EQ(RecordNames(ReadBytes(dir.File("N0CALL.VXR"))), records);

@@ -141,7 +141,7 @@ TEST(PlainRun, Mbl512RunTakesTheYearAsTyped) {
 TEST(PlainRun, MenuAsksAgainUntilAnAcceptedNumber) {
   const ExampleDir dir;
   const ProgramRun run =
-      RunProgram(dir.Path, "N0CALL\n4\nabc\n\n  -1\n7\n0\n1 and more words\nw0rli.lst\n");
+      RunProgram(dir.Path, "N0CALL\n4\nabc\n\n  -1\n8\n0\n1 and more words\nw0rli.lst\n");
   EXPECT_EQ(run.Status, 0) << run.Stderr;
   EXPECT_EQ(ReadBytes(dir.Path + "/N0CALL.VXR"), Header + W0rliDecember + W0rliJanuary);
   // Piped answers need no questions: neither the menu nor a question reaches stderr.
@@ -194,7 +194,7 @@ TEST(PlainRun, ArgumentsAskOnlyForHelpOrVersion) {
   EXPECT_EQ(version.Stdout, "karvello " KARVELLO_VERSION "\n");
   const ProgramRun bad = RunProgram(dir.Path, "", "--frobnicate");
   EXPECT_EQ(bad.Status, 2);
-  EXPECT_NE(bad.Stderr.find("usage: karvello"), std::string::npos);
+  EXPECT_EQ(bad.Stderr, "karvello: unknown option '--frobnicate'\nTry 'karvello --help'.\n");
 }
 
 // The list may follow the answers on the same pipe: reading an answer takes
@@ -206,7 +206,8 @@ TEST(PlainRun, AListReadFromStandardInputAfterTheAnswers) {
                                            ShellQuote(KARVELLO_BINARY) + " 2>err; echo $?");
   EXPECT_EQ(status, "0\n");
   EXPECT_EQ(ReadBytes(dir.Path + "/N0CALL.VXR"), Header + W0rliDecember + W0rliJanuary);
-  EXPECT_NE(ReadBytes(dir.Path + "/err").find("\nNONE.LOG DOES NOT EXIST\n"), std::string::npos);
+  EXPECT_NE(ReadBytes(dir.Path + "/err").find("\nkarvello: NONE.LOG DOES NOT EXIST\n"),
+            std::string::npos);
 }
 
 // A lone CR in a piped call or year would split every record it went into.

@@ -127,9 +127,10 @@ TEST(HostileInput, PlainModeCountsEveryLogAndEscapesWhatItPrints) {
   EXPECT_EQ(run.ShellStatus(), 0);
   EXPECT_EQ(run.Stdout, "");
   EXPECT_EQ(run.Stderr,
-            "UNRECOGNIZED ENTRY: M9112010803S\\x00 WB0TAX\n"
-            "UNRECOGNIZED ENTRY: M9112010803SX \\x1b[2J\\x1b[?1049l\\x9b31m gone\n"
-            "\\x1b]2;PW\\x07.log DOES NOT EXIST\n");
+            "karvello: nul.log: UNRECOGNIZED ENTRY: M9112010803S\\x00 WB0TAX\n"
+            "karvello: escape.log: UNRECOGNIZED ENTRY: M9112010803SX "
+            "\\x1b[2J\\x1b[?1049l\\x9b31m gone\n"
+            "karvello: \\x1b]2;PW\\x07.log DOES NOT EXIST\n");
   ExpectHostileReport(ReadBytes(dir.File(HostileReport)));
 }
 

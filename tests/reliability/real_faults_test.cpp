@@ -228,7 +228,7 @@ TEST(RealFaults, ListThatIsADirectoryIsTheMissingList) {
   std::filesystem::create_directory(dir.File("logs.lst"));
   Finished run = RunPlain(InDir(dir.Path, Answers("N0CALL", "1", "logs.lst")));
   EXPECT_EQ(run.ShellStatus(), 0);
-  EXPECT_EQ(run.Stderr, "List DOES NOT EXIST\n");
+  EXPECT_EQ(run.Stderr, "karvello: List DOES NOT EXIST\n");
   EXPECT_FALSE(PathExists(dir.File("N0CALL.VXR")));
 }
 

@@ -3,6 +3,7 @@
 // then no frame is presented.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 
 #include "analysis/log_scan.h"
@@ -73,7 +74,7 @@ std::string ScreenState() {
 // shown, as the scan raises it.
 void RunStep(int step) {
   if (step == 50 || step == 90) {
-    DrawHeldLines();  // as a closed month asks
+    CatchUpScreen();  // as a closed month asks
     ClearWindow();
     ResetTally();
     if (step == 90) RunSettings.LogFileName = std::string(70, 'N');
@@ -109,8 +110,14 @@ void ShortLineStep(int step) {
   ShowTally(LogLine.View(), Tally);
 }
 
+// The rows of the host's screen for the next StartTheRunScreen: 25, or the
+// 24 of a terminal on which the entries window is a row shorter.
+unsigned HostRows = 25;
+
 // The run's screen as the scan finds it.
 void StartTheRunScreen() {
+  TestHost.ShownSize = {HostRows, 80};
+  FitRunScreenToHost();
   DrawTheRunScreen();
 }
 
@@ -126,7 +133,7 @@ std::string ScreenAfter(int steps, bool framesOnly, void (*step)(int) = RunStep)
   }
   StartTheRunScreen();
   for (int at = 0; at < steps; ++at) step(at);
-  DrawHeldLines();
+  CatchUpScreen();
   EXPECT_FALSE(HostFramesHeld());
   HostPresentNow();
   std::string state = ScreenState();
@@ -135,10 +142,15 @@ std::string ScreenAfter(int steps, bool framesOnly, void (*step)(int) = RunStep)
 }
 
 TEST(HeldLines, EveryFrameShowsWhatDrawingEachLineLeaves) {
-  for (int steps = 0; steps <= Steps; ++steps) {
-    const std::string drawn = ScreenAfter(steps, false);
-    EXPECT_EQ(ScreenAfter(steps, true), drawn) << "after " << steps << " lines";
+  for (unsigned rows : {25u, 24u}) {
+    HostRows = rows;
+    for (int steps = 0; steps <= Steps; ++steps) {
+      const std::string drawn = ScreenAfter(steps, false);
+      EXPECT_EQ(ScreenAfter(steps, true), drawn) << "after " << steps << " lines, " << rows;
+    }
+    EXPECT_EQ(VideoInfo.ScreenRows, rows);
   }
+  HostRows = 25;
 }
 
 TEST(HeldLines, ShortLinesLeaveTheYearAndMonthAsDrawingEachLine) {
@@ -162,7 +174,7 @@ TEST(HeldLines, FramesAreHeldWhileLinesAre) {
   }
   EXPECT_TRUE(HostFramesHeld());
   EXPECT_NE(TestScreenText(23, 2, 21), "M9112010802SA line 29");
-  DrawHeldLines();
+  CatchUpScreen();
   EXPECT_FALSE(HostFramesHeld());
   EXPECT_EQ(TestScreenText(23, 2, 21), "M9112010802SA line 29");
   while (WindowStack.OpenCount > 0) CloseWindow();
@@ -188,6 +200,52 @@ TEST(HeldLines, ANoticeFindsTheScreenCaughtUp) {
   EXPECT_EQ(TestScreenText(23, 18, 10), "ne 39     ");
   EXPECT_EQ(TestScreenText(14, 2, 16), "M9112010802SA li");  // just under the notice's box
   while (WindowStack.OpenCount > 0) CloseWindow();
+}
+
+// Every public function of the screen that draws or waits finds the lines
+// held before it drawn first, and the frames let go: the table names each one.
+TEST(HeldLines, EveryEntryOfTheScreenDrawsTheHeldLinesFirst) {
+  struct Entry {
+    const char* Name;
+    void (*Call)();
+    bool BannerStays = true;  // false: the entry draws the banner afresh
+  };
+  const Entry entries[] = {
+      {"CatchUpScreen", [] { CatchUpScreen(); }},
+      {"DrawLabels", [] { DrawLabels(); }, false},
+      {"ShowTally of a line with a bell", [] { ShowTally("M9112010802SA \x07", Tally); }},
+      {"PauseOnSpaceBar", [] { PauseOnSpaceBar(); }},
+      {"ShowUnrecognizedEntry", [] { ShowUnrecognizedEntry("M9112010802?? unknown"); }},
+      {"ShowMissingFile", [] { ShowMissingFile(); }},
+      {"ShowMissingFile of a name", [] { ShowMissingFile("NOSUCH.LOG"); }},
+      {"ShowUnreadableFile", [] { ShowUnreadableFile("LOCKED.LOG", EACCES); }},
+      {"ShowUnreadableFile with words", [] { ShowUnreadableFile("LOGS.ZIP", "corrupt data"); }},
+      {"ShowMissingList", [] { ShowMissingList(); }},
+      {"ShowUnreadableList", [] { ShowUnreadableList("LOGS.LST", EACCES); }},
+      {"DrawMainWindows", [] { DrawMainWindows(); }, false},
+  };
+  for (const Entry& entry : entries) {
+    PowerOnVga();
+    StartFramesOnlyTestHost();
+    StartTheRunScreen();
+    Tally.Kind = LineKind::Message;
+    for (int i = 0; i < 30; ++i) {
+      LogLine = "M9112010802SA line " + std::to_string(i);
+      ShowTally(LogLine.View(), Tally);
+    }
+    ASSERT_TRUE(HostFramesHeld()) << entry.Name;
+    // What the entry itself draws cannot be told from the held lines' drawing:
+    // the banner's date row is cleared first, and the held tally writes it.
+    AccessWindow(BannerWindowName);
+    WriteAt(DateRow, YearValueCol, ValueColour, "    ");
+    TestHost.Keys = {' ', ' '};
+    entry.Call();
+    EXPECT_FALSE(HostFramesHeld()) << entry.Name;
+    if (entry.BannerStays) {
+      EXPECT_EQ(TestScreenText(DateRow, YearValueCol, 4), "1991") << entry.Name;
+    }
+    while (WindowStack.OpenCount > 0) CloseWindow();
+  }
 }
 
 }  // namespace

@@ -55,17 +55,32 @@ TEST_F(LiveDisplay, ValuesStandAtTheirColumnsInWhiteBesideYellowLabels) {
   EXPECT_EQ(CursorCol(), 2);
 }
 
-TEST_F(LiveDisplay, ALongFileNameRunsOverTheYearLabelAndOntoTheNextRow) {
-  RunSettings.LogFileName = std::string(30, 'A');
-  ShowTally(LogLine.View(), Tally);
-  // The name covers "Year"; the year written after it stands where it always does.
-  EXPECT_EQ(Row(2, 21, 38), std::string(30, 'A') + "   1991 ");
-  RunSettings.LogFileName = std::string(64, 'B');
-  DrawLabels();
-  ShowTally(LogLine.View(), Tally);
-  EXPECT_EQ(Row(2, 21, 33), std::string(33, 'B'));
-  EXPECT_EQ(Row(2, 54, 4), "1991");
-  EXPECT_EQ(Row(3, 2, 5), "BBBBB");  // the name's last five went on at the next row
+// The log file's field is the 20 columns before "Year": a name that fits is
+// written as it is, a longer one by its end after "...", so that every label
+// and value of row 2 keeps its place.
+TEST_F(LiveDisplay, ALongFileNameIsShownByItsEndBeforeTheYearLabel) {
+  struct Case {
+    std::string Name;
+    std::string Shown;  // columns 21 to 40
+  };
+  const Case cases[] = {
+      {"W0RLI.LOG", "W0RLI.LOG           "},
+      {std::string(20, 'A'), std::string(20, 'A')},
+      {std::string(20, 'A') + "Z", "..." + std::string(16, 'A') + "Z"},
+      {"LOGS1991.TAR(LOG9105.TXT)", "....TAR(LOG9105.TXT)"},
+      {"ARCHIVES/LOGS1991.ZIP(NESTED.ZIP(LOG9105.TXT))", "...ZIP(LOG9105.TXT))"},
+      // By characters: "\xC3\xB6" is one, shown as its CP437 glyph.
+      {std::string(30, 'x') + "l\xC3\xB6g.log", "..." + std::string(10, 'x') + "l\x94g.log"},
+      {std::string(4000, 'C') + "END", "..." + std::string(14, 'C') + "END"},
+  };
+  for (const Case& c : cases) {
+    RunSettings.LogFileName = c.Name;
+    DrawLabels();
+    ShowTally(LogLine.View(), Tally);
+    EXPECT_EQ(Row(2, 21, 20), c.Shown) << c.Name.substr(0, 60);
+    EXPECT_EQ(Row(2, 41, 17), "Year         1991") << c.Name.substr(0, 60);
+    EXPECT_EQ(Row(3, 2, 15), "In_Bulletins  0") << c.Name.substr(0, 60);
+  }
 }
 
 // Six digits and more keep to the five columns before the next label, in
@@ -86,33 +101,16 @@ TEST_F(LiveDisplay, LargeCountersKeepToTheirFiveColumns) {
 }
 
 // Names are shown by their characters: UTF-8 by its glyphs, any other byte
-// by its own glyph; the banner shows at most 80 of them.
-TEST_F(LiveDisplay, NamesAreShownByTheirCharactersAndAtMost80OnTheBanner) {
+// by its own glyph.
+TEST_F(LiveDisplay, NamesAreShownByTheirCharacters) {
   RunSettings.BbsCall = "CAF\xC3\xA9";
   RunSettings.LogFileName = "l\xC3\xB6g\x94.log";
   ShowTally(LogLine.View(), Tally);
   EXPECT_EQ(Row(2, 2, 5), "CAF\x82 ");
   EXPECT_EQ(Row(2, 21, 9), "l\x94g\x94.log ");
-
-  RunSettings.LogFileName = std::string(59, 'A') + std::string(21, 'B') + std::string(4000, 'C');
-  DrawLabels();
-  ShowTally(LogLine.View(), Tally);
-  EXPECT_EQ(Row(2, 21, 33), std::string(33, 'A'));
-  // The name's last 21 went on at the next row, where the counter is written over it.
-  EXPECT_EQ(Row(3, 2, 21), std::string(14, 'B') + "0" + std::string(6, 'B'));
-  EXPECT_EQ(Row(3, 23, 13), "_Personals   ");
-  for (std::uint8_t row = 3; row <= 7; ++row)
-    EXPECT_EQ(Row(row, 2, 78).find("CC"), std::string::npos) << "row " << int(row);
-  EXPECT_EQ(Row(7, 2, 13), "Reject_Count ");
 }
 
 TEST_F(LiveDisplay, EveryLineLeavesTheBannerAsIfAllValuesWereWrittenAgain) {
-  // A name that runs on over the first counter: the value must stand over it each time.
-  RunSettings.LogFileName = std::string(75, 'N');
-  Tally.In_Bulletins = 3;
-  ShowTally(LogLine.View(), Tally);
-  ShowTally(LogLine.View(), Tally);
-  EXPECT_EQ(Row(3, 2, 17), "NNNNNNNNNNNNNN3N ");
   // A short name, a counter that grows, one that stays: the banner and its
   // cursor are what writing all of them would leave.
   RunSettings.LogFileName = "W0RLI.LOG";

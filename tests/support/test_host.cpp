@@ -56,6 +56,9 @@ bool NoFrameDue() {
 }
 
 void NoQuestion(std::string_view) {}
+HostScreenSize TestShownSize() {
+  return TestHost.ShownSize;
+}
 bool TestTypesUtf8() {
   return TestHost.TypesUtf8;
 }
@@ -79,6 +82,7 @@ const HostServices TestHostServices = {
     .PresentIfDue = &NoFrames,
     .PresentNow = &NoFrames,
     .FrameDue = &NoFrameDue,
+    .ScreenSize = &TestShownSize,
     .Stop = &NoFrames,
 };
 

@@ -28,6 +28,7 @@ struct TestHostRecord {
   std::uint64_t ClockMs;             // the virtual clock: the sum of all waits
   std::vector<std::string> Notices;  // what HostNotice was given
   bool TypesUtf8;                    // keys are glyphs of characters typed as UTF-8
+  HostScreenSize ShownSize;          // the size it shows: 0 x 0, none of its own, unless set
 };
 extern TestHostRecord TestHost;
 

@@ -121,11 +121,12 @@ TEST_F(TerminalRun, DialogueLiveDisplayPauseColoursAndTheMissingFileNotice) {
 
   Keys("N0CALL Enter 4 Enter");
   ASSERT_TRUE(
-      WaitUntil([&] { return ScreenShows(pane, 18, 6, U"What log type 1, 2, 3 or 5 ? "); }));
+      WaitUntil([&] { return ScreenShows(pane, 19, 6, U"What log type 1, 2, 3 or 5 ? "); }));
   Keys("3 Enter");
   ASSERT_TRUE(WaitUntil([&] { return ScreenShows(pane, 19, 6, U"What Log list ? "); }));
-  EXPECT_TRUE(ScreenShows(pane, 16, 6, U"W0RLI (1), WA7MBL Auto (2), MBL313 (3), MBL512 (5)"));
-  EXPECT_TRUE(ScreenShows(pane, 17, 6, U"FBB (6)"));
+  EXPECT_TRUE(ScreenShows(pane, 15, 6, U"W0RLI (1), WA7MBL Auto (2), MBL313 (3), MBL512 (5)"));
+  EXPECT_TRUE(ScreenShows(pane, 16, 6, U"FBB (6)"));
+  EXPECT_TRUE(ScreenShows(pane, 17, 6, U"BPQ (7)"));
 
   // The space bar right behind the answer stops the display after the first line.
   Keys("m.lst Enter Space");
@@ -238,7 +239,7 @@ TEST_P(KeysInAnswers, ExtendedAndUnknownKeysLeaveNothingInTheAnswer) {
   ASSERT_NO_FATAL_FAILURE(WaitForTheFirstQuestion());
   Keys("N0CALL C-Left S-F3 Home End M-a Enter");
   ASSERT_TRUE(
-      WaitUntil([&] { return ScreenShows(pane, 15, 6, U"What log type 1, 2, 3 or 5 ? "); }));
+      WaitUntil([&] { return ScreenShows(pane, 16, 6, U"What log type 1, 2, 3 or 5 ? "); }));
   EXPECT_TRUE(ScreenShows(pane, 12, 6, U"What BBS Call ? N0CALL "));
   Keys("1 Enter w.lst Enter");
   ExpectEndsWellAndRestoresTheTerminal();
@@ -278,7 +279,8 @@ TEST_P(PlainAtTheKeyboard, QuestionsAreShownBeforeEachAnswer) {
   ASSERT_TRUE(WaitUntil([&] { return paneHolds(U"What log type 1, 2, 3 or 5 ? "); }));
   EXPECT_TRUE(paneHolds(U"W0RLI (1), WA7MBL Auto (2), MBL313 (3), MBL512 (5)"));
   EXPECT_TRUE(paneHolds(U"FBB (6)"));
-  Keys("7 Enter");  // not on the menu: the menu and its question come again
+  EXPECT_TRUE(paneHolds(U"BPQ (7)"));
+  Keys("8 Enter");  // not on the menu: the menu and its question come again
   ASSERT_TRUE(WaitUntil([&] {
     const PaneScreen screen = CapturePane(pane);
     int questions = 0;
@@ -446,7 +448,7 @@ TEST_P(TypedUtf8, TheReportAndTheListAreNamedAsTyped) {
   ASSERT_NO_FATAL_FAILURE(WaitForTheFirstQuestion());
   Tmux(pane, "send-keys -t probe -l " + ShellQuote("CAF\xC3\xA9\xE2\x82\xAC"));
   Keys("Enter 3 Enter");
-  ASSERT_TRUE(WaitUntil([&] { return ScreenShows(pane, 16, 6, U"What Log list ? "); }));
+  ASSERT_TRUE(WaitUntil([&] { return ScreenShows(pane, 17, 6, U"What Log list ? "); }));
   if (utf8) {
     EXPECT_TRUE(ScreenShows(pane, 12, 6, U"What BBS Call ? CAF\u00e9 "));
   }
@@ -484,6 +486,105 @@ TEST_F(TerminalRun, ASixDigitCounterLeavesTheNextLabelWhole) {
   ExpectEndsWellAndRestoresTheTerminal();
   EXPECT_NE(ReadBytes(pane.Dir + "N0CALL.VXR").find("\"BUSY.LOG\",\"W0RLI\",1991,12,131918,"),
             std::string::npos);
+}
+
+// A log that waits for its writer (a FIFO opens once one comes, a pipe reads
+// once its bytes do) finds the screen shown: the banner with its labels and
+// the entries window stand while the run waits.
+TEST_F(TerminalRun, TheScreenStandsWhileALogWaitsForItsWriter) {
+  struct Case {
+    const char* Name;
+    std::string Command;  // in the pane's directory: the log comes once "go" is there
+    std::string LogName;  // as the record names it
+  };
+  const std::string karvello = "'" KARVELLO_BINARY "' -c N0CALL -t w0rli ";
+  const Case cases[] = {
+      {"a FIFO",
+       "mkfifo LOG.FIFO; (while [ ! -e go ]; do sleep 0.05; done; cat W0RLI.LOG > LOG.FIFO) & " +
+           karvello + "LOG.FIFO",
+       "LOG.FIFO"},
+      {"a pipe",
+       "bash -c " +
+           ShellQuote(karvello + "<(while [ ! -e go ]; do sleep 0.05; done; cat W0RLI.LOG)"),
+       "/dev/fd/"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TmuxPane waiting;
+    ASSERT_TRUE(
+        StartPane(waiting, c.Command + "; echo $? > status.part; mv status.part status; sleep 60"));
+    Put(waiting, "W0RLI.LOG", Example("W0RLI.LOG"));
+    ASSERT_TRUE(WaitUntil([&] { return ScreenShows(waiting, 2, 41, U"Year"); }, 15000));
+    {
+      const PaneScreen screen = CapturePane(waiting);
+      EXPECT_EQ(Text(screen, 1, 25, 31), U"KARVELLO By TORMANE Version 2.0");
+      EXPECT_EQ(Text(screen, 9, 33, 15), U"BBS LOG ENTRIES");
+      EXPECT_EQ(Text(screen, 25, 24, 34), U"Touch 'SPACE BAR' to  Stop Display");
+    }
+    EXPECT_FALSE(PathExists(waiting.Dir + "status")) << "the run did not wait";
+    Put(waiting, "go", "");
+    ASSERT_TRUE(WaitUntil([&] { return PathExists(waiting.Dir + "status"); }, 10000));
+    EXPECT_EQ(ReadBytes(waiting.Dir + "status"), "0\n");
+    EXPECT_NE(ReadBytes(waiting.Dir + "N0CALL.VXR").find("\"" + c.LogName), std::string::npos);
+  }
+}
+
+// Any terminal of at least 80 x 24: on 24 rows the entries window is a row
+// shorter and every text of the screen is in view; a larger terminal shows
+// the 80 x 25 screen in its middle.
+TEST_F(TerminalRun, EveryTextOfTheScreenIsInViewOnTerminalsOfEachSize) {
+  struct Case {
+    int Cols, Rows;
+    int Top, Left;  // where the screen's first cell stands, 0-based
+    int ScreenRows;
+  };
+  const Case cases[] = {{80, 24, 0, 0, 24}, {80, 25, 0, 0, 25}, {132, 43, 9, 26, 25}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.Cols) + " x " + std::to_string(c.Rows));
+    TmuxPane sized;
+    ASSERT_TRUE(
+        StartPane(sized, "'" KARVELLO_BINARY "'; echo $? > status; sleep 60", c.Cols, c.Rows));
+    std::string log;
+    for (int i = 0; i < 30; ++i) log += "M9112010802SA line " + std::to_string(i) + "\r\n";
+    Put(sized, "FULL.LOG", log + "M9112041300FX W0RLI odd forward code\r\n");
+    Put(sized, "w.lst", "FULL.LOG\r\nMISSING.LOG\r\n");
+    auto at = [&](int row, int col, const std::u32string& text) {
+      return ScreenShows(sized, c.Top + row, c.Left + col, text);
+    };
+    ASSERT_TRUE(WaitUntil([&] { return at(12, 6, U"What BBS Call ? "); }, 15000));
+    EXPECT_TRUE(at(1, 25, U"KARVELLO By TORMANE Version 2.0"));
+    EXPECT_TRUE(at(9, 33, U"BBS LOG ENTRIES"));
+    EXPECT_TRUE(at(c.ScreenRows, 24, U"Touch 'SPACE BAR' to  Stop Display"));
+    EXPECT_TRUE(at(c.ScreenRows, 1, U"╚") && at(c.ScreenRows, 80, U"╝"));
+    EXPECT_TRUE(at(20, 5, U"╚"));  // the dialogue's last row
+    EXPECT_EQ(PaneFormat(sized, "#{cursor_x},#{cursor_y}"),
+              std::to_string(c.Left + 21) + "," + std::to_string(c.Top + 11));
+    Tmux(sized, "send-keys -t probe N0CALL Enter 1 Enter w.lst Enter");
+    ASSERT_TRUE(WaitUntil([&] { return at(10, 31, U" UNRECOGNIZED ENTRY"); }, 10000));
+    EXPECT_TRUE(at(2, 2, U"N0CALL             FULL.LOG            Year         1991 Month"));
+    EXPECT_TRUE(at(3, 2, U"In_Bulletins  30"));
+    EXPECT_TRUE(at(7, 2, U"Reject_Count  0    Orig_Count     0"));
+    EXPECT_TRUE(at(11, 2, U"M9112041300FX W0RLI"));
+    // The echo scrolls on the window's last interior row, above the border.
+    EXPECT_TRUE(at(c.ScreenRows - 2, 2, U"M9112010802SA line 29"));
+    EXPECT_TRUE(at(c.ScreenRows - 1, 2, std::u32string(78, U' ')));
+    EXPECT_TRUE(at(c.ScreenRows, 24, U"Touch 'SPACE BAR' to  Stop Display"));
+    ASSERT_TRUE(WaitUntil([&] { return at(11, 26, U"MISSING.LOG DOES NOT EXIST"); }, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return PathExists(sized.Dir + "status"); }, 10000));
+    EXPECT_EQ(ReadBytes(sized.Dir + "status"), "0\n");
+  }
+}
+
+// A resize draws the screen anew in the middle of the terminal.
+TEST_F(TerminalRun, AResizeMovesTheScreenToTheMiddle) {
+  Start();
+  ASSERT_NO_FATAL_FAILURE(WaitForTheFirstQuestion());
+  Tmux(pane, "resize-window -t probe -x 100 -y 31");
+  ASSERT_TRUE(WaitUntil([&] { return ScreenShows(pane, 3 + 12, 10 + 6, U"What BBS Call ? "); }));
+  EXPECT_TRUE(ScreenShows(pane, 3 + 25, 10 + 24, U"Touch 'SPACE BAR' to  Stop Display"));
+  EXPECT_TRUE(ScreenLacks(pane, U"karvello needs"));
+  Keys("C-c");
+  ASSERT_TRUE(WaitUntil([&] { return PathExists(pane.Dir + "status"); }, 10000));
 }
 
 }  // namespace

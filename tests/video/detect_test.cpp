@@ -163,4 +163,35 @@ TEST(DetectVideo, LeavesTheScreenAlone) {
   EXPECT_EQ(PeekWord(BiosDataSegment, BiosCursorShape), shape);
 }
 
+// A text screen of another size is what the text memory holds of the wish,
+// told alike by the BIOS data area (which the console and the terminal read)
+// and VideoInfo (which the windows read); detection then finds it again.
+TEST(TextScreen, TakesTheSizeWithinTheTextMemory) {
+  struct Case {
+    unsigned Rows, Cols;
+    std::uint8_t GotRows, GotCols;
+  };
+  const Case cases[] = {
+      {24, 80, 24, 80},   {25, 80, 25, 80},   {43, 132, 43, 132}, {60, 200, 60, 200},
+      {90, 200, 81, 200}, {50, 400, 50, 255}, {300, 80, 204, 80}, {1, 80, 2, 80},
+  };
+  for (const Case& c : cases) {
+    PowerOnVga();
+    SetTextScreen(c.Rows, c.Cols);
+    const std::string which = std::to_string(c.Rows) + " x " + std::to_string(c.Cols);
+    EXPECT_EQ(VideoInfo.ScreenRows, c.GotRows) << which;
+    EXPECT_EQ(VideoInfo.ScreenCols, c.GotCols) << which;
+    EXPECT_EQ(PeekByte(BiosDataSegment, BiosRowsMinusOne) + 1, c.GotRows) << which;
+    EXPECT_EQ(PeekWord(BiosDataSegment, BiosColumns), c.GotCols) << which;
+    EXPECT_EQ(PeekByte(BiosDataSegment, BiosVideoMode), 3) << which;
+    DetectVideo();
+    EXPECT_EQ(VideoInfo.ScreenRows, c.GotRows) << which;
+    EXPECT_EQ(VideoInfo.ScreenCols, c.GotCols) << which;
+    const std::uint8_t* last =
+        MemoryAt(ColourTextSegment, static_cast<std::uint16_t>((c.GotRows * c.GotCols - 1) * 2));
+    EXPECT_EQ(last[0], ' ') << which;
+    EXPECT_EQ(last[1], 0x07) << which;
+  }
+}
+
 }  // namespace

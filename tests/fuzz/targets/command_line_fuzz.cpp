@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/log_formats.h"
 #include "control/command_line.h"
 #include "fuzz_support.h"
 
@@ -43,18 +44,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   argv.push_back(nullptr);
   const int argc = static_cast<int>(words.size());
 
-  int status = -1;
-  if (!ReadCommandLine(argc, argv.data(), status)) {
-    FUZZ_CHECK(status == 2, "a refused command line is a usage error");
+  const ParseOutcome parsed = ReadCommandLine(argc, argv.data());
+  if (!parsed.GoOn) {
+    FUZZ_CHECK(parsed.Status == 2, "a refused command line is a usage error");
     return 0;
   }
-  FUZZ_CHECK(status == 0, "a command line taken has status 0");
+  FUZZ_CHECK(parsed.Status == 0, "a command line taken has status 0");
   FUZZ_CHECK(CommandLine.Call == nullptr || CommandLine.Call[0] != '\0', "a call is not empty");
   FUZZ_CHECK(!HoldsLineBreak(CommandLine.Call), "a call holds no line break");
   FUZZ_CHECK(!HoldsLineBreak(CommandLine.Year), "a year holds no line break");
   const std::int16_t type = CommandLine.TypeChoice;
-  FUZZ_CHECK(type == 0 || type == 1 || type == 2 || type == 3 || type == 5 || type == 6,
-             "a type of the menu");
+  FUZZ_CHECK(type == 0 || LogFormatOfMenuNumber(type) != nullptr, "a type of the menu");
   FUZZ_CHECK(CommandLine.List == nullptr || CommandLine.LogCount == 0,
              "a list or log arguments, never both");
   FUZZ_CHECK(CommandLine.LogCount >= 0 && CommandLine.LogCount < argc, "the logs are arguments");

@@ -66,9 +66,8 @@ using Counts = std::array<TallyCount, 18>;
 constexpr const char* Types[] = {"W0RLI", "MBL313", "MBL512", "AUTO", "FBB", "BPQ"};
 
 LogType TypeOf(std::string_view name) {
-  for (LogType type : {LogType::W0rli, LogType::Mbl313, LogType::Mbl512, LogType::Auto,
-                       LogType::Fbb, LogType::Bpq})
-    if (LogTypeName(type) == name) return type;
+  for (const LogFormat& format : LogFormats)
+    if (format.Name == name) return format.Type;
   return LogType::W0rli;
 }
 

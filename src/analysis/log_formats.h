@@ -1,0 +1,155 @@
+// The log formats, one row each: what the command line, the dialogue, the
+// scan and the report know of a format. A new format is a value of LogType,
+// its row at the end of LogFormats and its classifier's file; whatever reads
+// formats (the menu, --type, --help, AUTO, the tests) walks the rows.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "analysis/bpq_log.h"
+#include "analysis/fbb_log.h"
+#include "text/ascii_case.h"
+
+// The formats, and AUTO: a log whose format its first counted line settles.
+// In the order of LogFormats, which is the menu's.
+enum class LogType : std::uint8_t { W0rli, Auto, Mbl313, Mbl512, Fbb, Bpq };
+
+// Each format's loop over a log's lines, compiled in its classifier's file
+// (analysis/scan_lines.h): it counts line, then every line after it to the
+// end of LogFile, and returns the last line it took (which may be blank).
+using ScanLinesFn = std::string_view (*)(std::string_view line);
+std::string_view ScanW0rliLinesFrom(std::string_view line);
+std::string_view ScanMbl313LinesFrom(std::string_view line);
+std::string_view ScanMbl512LinesFrom(std::string_view line);
+std::string_view ScanFbbLinesFrom(std::string_view line);
+std::string_view ScanBpqLinesFrom(std::string_view line);
+
+// What AUTO reads in a log's first counted line: whether it has the format's shape.
+using HasShapeFn = bool (*)(std::string_view firstLine);
+bool HasFbbShape(std::string_view line);
+bool HasMbl512Shape(std::string_view line);
+bool HasMbl313Shape(std::string_view line);
+
+// What a format keeps from line to line of one file, set up when the log's
+// format is known: before its first line, or when AUTO has settled it.
+using StartLogFn = void (*)(std::string_view logOwnName);
+
+struct LogFormat {
+  LogType Type;
+  std::string_view Name;          // BBS_Type in the report, and --type's keyword in any case
+  std::string_view Keyword;       // how --help, the manual and the completion write it
+  std::int16_t MenuNumber;        // the dialogue's answer, and --type's number
+  std::string_view MenuLabel;     // the dialogue's menu shows it followed by " (MenuNumber)"
+  bool MenuLineStarts = false;    // the label begins a menu line of its own
+  bool YearInLines = false;       // each line carries its year; else the year is asked
+  bool TypedYearPerFile = false;  // each log takes the typed year afresh (TypedYear)
+  ScanLinesFn Scan = nullptr;     // nullptr for AUTO
+  StartLogFn StartLog = nullptr;  // nullptr: nothing to set up
+  // nullptr: AUTO never settles on it. AUTO tries the shapes from the last
+  // row up, as each format's shape is narrower than the older ones' (MBL313's
+  // is any line).
+  HasShapeFn AutoShape = nullptr;
+  // Lines end at LFs alone, with bare CRs and Ctrl-Z bytes inside, and are
+  // read up to LongRecordCapacity bytes (LinBPQ's records): from the first
+  // counted line on, which is read again so.
+  bool LongRecords = false;
+};
+
+inline constexpr LogFormat LogFormats[] = {
+    {.Type = LogType::W0rli,
+     .Name = "W0RLI",
+     .Keyword = "w0rli",
+     .MenuNumber = 1,
+     .MenuLabel = "W0RLI",
+     .MenuLineStarts = true,
+     .YearInLines = true,
+     .Scan = ScanW0rliLinesFrom},
+    {.Type = LogType::Auto,
+     .Name = "AUTO",
+     .Keyword = "auto",
+     .MenuNumber = 2,
+     .MenuLabel = "WA7MBL Auto",
+     .TypedYearPerFile = true},
+    {.Type = LogType::Mbl313,
+     .Name = "MBL313",
+     .Keyword = "mbl313",
+     .MenuNumber = 3,
+     .MenuLabel = "MBL313",
+     .YearInLines = true,
+     .Scan = ScanMbl313LinesFrom,
+     .AutoShape = HasMbl313Shape},
+    {.Type = LogType::Mbl512,
+     .Name = "MBL512",
+     .Keyword = "mbl512",
+     .MenuNumber = 5,
+     .MenuLabel = "MBL512",
+     .Scan = ScanMbl512LinesFrom,
+     .AutoShape = HasMbl512Shape},
+    {.Type = LogType::Fbb,
+     .Name = "FBB",
+     .Keyword = "fbb",
+     .MenuNumber = 6,
+     .MenuLabel = "FBB",
+     .MenuLineStarts = true,
+     .TypedYearPerFile = true,
+     .Scan = ScanFbbLinesFrom,
+     .StartLog = StartFbbLog,
+     .AutoShape = HasFbbShape},
+    {.Type = LogType::Bpq,
+     .Name = "BPQ",
+     .Keyword = "bpq",
+     .MenuNumber = 7,
+     .MenuLabel = "BPQ",
+     .MenuLineStarts = true,
+     .YearInLines = true,
+     .Scan = ScanBpqLinesFrom,
+     .StartLog = StartBpqLog,
+     .AutoShape = HasBpqShape,
+     .LongRecords = true},
+};
+
+constexpr const LogFormat& LogFormatOf(LogType type) {
+  return LogFormats[static_cast<std::size_t>(type)];
+}
+
+// The type's name, as the report writes it.
+constexpr std::string_view LogTypeName(LogType type) {
+  return LogFormatOf(type).Name;
+}
+
+// AUTO logs may be of a format whose lines carry no year.
+constexpr bool AsksYear(const LogFormat& format) {
+  if (format.Scan != nullptr) return !format.YearInLines;
+  for (const LogFormat& candidate : LogFormats)
+    if (candidate.AutoShape != nullptr && !candidate.YearInLines) return true;
+  return false;
+}
+
+namespace log_formats {
+constexpr bool RowsCheck() {
+  for (std::size_t i = 0; i < std::size(LogFormats); ++i) {
+    const LogFormat& row = LogFormats[i];
+    if (static_cast<std::size_t>(row.Type) != i || row.MenuNumber <= 0) return false;
+    if (row.Name.empty() || !EqualsIgnoringAsciiCase(row.Name, row.Keyword)) return false;
+    if ((row.Scan == nullptr) != (row.Type == LogType::Auto)) return false;
+    for (std::size_t j = 0; j < i; ++j)
+      if (LogFormats[j].MenuNumber == row.MenuNumber) return false;
+  }
+  return LogFormats[0].MenuLineStarts;
+}
+static_assert(RowsCheck(),
+              "a row out of the enum's order, a menu number twice or a row unfinished");
+}  // namespace log_formats
+
+// The row whose menu number this is; nullptr for none.
+const LogFormat* LogFormatOfMenuNumber(long number);
+
+// The row that --type names: its menu number as digits or its name in any
+// case; nullptr for none.
+const LogFormat* LogFormatForOption(std::string_view value);
+
+// The format AUTO takes a log for, by its first counted line: the first of
+// the rows, from the last up, whose shape the line has.
+LogType AutoLogType(std::string_view firstLine);
