@@ -70,8 +70,7 @@ extern BpqSessionsRecord BpqSessions;
 
 // A run starts with no state at all.
 void ForgetBpqSessions();
-// A BPQ log starts: the state of the logs before it stays; LogFile's lines
-// end at LFs alone from here on.
+// A BPQ log starts: the state of the logs before it stays.
 void StartBpqLog(std::string_view logOwnName);
 
 // The shape of a BPQ line, for AUTO: "YYMMDD HH:MM:SS ", a flag of '<', '>',

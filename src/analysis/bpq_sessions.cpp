@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "analysis/bpq_log.h"
-#include "analysis/log_lines.h"
 
 BpqSessionsRecord BpqSessions;
 
@@ -69,7 +68,6 @@ void ForgetBpqSessions() {
 
 void StartBpqLog(std::string_view) {
   BpqSessions.CallForgotten = false;
-  EndLinesAtLfOnly(LogFile, LogFile.Next);
 }
 
 BpqCallRecord* FindBpqCall(const char* call) {

@@ -25,7 +25,7 @@ std::string_view RetakeAsLongRecord(std::string_view line) {
   bool found = line.data() >= buffer && line.data() < buffer + LogFile.Filled;
   if (found) {
     from = static_cast<std::uint32_t>(line.data() - buffer);
-  } else if (line.size() < sizeof LogLine.Chars && LogFile.Next >= line.size() &&
+  } else if (line.size() < LongRecordCapacity && LogFile.Next >= line.size() &&
              LogFile.Next < LogFile.Filled && buffer[LogFile.Next] == CtrlZ) {
     // A line that stopped at a Ctrl-Z was copied whole from just before it:
     // the part of a line that crossed a refill is shorter than the line.

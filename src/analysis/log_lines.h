@@ -54,9 +54,9 @@ inline bool IsBlankLine(std::string_view line) {
   return line.size() <= 1 && (line.empty() || line[0] == ' ');
 }
 
-// From the line just taken on, LogFile's lines end at LFs alone and are read
-// up to LongRecordCapacity: the line is taken again so. A line that was
-// copied across a refill stays as it was taken.
+// From the line just taken by the PC's rules (up to LongRecordCapacity) on,
+// LogFile's lines end at LFs alone: the line is taken again so. A line that
+// was copied across a refill stays as it was taken.
 std::string_view RetakeAsLongRecord(std::string_view line);
 
 // The line is read where it lies in the file's buffer; LogLine takes it for

@@ -519,6 +519,20 @@ TEST_F(LogScan, BpqRecordsEndAtTheirLf) {
           Record("LF.TXT", "BPQ", "2026", "02", {{&T::Yapp_uploads, 1}})}));
 }
 
+// A long first record with no line end after it, typed and found by AUTO:
+// read whole where it runs to the end of the data.
+TEST_F(LogScan, ALongBpqRecordThatEndsTheData) {
+  std::string record = BpqLine("260130 09:30:06", '<', "N0AAA", "FS " + std::string(300, '-'));
+  record.resize(record.size() - 2);
+  ForgetBpqSessions();
+  RunSettings.BbsType = LogType::Bpq;
+  ScanFile("ONE.TXT", record);
+  StartAutoRun("1999");
+  ScanFile("ONE.TXT", record);
+  const std::string counted = Record("ONE.TXT", "BPQ", "2026", "01", {{&T::Reject_Count, 300}});
+  EXPECT_EQ(ReportRecords(), (Records{counted, counted}));
+}
+
 // AUTO knows a BPQ log by its first line, also when that line holds bare CRs
 // (a read header cut at midnight), and the other formats as before.
 TEST_F(LogScan, AutoTellsBpqFromTheOtherFormats) {
