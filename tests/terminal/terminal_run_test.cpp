@@ -177,6 +177,36 @@ TEST_F(TerminalRun, DialogueLiveDisplayPauseColoursAndTheMissingFileNotice) {
       std::string::npos);
 }
 
+// A LinBPQ log by the menu's 7, with no year asked: its first record, a read
+// header of several lines, is echoed on its row with each bare CR a space.
+TEST_F(TerminalRun, ABpqRecordIsEchoedOnItsRow) {
+  Start();
+  Put(pane, "log_260130_BBS.txt",
+      "260130 00:00:01 >K1ABC     From: G1ABC\rTo: ALL\rType/Status: BN\r\r\r\n"
+      "260130 00:00:01 >K1ABC     \r\r[End of Message #10 from G1ABC]\r\n");
+  Put(pane, "b.lst", "log_260130_BBS.txt\r\n");
+  ASSERT_NO_FATAL_FAILURE(WaitForTheFirstQuestion());
+  Keys("N0CALL Enter 7 Enter");
+  ASSERT_TRUE(WaitUntil([&] { return ScreenShows(pane, 17, 6, U"What Log list ? "); }));
+  Keys("b.lst Enter Space");
+  ASSERT_TRUE(
+      WaitUntil([&] { return ScreenShows(pane, 25, 24, U"Touch 'SPACE BAR' to Start Display"); }));
+  {
+    const PaneScreen screen = CapturePane(pane);
+    EXPECT_EQ(Text(screen, 2, 54, 4), U"2026");
+    EXPECT_EQ(Text(screen, 2, 74, 2), U"01");
+    EXPECT_EQ(Text(screen, 10, 2, 62),
+              U"260130 00:00:01 >K1ABC     From: G1ABC To: ALL Type/Status: BN");
+    EXPECT_EQ(Text(screen, 10, 64, 4), U"    ");  // its last CRs, and the row's rest
+    EXPECT_EQ(Cell(screen, 10, 2).Foreground, AnsiWhite);
+  }
+  Keys("x");
+  ExpectEndsWellAndRestoresTheTerminal();
+  EXPECT_NE(ReadBytes(pane.Dir + "N0CALL.VXR")
+                .find("\"N0CALL\",\"log_260130_BBS.txt\",\"BPQ\",2026,01,0,0,0,0,1,0,"),
+            std::string::npos);
+}
+
 TEST_F(TerminalRun, UnrecognizedEntryNoticeComesAndGoes) {
   Start();
   Put(pane, "W0RLI.LOG", Example("W0RLI.LOG"));
