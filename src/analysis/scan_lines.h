@@ -38,14 +38,21 @@ inline std::uint64_t DateBytesOf(std::string_view line) {
 }
 
 // Classify adds the line to the Tally and returns true when its code is
-// unknown to the format. MoveYear, when given, sees the month of each line
-// whose month differs from the line before, once that month's tally is closed.
-// Watched: someone may look at each line counted, or press a key. Capacity:
-// the longest line a classifier is given; longer ones are cut.
+// unknown to the format. Dates, when given, tells whether a line whose date
+// differs from the line before is dated at all: one that is not leaves the
+// month and year as they are (a BPQ line without its stamp). MoveYear, when
+// given, sees the month of each dated line whose month differs from the line
+// before, once that month's tally is closed. Watched: someone may look at
+// each line counted, or press a key. Capacity: the longest line a classifier
+// is given; longer ones are cut.
 using MoveYearFn = void (*)(std::string_view lineMonth);
+using DatesFn = bool (*)(std::string_view line);
 inline void KeepTheYear(std::string_view) {}
+inline bool DatesEveryLine(std::string_view) {
+  return true;
+}
 template <bool (*Classify)(std::string_view, TallyRecord&), LineDating Dating, MoveYearFn MoveYear,
-          bool Watched, std::size_t Capacity>
+          DatesFn Dates, bool Watched, std::size_t Capacity>
 // A function of its own for each: inlined side by side, the compiler merges
 // their common parts and the plain loop takes the watched loop's tests again.
 [[gnu::noinline]] std::string_view ScanLinesWatchedOrNot(std::string_view line) {
@@ -66,9 +73,7 @@ template <bool (*Classify)(std::string_view, TallyRecord&), LineDating Dating, M
   };
   for (;;) {
     const std::uint64_t dateBytes = DateBytesOf<Dating>(line);
-    // A BPQ line without its stamp belongs to the month in hand.
-    if ((dateBytes == NoDate || dateBytes != datedAs) &&
-        (Dating != LineDating::TwentyStamp || HasStampDate(line))) {
+    if ((dateBytes == NoDate || dateBytes != datedAs) && Dates(line)) {
       // The date goes straight from the line into the tally, with no copy in
       // between: a month closed here is written out before its date is replaced.
       const std::string_view lineMonth = LineMonth(line, Dating);
@@ -99,9 +104,10 @@ template <bool (*Classify)(std::string_view, TallyRecord&), LineDating Dating, M
 // The loop of a plain run, where nobody looks and no key can come, is a copy
 // of its own, with neither test on every line.
 template <bool (*Classify)(std::string_view, TallyRecord&), LineDating Dating,
-          MoveYearFn MoveYear = KeepTheYear, std::size_t Capacity = sizeof LogLine.Chars>
+          MoveYearFn MoveYear = KeepTheYear, DatesFn Dates = DatesEveryLine,
+          std::size_t Capacity = sizeof LogLine.Chars>
 [[gnu::always_inline]] inline std::string_view ScanLinesWith(std::string_view line) {
   if (ScanEvents.KeyCame || ScanEvents.LineCounted)
-    return ScanLinesWatchedOrNot<Classify, Dating, MoveYear, true, Capacity>(line);
-  return ScanLinesWatchedOrNot<Classify, Dating, MoveYear, false, Capacity>(line);
+    return ScanLinesWatchedOrNot<Classify, Dating, MoveYear, Dates, true, Capacity>(line);
+  return ScanLinesWatchedOrNot<Classify, Dating, MoveYear, Dates, false, Capacity>(line);
 }

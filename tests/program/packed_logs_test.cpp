@@ -283,6 +283,41 @@ TEST(PackedLogs, AnFbbMemberTakesTheYearOfItsOwnName) {
       << more;
 }
 
+// A week's log that logrotate numbered and the packers compressed keeps the
+// year of its name, as the same log unpacked does.
+TEST(PackedLogs, ARotatedOrPackedFbbWeekTakesTheYearOfItsName) {
+  struct Rotated {
+    const char* Tool;
+    const char* Command;  // makes the log Name from the example FBBLOG.18
+    const char* Name;
+  };
+  const Rotated rotated[] = {
+      {"gzip", "gzip -c FBBLOG.18 > fbblog26.51.gz", "fbblog26.51.gz"},
+      {"bzip2", "bzip2 -c FBBLOG.18 > fbblog26.51.bz2", "fbblog26.51.bz2"},
+      {"xz", "xz -c FBBLOG.18 > fbblog26.51.xz", "fbblog26.51.xz"},
+      {"xz", "xz --format=lzma -c FBBLOG.18 > fbblog26.51.lzma", "fbblog26.51.lzma"},
+      {"zstd", "zstd -q -c FBBLOG.18 > fbblog26.51.zst", "fbblog26.51.zst"},
+      {"compress", "compress -c FBBLOG.18 > fbblog26.51.Z", "fbblog26.51.Z"},
+      {"gzip", "cp FBBLOG.18 fbblog26.51.1", "fbblog26.51.1"},
+      {"gzip", "gzip -c FBBLOG.18 > fbblog26.51.1.gz", "fbblog26.51.1.gz"},
+  };
+  for (const Rotated& log : rotated) {
+    SCOPED_TRACE(log.Name);
+    REQUIRE_TEST_TOOL(HaveCommand(log.Tool), log.Tool);
+    const ExampleLogsDir dir;
+    WriteBytes(dir.File("FBBLOG.18"), ExampleLog("FBBLOG.18"));
+    ASSERT_TRUE(dir.Make(log.Command)) << log.Command;
+    WriteBytes(dir.File("logs.lst"), std::string(log.Name) + "\r\n");
+    const ProgramRun run = RunProgram(dir.Path, "N0CALL\n6\n1995\nlogs.lst\n");
+    EXPECT_EQ(run.Status, 0) << run.Stderr;
+    const std::string report = ReadBytes(dir.File("N0CALL.VXR"));
+    EXPECT_NE(
+        report.find("\"" + std::string(log.Name) + "\",\"FBB\",2026,04,9,1,0,0,0,0,0,1,0,0,0,14,"),
+        std::string::npos)
+        << report;
+  }
+}
+
 struct BadRun {
   const char* Name;
   const char* Tool;
