@@ -57,10 +57,10 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "count packet-radio BBS log traffic month 
 # wants (a list of strings would join them with ';').
 set(CPACK_PACKAGE_DESCRIPTION
     "KARVELLO reads the activity logs of a packet-radio bulletin-board system
-(W0RLI, MBL313, MBL512 and FBB), counts each month's traffic into eighteen
-counters, shows them live on a DOS-style windowed screen and appends CSV
-records to a report file. 'karvello history' reads that report back as a
-bulletin, CSV, JSON, an HTML page or a screen of charts.")
+(W0RLI, MBL313, MBL512, FBB and BPQ), counts each month's traffic into
+eighteen counters, shows them live on a DOS-style windowed screen and
+appends CSV records to a report file. 'karvello history' reads that report
+back as a bulletin, CSV, JSON, an HTML page or a screen of charts.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${KARVELLO_MAINTAINER})

@@ -39,6 +39,15 @@ struct PackedFile;  // archive/packed_file.h
 
 enum class TextFileMode : std::uint8_t { Closed, Reading, Writing };
 
+// Where a read line ends. Every file opens as PC text; a log whose records
+// end in CR LF and hold bare CRs and Ctrl-Z bytes inside them (LinBPQ's) is
+// read by its LFs alone once EndLinesAtLfOnly says so.
+enum class TextLineEnds : std::uint8_t {
+  PcText,  // CR, CR LF or a lone LF ends a line; a Ctrl-Z ends the file
+  LfOnly,  // only an LF ends a line (a CR before it is part of the line end);
+           // a bare CR and a Ctrl-Z are bytes of the line
+};
+
 // How CreateTextFile treats a file that is already there.
 enum class TextCreate : std::uint8_t {
   Truncate,   // it is emptied
@@ -67,6 +76,7 @@ struct TextFile {
   std::uint32_t Filled = 0;      // bytes in Buffer: data read, or output not yet written
   bool DataEnded = false;        // reading: read() has reported the end of the data
   PackedFile* Packed = nullptr;  // reading a packed log (log_file.h): the data comes from it
+  TextLineEnds LineEnds = TextLineEnds::PcText;  // reading: PcText from every open and member
   // Reading: the bytes of Buffer from 0 whose line ends are in Ends (0 before
   // the first refill, when nothing is known). Ends lists in order where each
   // line end there has its last byte (an LF, or a CR that no LF follows), up to
@@ -175,9 +185,15 @@ void CountTowardLogLimits(TextFile& file, std::uint64_t bytes);
 bool TextFileAtEndAfterRefill(TextFile& file);
 inline bool TextFileAtEnd(TextFile& file) {
   // Once per line: the test is made in place while the buffer holds bytes.
-  if (file.Next < file.Filled) return file.Buffer[file.Next] == CtrlZ;
+  if (file.Next < file.Filled)
+    return file.Buffer[file.Next] == CtrlZ && file.LineEnds == TextLineEnds::PcText;
   return TextFileAtEndAfterRefill(file);
 }
+
+// From here on the file's lines end at LFs alone (TextLineEnds::LfOnly), and
+// the next line is read again from from, a place in the buffer at or before
+// Next (where the line just read began, say).
+void EndLinesAtLfOnly(TextFile& file, std::uint32_t from);
 
 // Reads the next line into chars (at most capacity bytes) and returns its
 // length; the rest of a longer line is skipped, and so is the line end.

@@ -48,6 +48,7 @@ void Forget(TextFile& file) {
   file.EndAt = 0;
   file.Ends[0] = NoLineEnd;
   file.DataEnded = false;
+  file.LineEnds = TextLineEnds::PcText;
 }
 
 void Forget(TextWriter& file) {
