@@ -1,5 +1,8 @@
 #include "control/scan_events.h"
 
+#include <string>
+
+#include "analysis/bpq_log.h"
 #include "analysis/log_scan.h"
 #include "analysis/run_settings.h"
 #include "analysis/tally.h"
@@ -28,6 +31,11 @@ void TakeWaitingKey() {
   EndRunIfSignalled();
   PauseOnSpaceBar();
   EndRunIfSignalled();
+}
+
+void TellCallStateForgotten() {
+  ShowLogRemark(RunSettings.LogFileName.View(),
+                "over " + std::to_string(BpqCallsWithState) + " calls: oldest lost");
 }
 
 void CloseMonth() {
@@ -73,4 +81,5 @@ void ConnectScanEvents() {
   ScanEvents.KeyCame = ConsoleHasKeyboard() ? KeyOrSignalCame : nullptr;
   ScanEvents.KeyWaiting = TakeWaitingKey;
   ScanEvents.ReadFailed = EndOnLogReadFailure;
+  ScanEvents.CallStateForgotten = TellCallStateForgotten;
 }
