@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <string>
 
+#include "analysis/log_formats.h"
 #include "analysis/log_scan.h"
 #include "analysis/run_settings.h"
 #include "analysis/tally.h"
@@ -134,6 +135,27 @@ void NoteEndMark() {
   ReadTextFileToItsEnd(LogFile);
 }
 
+// Whether the log is one of long records, read by its LFs alone (LinBPQ's),
+// whose records may hold a bare CR: by its type, or for AUTO by the first
+// line of its beginning.
+bool ReadByLongRecords(std::string_view beginning) {
+  LogType type = RunSettings.BbsType;
+  if (type == LogType::Auto) {
+    std::string_view rest = beginning;
+    while (!rest.empty()) {
+      const std::size_t end = rest.find_first_of("\r\n");
+      const std::string_view line = rest.substr(0, end);
+      if (!IsBlankLine(line)) {
+        type = AutoLogType(line);
+        break;
+      }
+      if (end == std::string_view::npos) break;
+      rest.remove_prefix(end + 1);
+    }
+  }
+  return LogFormatOf(type).LongRecords;
+}
+
 CountedLog* FindCountedLogNumbered(std::uint64_t id) {
   for (CountedLog& log : ProgressFile.State.Logs)
     if (log.Id == id) return &log;
@@ -165,7 +187,7 @@ OpenedLog OpenCountedLog(std::string_view openName, bool unchangedStaysShut) {
   const CountedLog* named = FindCountedLogNamed(ProgressFile.State, name);
   std::uint64_t upTo = NoTextLimit;
   if (Counting.Kind == LogPacking::Plain) {
-    const int error = WholeLinesLength(openName, upTo);
+    const int error = WholeLinesLength(openName, upTo, ReadByLongRecords(Counting.Beginning));
     if (error != 0) EndRunOnFileError(name, error);
   }
   Counting.UpTo = upTo;

@@ -136,8 +136,10 @@ void LimitTextFile(TextFile& file, std::uint64_t upTo);
 // The length of a plain file's text in whole lines: up to and with its last
 // CR, LF or Ctrl-Z, so that a last line still being written is left out.
 // Returns 0, or the OS error.
-int WholeLinesLength(std::string_view name, std::uint64_t& length);
-// The same for the plain text open as file, whatever its name is now.
+// With lfOnly, as a log of long records is read: up to its last LF.
+int WholeLinesLength(std::string_view name, std::uint64_t& length, bool lfOnly = false);
+// The same for the plain text open as file, whatever its name is now, by
+// the line ends it is read by.
 int WholeLinesLength(const TextFile& file, std::uint64_t& length);
 // The first bytes of a text just opened, as many as it has up to length (a
 // byte-order mark too), read into its buffer, where the reading of its lines

@@ -354,7 +354,7 @@ void LimitTextFile(TextFile& file, std::uint64_t upTo) {
 
 namespace {
 
-int WholeLinesLengthOf(int fd, std::uint64_t& length) {
+int WholeLinesLengthOf(int fd, std::uint64_t& length, bool lfOnly) {
   length = 0;
   struct stat status;
   if (::fstat(fd, &status) != 0) return errno;
@@ -366,7 +366,8 @@ int WholeLinesLengthOf(int fd, std::uint64_t& length) {
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) return got < 0 ? errno : 0;
     for (ssize_t i = got; i > 0; --i) {
-      if (IsLineEnd(bytes[i - 1]) || bytes[i - 1] == CtrlZ) {
+      const char c = bytes[i - 1];
+      if (lfOnly ? c == '\n' : IsLineEnd(c) || c == CtrlZ) {
         length = static_cast<std::uint64_t>(from + i);
         break;
       }
@@ -378,20 +379,20 @@ int WholeLinesLengthOf(int fd, std::uint64_t& length) {
 
 }  // namespace
 
-int WholeLinesLength(std::string_view name, std::uint64_t& length) {
+int WholeLinesLength(std::string_view name, std::uint64_t& length, bool lfOnly) {
   length = 0;
   char path[PathCapacity];
   int error = 0;
   if (!MakePath(name, path, error)) return error;
   const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
   if (fd < 0) return errno;
-  error = WholeLinesLengthOf(fd, length);
+  error = WholeLinesLengthOf(fd, length, lfOnly);
   ::close(fd);
   return error;
 }
 
 int WholeLinesLength(const TextFile& file, std::uint64_t& length) {
-  return WholeLinesLengthOf(file.Fd, length);
+  return WholeLinesLengthOf(file.Fd, length, file.LineEnds == TextLineEnds::LfOnly);
 }
 
 void CreateTextFile(TextWriter& file, std::string_view name, TextCreate how) {

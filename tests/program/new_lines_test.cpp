@@ -72,6 +72,9 @@ std::vector<PiecesCase> PiecesCases() {
        {AfterLine(Example("MBL512.LOG"), 2)}},
       {"AUTO as MBL313", "auto", "MBL313.LOG", Example("MBL313.LOG"), {}},
       {"AUTO as FBB", "auto", "FBBLOG.18", fbb, {AfterLine(fbb, 13)}},
+      // Records that end in CR LF and hold bare CRs: only an LF ends one.
+      {"BPQ", "bpq", "BPQ.LOG", Example("BPQ.LOG"), {}},
+      {"AUTO as BPQ", "auto", "BPQ.LOG", Example("BPQ.LOG"), {}},
   };
 }
 
