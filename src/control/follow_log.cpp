@@ -78,7 +78,7 @@ bool OpenFollowed(const std::string& name) {
     return false;
   }
   if (OpenCountedLog(FollowedPath, false) != OpenedLog::Open) {
-    ShowLogNotice(name, "an archive is not followed");
+    ShowLogRemark(name, "an archive is not followed");
     return false;
   }
   ReleaseProgress();

@@ -193,7 +193,7 @@ OpenedLog OpenCountedLog(std::string_view openName, bool unchangedStaysShut) {
   Counting.UpTo = upTo;
   std::uint64_t from = 0;
   if (known != nullptr && upTo < known->Counted) {
-    ShowLogNotice(name, "shorter than counted before: counted from its start");
+    ShowLogRemark(name, "shorter than counted before: counted from its start");
   } else if (known != nullptr) {
     from = known->Counted;
   } else if (named == nullptr && FirstNewRun()) {
@@ -201,11 +201,11 @@ OpenedLog OpenCountedLog(std::string_view openName, bool unchangedStaysShut) {
     const int error = LedgerNamesLog(RunSettings.ReportFileName.View(), RunSettings.BbsCall.View(),
                                      name, counted);
     if (error != 0) EndRunOnFileError(RunSettings.ReportFileName.View(), error);
-    if (counted) ShowLogNotice(name, "counted before without --new: its lines are counted again");
+    if (counted) ShowLogRemark(name, "counted before without --new: its lines are counted again");
   } else if (named != nullptr) {
     // A log shorter than its fingerprint cannot show it: it is told by its length.
     const bool shorter = upTo < named->Counted || Counting.Beginning.size() < named->Bytes;
-    ShowLogNotice(name, shorter ? "shorter than counted before: counted from its start"
+    ShowLogRemark(name, shorter ? "shorter than counted before: counted from its start"
                                 : "its beginning changed: counted from its start");
   }
   // A log of another beginning under a known name is another log: the old
@@ -229,7 +229,7 @@ OpenedLog OpenCountedLog(std::string_view openName, bool unchangedStaysShut) {
     NoteEndMark();
     if (LogFile.Taken < from && LogFileFailure(LogFile).empty()) {
       // A packed log that holds less than was counted of it.
-      ShowLogNotice(name, "shorter than counted before: counted from its start");
+      ShowLogRemark(name, "shorter than counted before: counted from its start");
       CloseTextFile(LogFile);
       if (RunSettings.AutoType) RunSettings.BbsType = LogType::Auto;
       OpenOrEnd(openName, upTo);
@@ -332,9 +332,9 @@ NewLinesResult CountNewMemberLines() {
   if (known != nullptr && LogFile.Taken <= known->Counted) {
     from = known->Counted;
   } else if (known != nullptr) {
-    ShowLogNotice(name, "changed since it was counted: counted from its start");
+    ShowLogRemark(name, "changed since it was counted: counted from its start");
   } else if (named != nullptr) {
-    ShowLogNotice(name, "its beginning changed: counted from its start");
+    ShowLogRemark(name, "its beginning changed: counted from its start");
   }
   Counting.Known = known != nullptr;
   if (known != nullptr) Counting.Was = *known;
@@ -353,8 +353,9 @@ NewLinesResult CountNewMemberLines() {
     return NewLinesResult::Unreadable;
   }
   if (from > 0 && LogFile.Taken < from) {
-    // Another member of the same beginning, shorter than the one counted.
-    ShowLogNotice(name, "shorter than counted before: counted from its start");
+    // Another member of the same beginning, shorter than the one counted:
+    // its lines were read as the counted part, and cannot be read again.
+    ShowLogRemark(name, "shorter than counted before: not counted");
     DiscardLogReport();
     ReleaseProgress();
     return NewLinesResult::Read;

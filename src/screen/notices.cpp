@@ -113,10 +113,6 @@ void ShowLogRemark(std::string_view name, std::string_view reason) {
   CloseWindow();
 }
 
-void ShowLogNotice(std::string_view name, std::string_view text) {
-  ShowUnreadableFile(name, text);
-}
-
 void ShowMissingList() {
   EnterScreen();
   ShowListNotice("List", " DOES NOT EXIST");

@@ -67,10 +67,9 @@ void ShowUnreadableFile(std::string_view name, int osError);
 // The same notice with a reason in words (a packed file's).
 void ShowUnreadableFile(std::string_view name, std::string_view reason);
 // The same notice with a remark on a log that was read (a BPQ log whose
-// calls held more state than the scan keeps).
+// calls held more state than the scan keeps, a log --new counts from its
+// start).
 void ShowLogRemark(std::string_view name, std::string_view remark);
-// The same notice for what a log's reading found worth telling.
-void ShowLogNotice(std::string_view name, std::string_view text);
 // "List DOES NOT EXIST" in the entries window, held for two seconds.
 void ShowMissingList();
 // "<name>: <the OS's reason>" in the same place, for a list that is there
