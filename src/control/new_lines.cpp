@@ -8,6 +8,7 @@
 #include "control/new_lines.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
@@ -156,6 +157,21 @@ bool ReadByLongRecords(std::string_view beginning) {
   return LogFormatOf(type).LongRecords;
 }
 
+// A log that was shorter than a fingerprint when it was opened and grew
+// since is known by the beginning it has now, up to the counted length.
+void FingerprintUpTo(std::uint64_t counted) {
+  const std::size_t wanted = counted < FingerprintLength ? counted : FingerprintLength;
+  if (Counting.Beginning.size() >= wanted || LogFile.Packed != nullptr) return;
+  std::string bytes(wanted, '\0');
+  ssize_t got;
+  do {
+    got = ::pread(LogFile.Fd, bytes.data(), wanted, 0);
+  } while (got < 0 && errno == EINTR);
+  if (got < 0) EndRunOnFileError(RunSettings.LogFileName.View(), errno);
+  bytes.resize(static_cast<std::size_t>(got));
+  Counting.Beginning = bytes;
+}
+
 CountedLog* FindCountedLogNumbered(std::uint64_t id) {
   for (CountedLog& log : ProgressFile.State.Logs)
     if (log.Id == id) return &log;
@@ -271,6 +287,7 @@ bool KeepCountedLines() {
   }
   const std::string_view name = RunSettings.LogFileName.View();
   const std::uint64_t counted = LogFile.Taken;
+  FingerprintUpTo(counted);
   // A month whose lines came now; a part of blank lines closes none.
   if (!(Tally.TallyMonth == "00")) WriteReportRecordOrEnd();
   const bool moved =

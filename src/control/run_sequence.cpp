@@ -228,14 +228,25 @@ void WalkList(std::string_view listPath) {
   const std::string_view listName = RunSettings.ListFileName.View();
   ShowScreenBeforeAWait(listPath);
   OpenOrEnd(ListFile, listPath, listName);
+  // With --follow each name is taken once the next is read, so that the
+  // last is known and left to the follower.
+  std::string held;
+  bool holding = false;
   while (!TextFileAtEnd(ListFile)) {
     ReadTextLine(ListFile, ListLine);
     if (ListFile.Result != 0) EndRunOnFileError(listName, ListFile.Result);
     // An empty line names no file: it is passed over without a notice.
     if (ListLine.Empty()) continue;
-    TakeLogName(ListLine.View());
+    if (!CommandLine.Follow) {
+      TakeLogName(ListLine.View());
+      continue;
+    }
+    if (holding) TakeLogName(held);
+    held = ListLine.View();
+    holding = true;
   }
   CloseOrEnd(ListFile, listName);
+  if (holding) TakeLogName(held, true);
 }
 
 // The log files given as arguments, read as a list naming them would be.

@@ -100,6 +100,11 @@ TEST(FollowPlain, LinesAppendedAreCountedAndEachEndingSignalKeepsTheRunningMonth
     ExpectWholeRecords(ReadBytes(dir.File("N0CALL.VXR")));
     EXPECT_EQ(HistorySums(dir.Path, "N0CALL.VXR"),
               SumsOfOneRun("w0rli", {{"W0RLI.LOG", log + more}}));
+    // The log grew past its fingerprint's length while followed: a --new run
+    // knows it by its beginning now, and finds nothing new.
+    const std::string report = ReadBytes(dir.File("N0CALL.VXR"));
+    EXPECT_EQ(RunProgram(dir.Path, "", "--new -c N0CALL -t w0rli W0RLI.LOG").Status, 0);
+    EXPECT_EQ(ReadBytes(dir.File("N0CALL.VXR")), report);
   }
 }
 
