@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "analysis/bpq_log.h"
 #include "analysis/classifiers.h"
 #include "analysis/fbb_log.h"
 #include "analysis/line_date.h"
@@ -15,7 +16,7 @@
 
 // The formats, and AUTO: a log whose format its first counted line settles.
 // In the order of LogFormats, which is the menu's.
-enum class LogType : std::uint8_t { W0rli, Auto, Mbl313, Mbl512, Fbb };
+enum class LogType : std::uint8_t { W0rli, Auto, Mbl313, Mbl512, Fbb, Bpq };
 
 // Each format's loop over a log's lines, compiled in its classifier's file
 // (analysis/scan_lines.h): it counts line, then every line after it to the
@@ -25,6 +26,7 @@ std::string_view ScanW0rliLinesFrom(std::string_view line);
 std::string_view ScanMbl313LinesFrom(std::string_view line);
 std::string_view ScanMbl512LinesFrom(std::string_view line);
 std::string_view ScanFbbLinesFrom(std::string_view line);
+std::string_view ScanBpqLinesFrom(std::string_view line);
 
 // What AUTO reads in a log's first counted line: whether it has the format's shape.
 using HasShapeFn = bool (*)(std::string_view firstLine);
@@ -64,6 +66,10 @@ struct LogFormat {
   // row up, as each format's shape is narrower than the older ones' (MBL313's
   // is any line).
   HasShapeFn AutoShape = nullptr;
+  // Lines end at LFs alone, with bare CRs and Ctrl-Z bytes inside, and are
+  // read up to LongRecordCapacity bytes (LinBPQ's records): from the first
+  // counted line on, which is read again so.
+  bool LongRecords = false;
   // How the logs of a directory are named, for the notice of a directory
   // given as a log.
   std::string_view NamePattern = "*";
@@ -139,6 +145,19 @@ inline constexpr LogFormat LogFormats[] = {
      .DatedByDateBytes = CarriesMonthFirst,
      .ShapedInPlace = HasFbbLineShapeInPlace,
      .Article = "an"},
+    {.Type = LogType::Bpq,
+     .Name = "BPQ",
+     .Keyword = "bpq",
+     .MenuNumber = 7,
+     .MenuLabel = "BPQ",
+     .MenuLineStarts = true,
+     .YearInLines = true,
+     .Scan = ScanBpqLinesFrom,
+     .StartLog = StartBpqLog,
+     .AutoShape = HasBpqShape,
+     .LongRecords = true,
+     .DatedLine = CarriesBpqStamp,
+     .DatedByDateBytes = CarriesBpqStamp},
 };
 
 constexpr const LogFormat& LogFormatOf(LogType type) {

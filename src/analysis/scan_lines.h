@@ -18,9 +18,14 @@
 // The bytes that date a line (year and month, or the month alone) as one
 // number; a line too short to hold them all gives NoDate.
 inline constexpr std::uint64_t NoDate = ~std::uint64_t{0};
-template <bool YearInLine>
+template <LineDating Dating>
 inline std::uint64_t DateBytesOf(std::string_view line) {
-  if constexpr (YearInLine) {
+  if constexpr (Dating == LineDating::TwentyStamp) {
+    if (line.size() < 4) return NoDate;
+    std::uint32_t bytes;
+    std::memcpy(&bytes, line.data(), sizeof bytes);
+    return bytes;
+  } else if constexpr (Dating == LineDating::NineteenYY) {
     if (line.size() < 5) return NoDate;
     std::uint32_t bytes;
     std::memcpy(&bytes, line.data() + 1, sizeof bytes);
@@ -34,15 +39,24 @@ inline std::uint64_t DateBytesOf(std::string_view line) {
 }
 
 // Classify adds the line to the Tally and returns true when its code is
-// unknown to the format. MoveYear, when given, sees the month of each line
-// whose month differs from the line before, once that month's tally is closed.
-// Watched: someone may look at each line counted, or press a key. A line
-// carries a date of the format (LogDating) when DatedByDateBytes, asked only
-// where the date bytes change, and ShapedInPlace (when given) say so.
+// unknown to the format. Dates, when given, tells whether a line whose date
+// differs from the line before is dated at all: one that is not leaves the
+// month and year as they are (a BPQ line without its stamp). MoveYear, when
+// given, sees the month of each dated line whose month differs from the line
+// before, once that month's tally is closed. Watched: someone may look at
+// each line counted, or press a key. Capacity: the longest line a classifier
+// is given; longer ones are cut. A line carries a date of the format
+// (LogDating) when DatedByDateBytes, asked only where the date bytes change
+// (nullptr: no line does), and ShapedInPlace (when given) say so.
 using MoveYearFn = void (*)(std::string_view lineMonth);
+using DatesFn = bool (*)(std::string_view line);
 inline void KeepTheYear(std::string_view) {}
-template <bool (*Classify)(std::string_view, TallyRecord&), bool YearInLine, MoveYearFn MoveYear,
-          DatedLineFn DatedByDateBytes, DatedLineFn ShapedInPlace, bool Watched>
+inline bool DatesEveryLine(std::string_view) {
+  return true;
+}
+template <bool (*Classify)(std::string_view, TallyRecord&), LineDating Dating, MoveYearFn MoveYear,
+          DatesFn Dates, bool Watched, std::size_t Capacity, DatedLineFn DatedByDateBytes,
+          DatedLineFn ShapedInPlace>
 // A function of its own for each: inlined side by side, the compiler merges
 // their common parts and the plain loop takes the watched loop's tests again.
 [[gnu::noinline]] std::string_view ScanLinesWatchedOrNot(std::string_view line) {
@@ -65,25 +79,31 @@ template <bool (*Classify)(std::string_view, TallyRecord&), bool YearInLine, Mov
     endAt = LogFile.EndAt;
   };
   for (;;) {
-    const std::uint64_t dateBytes = DateBytesOf<YearInLine>(line);
+    const std::uint64_t dateBytes = DateBytesOf<Dating>(line);
     if (dateBytes == NoDate || dateBytes != datedAs) {
-      // The date goes straight from the line into the tally, with no copy in
-      // between: a month closed here is written out before its date is replaced.
-      const std::string_view lineMonth = LineMonth(line, YearInLine);
-      if (Tally.TallyMonth == "00") Tally.TallyMonth = lineMonth;
-      if (!(Tally.TallyMonth == lineMonth)) {
-        // the record still carries the finished month's date, and the
-        // lines so far tell whether the log is of its type
-        LogDating.Counted = counted;
-        LogDating.Dated = dated;
-        callSlot(ScanEvents.MonthClosed);
-        Tally.TallyMonth = lineMonth;
+      if (Dates(line)) {
+        // The date goes straight from the line into the tally, with no copy in
+        // between: a month closed here is written out before its date is replaced.
+        const std::string_view lineMonth = LineMonth(line, Dating);
+        if (Tally.TallyMonth == "00") Tally.TallyMonth = lineMonth;
+        if (!(Tally.TallyMonth == lineMonth)) {
+          // the record still carries the finished month's date, and the
+          // lines so far tell whether the log is of its type
+          LogDating.Counted = counted;
+          LogDating.Dated = dated;
+          callSlot(ScanEvents.MonthClosed);
+          Tally.TallyMonth = lineMonth;
+        }
+        if constexpr (Dating != LineDating::MonthFirst) SetLineYear(line, Dating, Tally.Year);
+        MoveYear(lineMonth);
+        Tally.Month = lineMonth;
+        datedAs = dateBytes;
+      } else {
+        // The next line is looked at anew, so that what is said of this one
+        // below holds for no other.
+        datedAs = NoDate;
       }
-      if constexpr (YearInLine) SetLineYear(line, Tally.Year);
-      MoveYear(lineMonth);
-      Tally.Month = lineMonth;
-      datedAs = dateBytes;
-      datedNow = DatedByDateBytes(line);
+      if constexpr (DatedByDateBytes != nullptr) datedNow = DatedByDateBytes(line);
     }
     if (counted < LogSampleLines) [[unlikely]]
       SampleLogLine(line);
@@ -101,7 +121,7 @@ template <bool (*Classify)(std::string_view, TallyRecord&), bool YearInLine, Mov
     if (keyCame && keyCame()) callSlot(ScanEvents.KeyWaiting);
 
     do {
-      if (!TakeNextLogLine(next, endAt, line)) {
+      if (!TakeNextLogLine<Capacity>(next, endAt, line)) {
         LogDating.Counted = counted;
         LogDating.Dated = dated;
         return line;
@@ -111,16 +131,16 @@ template <bool (*Classify)(std::string_view, TallyRecord&), bool YearInLine, Mov
 }
 
 // The loop of a plain run, where nobody looks and no key can come, is a copy
-// of its own, with neither test on every line.
-// The format's row gives the rest: whether its lines carry the year, and
-// how a line carries a date of it.
-template <LogType Type, bool (*Classify)(std::string_view, TallyRecord&),
-          MoveYearFn MoveYear = KeepTheYear>
+// of its own, with neither test on every line. The format's row tells how a
+// line carries a date of it.
+template <LogType Type, bool (*Classify)(std::string_view, TallyRecord&), LineDating Dating,
+          MoveYearFn MoveYear = KeepTheYear, DatesFn Dates = DatesEveryLine,
+          std::size_t Capacity = sizeof LogLine.Chars>
 [[gnu::always_inline]] inline std::string_view ScanLinesWith(std::string_view line) {
   constexpr const LogFormat& row = LogFormatOf(Type);
   if (ScanEvents.KeyCame || ScanEvents.LineCounted)
-    return ScanLinesWatchedOrNot<Classify, row.YearInLines, MoveYear, row.DatedByDateBytes,
-                                 row.ShapedInPlace, true>(line);
-  return ScanLinesWatchedOrNot<Classify, row.YearInLines, MoveYear, row.DatedByDateBytes,
-                               row.ShapedInPlace, false>(line);
+    return ScanLinesWatchedOrNot<Classify, Dating, MoveYear, Dates, true, Capacity,
+                                 row.DatedByDateBytes, row.ShapedInPlace>(line);
+  return ScanLinesWatchedOrNot<Classify, Dating, MoveYear, Dates, false, Capacity,
+                               row.DatedByDateBytes, row.ShapedInPlace>(line);
 }

@@ -8,18 +8,21 @@
 #include <string>
 #include <string_view>
 
+#include "analysis/bpq_log.h"
 #include "analysis/log_dating.h"
 #include "analysis/log_scan.h"
 #include "analysis/run_settings.h"
 #include "analysis/tally.h"
-#include "archive/packed_file.h"
 #include "console/console.h"
 #include "control/command_line.h"
 #include "control/file_exists.h"
+#include "control/follow_log.h"
+#include "control/new_lines.h"
 #include "control/operator_dialogue.h"
 #include "control/run_end.h"
 #include "control/scan_events.h"
 #include "files/dos_names.h"
+#include "files/log_file.h"
 #include "files/text_file.h"
 #include "host/complaint.h"
 #include "host/host.h"
@@ -76,8 +79,7 @@ void ShowScreenBeforeAWait(std::string_view path) {
   HostPresentNow();
 }
 
-// A packed log file while it is read, and the name of its current member.
-PackedFile LogPacking;
+// The name of the archive whose members are read.
 std::string ArchiveName;
 
 // The date the tally held before the log: a log refused leaves it, as if
@@ -124,10 +126,10 @@ void RefuseLog(std::string_view name) {
 // itself of its type before its first record (and has records in the
 // report) is counted, whatever lines come after.
 void EndLogFile(std::string_view name) {
-  if (LogPacking.Failure == PackFailure::None && LogReport.Held &&
-      LogOfAnotherKind(RunSettings.BbsType)) {
+  const std::string_view failure = LogFileFailure(LogFile);
+  if (failure.empty() && LogReport.Held && LogOfAnotherKind(RunSettings.BbsType)) {
     RefuseLog(name);
-  } else if (LogPacking.Failure == PackFailure::None) {
+  } else if (failure.empty()) {
     ++RunCounts.LogsRead;
     WriteReportRecordOrEnd();
     KeepLogReportOrEnd();
@@ -142,63 +144,89 @@ void EndLogFile(std::string_view name) {
   } else {
     ++RunCounts.Unreadable;
     DiscardLogReport();
-    ShowUnreadableFile(name, PackFailureReason(LogPacking.Failure));
+    ShowUnreadableFile(name, failure);
   }
   ResetTally();
   DrawLabels();
 }
 
 // Each regular member of an archive is a log of its own, named
-// ARCHIVE(MEMBER) with the member's name as the archive gives it. A name
-// too long for a record, or holding a line break, is refused, never cut.
+// ARCHIVE(MEMBER) with the member's name as the archive gives it (and
+// ARCHIVE(INNER(MEMBER)) for the member of a packed member). A name too long
+// for a record, or holding a line break, is refused, never cut: its notice
+// shows it whole. A part that is not read is told with its reason, and
+// counts as many logs as it names.
 void ScanArchiveMembers() {
   ArchiveName = RunSettings.LogFileName.View();
-  while (NextTextFileMember(LogFile)) {
+  for (LogMember member; (member = NextLogMember(LogFile)) != LogMember::End;) {
     if (RunSettings.AutoType) RunSettings.BbsType = LogType::Auto;
-    const std::string name = ArchiveName + "(" + std::string(PackedMemberName(LogPacking)) + ")";
+    const std::string_view memberName = LogMemberName(LogFile);
+    const std::string name =
+        memberName.empty() ? ArchiveName : ArchiveName + "(" + std::string(memberName) + ")";
+    if (member == LogMember::NotRead) {
+      // "LOGS.ZIP: 5 members after FEB.LOG not read: corrupt data", the
+      // reason on a line of its own on the screen.
+      const std::string_view what = LogPartNotRead(LogFile);
+      RunCounts.Unreadable += LogPartsNotRead(LogFile);
+      ShowUnreadableFile(what.empty() ? name : name + ": " + std::string(what),
+                         LogFileFailure(LogFile));
+      continue;
+    }
     if (name.size() > FileNameCapacity || name.find_first_of("\r\n") != std::string::npos) {
       ++RunCounts.Unreadable;
-      ShowUnreadableFile(ArchiveName, name.size() > FileNameCapacity
-                                          ? std::string_view("member name too long")
-                                          : std::string_view("member name with a line break"));
+      ShowUnreadableFile(name, name.size() > FileNameCapacity
+                                   ? std::string_view("member name too long")
+                                   : std::string_view("member name with a line break"));
       continue;
     }
     RunSettings.LogFileName = name;
-    RunSettings.MemberNameAt = static_cast<std::uint32_t>(ArchiveName.size() + 1);
+    const std::string_view ownName = LogMemberOwnName(LogFile);
+    RunSettings.MemberNameAt =
+        static_cast<std::uint32_t>(ArchiveName.size() + 1 + (ownName.data() - memberName.data()));
+    RunSettings.MemberNameSize = static_cast<std::uint32_t>(ownName.size());
+    if (CommandLine.CountNew) {
+      const NewLinesResult result = CountNewMemberLines();
+      ++(result == NewLinesResult::Read ? RunCounts.LogsRead : RunCounts.Unreadable);
+      ResetTally();
+      DrawLabels();
+      continue;
+    }
     BeginLog();
     ScanLogFile();
     EndLogFile(RunSettings.LogFileName.View());
   }
-  // A failure between members (a truncated or corrupt archive) is the rest
-  // of the archive's; one in a member had its notice.
   RunSettings.LogFileName = ArchiveName;
   RunSettings.MemberNameAt = 0;
-  if (PackFailedBetweenMembers(LogPacking)) {
-    ++RunCounts.Unreadable;
-    ShowUnreadableFile(ArchiveName, PackFailureReason(LogPacking.Failure));
-  }
 }
 
 void ScanOneLogFile() {
+  if (CommandLine.CountNew) {
+    const NewLinesResult result = CountNewLines(OpenName);
+    if (result != NewLinesResult::NotCounted) {
+      ++(result == NewLinesResult::Read ? RunCounts.LogsRead : RunCounts.Unreadable);
+      ResetTally();
+      DrawLabels();
+      return;
+    }
+  }
   const std::string_view name = RunSettings.LogFileName.View();
   ShowScreenBeforeAWait(OpenName);
-  OpenLogFile(LogFile, LogPacking, OpenName);
+  OpenLogFile(LogFile, OpenName);
   if (LogFile.Result != 0) EndRunOnFileError(name, LogFile.Result);
-  switch (LogPacking.Kind) {
-    case PackKind::Compressed:
-    case PackKind::Text:
+  switch (LogFilePacking(LogFile)) {
+    case LogPacking::Compressed:
+    case LogPacking::Plain:
       BeginLog();
       ScanLogFile();
       CloseOrEnd(LogFile, RunSettings.LogFileName.View());
       EndLogFile(RunSettings.LogFileName.View());
       return;
-    case PackKind::Archive:
+    case LogPacking::Archive:
       ScanArchiveMembers();
       break;
-    case PackKind::Arc:
-    case PackKind::Arj:
+    case LogPacking::NotRead:
       ++RunCounts.Unreadable;
-      ShowUnreadableFile(name, UnreadPackingReason(LogPacking.Kind));
+      ShowUnreadableFile(name, LogFileFailure(LogFile));
       break;
   }
   CloseOrEnd(LogFile, RunSettings.LogFileName.View());
@@ -238,11 +266,16 @@ void TakeLogEntry() {
   }
 }
 
+// The last log named, which --follow reads on.
+std::string LastLogName;
+
 // A name too long for LogFileName is refused, never cut: a cut name may name
 // another file, and the record would carry a name never given. A name with a
 // line break in it (possible only as an argument) could not be kept on its
 // record's line.
-void TakeLogName(std::string_view name) {
+// followed: the log that --follow reads on, which the follower opens itself,
+// so that no rotation falls between its count and its following.
+void TakeLogName(std::string_view name, bool followed = false) {
   EndRunIfSignalled();  // a notice's wait that the signal cut short
   if (name.size() > FileNameCapacity || name.find_first_of("\r\n") != std::string_view::npos) {
     if (RunSettings.AutoType) RunSettings.BbsType = LogType::Auto;
@@ -251,7 +284,8 @@ void TakeLogName(std::string_view name) {
   }
   RunSettings.LogFileName = name;
   RunSettings.MemberNameAt = 0;
-  TakeLogEntry();
+  LastLogName = name;
+  if (!followed) TakeLogEntry();
 }
 
 void WalkList(std::string_view listPath) {
@@ -260,14 +294,25 @@ void WalkList(std::string_view listPath) {
   const std::string_view listName = RunSettings.ListFileName.View();
   ShowScreenBeforeAWait(listPath);
   OpenOrEnd(ListFile, listPath, listName);
+  // With --follow each name is taken once the next is read, so that the
+  // last is known and left to the follower.
+  std::string held;
+  bool holding = false;
   while (!TextFileAtEnd(ListFile)) {
     ReadTextLine(ListFile, ListLine);
     if (ListFile.Result != 0) EndRunOnFileError(listName, ListFile.Result);
     // An empty line names no file: it is passed over without a notice.
     if (ListLine.Empty()) continue;
-    TakeLogName(ListLine.View());
+    if (!CommandLine.Follow) {
+      TakeLogName(ListLine.View());
+      continue;
+    }
+    if (holding) TakeLogName(held);
+    held = ListLine.View();
+    holding = true;
   }
   CloseOrEnd(ListFile, listName);
+  if (holding) TakeLogName(held, true);
 }
 
 // The log files given as arguments, read as a list naming them would be.
@@ -276,7 +321,7 @@ void WalkLogArguments() {
   DrawLabels();
   for (int i = 0; i < CommandLine.LogCount; ++i) {
     const std::string_view name = CommandLine.LogNames[i];
-    if (!name.empty()) TakeLogName(name);
+    if (!name.empty()) TakeLogName(name, CommandLine.Follow && i == CommandLine.LogCount - 1);
   }
 }
 
@@ -320,6 +365,8 @@ void RunSequence() {
   DrawMainWindows();
   OperatorDialogue();
   RunSettings.AutoType = RunSettings.BbsType == LogType::Auto;
+  // LinBPQ's sessions run on from one daily log to the next, in list order.
+  ForgetBpqSessions();
   ConnectScanEvents();
 
   if (CommandLine.LogCount > 0) {
@@ -340,6 +387,7 @@ void RunSequence() {
       ShowUnreadableList(listName, error);
     }
   }
+  if (CommandLine.Follow && !LastLogName.empty()) FollowLog(LastLogName);
 
   CatchUpScreen();
   CloseWindow();

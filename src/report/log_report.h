@@ -27,6 +27,7 @@ enum class LogReportEnd : std::uint8_t { Keep, Discard };
 
 struct LogReportRecord {
   bool Held = false;             // the records wait in Scratch until the end
+  bool Releasable = false;       // a plain log's, held until it shows itself of its type
   TextFile* Log = nullptr;       // the log whose records these are, while they are held
   TextWriter Scratch;            // the held records; closed while none are held
   std::uint64_t Count = 0;       // records held
@@ -39,7 +40,10 @@ extern LogReportRecord LogReport;
 // text file is refused now, before the log is read. The records are held: the scratch is made in
 // the report's directory, else in TMPDIR (/tmp when it is not set). Returns 0, or the status of a
 // failure (ReportFailure: the scratch, where it was tried and why).
-int BeginLogReport(TextFile& log);
+// Held tells whether a plain log's records are held too, as a run that
+// keeps a state beside the report needs them (LogReportHold::Always).
+enum class LogReportHold : std::uint8_t { IfPacked, Always };
+int BeginLogReport(TextFile& log, LogReportHold hold = LogReportHold::IfPacked);
 
 // The record of the Tally under RunSettings: appended to the report, or held.
 // Returns 0, or the status of a failure (ReportFailure names the report, or
@@ -51,6 +55,12 @@ int WriteLogRecord();
 // the status of a failure, which leaves none of the held records in the
 // report.
 int ReleaseLogReport();
+
+// The bytes of the held records as the Keep appends them, after what goes
+// first (a header, a line end): for the files that change with them to write
+// down what the report is to get. Returns 0, or the status of a failure of
+// the scratch (ReportFailure).
+int ReadHeldLogRecords(std::string& bytes);
 
 // Ends the transaction: Keep appends the held records, Discard drops them.
 // Returns 0, or the status of a failure of the Keep, which leaves none of the

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "analysis/bpq_log.h"
 #include "analysis/log_dating.h"
 #include "analysis/run_settings.h"
 #include "analysis/tally.h"
@@ -340,56 +341,123 @@ TEST_F(LogScan, TheSampleLogOfFbbsDocumentation) {
                                               {&T::Reject_Count, 3}})}));
 }
 
+// The year of an FBB log's lines: the name's, else the typed year; either
+// moves on only at the turn of the year, where the month drops by more than
+// six against the FBB line before it. A line that is no FBB line dates
+// nothing: it neither closes a month nor opens one.
 TEST_F(LogScan, TheYearOfFbbLogs) {
   struct Case {
     const char* Note;
     const char* Name;
     const char* TypedYear;
+    std::vector<std::string> Lines;  // an FBB line by its month and day, or a whole line
     Records Expected;
   };
-  const std::string log = FbbLine("1231", "05MW 1B F:F6FBB T:ALL@WW [1] S:x") +
-                          FbbLine("0101", "05MW 2P F:F6FBB T:F1ABC@F6FBB [1] S:x") +
-                          FbbLine("0102", "05XB") + FbbLine("1201", "05MR 2");
   const auto counts = [](const char* name, const char* year, const char* month,
-                         TallyCount T::*counter) {
-    return Record(name, "FBB", year, month, {{counter, 1}});
+                         std::initializer_list<std::pair<TallyCount T::*, TallyCount>> counted) {
+    return Record(name, "FBB", year, month, counted);
   };
+  const std::string in = "05MW 1B F:F6FBB T:ALL@WW [1] S:x", read = "05MR 2";
   const Case cases[] = {
-      {"the name's year holds for every line, whatever was typed",
-       "fbblog26.51",
+      {"a week's file ending with a line of the first instant of January",
+       "fbblog26.52",
        "1995",
-       {counts("fbblog26.51", "2026", "12", &T::In_Bulletins),
-        counts("fbblog26.51", "2026", "01", &T::In_Personals),
-        counts("fbblog26.51", "2026", "12", &T::Out_Others)}},
-      {"a name's year of 80 and above is of the 1900s, in any case",
+       {"1231" + in, "1231" + read,
+        "0101000000"
+        "02MR 104"},
+       {counts("fbblog26.52", "2026", "12", {{&T::In_Bulletins, 1}, {&T::Out_Others, 1}}),
+        counts("fbblog26.52", "2027", "01", {{&T::Out_Others, 1}})}},
+      {"January, then December of one year in one week-52 file: the month rises",
+       "fbblog26.52",
+       "",
+       {"0101" + in, "1227" + read, "1228" + read},
+       {counts("fbblog26.52", "2026", "01", {{&T::In_Bulletins, 1}}),
+        counts("fbblog26.52", "2026", "12", {{&T::Out_Others, 2}})}},
+      {"a name's year of 80 and above is of the 1900s, in any case, and turns",
        "FbbLog95.52",
        "",
-       {counts("FbbLog95.52", "1995", "12", &T::In_Bulletins),
-        counts("FbbLog95.52", "1995", "01", &T::In_Personals),
-        counts("FbbLog95.52", "1995", "12", &T::Out_Others)}},
-      {"a typed year moves on at each month that comes back lower",
+       {"1231" + in, "0101" + read},
+       {counts("FbbLog95.52", "1995", "12", {{&T::In_Bulletins, 1}}),
+        counts("FbbLog95.52", "1996", "01", {{&T::Out_Others, 1}})}},
+      {"a rotated week's name keeps its year",
+       "fbblog26.52.1",
+       "2020",
+       {"1231" + in, "0101" + read},
+       {counts("fbblog26.52.1", "2026", "12", {{&T::In_Bulletins, 1}}),
+        counts("fbblog26.52.1", "2027", "01", {{&T::Out_Others, 1}})}},
+      {"a typed year turns, and stays at the months that rise again",
        "FBBLOG.01",
        "2025",
-       {counts("FBBLOG.01", "2025", "12", &T::In_Bulletins),
-        counts("FBBLOG.01", "2026", "01", &T::In_Personals),
-        counts("FBBLOG.01", "2026", "12", &T::Out_Others)}},
+       {"1231" + in, "0101" + in, "0102" + read, "1201" + read},
+       {counts("FBBLOG.01", "2025", "12", {{&T::In_Bulletins, 1}}),
+        counts("FBBLOG.01", "2026", "01", {{&T::In_Bulletins, 1}, {&T::Out_Others, 1}}),
+        counts("FBBLOG.01", "2026", "12", {{&T::Out_Others, 1}})}},
       {"and so does a year of 1999",
        "FBBLOG.01",
        "1999",
-       {counts("FBBLOG.01", "1999", "12", &T::In_Bulletins),
-        counts("FBBLOG.01", "2000", "01", &T::In_Personals),
-        counts("FBBLOG.01", "2000", "12", &T::Out_Others)}},
+       {"1231" + in, "0101" + read},
+       {counts("FBBLOG.01", "1999", "12", {{&T::In_Bulletins, 1}}),
+        counts("FBBLOG.01", "2000", "01", {{&T::Out_Others, 1}})}},
       {"a typed year of two digits stays as typed",
        "FBBLOG.01",
        "25",
-       {counts("FBBLOG.01", "25", "12", &T::In_Bulletins),
-        counts("FBBLOG.01", "25", "01", &T::In_Personals),
-        counts("FBBLOG.01", "25", "12", &T::Out_Others)}},
+       {"1231" + in, "0101" + read},
+       {counts("FBBLOG.01", "25", "12", {{&T::In_Bulletins, 1}}),
+        counts("FBBLOG.01", "25", "01", {{&T::Out_Others, 1}})}},
+      {"a late line is no turn of the year",
+       "FBBLOG.01",
+       "2025",
+       {"0630" + in, "0531" + read, "0601" + read},
+       {counts("FBBLOG.01", "2025", "06", {{&T::In_Bulletins, 1}}),
+        counts("FBBLOG.01", "2025", "05", {{&T::Out_Others, 1}}),
+        counts("FBBLOG.01", "2025", "06", {{&T::Out_Others, 1}})}},
+      {"a drop of six months is none either; of seven, across a gap, it is",
+       "FBBLOG.01",
+       "2025",
+       {"0731" + in, "0101" + read, "0815" + read, "0101" + in, "1130" + read, "0228" + read},
+       {counts("FBBLOG.01", "2025", "07", {{&T::In_Bulletins, 1}}),
+        counts("FBBLOG.01", "2025", "01", {{&T::Out_Others, 1}}),
+        counts("FBBLOG.01", "2025", "08", {{&T::Out_Others, 1}}),
+        counts("FBBLOG.01", "2026", "01", {{&T::In_Bulletins, 1}}),
+        counts("FBBLOG.01", "2026", "11", {{&T::Out_Others, 1}}),
+        counts("FBBLOG.01", "2027", "02", {{&T::Out_Others, 1}})}},
+      {"a damaged line inside December neither closes it nor opens January",
+       "FBBLOG.01",
+       "2025",
+       {"1230" + in, "01junk",
+        "0101120000xx"
+        "MR 3",
+        "1330120000"
+        "05MR 3",
+        "0030120000"
+        "05MR 3",
+        "01011200"
+        "05MR 3",
+        "0101120000"
+        "05mR 3",
+        "1231" + read},
+       {counts("FBBLOG.01", "2025", "12", {{&T::In_Bulletins, 1}, {&T::Out_Others, 1}})}},
+      {"nor a damaged line between December and January moves the year twice",
+       "fbblog26.52",
+       "",
+       {"1231" + in, "01junk", "12junk", "0101" + read, "12junk", "0102" + read},
+       {counts("fbblog26.52", "2026", "12", {{&T::In_Bulletins, 1}}),
+        counts("fbblog26.52", "2027", "01", {{&T::Out_Others, 2}})}},
+      {"damaged lines before the first FBB line open no month",
+       "FBBLOG.01",
+       "2025",
+       {"xx", "0101junk", "1201" + in},
+       {counts("FBBLOG.01", "2025", "12", {{&T::In_Bulletins, 1}})}},
   };
   RunSettings.BbsType = LogType::Fbb;
   for (const Case& c : cases) {
     unlink("N0CALL.VXR");
     RunSettings.TypedYear = c.TypedYear;
+    std::string log;
+    for (const std::string& line : c.Lines)
+      log += line.size() >= 6 && line.compare(4, 2, "05") == 0
+                 ? FbbLine(line.substr(0, 4).c_str(), line.substr(4).c_str())
+                 : line + "\r\n";
     ScanFile(c.Name, log);
     EXPECT_EQ(ReportRecords(), c.Expected) << c.Note;
   }
@@ -428,6 +496,137 @@ TEST_F(LogScan, AutoTellsFbbFromTheMblFormatsByTheFirstLine) {
                Record("A.LOG", "MBL512", "2025", "05", {{&T::In_Bulletins, 1}}),
                Record("B.LOG", "MBL512", "2025", "04"), Record("C.LOG", "MBL512", "2025", "04"),
                Record("D.LOG", "MBL313", "1991", "06", {{&T::In_Bulletins, 1}})}));
+}
+
+// LinBPQ's lines: stamp, flag, the call padded to 10, the text, CR LF.
+std::string BpqLine(const char* stamp, char flag, std::string call, const std::string& text) {
+  call.resize(BpqCallField, ' ');
+  return std::string(stamp) + " " + flag + call + text + "\r\n";
+}
+
+std::string BpqFixture() {
+  return ReadBytes(std::string(KARVELLO_SOURCE_DIR) + "/tests/fixtures/bpq/log_260130_BBS.txt");
+}
+
+// The day's hand count (tests/fixtures/bpq/README), typed and in an AUTO run.
+TEST_F(LogScan, TheSampleDayOfLinBpq) {
+  ForgetBpqSessions();
+  RunSettings.BbsType = LogType::Bpq;
+  ScanFile("log_260130_BBS.txt", BpqFixture());
+  ForgetBpqSessions();
+  StartAutoRun("1999");
+  ScanFile("log_260130_BBS.txt", BpqFixture());
+  const std::string day = Record("log_260130_BBS.txt", "BPQ", "2026", "01",
+                                 {{&T::In_Bulletins, 1},
+                                  {&T::In_Personals, 1},
+                                  {&T::Out_Bulletins, 1},
+                                  {&T::Out_Personals, 1},
+                                  {&T::Out_Traffic, 1},
+                                  {&T::FWD_Personals, 1}});
+  EXPECT_EQ(ReportRecords(), (Records{day, day}));
+}
+
+// LinBPQ opens its daily file by the UTC date of each line: a message begun
+// before midnight is stored in the next day's file, here of the next month.
+TEST_F(LogScan, ABpqSessionCutAtMidnightCountsInTheNextFile) {
+  const std::string before =
+      BpqLine("260131 23:59:58", '<', "K1ABC", "SB ALL @ WW") +
+      BpqLine("260131 23:59:58", '>', "K1ABC", "Enter Title (only):") +
+      BpqLine("260131 23:59:59", '<', "K1ABC", "Midnight test") +
+      BpqLine("260131 23:59:59", '>', "K1ABC", "Enter Message Text (end with /ex or ctrl/z)") +
+      BpqLine("260131 23:59:59", '<', "K1ABC", "SP is in the text");
+  const std::string after =
+      BpqLine("260201 00:00:04", '<', "K1ABC", "/EX") +
+      BpqLine("260201 00:00:04", '>', "K1ABC", "Message: 15 Bid:  15_N0BBB Size: 18") +
+      BpqLine("260201 00:00:04", '>', "K1ABC", "de N0BBB>\r");
+  ForgetBpqSessions();
+  RunSettings.BbsType = LogType::Bpq;
+  ScanFile("log_260131_BBS.txt", before);
+  ScanFile("log_260201_BBS.txt", after);
+  // Read alone, the next day's file cannot tie its message to a send.
+  ForgetBpqSessions();
+  ScanFile("log_260201_BBS.txt", after);
+  EXPECT_EQ(ReportRecords(),
+            (Records{Record("log_260131_BBS.txt", "BPQ", "2026", "01"),
+                     Record("log_260201_BBS.txt", "BPQ", "2026", "02", {{&T::In_Bulletins, 1}}),
+                     Record("log_260201_BBS.txt", "BPQ", "2026", "02", {{&T::In_Others, 1}})}));
+}
+
+// A record ends at its LF alone: bare CRs and Ctrl-Z bytes are inside it, a
+// file copied with LF ends counts the same, and a long record is read whole
+// where it crosses the reader's refill. A line without a stamp stays in the
+// month in hand.
+TEST_F(LogScan, BpqRecordsEndAtTheirLf) {
+  ForgetBpqSessions();
+  RunSettings.BbsType = LogType::Bpq;
+  std::string log = BpqLine("260130 09:00:23", '>', "K1ABC",
+                            "From: G1ABC\rTo: 75001\rType/Status: TN\rBid: 4_N0AAA\r\r") +
+                    BpqLine("260130 09:00:23", '>', "K1ABC", "\r\r[End of Message #7 from G1ABC]") +
+                    BpqLine("260130 09:30:04", '<', "N0AAA", "SB ALL @ WW < G2DEF $21_N0AAA") +
+                    BpqLine("260130 09:30:04", '>', "N0AAA", "OK");
+  // Filler up to a few bytes before the refill, then a 700-byte text line of
+  // the partner that ends in Ctrl-Z: the message's end, past the 255th byte.
+  const std::string filler = BpqLine("260130 09:30:05", '<', "N0AAA", std::string(60, 'x'));
+  while (log.size() + filler.size() < TextFileBufferSize - 300) log += filler;
+  log += BpqLine("260130 09:30:05", '<', "N0AAA", std::string(672, 'y') + "\x1a");
+  log += "a line of no stamp, then one of another month\r\n";
+  log += BpqLine("260230 09:30:06", '!', "K1ABC", "YAPP file t.txt received");
+  ScanFile("CRLF.TXT", log);
+  std::string lfOnly;
+  for (char c : log)
+    if (c != '\n' || lfOnly.empty() || lfOnly.back() != '\r')
+      lfOnly += c;
+    else
+      lfOnly.back() = '\n';
+  ForgetBpqSessions();
+  ScanFile("LF.TXT", lfOnly);
+  EXPECT_EQ(
+      ReportRecords(),
+      (Records{
+          Record("CRLF.TXT", "BPQ", "2026", "01", {{&T::Out_Traffic, 1}, {&T::In_Bulletins, 1}}),
+          Record("CRLF.TXT", "BPQ", "2026", "02", {{&T::Yapp_uploads, 1}}),
+          Record("LF.TXT", "BPQ", "2026", "01", {{&T::Out_Traffic, 1}, {&T::In_Bulletins, 1}}),
+          Record("LF.TXT", "BPQ", "2026", "02", {{&T::Yapp_uploads, 1}})}));
+}
+
+// A long first record with no line end after it, typed and found by AUTO:
+// read whole where it runs to the end of the data.
+TEST_F(LogScan, ALongBpqRecordThatEndsTheData) {
+  std::string record = BpqLine("260130 09:30:06", '<', "N0AAA", "FS " + std::string(300, '-'));
+  record.resize(record.size() - 2);
+  ForgetBpqSessions();
+  RunSettings.BbsType = LogType::Bpq;
+  ScanFile("ONE.TXT", record);
+  StartAutoRun("1999");
+  ScanFile("ONE.TXT", record);
+  const std::string counted = Record("ONE.TXT", "BPQ", "2026", "01", {{&T::Reject_Count, 300}});
+  EXPECT_EQ(ReportRecords(), (Records{counted, counted}));
+}
+
+// AUTO knows a BPQ log by its first line, also when that line holds bare CRs
+// (a read header cut at midnight), and the other formats as before.
+TEST_F(LogScan, AutoTellsBpqFromTheOtherFormats) {
+  ForgetBpqSessions();
+  StartAutoRun("2025");
+  ScanFile("log_260130_BBS.txt",
+           BpqLine("260130 00:00:01", '>', "K1ABC",
+                   "From: G1ABC\rTo: ALL\rType/Status: BN\rBid: 3_N0AAA\r\r") +
+               BpqLine("260130 00:00:01", '>', "K1ABC", "\r\r[End of Message #10 from G1ABC]"));
+  // A Ctrl-Z in the first line, where the PC's lines would stop.
+  ScanFile("log_260131_BBS.txt",
+           BpqLine("260131 00:00:01", '>', "K1ABC", "From: G1ABC\x1a\rType/Status: TN\r\r") +
+               BpqLine("260131 00:00:01", '>', "K1ABC", "\r\r[End of Message #7 from G1ABC]"));
+  ScanFile("A.LOG", "0512 1234 MS B\r\n");
+  ScanFile("FBBLOG.52", FbbLine("1231", "05MW 1B F:F6FBB T:ALL@WW [1] S:x"));
+  ScanFile("B.LOG", "T9106121234SB\r\n");
+  ScanFile("C.LOG", "260130 00:00:01 #K1ABC     not a flag\r\n");
+  EXPECT_EQ(ReportRecords(),
+            (Records{Record("log_260130_BBS.txt", "BPQ", "2026", "01", {{&T::Out_Bulletins, 1}}),
+                     Record("log_260131_BBS.txt", "BPQ", "2026", "01", {{&T::Out_Traffic, 1}}),
+                     Record("A.LOG", "MBL512", "2025", "05", {{&T::In_Bulletins, 1}}),
+                     Record("FBBLOG.52", "FBB", "2025", "12", {{&T::In_Bulletins, 1}}),
+                     Record("B.LOG", "MBL313", "1991", "06", {{&T::In_Bulletins, 1}}),
+                     Record("C.LOG", "MBL512", "2025", "26")}));
 }
 
 }  // namespace

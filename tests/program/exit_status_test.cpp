@@ -63,8 +63,8 @@ TEST(ExitStatus, EveryEndOfAPlainRun) {
       {"a typed list that is missing", "", "N0CALL\n1\nnosuch.lst\n", 1,
        "karvello: nosuch.lst: the list DOES NOT EXIST\n", ""},
       {"a bad option", "-c N0CALL -t 9 GOOD.LOG", "", 2,
-       "karvello: --type: '9' is not a log type (1, 2, 3, 5, 6, w0rli, auto, mbl313, mbl512, "
-       "fbb)\nTry 'karvello --help'.\n",
+       "karvello: --type: '9' is not a log type (1, 2, 3, 5, 6, 7, w0rli, auto, mbl313, mbl512, "
+       "fbb, bpq)\nTry 'karvello --help'.\n",
        ""},
       {"answers that end", "", "N0CALL\n", 2,
        "karvello: standard input ended while an answer was awaited\n", ""},
