@@ -16,7 +16,7 @@ const std::string Examples = std::string(KARVELLO_SOURCE_DIR) + "/examples/";
 // The logs of the table, in a fresh directory.
 struct KindsDir : TempDir {
   KindsDir() {
-    for (const char* name : {"W0RLI.LOG", "MBL313.LOG", "MBL512.LOG", "FBBLOG.18"})
+    for (const char* name : {"W0RLI.LOG", "MBL313.LOG", "MBL512.LOG", "FBBLOG.18", "BPQ.LOG"})
       WriteBytes(File(name), ReadBytes(Examples + name));
     // /etc/services, or a text of its kind where the machine has none.
     std::string services = ReadBytes("/etc/services");
@@ -68,6 +68,13 @@ const KindCase Cases[] = {
     {"fbb", "services", "not an FBB log"},
     {"fbb", "binary", "not an FBB log"},
     {"fbb", "EMPTY.LOG", nullptr},
+    {"fbb", "BPQ.LOG", "not an FBB log (it looks like BPQ: use -t bpq)"},
+    {"w0rli", "BPQ.LOG", "not a W0RLI log (it looks like BPQ: use -t bpq)"},
+    {"bpq", "W0RLI.LOG", "not a BPQ log (it looks like W0RLI: use -t w0rli)"},
+    {"bpq", "FBBLOG.18", "not a BPQ log (it looks like FBB: use -t fbb)"},
+    {"bpq", "services", "not a BPQ log"},
+    {"bpq", "binary", "not a BPQ log"},
+    {"bpq", "BPQ.LOG", nullptr},
     // AUTO checks the type it settled on, MBL313 for any line but a digit's.
     {"auto", "services", "not an MBL313 log"},
     {"auto", "binary", "not an MBL313 log"},
