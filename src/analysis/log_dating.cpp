@@ -47,8 +47,9 @@ void SampleLogLine(std::string_view line) {
 
 bool LogOfAnotherKind(LogType type, LogDatingAs as) {
   if (LogFormatOf(type).DatedLine == nullptr) return false;
-  if (LogDating.Counted < RefusedFromLines) return as == LogDatingAs::SoFar;
-  return LogDating.Dated * DatedShare < LogDating.Counted;
+  if (as == LogDatingAs::SoFar)
+    return LogDating.Counted < ReleasedFromLines || 2 * LogDating.Dated < LogDating.Counted;
+  return LogDating.Counted >= RefusedFromLines && LogDating.Dated * DatedShare < LogDating.Counted;
 }
 
 const LogFormat* LookAlikeByDates(LogType type) {

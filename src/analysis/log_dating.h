@@ -36,9 +36,12 @@ void StartLogDating();
 void SampleLogLine(std::string_view line);
 
 // Whether the log scanned as type is of another kind, by the rule: at its
-// end; or by its lines so far, before its first record is written, when a
-// log still short of RefusedFromLines lines is of another kind until it has
-// them.
+// end; or, as a month closes, whether it may still prove so (SoFar): a plain
+// log's records are held until its lines so far show it of its type beyond
+// doubt, at least ReleasedFromLines lines of which half carry its date, as
+// a log of its type does on nearly every line and a file of another kind on
+// hardly any.
+constexpr std::uint64_t ReleasedFromLines = 16;
 enum class LogDatingAs : std::uint8_t { AtItsEnd, SoFar };
 bool LogOfAnotherKind(LogType type, LogDatingAs as = LogDatingAs::AtItsEnd);
 

@@ -5,6 +5,7 @@
 // what it looks like, status 1, the ledger as it was.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "support/program_harness.h"
@@ -26,7 +27,15 @@ struct KindsDir : TempDir {
         services += "service" + std::to_string(port) + "\t" + std::to_string(port) + "/tcp\n";
     }
     WriteBytes(File("services"), services);
-    WriteBytes(File("binary"), ReadBytes(KARVELLO_BINARY).substr(0, 20000));
+    // Bytes of no kind, with line ends among them as in any binary, and no
+    // Ctrl-Z, which would end the file.
+    std::mt19937 random(91);
+    std::string binary(32 * 1024, '\0');
+    for (char& byte : binary) {
+      byte = static_cast<char>(random() & 0xFF);
+      if (byte == 26) byte = 27;
+    }
+    WriteBytes(File("binary"), binary);
     WriteBytes(File("EMPTY.LOG"), "");
     // 200 W0RLI lines, 3 of them damaged.
     std::string damaged;
