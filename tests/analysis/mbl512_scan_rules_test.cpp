@@ -25,8 +25,13 @@ using namespace std::literals;
 // The first ten characters: the usual date and time, a letter of a code or a
 // field in each of its places, and bytes that are no date.
 const std::string Heads[] = {
-    "0512 1234 ", "0512 1234M", "M512 1234 ", "0512 123X ", "0C12 1234 ", "0512 12YY ",
-    "0512 1MRN ", "MVM2 1234 ", "0512MRM   ", "0512 123MR", "0512 1234Y", "YYU2 1234 ", "0512 1234F", "\xff\xfe\x80\x40 1234 ",
+    "0512 1234 ", "0512 1234M",
+    "M512 1234 ", "0512 123X ",
+    "0C12 1234 ", "0512 12YY ",
+    "0512 1MRN ", "MVM2 1234 ",
+    "0512MRM   ", "0512 123MR",
+    "0512 1234Y", "YYU2 1234 ",
+    "0512 1234F", "\xff\xfe\x80\x40 1234 ",
     "          ",
 };
 // Positions 11 to 13: every code letter, code and third letter of a row, the
@@ -188,8 +193,8 @@ TEST(Mbl512Rules, EveryShapeCountsAsTheRulesSayInTheScanOfARealFile) {
     const SeenLine& seen = Watch.Lines[i];
     const Mbl512ReferenceCount rules = CountMbl512LineByRules(expected[i]);
     if (seen.Line != expected[i])
-      faults.push_back("line " + std::to_string(i) + ": the scan read \"" +
-                       EscapedLine(seen.Line) + "\" for \"" + EscapedLine(expected[i]) + "\"");
+      faults.push_back("line " + std::to_string(i) + ": the scan read \"" + EscapedLine(seen.Line) +
+                       "\" for \"" + EscapedLine(expected[i]) + "\"");
     else if (seen.Counted.Several || seen.Counted.Counts != rules.Counts || seen.Kind != rules.Kind)
       faults.push_back(
           Fault(seen.Line, rules, seen.Counted.Counts, seen.Counted.Several, seen.Kind));

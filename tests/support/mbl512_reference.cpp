@@ -57,8 +57,7 @@ Mbl512ReferenceCount CountMbl512LineByRules(std::string_view line) {
                                  : &T::Out_Others;
   if (code == "MN") count.Counts = &T::Reject_Count;
   if (code == "M*") count.Counts = &T::Orig_Count;
-  if (FirstOccursAt11(line, "MRN") || FirstOccursAt11(line, "MRM") ||
-      FirstOccursAt11(line, "MVM"))
+  if (FirstOccursAt11(line, "MRN") || FirstOccursAt11(line, "MRM") || FirstOccursAt11(line, "MVM"))
     count.Counts = &T::Out_Personals;
   else if (IsOneOf(code, {"MR", "MV"}))
     count.Counts = &T::Out_Bulletins;
