@@ -127,7 +127,8 @@ TEST(Mbl512Rules, EveryShapeCountsAsTheRulesSay) {
   EXPECT_GT(lines.size(), 100000u);
 }
 
-// What the scan told of each line through its LineCounted slot.
+// What the scan told of each line through its LineCounted slot, and the
+// sums of the months it closed.
 struct SeenLine {
   std::string Line;
   Change Counted;
@@ -136,11 +137,14 @@ struct SeenLine {
 struct WatchRecord {
   std::vector<SeenLine> Lines;
   std::array<TallyCount, 18> Before;
+  std::array<long, 18> Sums;
   std::size_t Notices;
 };
 WatchRecord Watch;
 
-void StartAfresh() {
+void CloseMonth() {
+  for (std::size_t i = 0; i < std::size(TallyCounters); ++i)
+    Watch.Sums[i] += Tally.*TallyCounters[i].Member;
   ResetTally();
   Watch.Before.fill(0);
 }
@@ -154,52 +158,75 @@ void CountNotice(std::string_view) {
 }
 void IgnoreReadFailure(int) {}
 
-TEST(Mbl512Rules, EveryShapeCountsAsTheRulesSayInTheScanOfARealFile) {
-  InTempDir here;
-  const ScanEventsRecord events = ScanEvents;
-  ScanEvents = ScanEventsRecord{};
-  ScanEvents.MonthClosed = StartAfresh;
-  ScanEvents.UnknownCode = CountNotice;
-  ScanEvents.LineCounted = SeeLine;
-  ScanEvents.ReadFailed = IgnoreReadFailure;
-  RunSettings = RunSettingsRecord{};
-  RunSettings.BbsCall = "N0CALL";
-  RunSettings.BbsType = LogType::Mbl512;
-  RunSettings.LogFileName = "MBL512.LOG";
-  Tally = TallyRecord{};
+struct Mbl512ScanRules : ::testing::Test {
+  InTempDir Here;
+  ScanEventsRecord Events = ScanEvents;
+  std::vector<std::string> Lines;  // as the scan is to see them
+  std::array<long, 18> RuleSums{};
 
-  // The scan leaves out blank lines and cuts the others to 255; a NUL-free
-  // file is no text of another kind.
-  std::string bytes;
-  std::vector<std::string> expected;
-  for (const std::string& line : ShapedLines()) {
-    bytes += line + "\r\n";
-    if (line.empty() || line == " ") continue;
-    expected.push_back(line.substr(0, 255));
+  // The shapes as a file: the scan leaves out blank lines and cuts the
+  // others to 255.
+  void SetUp() override {
+    std::string bytes;
+    for (const std::string& line : ShapedLines()) {
+      bytes += line + "\r\n";
+      if (line.empty() || line == " ") continue;
+      Lines.push_back(line.substr(0, 255));
+      const Mbl512ReferenceCount rules = CountMbl512LineByRules(Lines.back());
+      for (std::size_t i = 0; i < std::size(TallyCounters); ++i)
+        RuleSums[i] += TallyCounters[i].Member == rules.Counts;
+    }
+    WriteBytes("MBL512.LOG", bytes);
   }
-  WriteBytes("MBL512.LOG", bytes);
-  Watch = WatchRecord{};
-  StartAfresh();
-  OpenTextFile(LogFile, "MBL512.LOG");
-  ASSERT_EQ(LogFile.Result, 0);
-  ScanLogFile();
-  CloseTextFile(LogFile);
-  ScanEvents = events;
+  void TearDown() override { ScanEvents = Events; }
 
-  EXPECT_EQ(Watch.Notices, 0u);
-  ASSERT_EQ(Watch.Lines.size(), expected.size());
+  // As the run sequence scans an entry of its list; watched, each line is
+  // told through the LineCounted slot.
+  void Scan(bool watched) {
+    ScanEvents = ScanEventsRecord{};
+    ScanEvents.MonthClosed = CloseMonth;
+    ScanEvents.UnknownCode = CountNotice;
+    ScanEvents.LineCounted = watched ? SeeLine : nullptr;
+    ScanEvents.ReadFailed = IgnoreReadFailure;
+    RunSettings = RunSettingsRecord{};
+    RunSettings.BbsCall = "N0CALL";
+    RunSettings.BbsType = LogType::Mbl512;
+    RunSettings.LogFileName = "MBL512.LOG";
+    Tally = TallyRecord{};
+    Watch = WatchRecord{};
+    ResetTally();
+    OpenTextFile(LogFile, "MBL512.LOG");
+    ASSERT_EQ(LogFile.Result, 0);
+    ScanLogFile();
+    CloseTextFile(LogFile);
+    CloseMonth();
+    EXPECT_EQ(Watch.Notices, 0u);
+  }
+};
+
+TEST_F(Mbl512ScanRules, EveryShapeInARealFileCountsAsTheRulesSay) {
+  Scan(true);
+  ASSERT_EQ(Watch.Lines.size(), Lines.size());
   std::vector<std::string> faults;
-  for (std::size_t i = 0; i < expected.size(); ++i) {
+  for (std::size_t i = 0; i < Lines.size(); ++i) {
     const SeenLine& seen = Watch.Lines[i];
-    const Mbl512ReferenceCount rules = CountMbl512LineByRules(expected[i]);
-    if (seen.Line != expected[i])
+    const Mbl512ReferenceCount rules = CountMbl512LineByRules(Lines[i]);
+    if (seen.Line != Lines[i])
       faults.push_back("line " + std::to_string(i) + ": the scan read \"" + EscapedLine(seen.Line) +
-                       "\" for \"" + EscapedLine(expected[i]) + "\"");
+                       "\" for \"" + EscapedLine(Lines[i]) + "\"");
     else if (seen.Counted.Several || seen.Counted.Counts != rules.Counts || seen.Kind != rules.Kind)
       faults.push_back(
           Fault(seen.Line, rules, seen.Counted.Counts, seen.Counted.Several, seen.Kind));
   }
-  ExpectNoFaults(faults, expected.size());
+  ExpectNoFaults(faults, Lines.size());
+  EXPECT_EQ(Watch.Sums, RuleSums);
+}
+
+// With no one watching the lines, the scan runs a loop of its own.
+TEST_F(Mbl512ScanRules, EveryShapeInARealFileUnwatchedSumsAsTheRulesSay) {
+  Scan(false);
+  EXPECT_TRUE(Watch.Lines.empty());
+  EXPECT_EQ(Watch.Sums, RuleSums);
 }
 
 }  // namespace
