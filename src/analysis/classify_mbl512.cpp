@@ -4,7 +4,6 @@
 // the row looks at. The usual line's facts are read in words, any other
 // line's position by position.
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <string_view>
 
@@ -78,9 +77,9 @@ constexpr auto ClassOfThird = CharTable<std::uint8_t>(
 
 // What a line's reading found, besides its row.
 struct Facts {
-  bool FirstAt11;           // the row's test text first occurs at position 11
-  std::uint8_t ThirdClass;  // of the character at 13; a line that ends before it, other
-  std::uint8_t TypeColumn;  // of the type letter; a line with no type field, 0
+  bool FirstAt11;       // the row's test text first occurs at position 11
+  std::uint8_t Third;   // the class of the character at 13; other where the line ends before it
+  std::uint8_t Column;  // of the type letter; 0 for a line with no type field
 };
 
 constexpr UsualEntry EntryOf(Row row, Facts facts) {
@@ -132,8 +131,8 @@ constexpr unsigned FirstBit = 1, ThirdShift = 1, ColumnShift = 4, EntriesPerRow 
 static_assert(ThirdClasses <= 1u << (ColumnShift - ThirdShift) &&
               TypeColumns << ColumnShift == EntriesPerRow);
 constexpr unsigned IndexOf(Facts facts) {
-  return unsigned{facts.FirstAt11} * FirstBit | unsigned{facts.ThirdClass} << ThirdShift |
-         unsigned{facts.TypeColumn} << ColumnShift;
+  return unsigned{facts.FirstAt11} * FirstBit | unsigned{facts.Third} << ThirdShift |
+         unsigned{facts.Column} << ColumnShift;
 }
 constexpr auto Entries = [] {
   std::array<std::array<UsualEntry, EntriesPerRow>, Rows> entries{};
@@ -163,7 +162,7 @@ constexpr auto ReadsTypeLetter = [] {
 
 // The character at 0-based at, or NUL past the line's end: a NUL there is
 // read as no character by every row.
-inline char CharAt(std::string_view line, std::size_t at) {
+inline char CharOrNulAt(std::string_view line, std::size_t at) {
   return at < line.size() ? line[at] : '\0';
 }
 
@@ -185,12 +184,12 @@ bool FirstOccursAt11(std::string_view line, std::size_t length) {
 
 // Any line, its facts read position by position.
 bool ClassifyAnyLine(std::string_view line, TallyRecord& tally) {
-  const Row row = RowOf[ClassOfAt11[static_cast<unsigned char>(CharAt(line, 10))]]
-                       [static_cast<unsigned char>(CharAt(line, 11))];
+  const Row row = RowOf[ClassOfAt11[static_cast<unsigned char>(CharOrNulAt(line, 10))]]
+                       [static_cast<unsigned char>(CharOrNulAt(line, 11))];
   const Facts facts{
       .FirstAt11 = FirstOccursAt11(line, TestLengthOf[row]),
-      .ThirdClass = ClassOfThird[static_cast<unsigned char>(CharAt(line, 12))],
-      .TypeColumn = ColumnOfType[static_cast<unsigned char>(TypeLetter(line))],
+      .Third = ClassOfThird[static_cast<unsigned char>(CharOrNulAt(line, 12))],
+      .Column = ColumnOfType[static_cast<unsigned char>(TypeLetter(line))],
   };
   const UsualEntry& entry = Entries[row][IndexOf(facts)];
   tally.*entry.Counter += entry.Adds;
