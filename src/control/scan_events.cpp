@@ -60,8 +60,9 @@ void WriteReportRecordOrEnd() {
   EndOnReportFailure(WriteLogRecord());
 }
 
-void BeginLogReportOrEnd(TextFile& log) {
-  EndOnReportFailure(BeginLogReport(log));
+void BeginLogReportOrEnd(TextFile& log, bool holdAll) {
+  EndOnReportFailure(
+      BeginLogReport(log, holdAll ? LogReportHold::Always : LogReportHold::IfPacked));
 }
 
 void KeepLogReportOrEnd() {
