@@ -114,8 +114,9 @@ inline bool PartnerAt(std::string_view line, std::size_t at, std::string_view& p
 [[gnu::noinline]] bool IsRefusedSend(std::string_view line, std::size_t numberEnd,
                                      std::uint8_t place) {
   std::string_view partner;
+  const std::string_view refused = FbbChannels.Texts[place].RefusedPartner.View();
   return PartnerAt(line, numberEnd, partner) &&
-         EqualsIgnoringAsciiCase(partner, FbbChannels.Texts[place].RefusedPartner.View());
+         (partner == refused || EqualsIgnoringAsciiCase(partner, refused));
 }
 
 // A YAPP download or upload keeps what follows its subcode ("D NAME"), for
@@ -514,29 +515,56 @@ void CountDosWord(std::string_view line, FbbYappLine before, std::uint8_t place,
   tally.Kind = found.Kind;
 }
 
-// What the usual line leaves to a branch of its own: a send on a refused
-// channel (voided, counted at the entry without the voiding bit when its
-// partner is another), a refusal (its partner kept, or no refusal when it
-// names none), an FBBDOS line, a YAPP line and any other line. It writes the
-// channel's YAPP line, which its FBBDOS line reads first.
-[[gnu::noinline]] void CountFewLine(std::string_view line, Row row, std::uint8_t place, unsigned at,
-                                    TallyRecord& tally) {
-  std::uint8_t& state = FbbChannels.State[place];
-  FbbYappLine yapp = FbbYappLine::None;
-  if (at & VoidedBit) {
-    if (!IsRefusedSend(line, NumberEnd(line), place)) {
-      const FbbEntry& entry = UsualTables.Entries[row][at & ~VoidedBit];
-      tally.*entry.Counter += entry.Adds;
-    }
-  } else if (row == DosCommand) {
-    CountDosWord(line, YappLineOf(state), place, tally);
-  } else if (row == YappDownload || row == YappUpload) {
-    KeepYappRest(line, place);
-    yapp = row == YappDownload ? FbbYappLine::Download : FbbYappLine::Upload;
-  } else if (InfoOfRow[row].CanRefuse && !KeepRefusedPartner(line, place)) {
-    state = 0;
+// What the usual line leaves to a branch of its own, a function for each
+// kind of line so that none saves more than it uses. The usual line has
+// written the state of the channel of a message line: no refusal, or a
+// refusal when its test passed, and no YAPP line.
+
+// A send on a refused channel: voided when its partner is the refusal's,
+// else counted at the entry without the voiding bit. Only a send with a
+// number and its " V:" counts at all; its number ends where the fast path's
+// digits end.
+[[gnu::noinline]] void CountSendOnRefusedChannel(std::string_view line, std::uint8_t place,
+                                                 unsigned at, TallyRecord& tally) {
+  const std::size_t numberEnd = 15 + DigitsAt(line.data() + 15);
+  if (!IsRefusedSend(line, numberEnd, place)) {
+    const FbbEntry& entry = UsualTables.Entries[Sent][at & ~VoidedBit];
+    tally.*entry.Counter += entry.Adds;
   }
-  state = StateWithYapp(state, yapp);
+}
+
+// A refusal keeps its partner, or is none when it names none.
+[[gnu::noinline]] void KeepRefusal(std::string_view line, std::uint8_t place) {
+  if (!KeepRefusedPartner(line, place)) FbbChannels.State[place] = 0;
+}
+
+// An FBBDOS line is counted by its word, after what the channel's line
+// before it left; it ends the YAPP line, not the refusal.
+[[gnu::noinline]] void CountDosLine(std::string_view line, std::uint8_t place, TallyRecord& tally) {
+  std::uint8_t& state = FbbChannels.State[place];
+  CountDosWord(line, YappLineOf(state), place, tally);
+  state = StateWithYapp(state, FbbYappLine::None);
+}
+
+// A YAPP line keeps its name for the FBBDOS line of the same transfer.
+[[gnu::noinline]] void KeepYappLine(std::string_view line, Row row, std::uint8_t place) {
+  KeepYappRest(line, place);
+  std::uint8_t& state = FbbChannels.State[place];
+  state = StateWithYapp(state, row == YappDownload ? FbbYappLine::Download : FbbYappLine::Upload);
+}
+
+inline void CountFewLine(std::string_view line, Row row, std::uint8_t place, unsigned at,
+                         TallyRecord& tally) {
+  if (at & VoidedBit)
+    CountSendOnRefusedChannel(line, place, at, tally);
+  else if (row == DosCommand)
+    CountDosLine(line, place, tally);
+  else if (row == YappDownload || row == YappUpload)
+    KeepYappLine(line, row, place);
+  else if (row == OtherLine)
+    FbbChannels.State[place] = StateWithYapp(FbbChannels.State[place], FbbYappLine::None);
+  else
+    KeepRefusal(line, place);
 }
 
 // The facts as an entry's index.
