@@ -190,20 +190,24 @@ inline void CountDosCommand(std::string_view line, FbbYappLine before, std::uint
 // Only a session's first and last lines, a connection and a disconnection,
 // take a branch of their own.
 
-// Positions 1 to 12 digits and 13 a capital, in one signed compare of 16
-// bytes: each byte moved so that its range starts at -128 is no greater
-// than the range's width above that (the last three bytes may be any).
+// Positions 1 to 12 digits, 13 a capital and 14 no control character
+// before 14, so no line end: the usual line's head, of fourteen characters
+// at least, in one signed compare of 16 bytes. Each byte moved so that its
+// range starts at -128 is no greater than the range's width above that (the
+// last two bytes may be any).
 constexpr char ShiftedToLowest(char from) {
   return static_cast<char>(0x80 - static_cast<unsigned char>(from));
 }
 constexpr char HighestShifted(int width) {
   return static_cast<char>(width - 128);
 }
-inline bool HasFbbDigitsAndCapital(const char* text) {
+inline bool HasUsualHead(const char* text) {
   constexpr char D = ShiftedToLowest('0'), A = ShiftedToLowest('A'), Nine = HighestShifted(9);
-  const __m128i shift = _mm_setr_epi8(D, D, D, D, D, D, D, D, D, D, D, D, A, 0, 0, 0);
-  const __m128i highest = _mm_setr_epi8(Nine, Nine, Nine, Nine, Nine, Nine, Nine, Nine, Nine, Nine,
-                                        Nine, Nine, HighestShifted(25), 127, 127, 127);
+  constexpr char NoLineEnd = ShiftedToLowest('\x0E');
+  const __m128i shift = _mm_setr_epi8(D, D, D, D, D, D, D, D, D, D, D, D, A, NoLineEnd, 0, 0);
+  const __m128i highest =
+      _mm_setr_epi8(Nine, Nine, Nine, Nine, Nine, Nine, Nine, Nine, Nine, Nine, Nine, Nine,
+                    HighestShifted(25), HighestShifted(0xFF - 0x0E), 127, 127);
   const __m128i shifted =
       _mm_add_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text)), shift);
   return _mm_movemask_epi8(_mm_cmpgt_epi8(shifted, highest)) == 0;
@@ -639,8 +643,12 @@ static_assert(TextFileReadSlack >= UsualReach && sizeof LogLine.Chars >= UsualRe
   const std::size_t size = line.size();
   const std::uint32_t head = Load32(text + 10);  // positions 11 to 14
   const UsualTablesRecord& tables = UsualTables;
-  // A line that is no FBB line counts nothing and leaves the channels alone.
-  if (!HasFbbDigitsAndCapital(text) || !tables.MonthAt[Load16(text)]) [[unlikely]] {
+  // A line without the usual head (a shorter line, any line that is no FBB
+  // line) goes by the rules; one whose month is none (00, 13 to 19) is no
+  // FBB line, which counts nothing and leaves the channels alone.
+  if (!HasUsualHead(text)) [[unlikely]]
+    return false;
+  if (!tables.MonthAt[Load16(text)]) [[unlikely]] {
     tally.Kind = LineKind::Other;
     return true;
   }
@@ -694,7 +702,7 @@ static_assert(TextFileReadSlack >= UsualReach && sizeof LogLine.Chars >= UsualRe
 
 // Inlined into the scan's loop, whose lines may be read past their end.
 [[gnu::always_inline]] inline bool Classify(std::string_view line, TallyRecord& tally) {
-  if (line.size() >= 14 && ClassifyUsualLine(line, tally)) [[likely]]
+  if (ClassifyUsualLine(line, tally)) [[likely]]
     return false;
   return ClassifyAnyLine(line, tally);
 }
