@@ -641,7 +641,6 @@ static_assert(TextFileReadSlack >= UsualReach && sizeof LogLine.Chars >= UsualRe
 [[gnu::always_inline]] inline bool ClassifyUsualLine(std::string_view line, TallyRecord& tally) {
   const char* const text = line.data();
   const std::size_t size = line.size();
-  const std::uint32_t head = Load32(text + 10);  // positions 11 to 14
   const UsualTablesRecord& tables = UsualTables;
   // A line without the usual head (a shorter line, any line that is no FBB
   // line) goes by the rules; one whose month is none (00, 13 to 19) is no
@@ -652,8 +651,9 @@ static_assert(TextFileReadSlack >= UsualReach && sizeof LogLine.Chars >= UsualRe
     tally.Kind = LineKind::Other;
     return true;
   }
-  const Row row = tables.RowAt[head >> 16];
-  const unsigned place = tables.PlaceAt[head & 0xFFFF];
+  // Positions 13 and 14, then 11 and 12, each pair as one number.
+  const Row row = tables.RowAt[Load16(text + 12)];
+  const unsigned place = tables.PlaceAt[Load16(text + 10)];
   // A connection or disconnection (two lines in five of a busy BBS's log)
   // counts nothing: its kind is all there is to it, and it ends the
   // channel's refusal and YAPP line. A session's connection comes first and
@@ -677,7 +677,7 @@ static_assert(TextFileReadSlack >= UsualReach && sizeof LogLine.Chars >= UsualRe
   const unsigned first = (fromLastDigit & tables.TestMask[row]) == tables.TestValue[row];
   // A stored message's kind, the one character of a test that may be any
   // but a line end (LineEnded).
-  const auto kind = static_cast<unsigned char>(fromLastDigit >> 8);
+  const auto kind = static_cast<unsigned char>(text[end]);
 
   // The channel's refusal: read by a send, written by every message line,
   // which also ends the channel's YAPP line.
