@@ -524,14 +524,15 @@ void CountDosWord(std::string_view line, FbbYappLine before, std::uint8_t place,
 // written the state of the channel of a message line: no refusal, or a
 // refusal when its test passed, and no YAPP line.
 
-// A send on a refused channel: voided when its partner is the refusal's,
-// else counted at the entry without the voiding bit. Only a send with a
+// A send on a refused channel: voided when its partner is the refusal's
+// (an FBB-protocol send, " [0]", never is), else counted at the entry
+// without the voiding bit. Only a send with a
 // number and its " V:" counts at all; its number ends where the fast path's
 // digits end.
 [[gnu::noinline]] void CountSendOnRefusedChannel(std::string_view line, std::uint8_t place,
                                                  unsigned at, TallyRecord& tally) {
   const std::size_t numberEnd = 15 + DigitsAt(line.data() + 15);
-  if (!IsRefusedSend(line, numberEnd, place)) {
+  if (line.ends_with(" [0]") || !IsRefusedSend(line, numberEnd, place)) {
     const FbbEntry& entry = UsualTables.Entries[Sent][at & ~VoidedBit];
     tally.*entry.Counter += entry.Adds;
   }
@@ -640,7 +641,6 @@ static_assert(TextFileReadSlack >= UsualReach && sizeof LogLine.Chars >= UsualRe
 // number of seven digits or more.
 [[gnu::always_inline]] inline bool ClassifyUsualLine(std::string_view line, TallyRecord& tally) {
   const char* const text = line.data();
-  const std::size_t size = line.size();
   const UsualTablesRecord& tables = UsualTables;
   // A line without the usual head (a shorter line, any line that is no FBB
   // line) goes by the rules; one whose month is none (00, 13 to 19) is no
@@ -679,16 +679,17 @@ static_assert(TextFileReadSlack >= UsualReach && sizeof LogLine.Chars >= UsualRe
   // but a line end (LineEnded).
   const auto kind = static_cast<unsigned char>(text[end]);
 
-  // The channel's refusal: read by a send, written by every message line,
-  // which also ends the channel's YAPP line.
-  static_assert(FbbRefusedBit == 1);
-  const unsigned voided =
-      unsigned{tables.ReadStates[row][place]} & unsigned{Load32(text + size - 4) != Packed(" [0]")};
+  // The channel's refusal, at the entry's voiding bit: read by a send,
+  // written by every message line, which also ends the channel's YAPP line.
+  // An FBB-protocol send on a refused channel, which ends " [0]", is
+  // counted on the branch of few lines.
+  static_assert(FbbRefusedBit == VoidedBit);
+  const unsigned voided = unsigned{tables.ReadStates[row][place]} & VoidedBit;
   const unsigned refusal = tables.CanRefuse[row] & first;
-  tables.WriteStates[row][place] = static_cast<std::uint8_t>(refusal);
+  tables.WriteStates[row][place] = static_cast<std::uint8_t>(refusal * FbbRefusedBit);
 
-  const unsigned at = voided * VoidedBit | tables.KindBits[kind] |
-                      tables.NumberBits[Load16(text + 14)] | first * FirstBit;
+  const unsigned at =
+      voided | tables.KindBits[kind] | tables.NumberBits[Load16(text + 14)] | first * FirstBit;
   const FbbEntry& entry = tables.Entries[row][at];
   tally.*entry.Counter += entry.Adds;
   tally.Kind = entry.Kind;

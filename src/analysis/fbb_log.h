@@ -37,16 +37,16 @@ constexpr std::size_t FbbChannelFlags = 256;
 enum class FbbYappLine : std::uint8_t { None, Download, Upload };
 
 // A channel's state in one byte, so that a line that ends both its refusal
-// and its YAPP line does it with one store: the refusal in the lowest bit,
-// the YAPP line above it.
-constexpr std::uint8_t FbbRefusedBit = 1;
-constexpr unsigned FbbYappShift = 1;
+// and its YAPP line does it with one store: the YAPP line in the two lowest
+// bits, the refusal at the bit where the fast classifier's index of an
+// entry has it.
+constexpr std::uint8_t FbbRefusedBit = 0x20;
+constexpr std::uint8_t FbbYappBits = 3;
 constexpr FbbYappLine YappLineOf(std::uint8_t state) {
-  return static_cast<FbbYappLine>(state >> FbbYappShift);
+  return static_cast<FbbYappLine>(state & FbbYappBits);
 }
 constexpr std::uint8_t StateWithYapp(std::uint8_t state, FbbYappLine yapp) {
-  return static_cast<std::uint8_t>((state & FbbRefusedBit) | static_cast<unsigned>(yapp)
-                                                                 << FbbYappShift);
+  return static_cast<std::uint8_t>((state & FbbRefusedBit) | static_cast<unsigned>(yapp));
 }
 
 struct FbbChannelTexts {
