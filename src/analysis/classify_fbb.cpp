@@ -722,5 +722,5 @@ bool ClassifyFbbText(std::string_view line, TallyRecord& tally) {
 }
 
 std::string_view ScanFbbLinesFrom(std::string_view line) {
-  return ScanLinesWith<Classify, false, MoveFbbYearOn, IsFbbLine>(line);
+  return ScanLinesWith<Classify, LineDating::MonthFirst, MoveFbbYearOn, IsFbbLine>(line);
 }

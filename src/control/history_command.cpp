@@ -23,6 +23,7 @@
 #include "host/host.h"
 #include "ledger/ledger.h"
 #include "pc/machine.h"
+#include "progress/progress.h"
 #include "signals/ending_signal.h"
 #include "terminal/host_choice.h"
 #include "text/ascii_case.h"
@@ -168,6 +169,20 @@ int FindLedger(std::string& ledger) {
   return 2;
 }
 
+// --once takes equal lines for one record written twice; but two increments
+// of one log and month that --new runs appended may be equal, and are then
+// summed once too few. A state file beside the ledger tells that such runs
+// wrote to it.
+void TellOfIncrements(const LedgerSummary& summary, const std::string& ledger) {
+  if (!summary.Once || summary.Repeats == 0) return;
+  const std::string state = ProgressFileNameFor(ledger);
+  struct stat status;
+  if (::stat(state.c_str(), &status) != 0) return;
+  Complain(ledger + ": " + std::to_string(summary.Repeats) +
+           " repeated record lines summed once, but --new runs wrote to it (" + state +
+           "), whose equal increments are no repeats: without --once each is summed");
+}
+
 // The lines that could not be read, one line each, as the run reports its notices.
 void ReportSkipped(const LedgerSummary& summary, const std::string& ledger) {
   for (const LedgerSkip& skip : summary.Skipped)
@@ -266,6 +281,7 @@ int RunHistoryCommand(int argc, char** argv) {
     return StatusOf(error);
   }
 
+  TellOfIncrements(summary, arguments.Ledger);
   switch (arguments.Format) {
     case HistoryFormat::Json:
       return WriteToStandardOutput(AppendHistoryJsonPart, summary);

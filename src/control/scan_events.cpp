@@ -1,5 +1,8 @@
 #include "control/scan_events.h"
 
+#include <string>
+
+#include "analysis/bpq_log.h"
 #include "analysis/log_scan.h"
 #include "analysis/run_settings.h"
 #include "analysis/tally.h"
@@ -30,6 +33,11 @@ void TakeWaitingKey() {
   EndRunIfSignalled();
 }
 
+void TellCallStateForgotten() {
+  ShowLogRemark(RunSettings.LogFileName.View(),
+                "over " + std::to_string(BpqCallsWithState) + " calls: oldest lost");
+}
+
 void CloseMonth() {
   CatchUpScreen();
   ClearWindow();
@@ -52,8 +60,9 @@ void WriteReportRecordOrEnd() {
   EndOnReportFailure(WriteLogRecord());
 }
 
-void BeginLogReportOrEnd(TextFile& log) {
-  EndOnReportFailure(BeginLogReport(log));
+void BeginLogReportOrEnd(TextFile& log, bool holdAll) {
+  EndOnReportFailure(
+      BeginLogReport(log, holdAll ? LogReportHold::Always : LogReportHold::IfPacked));
 }
 
 void KeepLogReportOrEnd() {
@@ -72,4 +81,5 @@ void ConnectScanEvents() {
   ScanEvents.KeyCame = ConsoleHasKeyboard() ? KeyOrSignalCame : nullptr;
   ScanEvents.KeyWaiting = TakeWaitingKey;
   ScanEvents.ReadFailed = EndOnLogReadFailure;
+  ScanEvents.CallStateForgotten = TellCallStateForgotten;
 }

@@ -8,6 +8,7 @@
 
 #include "archive/packed_file.h"
 #include "files/text_file.h"
+#include "files/text_file_in_place.h"
 #include "files/text_file_line_ends.h"
 #include "files/text_file_source.h"
 #include "signals/ending_signal.h"
@@ -58,9 +59,36 @@ const char* FindLineStop(const char* from, const char* end) {
   return from;
 }
 
+// A line that ends at an LF alone, read the long way: a bare CR and a Ctrl-Z
+// are bytes of it, and a CR just before the LF belongs to the line end,
+// also when the refill falls between the two.
+std::size_t CopyLongWayToLf(TextFile& file, char* chars, std::size_t capacity) {
+  std::size_t length = 0;
+  std::size_t run = 0;  // the line's bytes so far, kept or cut
+  while (Refill(file)) {
+    const char* begin = file.Buffer + file.Next;
+    const char* end = file.Buffer + file.Filled;
+    const char* stop = static_cast<const char*>(std::memchr(begin, '\n', end - begin));
+    if (stop == nullptr) stop = end;
+    const std::size_t piece = static_cast<std::size_t>(stop - begin);
+    const std::size_t take = piece < capacity - length ? piece : capacity - length;
+    std::memcpy(chars + length, begin, take);
+    length += take;
+    run += piece;
+    file.Next += static_cast<std::uint32_t>(piece);
+    if (stop == end) continue;
+    ++file.Next;
+    // The CR of the CR LF was kept only when nothing of the line was cut.
+    if (run == length && length > 0 && chars[length - 1] == '\r') --length;
+    return length;
+  }
+  return length;
+}
+
 // A line read neither in place nor in one piece: one that crosses a refill,
 // follows the buffer read at the open, or runs to the end of the data.
 std::size_t CopyLongWay(TextFile& file, char* chars, std::size_t capacity) {
+  if (file.LineEnds == TextLineEnds::LfOnly) return CopyLongWayToLf(file, chars, capacity);
   std::size_t length = 0;
   while (Refill(file)) {
     const char* begin = file.Buffer + file.Next;
@@ -92,9 +120,15 @@ std::size_t CopyLongWay(TextFile& file, char* chars, std::size_t capacity) {
 }  // namespace
 
 std::size_t ReadFromSource(TextFile& file, char* into, std::size_t capacity) {
+  if (file.Limit - file.Taken < capacity)
+    capacity = static_cast<std::size_t>(file.Limit - file.Taken);
+  if (capacity == 0) return 0;
   if (file.Packed != nullptr) {
     const std::int64_t got = ReadPackedData(*file.Packed, into, capacity);
-    if (got > 0) return static_cast<std::size_t>(got);
+    if (got > 0) {
+      file.Taken += static_cast<std::uint64_t>(got);
+      return static_cast<std::size_t>(got);
+    }
     if (got < 0 && file.Packed->Failure == PackFailure::ReadFailed)
       file.Result = file.Packed->OsError;
     return 0;
@@ -104,7 +138,10 @@ std::size_t ReadFromSource(TextFile& file, char* into, std::size_t capacity) {
     // A line without an end (/dev/zero) never reaches a poll point: an ending
     // signal ends the reading here, as EINTR.
     const bool cut = EndingSignal != 0;
-    if (got > 0 && !cut) return static_cast<std::size_t>(got);
+    if (got > 0 && !cut) {
+      file.Taken += static_cast<std::uint64_t>(got);
+      return static_cast<std::size_t>(got);
+    }
     if (got < 0 && errno == EINTR && !cut) continue;
     if (cut) {
       file.Result = EINTR;
@@ -127,9 +164,34 @@ std::string_view ReadTextLineAcrossRefill(TextFile& file, char* spill, std::size
   return {spill, length};
 }
 
+std::string_view TextFileBeginning(TextFile& file, std::size_t length) {
+  if (length > TextFileBufferSize) length = TextFileBufferSize;
+  while (file.Mode == TextFileMode::Reading && file.Filled < length && !file.DataEnded &&
+         file.Result == 0) {
+    const std::size_t got =
+        ReadFromSource(file, file.Buffer + file.Filled, TextFileBufferSize - file.Filled);
+    if (got == 0) file.DataEnded = true;
+    file.Filled += static_cast<std::uint32_t>(got);
+  }
+  return {file.Buffer, file.Filled < length ? file.Filled : length};
+}
+
+void ReadTextFileToItsEnd(TextFile& file) {
+  file.Next = file.Filled;
+  while (Refill(file)) file.Next = file.Filled;
+}
+
 bool TextFileAtEndAfterRefill(TextFile& file) {
   if (!Refill(file)) return true;
-  return file.Buffer[file.Next] == CtrlZ;
+  return file.Buffer[file.Next] == CtrlZ && file.LineEnds == TextLineEnds::PcText;
+}
+
+void EndLinesAtLfOnly(TextFile& file, std::uint32_t from) {
+  file.LineEnds = TextLineEnds::LfOnly;
+  if (from < file.Next) file.Next = from;
+  // The buffer read at the open is listed by the first read, under the new rule.
+  if (file.EndsCover == 0 || file.Filled == 0) return;
+  MapLineEnds(file);
 }
 
 std::size_t ReadTextLineInto(TextFile& file, char* chars, std::size_t capacity) {

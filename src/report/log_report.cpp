@@ -1,5 +1,7 @@
 #include "report/log_report.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -59,10 +61,10 @@ int MakeScratch() {
 
 }  // namespace
 
-int BeginLogReport(TextFile& log) {
+int BeginLogReport(TextFile& log, LogReportHold hold) {
   DropHeld();
   if (const int status = CheckReportFile(); status != 0) return status;
-  if (!TextFileIsPacked(log)) return 0;
+  if (hold == LogReportHold::IfPacked && !TextFileIsPacked(log)) return 0;
   LogReport.Held = true;
   LogReport.Log = &log;
   return MakeScratch();
@@ -75,6 +77,24 @@ int WriteLogRecord() {
   if (LogReport.Scratch.Result != 0) return FailScratch(LogReport.Scratch.Result);
   ++LogReport.Count;
   CountTowardLogLimits(*LogReport.Log, ScratchBytes() - before);
+  return 0;
+}
+
+int ReadHeldLogRecords(std::string& bytes) {
+  bytes.clear();
+  if (!LogReport.Held) return 0;
+  FlushTextFile(LogReport.Scratch);
+  if (LogReport.Scratch.Result != 0) return FailScratch(LogReport.Scratch.Result);
+  char chunk[65536];
+  while (bytes.size() < LogReport.Scratch.Sent) {
+    const std::uint64_t left = LogReport.Scratch.Sent - bytes.size();
+    const ssize_t got = ::pread(LogReport.Scratch.Fd, chunk,
+                                left < sizeof chunk ? static_cast<std::size_t>(left) : sizeof chunk,
+                                static_cast<off_t>(bytes.size()));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return FailScratch(got < 0 ? errno : EIO);
+    bytes.append(chunk, static_cast<std::size_t>(got));
+  }
   return 0;
 }
 

@@ -37,12 +37,21 @@ extern LogReportRecord LogReport;
 // text file is refused now, before the log is read. A packed log's are held: the scratch is made in
 // the report's directory, else in TMPDIR (/tmp when it is not set). Returns 0, or the status of a
 // failure (ReportFailure: the scratch, where it was tried and why).
-int BeginLogReport(TextFile& log);
+// Held tells whether a plain log's records are held too, as a run that
+// keeps a state beside the report needs them (LogReportHold::Always).
+enum class LogReportHold : std::uint8_t { IfPacked, Always };
+int BeginLogReport(TextFile& log, LogReportHold hold = LogReportHold::IfPacked);
 
 // The record of the Tally under RunSettings: appended to the report, or held.
 // Returns 0, or the status of a failure (ReportFailure names the report, or
 // the scratch when it is the scratch that failed).
 int WriteLogRecord();
+
+// The bytes of the held records as the Keep appends them, after what goes
+// first (a header, a line end): for the files that change with them to write
+// down what the report is to get. Returns 0, or the status of a failure of
+// the scratch (ReportFailure).
+int ReadHeldLogRecords(std::string& bytes);
 
 // Ends the transaction: Keep appends the held records, Discard drops them.
 // Returns 0, or the status of a failure of the Keep, which leaves none of the

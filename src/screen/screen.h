@@ -14,6 +14,9 @@
 // The two texts of the entries window's bottom border; both 34 characters.
 constexpr std::string_view StartDisplayText = "Touch 'SPACE BAR' to Start Display";
 constexpr std::string_view StopDisplayText = "Touch 'SPACE BAR' to  Stop Display";
+// The same border while a log is followed as it grows.
+constexpr std::string_view FollowingText = "Following the log - Q or Esc stops";
+static_assert(FollowingText.size() == StopDisplayText.size());
 
 // The text screen the run draws on, set before the console starts: 80 x 25,
 // or 80 x 24 where the host shows 24 rows (the entries window is then a row
@@ -30,7 +33,8 @@ void DrawLabels();
 // The call, log file, date and counters of the tally in the banner, then the
 // line echoed in the entries window in the colour of the tally's Kind. While only frames
 // show the screen, the lines are held back, and the frames with them, and
-// drawn together, as far as they still show, when a frame is due.
+// drawn together, as far as they still show, when a frame is due. The echo
+// is the line's first 255 bytes, a CR among them shown as a space.
 void ShowTally(std::string_view line, const TallyRecord& tally);
 
 // Everything this screen was given is on it now, as drawing each line as it
@@ -46,6 +50,11 @@ std::uint8_t EchoColour(LineKind kind);
 // stops the display until the next key, which is read too.
 void PauseOnSpaceBar();
 
+// The entries window's bottom border says that the log is followed.
+void ShowFollowing();
+// Reads the waiting key of a follower: true for Q or Esc, which stop it;
+// the space bar stops the display until the next key, as in any run.
+bool FollowerStopKey();
 // The line in " UNRECOGNIZED ENTRY", held for a second.
 void ShowUnrecognizedEntry(std::string_view line);
 void ShowMissingFile();  // LogFileName followed by " DOES NOT EXIST", held for a second
@@ -57,6 +66,10 @@ void ShowMissingFile(std::string_view name);
 void ShowUnreadableFile(std::string_view name, int osError);
 // The same notice with a reason in words (a packed file's).
 void ShowUnreadableFile(std::string_view name, std::string_view reason);
+// The same notice with a remark on a log that was read (a BPQ log whose
+// calls held more state than the scan keeps, a log --new counts from its
+// start).
+void ShowLogRemark(std::string_view name, std::string_view remark);
 // "List DOES NOT EXIST" in the entries window, held for two seconds.
 void ShowMissingList();
 // "<name>: <the OS's reason>" in the same place, for a list that is there
