@@ -379,9 +379,8 @@ static_assert(RowOf[EventOther][0] == OtherLine);
 
 // The kind's column as the bits of an entry's index.
 constexpr auto KindBits = [] {
-  std::array<std::uint8_t, 256> bits{};
-  for (unsigned c = 0; c < 256; ++c)
-    bits[c] = static_cast<std::uint8_t>(KindColumn[c] << KindColumnShift);
+  std::array<unsigned, 256> bits{};
+  for (unsigned c = 0; c < 256; ++c) bits[c] = unsigned{KindColumn[c]} << KindColumnShift;
   return bits;
 }();
 
@@ -476,7 +475,7 @@ struct UsualTablesRecord {
   std::array<std::uint8_t*, Rows> WriteStates;
   std::array<bool, Rows> CanRefuse;
   std::array<std::uint8_t, 0x10000> NumberBits;
-  std::array<std::uint8_t, 256> KindBits;
+  std::array<unsigned, 256> KindBits;
   std::array<std::array<FbbEntry, EntriesPerRow>, Rows> Entries;
 };
 constexpr UsualTablesRecord UsualTables = [] {
