@@ -104,7 +104,7 @@ void KeepCount(const CountedLog& log) {
     if (const int status = ReadHeldLogRecords(records); status != 0)
       EndRunOnFailure(ReportFailure.Text, status);
     PendingCount pending{log, 0, records.size(), RecordsHashOf(records)};
-    EndOnProgressError(ReportAppendsAt(RunSettings.ReportFileName.View(), pending.ReportFrom));
+    EndOnProgressError(TextFileAppendsAt(RunSettings.ReportFileName.View(), pending.ReportFrom));
     EndOnProgressError(WritePending(pending));
     KeepLogReportOrEnd();
     const int error = SyncFile(RunSettings.ReportFileName.View());
