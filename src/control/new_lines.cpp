@@ -172,12 +172,6 @@ void FingerprintUpTo(std::uint64_t counted) {
   Counting.Beginning = bytes;
 }
 
-CountedLog* FindCountedLogNumbered(std::uint64_t id) {
-  for (CountedLog& log : ProgressFile.State.Logs)
-    if (log.Id == id) return &log;
-  return nullptr;
-}
-
 }  // namespace
 
 OpenedLog OpenCountedLog(std::string_view openName, bool unchangedStaysShut) {
@@ -275,8 +269,9 @@ bool KeepCountedLines() {
     HoldProgressOrEnd();
     // Another run may have counted the log meanwhile: its count stands, and
     // this one's lines since the last keep are dropped.
-    const CountedLog* now = Counting.Known ? FindCountedLogNumbered(Counting.Was.Id)
-                                           : FindCountedLog(ProgressFile.State, Counting.Beginning);
+    const CountedLog* now = Counting.Known
+                                ? FindCountedLogNumbered(ProgressFile.State, Counting.Was.Id)
+                                : FindCountedLog(ProgressFile.State, Counting.Beginning);
     const bool same =
         Counting.Known ? now != nullptr && now->Counted == Counting.Was.Counted : now == nullptr;
     if (!same) {
