@@ -10,10 +10,10 @@
 // at a Keep: together, in one append under the report's lock. A Discard drops
 // them unwritten. Held records count toward the packed log's limits.
 //
-// The files that are to change with a log's records join here, beside the
-// report: each gets its scratch in LogReportRecord and its step in the Keep,
-// where the report's lock is held, so that a run killed at any moment leaves
-// all of them or none. No transaction open, WriteLogRecord appends at once.
+// A file that is to change with a log's records goes with them from
+// outside: --new's state writes the append down before the Keep (from
+// ReadHeldLogRecords) and moves on after it. No transaction open,
+// WriteLogRecord appends at once.
 #pragma once
 
 #include <cstdint>
