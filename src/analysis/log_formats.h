@@ -154,3 +154,8 @@ const LogFormat* LogFormatForOption(std::string_view value);
 // The format AUTO takes a log for, by its first counted line: the first of
 // the rows, from the last up, whose shape the line has.
 LogType AutoLogType(std::string_view firstLine);
+
+// The format a log is read by, from its first bytes: the given one, or for
+// AUTO the one its first counted line (the first that is not blank) settles;
+// AUTO still while they hold no such line.
+LogType LogTypeOfBeginning(LogType given, std::string_view beginning);

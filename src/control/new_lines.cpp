@@ -104,7 +104,7 @@ void KeepCount(const CountedLog& log) {
     if (const int status = ReadHeldLogRecords(records); status != 0)
       EndRunOnFailure(ReportFailure.Text, status);
     PendingCount pending{log, 0, records.size(), RecordsHashOf(records)};
-    EndOnProgressError(ReportAppendsAt(RunSettings.ReportFileName.View(), pending.ReportFrom));
+    EndOnProgressError(TextFileAppendsAt(RunSettings.ReportFileName.View(), pending.ReportFrom));
     EndOnProgressError(WritePending(pending));
     KeepLogReportOrEnd();
     const int error = SyncFile(RunSettings.ReportFileName.View());
@@ -136,27 +136,6 @@ void NoteEndMark() {
   ReadTextFileToItsEnd(LogFile);
 }
 
-// Whether the log is one of long records, read by its LFs alone (LinBPQ's),
-// whose records may hold a bare CR: by its type, or for AUTO by the first
-// line of its beginning.
-bool ReadByLongRecords(std::string_view beginning) {
-  LogType type = RunSettings.BbsType;
-  if (type == LogType::Auto) {
-    std::string_view rest = beginning;
-    while (!rest.empty()) {
-      const std::size_t end = rest.find_first_of("\r\n");
-      const std::string_view line = rest.substr(0, end);
-      if (!IsBlankLine(line)) {
-        type = AutoLogType(line);
-        break;
-      }
-      if (end == std::string_view::npos) break;
-      rest.remove_prefix(end + 1);
-    }
-  }
-  return LogFormatOf(type).LongRecords;
-}
-
 // A log that was shorter than a fingerprint when it was opened and grew
 // since is known by the beginning it has now, up to the counted length.
 void FingerprintUpTo(std::uint64_t counted) {
@@ -170,12 +149,6 @@ void FingerprintUpTo(std::uint64_t counted) {
   if (got < 0) EndRunOnFileError(RunSettings.LogFileName.View(), errno);
   bytes.resize(static_cast<std::size_t>(got));
   Counting.Beginning = bytes;
-}
-
-CountedLog* FindCountedLogNumbered(std::uint64_t id) {
-  for (CountedLog& log : ProgressFile.State.Logs)
-    if (log.Id == id) return &log;
-  return nullptr;
 }
 
 }  // namespace
@@ -203,7 +176,10 @@ OpenedLog OpenCountedLog(std::string_view openName, bool unchangedStaysShut) {
   const CountedLog* named = FindCountedLogNamed(ProgressFile.State, name);
   std::uint64_t upTo = NoTextLimit;
   if (Counting.Kind == LogPacking::Plain) {
-    const int error = WholeLinesLength(openName, upTo, ReadByLongRecords(Counting.Beginning));
+    // A log of long records (LinBPQ's) may hold a bare CR inside a record.
+    const bool lfOnly =
+        LogFormatOf(LogTypeOfBeginning(RunSettings.BbsType, Counting.Beginning)).LongRecords;
+    const int error = WholeLinesLength(openName, upTo, lfOnly);
     if (error != 0) EndRunOnFileError(name, error);
   }
   Counting.UpTo = upTo;
@@ -275,8 +251,9 @@ bool KeepCountedLines() {
     HoldProgressOrEnd();
     // Another run may have counted the log meanwhile: its count stands, and
     // this one's lines since the last keep are dropped.
-    const CountedLog* now = Counting.Known ? FindCountedLogNumbered(Counting.Was.Id)
-                                           : FindCountedLog(ProgressFile.State, Counting.Beginning);
+    const CountedLog* now = Counting.Known
+                                ? FindCountedLogNumbered(ProgressFile.State, Counting.Was.Id)
+                                : FindCountedLog(ProgressFile.State, Counting.Beginning);
     const bool same =
         Counting.Known ? now != nullptr && now->Counted == Counting.Was.Counted : now == nullptr;
     if (!same) {

@@ -96,6 +96,13 @@ void EndLogFile(std::string_view name) {
   DrawLabels();
 }
 
+// A log that --new counted, its records and notices already out.
+void EndCountedLog(NewLinesResult result) {
+  ++(result == NewLinesResult::Read ? RunCounts.LogsRead : RunCounts.Unreadable);
+  ResetTally();
+  DrawLabels();
+}
+
 // Each regular member of an archive is a log of its own, named
 // ARCHIVE(MEMBER) with the member's name as the archive gives it (and
 // ARCHIVE(INNER(MEMBER)) for the member of a packed member). A name too long
@@ -131,10 +138,7 @@ void ScanArchiveMembers() {
         static_cast<std::uint32_t>(ArchiveName.size() + 1 + (ownName.data() - memberName.data()));
     RunSettings.MemberNameSize = static_cast<std::uint32_t>(ownName.size());
     if (CommandLine.CountNew) {
-      const NewLinesResult result = CountNewMemberLines();
-      ++(result == NewLinesResult::Read ? RunCounts.LogsRead : RunCounts.Unreadable);
-      ResetTally();
-      DrawLabels();
+      EndCountedLog(CountNewMemberLines());
       continue;
     }
     BeginLogReportOrEnd(LogFile);
@@ -149,9 +153,7 @@ void ScanOneLogFile() {
   if (CommandLine.CountNew) {
     const NewLinesResult result = CountNewLines(OpenName);
     if (result != NewLinesResult::NotCounted) {
-      ++(result == NewLinesResult::Read ? RunCounts.LogsRead : RunCounts.Unreadable);
-      ResetTally();
-      DrawLabels();
+      EndCountedLog(result);
       return;
     }
   }

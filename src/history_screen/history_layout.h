@@ -54,7 +54,6 @@ constexpr char GlyphDoubleTeeLeft = '\xB9';   // a right border meeting a border
 const LedgerCall& ShownCall();
 // The year shown, or nullptr when the call has no dated records.
 const LedgerYear* ShownYear();
-const LedgerYear* PreviousYear();  // the year before the one shown, when it has records
 // The counts of each month of the year shown; a month without records is null.
 void ShownMonths(const LedgerCounts* (&months)[12]);
 // The counts of the shown call's month, or null when it has no records.

@@ -109,12 +109,6 @@ const LedgerYear* ShownYear() {
   return HistoryView.Year != NoYearShown ? FindLedgerYear(ShownCall(), HistoryView.Year) : nullptr;
 }
 
-const LedgerYear* PreviousYear() {
-  return HistoryView.Year != NoYearShown && HistoryView.Year > 0
-             ? FindLedgerYear(ShownCall(), static_cast<std::uint16_t>(HistoryView.Year - 1))
-             : nullptr;
-}
-
 void ShownMonths(const LedgerCounts* (&months)[12]) {
   std::fill(std::begin(months), std::end(months), nullptr);
   if (!ShownYear()) return;

@@ -14,6 +14,10 @@ LogReportRecord LogReport;
 
 namespace {
 
+bool Held() {
+  return LogReport.Log != nullptr;
+}
+
 std::uint64_t ScratchBytes() {
   return LogReport.Scratch.Sent + LogReport.Scratch.Filled;
 }
@@ -27,7 +31,6 @@ int FailScratch(int error) {
 
 void DropHeld() {
   DiscardTextFile(LogReport.Scratch);
-  LogReport.Held = false;
   LogReport.Log = nullptr;
   LogReport.Count = 0;
 }
@@ -65,13 +68,12 @@ int BeginLogReport(TextFile& log, LogReportHold hold) {
   DropHeld();
   if (const int status = CheckReportFile(); status != 0) return status;
   if (hold == LogReportHold::IfPacked && !TextFileIsPacked(log)) return 0;
-  LogReport.Held = true;
   LogReport.Log = &log;
   return MakeScratch();
 }
 
 int WriteLogRecord() {
-  if (!LogReport.Held) return WriteReportRecord();
+  if (!Held()) return WriteReportRecord();
   const std::uint64_t before = ScratchBytes();
   WriteReportRecordLine(LogReport.Scratch);
   if (LogReport.Scratch.Result != 0) return FailScratch(LogReport.Scratch.Result);
@@ -82,7 +84,7 @@ int WriteLogRecord() {
 
 int ReadHeldLogRecords(std::string& bytes) {
   bytes.clear();
-  if (!LogReport.Held) return 0;
+  if (!Held()) return 0;
   FlushTextFile(LogReport.Scratch);
   if (LogReport.Scratch.Result != 0) return FailScratch(LogReport.Scratch.Result);
   char chunk[65536];
@@ -100,7 +102,7 @@ int ReadHeldLogRecords(std::string& bytes) {
 
 int EndLogReport(LogReportEnd end) {
   int status = 0;
-  if (end == LogReportEnd::Keep && LogReport.Held && LogReport.Count > 0) {
+  if (end == LogReportEnd::Keep && Held() && LogReport.Count > 0) {
     status = AppendReportRecordsFrom(LogReport.Scratch, LogReport.Count);
     if (status != 0 && LogReport.Scratch.Result != 0)
       status = FailScratch(LogReport.Scratch.Result);

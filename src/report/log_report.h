@@ -10,10 +10,10 @@
 // at a Keep: together, in one append under the report's lock. A Discard drops
 // them unwritten. Held records count toward the packed log's limits.
 //
-// The files that are to change with a log's records join here, beside the
-// report: each gets its scratch in LogReportRecord and its step in the Keep,
-// where the report's lock is held, so that a run killed at any moment leaves
-// all of them or none. No transaction open, WriteLogRecord appends at once.
+// A file that is to change with a log's records goes with them from
+// outside: --new's state writes the append down before the Keep (from
+// ReadHeldLogRecords) and moves on after it. No transaction open,
+// WriteLogRecord appends at once.
 #pragma once
 
 #include <cstdint>
@@ -24,8 +24,7 @@
 enum class LogReportEnd : std::uint8_t { Keep, Discard };
 
 struct LogReportRecord {
-  bool Held = false;             // the records wait in Scratch until the end
-  TextFile* Log = nullptr;       // the log whose records these are, while they are held
+  TextFile* Log = nullptr;       // the log whose records wait in Scratch; nullptr while none do
   TextWriter Scratch;            // the held records; closed while none are held
   std::uint64_t Count = 0;       // records held
   std::string ScratchDirectory;  // where Scratch was made
@@ -37,7 +36,7 @@ extern LogReportRecord LogReport;
 // text file is refused now, before the log is read. A packed log's are held: the scratch is made in
 // the report's directory, else in TMPDIR (/tmp when it is not set). Returns 0, or the status of a
 // failure (ReportFailure: the scratch, where it was tried and why).
-// Held tells whether a plain log's records are held too, as a run that
+// hold tells whether a plain log's records are held too, as a run that
 // keeps a state beside the report needs them (LogReportHold::Always).
 enum class LogReportHold : std::uint8_t { IfPacked, Always };
 int BeginLogReport(TextFile& log, LogReportHold hold = LogReportHold::IfPacked);

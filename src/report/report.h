@@ -94,6 +94,10 @@ struct ReportFailureRecord {
 };
 extern ReportFailureRecord ReportFailure;
 
+// A text as a record quotes it (the call, the log file's name): in quotes,
+// each quote inside doubled.
+std::string ReportQuotedField(std::string_view text);
+
 // The record line of the Tally, as WriteReportRecord appends it, into any file.
 void WriteReportRecordLine(TextWriter& file);
 

@@ -1,5 +1,6 @@
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 #include "analysis/run_settings.h"
 #include "analysis/tally.h"
@@ -12,14 +13,8 @@ ReportFailureRecord ReportFailure;
 
 namespace {
 
-// Doubling a quote keeps the field one CSV field; nothing else is escaped.
 void WriteQuoted(TextWriter& file, std::string_view text) {
-  WriteTextChar(file, '"');
-  for (char c : text) {
-    if (c == '"') WriteTextChar(file, '"');
-    WriteTextChar(file, c);
-  }
-  WriteTextChar(file, '"');
+  WriteText(file, ReportQuotedField(text));
 }
 
 // The dates are written as the lines give them; only bytes that would split
@@ -33,6 +28,16 @@ void WriteDateField(TextWriter& file, std::string_view text) {
 }
 
 }  // namespace
+
+// Doubling a quote keeps the field one CSV field; nothing else is escaped.
+std::string ReportQuotedField(std::string_view text) {
+  std::string quoted = "\"";
+  for (char c : text) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  return quoted + "\"";
+}
 
 void WriteReportRecordLine(TextWriter& file) {
   WriteQuoted(file, RunSettings.BbsCall.View());
