@@ -11,8 +11,10 @@
 #include "analysis/char_table.h"
 #include "analysis/classifiers.h"
 #include "analysis/fbb_log.h"
+#include "analysis/fbb_station_lines.h"
 #include "analysis/log_lines.h"
 #include "analysis/scan_lines.h"
+#include "stations/stations.h"
 
 FbbChannelsRecord FbbChannels;
 
@@ -593,6 +595,22 @@ bool ClassifyFbbText(std::string_view line, TallyRecord& tally) {
   return Classify({copy, line.size()}, tally);
 }
 
+namespace {
+
+// A run that counts stations gives each line, once classified, to them as
+// well, with what the tally counted for it.
+[[gnu::always_inline]] inline bool ClassifyCountingStations(std::string_view line,
+                                                            TallyRecord& tally) {
+  const FbbTrafficCounts before = FbbTrafficCountsOf(tally);
+  const bool unknown = Classify(line, tally);
+  CountFbbStationLine(line, before, tally);
+  return unknown;
+}
+
+}  // namespace
+
 std::string_view ScanFbbLinesFrom(std::string_view line) {
+  if (StationCounting.On)
+    return ScanLinesWith<ClassifyCountingStations, false, MoveFbbYearOn>(line);
   return ScanLinesWith<Classify, false, MoveFbbYearOn>(line);
 }

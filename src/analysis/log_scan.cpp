@@ -4,6 +4,7 @@
 #include "analysis/run_settings.h"
 #include "analysis/scan_lines.h"
 #include "analysis/tally.h"
+#include "stations/stations.h"
 
 ScanEventsRecord ScanEvents;
 
@@ -25,6 +26,7 @@ void SettleAutoType(std::string_view line) {
 }  // namespace
 
 void ScanLogFile() {
+  StartStationLog();
   // Also an empty log is set up (an FBB log dated by its name or the typed year).
   if (const StartLogFn start = LogFormatOf(RunSettings.BbsType).StartLog; start != nullptr)
     start(LogOwnName());
@@ -43,8 +45,9 @@ void ScanLogFile() {
   // The format is settled by the first line that is counted, and its loop
   // reads the rest of the file.
   if (RunSettings.BbsType == LogType::Auto) SettleAutoType(line);
-  if (const ScanLinesFn scan = LogFormatOf(RunSettings.BbsType).Scan; scan != nullptr)
-    line = scan(line);
+  const LogFormat& format = LogFormatOf(RunSettings.BbsType);
+  if (format.Scan != nullptr) line = format.Scan(line);
   KeepAsLogLine(line);
   TellReadFailure();
+  if (format.EndStations != nullptr && StationCounting.On) format.EndStations();
 }

@@ -1,0 +1,116 @@
+// The session rules: a session per channel, counted for its station when it
+// ends; traffic counted for its station as it comes.
+#include <cstdint>
+
+#include "stations/station_rows.h"
+#include "stations/stations.h"
+#include "text/ascii_case.h"
+
+StationSessionsRecord StationSessions;
+StationCountingRecord StationCounting;
+
+namespace {
+
+constexpr StationCount StationCountsRecord::*TrafficCounter[] = {
+    &StationCountsRecord::Sent,           &StationCountsRecord::Read,
+    &StationCountsRecord::Killed,         &StationCountsRecord::Yapp_uploads,
+    &StationCountsRecord::Yapp_downloads, &StationCountsRecord::File_uploads,
+    &StationCountsRecord::File_downloads, &StationCountsRecord::Fwd_To,
+    &StationCountsRecord::Fwd_From,       &StationCountsRecord::Refused,
+};
+static_assert(std::size(TrafficCounter) == static_cast<std::size_t>(StationTraffic::Refused) + 1);
+
+bool IsForwardTraffic(StationTraffic traffic) {
+  return traffic == StationTraffic::FwdTo || traffic == StationTraffic::FwdFrom ||
+         traffic == StationTraffic::Refused;
+}
+
+// The session's station's row in this month, looked up once a month.
+StationCountsRecord& CountsOfSession(OpenSessionRecord& session) {
+  if (session.Row == NoStationRow || session.Generation != StationMonth.Generation) {
+    session.Row = StationRowOf(session.Station);
+    session.Generation = StationMonth.Generation;
+  }
+  return StationCountsAt(session.Row);
+}
+
+}  // namespace
+
+std::int64_t StationSecondsOf(int year, int month, int day, int hour, int minute, int second) {
+  // Days from 1 March of year 0 (the leap day last in its year), as civil
+  // calendars count them.
+  const int y = month <= 2 ? year - 1 : year;
+  const int era = y / 400;
+  const int yearOfEra = y - era * 400;
+  const int dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+  const int dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+  const std::int64_t days = std::int64_t{era} * 146097 + dayOfEra;
+  return days * 86400 + hour * 3600 + minute * 60 + second;
+}
+
+StationCall StationOfCall(std::string_view call) {
+  StationCall station = call.substr(0, call.find('-'));
+  for (std::size_t i = 0; i < station.Length; ++i) station.Chars[i] = AsciiUpper(station.Chars[i]);
+  return station;
+}
+
+void StartStationLog() {
+  for (OpenSessionRecord& session : StationSessions.Channels) session = OpenSessionRecord{};
+  ResetStationMonth();
+}
+
+void OpenStationSession(unsigned channel, std::string_view station, std::int64_t when,
+                        unsigned hour, bool forwardScript) {
+  if (channel >= StationChannelCount) return;
+  EndStationSession(channel, when, SessionEnd::Unclosed);
+  OpenSessionRecord& session = StationSessions.Channels[channel];
+  session.Station = StationOfCall(station);
+  if (session.Station.Empty()) return;
+  session.Open = true;
+  session.Forward = forwardScript;
+  session.Hour = static_cast<std::uint8_t>(hour % 24);
+  session.Began = when;
+  session.Row = NoStationRow;
+}
+
+void EndStationSession(unsigned channel, std::int64_t when, SessionEnd end) {
+  if (channel >= StationChannelCount) return;
+  OpenSessionRecord& session = StationSessions.Channels[channel];
+  if (!session.Open) return;
+  session.Open = false;
+  StationCountsRecord& counts = CountsOfSession(session);
+  ++counts.Sessions;
+  // A clock set back during the session gives it no time rather than a wrapped one.
+  if (when > session.Began) counts.Seconds += static_cast<StationCount>(when - session.Began);
+  if (end == SessionEnd::Unclosed) ++counts.Unclosed;
+  if (session.Forward) ++counts.Forward_Sessions;
+  ++counts.Hours[session.Hour];
+}
+
+void EndEveryStationSession(std::int64_t when) {
+  for (unsigned channel = 0; channel < StationChannelCount; ++channel)
+    EndStationSession(channel, when, SessionEnd::Unclosed);
+}
+
+void CountStationTraffic(unsigned channel, StationTraffic traffic, std::string_view named) {
+  OpenSessionRecord* session =
+      channel < StationChannelCount && StationSessions.Channels[channel].Open
+          ? &StationSessions.Channels[channel]
+          : nullptr;
+  if (session != nullptr && IsForwardTraffic(traffic)) session->Forward = true;
+  StationCountsRecord* counts = nullptr;
+  if (!named.empty()) {
+    const StationCall station = StationOfCall(named);
+    if (session != nullptr && station == session->Station)
+      counts = &CountsOfSession(*session);
+    else if (!station.Empty())
+      counts = &StationCountsAt(StationRowOf(station));
+  } else if (session != nullptr) {
+    counts = &CountsOfSession(*session);
+  }
+  if (counts != nullptr) ++(counts->*TrafficCounter[static_cast<std::size_t>(traffic)]);
+}
+
+void EndStationLog(std::int64_t when) {
+  EndEveryStationSession(when);
+}
