@@ -601,9 +601,8 @@ namespace {
 // well, with what the tally counted for it.
 [[gnu::always_inline]] inline bool ClassifyCountingStations(std::string_view line,
                                                             TallyRecord& tally) {
-  const FbbTrafficCounts before = FbbTrafficCountsOf(tally);
   const bool unknown = Classify(line, tally);
-  CountFbbStationLine(line, before, tally);
+  SeeFbbStationLine(line, tally);
   return unknown;
 }
 

@@ -5,27 +5,77 @@
 // script with it.
 #include "analysis/fbb_station_lines.h"
 
+#include <emmintrin.h>
+
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
-#include "analysis/fbb_log.h"
+#include "analysis/log_lines.h"
 #include "stations/stations.h"
+#include "text/ascii_case.h"
 
 namespace {
 
-// The date and time of the last line fed, and its year.
-struct FbbStationStampRecord {
+// The counters of the tally that a station's traffic is read from.
+struct TrafficCounts {
+  TallyCount In;  // every In_ counter
+  TallyCount Read;
+  TallyCount Forwarded;
+  TallyCount Refused;
+  TallyCount Yapp_uploads;
+  TallyCount Yapp_downloads;
+  TallyCount File_uploads;
+  TallyCount File_downloads;
+};
+TrafficCounts TrafficCountsOf(const TallyRecord& tally) {
+  return {tally.In_Bulletins + tally.In_Personals + tally.In_Traffic + tally.In_Others,
+          tally.Out_Others,
+          tally.FWD_Others,
+          tally.Reject_Count,
+          tally.Yapp_uploads,
+          tally.Yapp_downloads,
+          tally.File_uploads,
+          tally.File_downloads};
+}
+
+// What the last lines left: the tally's counters after the last traffic line
+// (only traffic lines count) and the month of the stations they were of, as
+// a closed month starts both afresh; and the date and time of the last line.
+struct FbbStationScanRecord {
+  TrafficCounts Last;
+  std::uint32_t LastGeneration;  // StationMonth's
   char Stamp[10];
   FixedText<4> Year;
   bool Seen;
+  // The day last dated, as days on StationSecondsOf's scale.
+  char DayStamp[4];
+  FixedText<4> DayYear;
+  std::int64_t Day;
 };
-FbbStationStampRecord FbbStationStamp;
+FbbStationScanRecord FbbStationScan;
+
+// The scan's lines may be read in words past their end (analysis/log_lines.h):
+// 16 bytes from a place up to the line's end stay within TextFileReadSlack,
+// and within LogLine where they end before its last character.
+static_assert(TextFileReadSlack >= 16);
+constexpr std::size_t WordReachLimit = sizeof LogLine.Chars;
+
+__m128i Load128(const char* at) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+}
 
 // Positions 1 to 12 digits, the month 01 to 12, and an event letter.
 bool IsDatedLine(std::string_view line) {
-  if (line.size() < 13 || line[12] < 'A' || line[12] > 'Z') return false;
-  for (char c : line.substr(0, 12))
-    if (c < '0' || c > '9') return false;
+  if (line.size() < 13) return false;
+  const __m128i from =
+      _mm_setr_epi8('0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', 'A', 0, 0, 0);
+  const __m128i width = _mm_setr_epi8(9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 25, -1, -1, -1);
+  const __m128i offset = _mm_sub_epi8(Load128(line.data()), from);
+  if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(offset, width), offset)) != 0xFFFF)
+    return false;
   const int month = (line[0] - '0') * 10 + (line[1] - '0');
   return month >= 1 && month <= 12;
 }
@@ -45,26 +95,61 @@ int YearNumber(const FixedText<4>& year) {
   return year.Length == 4 ? number : 2000;
 }
 
+// Most lines are of the day before them: its days are counted once.
 std::int64_t SecondsOfStamp(const char* stamp, const FixedText<4>& year) {
-  return StationSecondsOf(YearNumber(year), TwoDigits(stamp), TwoDigits(stamp + 2),
-                          TwoDigits(stamp + 4), TwoDigits(stamp + 6), TwoDigits(stamp + 8));
+  FbbStationScanRecord& scan = FbbStationScan;
+  if (std::memcmp(scan.DayStamp, stamp, 4) != 0 || !(scan.DayYear == year)) {
+    std::memcpy(scan.DayStamp, stamp, 4);
+    scan.DayYear = year;
+    scan.Day = StationSecondsOf(YearNumber(year), TwoDigits(stamp), TwoDigits(stamp + 2), 0, 0, 0);
+  }
+  return scan.Day + TwoDigits(stamp + 4) * 3600 + TwoDigits(stamp + 6) * 60 + TwoDigits(stamp + 8);
 }
 
-// The station of a connection: the word after the port letter.
-std::string_view CallOfConnection(std::string_view line) {
-  std::string_view text = line.substr(14);
-  const std::size_t from = text.find_first_not_of(' ');
-  if (from == std::string_view::npos) return {};
-  text = text.substr(from);
-  return text.substr(0, text.find(' '));
+// A call from at: to a blank, an SSID's '-' or the line's end, in upper case.
+StationCall CallAt(std::string_view line, std::size_t at) {
+  StationCall call;
+  if (at + 16 > WordReachLimit) [[unlikely]] {
+    std::size_t length = 0;
+    while (at < line.size() && length < sizeof call.Chars) {
+      const char c = line[at++];
+      if (c == ' ' || c == '-') break;
+      call.Chars[length++] = AsciiUpper(c);
+    }
+    call.Length = static_cast<decltype(call.Length)>(length);
+    return call;
+  }
+  // Sixteen characters at once: where the first blank or '-' is, and the
+  // lower-case letters made capitals.
+  const __m128i chars = Load128(line.data() + at);
+  const unsigned stops =
+      static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
+          _mm_cmpeq_epi8(chars, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(chars, _mm_set1_epi8('-'))))) |
+      0x10000u;
+  std::size_t length = static_cast<std::size_t>(std::countr_zero(stops));
+  length = std::min({length, line.size() - std::min(at, line.size()), sizeof call.Chars});
+  const __m128i lower = _mm_and_si128(_mm_cmpgt_epi8(chars, _mm_set1_epi8('a' - 1)),
+                                      _mm_cmplt_epi8(chars, _mm_set1_epi8('z' + 1)));
+  const __m128i upper = _mm_sub_epi8(chars, _mm_and_si128(lower, _mm_set1_epi8(0x20)));
+  alignas(16) char bytes[16];
+  _mm_store_si128(reinterpret_cast<__m128i*>(bytes), upper);
+  std::memset(bytes + length, 0, sizeof bytes - length);
+  std::memcpy(call.Chars, bytes, sizeof call.Chars);
+  call.Length = static_cast<decltype(call.Length)>(length);
+  return call;
 }
 
-// The partner that a send or a refusal names: what follows " V:", to a blank.
-std::string_view PartnerOf(std::string_view line) {
+// The station of a connection: the word after the port letter and its blanks.
+StationCall CallOfConnection(std::string_view line) {
+  std::size_t at = 14;
+  while (at < line.size() && line[at] == ' ') ++at;
+  return CallAt(line, at);
+}
+
+// The partner that a send or a refusal names: what follows " V:".
+StationCall PartnerOf(std::string_view line) {
   const std::size_t at = line.find(" V:", 14);
-  if (at == std::string_view::npos) return {};
-  const std::string_view partner = line.substr(at + 3);
-  return partner.substr(0, partner.find(' '));
+  return at == std::string_view::npos ? StationCall{} : CallAt(line, at + 3);
 }
 
 // "SI *** ...", "SA *** ...", "SQ *** ...": the BBS starts, comes online or
@@ -74,78 +159,101 @@ bool IsBbsStartOrStop(std::string_view line) {
   return line[13] == 'I' || line[13] == 'A' || line[13] == 'Q';
 }
 
+// What a changed counter counts for a station, by the bit of the change: a
+// stored message by its subcode, the others as they are; a send and a
+// refusal for the partner they name.
+using StationTrafficOrNone = std::uint8_t;
+constexpr StationTrafficOrNone NoTraffic = 0xFF, InTraffic = 0xFE;
+constexpr auto PartnerFwdTo = static_cast<StationTrafficOrNone>(StationTraffic::FwdTo);
+constexpr auto PartnerRefused = static_cast<StationTrafficOrNone>(StationTraffic::Refused);
+constexpr StationTrafficOrNone TrafficOfChange[9] = {
+    InTraffic,
+    static_cast<StationTrafficOrNone>(StationTraffic::Read),
+    PartnerFwdTo,
+    PartnerRefused,
+    static_cast<StationTrafficOrNone>(StationTraffic::YappUpload),
+    static_cast<StationTrafficOrNone>(StationTraffic::YappDownload),
+    static_cast<StationTrafficOrNone>(StationTraffic::FileUpload),
+    static_cast<StationTrafficOrNone>(StationTraffic::FileDownload),
+    NoTraffic,
+};
+// A user's send, or a reception by forward; a copy, a held message released
+// and an import are neither.
+constexpr auto TrafficOfStored = [] {
+  std::array<StationTrafficOrNone, 256> traffic{};
+  traffic.fill(NoTraffic);
+  traffic['S'] = static_cast<StationTrafficOrNone>(StationTraffic::Sent);
+  for (unsigned char forward : {'W', '<', 'X'})
+    traffic[forward] = static_cast<StationTrafficOrNone>(StationTraffic::FwdFrom);
+  return traffic;
+}();
+
 bool NumberFollows(std::string_view line) {
   return line.size() >= 16 && line[14] == ' ' && line[15] >= '0' && line[15] <= '9';
 }
 
-void CountTraffic(std::string_view line, unsigned channel, const FbbTrafficCounts& before,
-                  const TallyRecord& tally) {
-  const FbbTrafficCounts after = FbbTrafficCountsOf(tally);
-  const char subcode = line.size() > 13 ? line[13] : '\0';
-  if (after.In != before.In) {
-    // A user's send, or a reception by forward; a copy, a held message
-    // released and an import are neither.
-    if (subcode == 'S')
-      CountStationTraffic(channel, StationTraffic::Sent, {});
-    else if (subcode == 'W' || subcode == '<' || subcode == 'X')
-      CountStationTraffic(channel, StationTraffic::FwdFrom, {});
-  } else if (after.Read != before.Read) {
-    CountStationTraffic(channel, StationTraffic::Read, {});
-  } else if (after.Forwarded != before.Forwarded) {
-    CountStationTraffic(channel, StationTraffic::FwdTo, PartnerOf(line));
-  } else if (after.Refused != before.Refused) {
-    CountStationTraffic(channel, StationTraffic::Refused, PartnerOf(line));
-  } else if (after.Yapp_uploads != before.Yapp_uploads) {
-    CountStationTraffic(channel, StationTraffic::YappUpload, {});
-  } else if (after.Yapp_downloads != before.Yapp_downloads) {
-    CountStationTraffic(channel, StationTraffic::YappDownload, {});
-  } else if (after.File_uploads != before.File_uploads) {
-    CountStationTraffic(channel, StationTraffic::FileUpload, {});
-  } else if (after.File_downloads != before.File_downloads) {
-    CountStationTraffic(channel, StationTraffic::FileDownload, {});
-  } else if (line[12] == 'M' && subcode == 'K' && NumberFollows(line)) {
+void CountTraffic(std::string_view line, unsigned channel, const TallyRecord& tally) {
+  FbbStationScanRecord& scan = FbbStationScan;
+  const TrafficCounts before =
+      StationMonth.Generation == scan.LastGeneration ? scan.Last : TrafficCounts{};
+  const TrafficCounts after = TrafficCountsOf(tally);
+  scan.Last = after;
+  scan.LastGeneration = StationMonth.Generation;
+  const auto subcode = static_cast<unsigned char>(line.size() > 13 ? line[13] : '\0');
+  // The counter that changed, as a bit; a line counts one at most.
+  const unsigned changed = unsigned{after.In != before.In} |
+                           unsigned{after.Read != before.Read} << 1 |
+                           unsigned{after.Forwarded != before.Forwarded} << 2 |
+                           unsigned{after.Refused != before.Refused} << 3 |
+                           unsigned{after.Yapp_uploads != before.Yapp_uploads} << 4 |
+                           unsigned{after.Yapp_downloads != before.Yapp_downloads} << 5 |
+                           unsigned{after.File_uploads != before.File_uploads} << 6 |
+                           unsigned{after.File_downloads != before.File_downloads} << 7;
+  StationTrafficOrNone traffic = TrafficOfChange[std::countr_zero(changed | 0x100u)];
+  if (traffic == InTraffic) traffic = TrafficOfStored[subcode];
+  if (traffic == NoTraffic) {
     // The tally counts no kill.
-    CountStationTraffic(channel, StationTraffic::Killed, {});
+    if (line[12] == 'M' && subcode == 'K' && NumberFollows(line))
+      CountStationTraffic(channel, StationTraffic::Killed);
+    return;
   }
+  const auto counted = static_cast<StationTraffic>(traffic);
+  if (traffic == PartnerFwdTo || traffic == PartnerRefused)
+    CountPartnerTraffic(channel, counted, PartnerOf(line));
+  else
+    CountStationTraffic(channel, counted);
 }
 
 }  // namespace
 
-void CountFbbStationLine(std::string_view line, const FbbTrafficCounts& before,
-                         const TallyRecord& tally) {
+void CountFbbStationLine(std::string_view line, const TallyRecord& tally) {
   if (!IsDatedLine(line)) return;
-  std::memcpy(FbbStationStamp.Stamp, line.data(), sizeof FbbStationStamp.Stamp);
-  FbbStationStamp.Year = tally.Year;
-  FbbStationStamp.Seen = true;
+  FbbStationScanRecord& scan = FbbStationScan;
+  std::memcpy(scan.Stamp, line.data(), sizeof scan.Stamp);
+  scan.Year = tally.Year;
+  scan.Seen = true;
   const auto channel = static_cast<unsigned>(TwoDigits(line.data() + 10));
-  switch (line[12]) {
-    case 'C':
-      if (line.size() > 14)
-        OpenStationSession(channel, CallOfConnection(line), SecondsOfStamp(line.data(), tally.Year),
-                           static_cast<unsigned>(TwoDigits(line.data() + 4)),
-                           line.find('{', 14) != std::string_view::npos);
-      else
-        EndStationSession(channel, SecondsOfStamp(line.data(), tally.Year), SessionEnd::Unclosed);
+  switch (tally.Kind) {
+    case LineKind::CLine:
+      OpenStationSession(channel, CallOfConnection(line), SecondsOfStamp(line.data(), tally.Year),
+                         static_cast<unsigned>(TwoDigits(line.data() + 4)),
+                         line.find('{', 14) != std::string_view::npos);
       break;
-    case 'X':
-      EndStationSession(channel, SecondsOfStamp(line.data(), tally.Year),
-                        SessionEnd::Disconnected);
+    case LineKind::XLine:
+      EndStationSession(channel, SecondsOfStamp(line.data(), tally.Year), SessionEnd::Disconnected);
       break;
-    case 'S':
-      if (IsBbsStartOrStop(line)) EndEveryStationSession(SecondsOfStamp(line.data(), tally.Year));
-      break;
-    case 'M':
-    case 'Y':
-    case 'D':
-      CountTraffic(line, channel, before, tally);
+    case LineKind::Other:
+      if (line[12] == 'S' && IsBbsStartOrStop(line))
+        EndEveryStationSession(SecondsOfStamp(line.data(), tally.Year));
       break;
     default:
+      CountTraffic(line, channel, tally);
       break;
   }
 }
 
 void EndFbbStations() {
-  if (FbbStationStamp.Seen)
-    EndStationLog(SecondsOfStamp(FbbStationStamp.Stamp, FbbStationStamp.Year));
-  FbbStationStamp.Seen = false;
+  FbbStationScanRecord& scan = FbbStationScan;
+  if (scan.Seen) EndStationLog(SecondsOfStamp(scan.Stamp, scan.Year));
+  scan.Seen = false;
 }

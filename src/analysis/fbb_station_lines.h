@@ -9,31 +9,13 @@
 
 #include "analysis/tally.h"
 
-// The counters of the tally that a station's traffic is read from.
-struct FbbTrafficCounts {
-  TallyCount In;  // every In_ counter
-  TallyCount Read;
-  TallyCount Forwarded;
-  TallyCount Refused;
-  TallyCount Yapp_uploads;
-  TallyCount Yapp_downloads;
-  TallyCount File_uploads;
-  TallyCount File_downloads;
-};
-inline FbbTrafficCounts FbbTrafficCountsOf(const TallyRecord& tally) {
-  return {tally.In_Bulletins + tally.In_Personals + tally.In_Traffic + tally.In_Others,
-          tally.Out_Others,
-          tally.FWD_Others,
-          tally.Reject_Count,
-          tally.Yapp_uploads,
-          tally.Yapp_downloads,
-          tally.File_uploads,
-          tally.File_downloads};
+// The line, once classified into the tally. Only a line of the kinds that
+// sessions and traffic are made of takes the call: the rest cost one test.
+void CountFbbStationLine(std::string_view line, const TallyRecord& tally);
+inline void SeeFbbStationLine(std::string_view line, const TallyRecord& tally) {
+  if (tally.Kind != LineKind::Other || (line.size() > 13 && line[12] == 'S')) [[likely]]
+    CountFbbStationLine(line, tally);
 }
-
-// The line, classified into the tally, whose counters stood at before.
-void CountFbbStationLine(std::string_view line, const FbbTrafficCounts& before,
-                         const TallyRecord& tally);
 
 // The end of an FBB log: its sessions still open end unclosed at its last
 // line's time.

@@ -2,6 +2,7 @@
 // the hash of its call, and past the bound one row for all the rest.
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "stations/station_rows.h"
 #include "stations/stations.h"
@@ -14,27 +15,31 @@ constexpr std::uint32_t SlotMask = static_cast<std::uint32_t>(std::size(StationM
 static_assert((std::size(StationMonth.At) & SlotMask) == 0 &&
               std::size(StationMonth.At) >= 2 * StationsPerMonth);
 
-std::uint32_t HashOf(std::string_view call) {
-  std::uint32_t hash = 2166136261u;
-  for (char c : call) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
-  return hash ^ hash >> 15;
+// The call's bytes as two words (those past its length are 0), mixed.
+std::uint32_t HashOf(const StationCall& call) {
+  static_assert(sizeof call.Chars == 12);
+  std::uint64_t first;
+  std::uint32_t second;
+  std::memcpy(&first, call.Chars, sizeof first);
+  std::memcpy(&second, call.Chars + 8, sizeof second);
+  const std::uint64_t mixed = (first ^ (std::uint64_t{second} << 29)) * 0x9E3779B97F4A7C15ull;
+  return static_cast<std::uint32_t>(mixed >> 40);
+}
+
+bool SameCall(const StationCall& a, const StationCall& b) {
+  return a.Length == b.Length && std::memcmp(a.Chars, b.Chars, sizeof a.Chars) == 0;
 }
 
 }  // namespace
 
 std::uint32_t StationRowOf(const StationCall& station) {
-  const std::string_view call = station.View();
-  // A station that calls itself so shares the row; it is still written.
-  if (call == OthersStation) {
-    StationMonth.OthersUsed = true;
-    return OthersRow;
-  }
-  std::uint32_t slot = HashOf(call) & SlotMask;
+  std::uint32_t slot = HashOf(station) & SlotMask;
   while (const std::uint16_t at = StationMonth.At[slot]) {
-    if (StationMonth.Rows[at - 1u].Station == call) return at - 1u;
+    if (SameCall(StationMonth.Rows[at - 1u].Station, station)) return at - 1u;
     slot = (slot + 1) & SlotMask;
   }
-  if (StationMonth.Count == StationsPerMonth) {
+  // A station that calls itself so shares the row; it is still written.
+  if (StationMonth.Count == StationsPerMonth || station == OthersStation) {
     StationMonth.OthersUsed = true;
     return OthersRow;
   }

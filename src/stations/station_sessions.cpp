@@ -4,7 +4,6 @@
 
 #include "stations/station_rows.h"
 #include "stations/stations.h"
-#include "text/ascii_case.h"
 
 StationSessionsRecord StationSessions;
 StationCountingRecord StationCounting;
@@ -48,29 +47,26 @@ std::int64_t StationSecondsOf(int year, int month, int day, int hour, int minute
   return days * 86400 + hour * 3600 + minute * 60 + second;
 }
 
-StationCall StationOfCall(std::string_view call) {
-  StationCall station = call.substr(0, call.find('-'));
-  for (std::size_t i = 0; i < station.Length; ++i) station.Chars[i] = AsciiUpper(station.Chars[i]);
-  return station;
-}
-
 void StartStationLog() {
   for (OpenSessionRecord& session : StationSessions.Channels) session = OpenSessionRecord{};
   ResetStationMonth();
 }
 
-void OpenStationSession(unsigned channel, std::string_view station, std::int64_t when,
+void OpenStationSession(unsigned channel, const StationCall& station, std::int64_t when,
                         unsigned hour, bool forwardScript) {
   if (channel >= StationChannelCount) return;
   EndStationSession(channel, when, SessionEnd::Unclosed);
+  if (station.Empty()) return;
   OpenSessionRecord& session = StationSessions.Channels[channel];
-  session.Station = StationOfCall(station);
-  if (session.Station.Empty()) return;
+  // The same station again on its channel keeps its row.
+  if (!(session.Station == station)) {
+    session.Station = station;
+    session.Row = NoStationRow;
+  }
   session.Open = true;
   session.Forward = forwardScript;
   session.Hour = static_cast<std::uint8_t>(hour % 24);
   session.Began = when;
-  session.Row = NoStationRow;
 }
 
 void EndStationSession(unsigned channel, std::int64_t when, SessionEnd end) {
@@ -92,23 +88,22 @@ void EndEveryStationSession(std::int64_t when) {
     EndStationSession(channel, when, SessionEnd::Unclosed);
 }
 
-void CountStationTraffic(unsigned channel, StationTraffic traffic, std::string_view named) {
-  OpenSessionRecord* session =
-      channel < StationChannelCount && StationSessions.Channels[channel].Open
-          ? &StationSessions.Channels[channel]
-          : nullptr;
-  if (session != nullptr && IsForwardTraffic(traffic)) session->Forward = true;
-  StationCountsRecord* counts = nullptr;
-  if (!named.empty()) {
-    const StationCall station = StationOfCall(named);
-    if (session != nullptr && station == session->Station)
-      counts = &CountsOfSession(*session);
-    else if (!station.Empty())
-      counts = &StationCountsAt(StationRowOf(station));
-  } else if (session != nullptr) {
-    counts = &CountsOfSession(*session);
+void CountStationTraffic(unsigned channel, StationTraffic traffic) {
+  if (channel >= StationChannelCount) return;
+  OpenSessionRecord& session = StationSessions.Channels[channel];
+  if (!session.Open) return;
+  if (IsForwardTraffic(traffic)) session.Forward = true;
+  ++(CountsOfSession(session).*TrafficCounter[static_cast<std::size_t>(traffic)]);
+}
+
+void CountPartnerTraffic(unsigned channel, StationTraffic traffic, const StationCall& partner) {
+  const bool open = channel < StationChannelCount && StationSessions.Channels[channel].Open;
+  if (partner.Empty() || (open && StationSessions.Channels[channel].Station == partner)) {
+    CountStationTraffic(channel, traffic);
+    return;
   }
-  if (counts != nullptr) ++(counts->*TrafficCounter[static_cast<std::size_t>(traffic)]);
+  if (open && IsForwardTraffic(traffic)) StationSessions.Channels[channel].Forward = true;
+  ++(StationCountsAt(StationRowOf(partner)).*TrafficCounter[static_cast<std::size_t>(traffic)]);
 }
 
 void EndStationLog(std::int64_t when) {

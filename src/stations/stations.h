@@ -23,6 +23,7 @@
 using StationCount = std::uint64_t;
 
 // A station's call, without its SSID, in upper case; a longer one is cut.
+// The bytes past its length are 0, so that calls compare as words.
 using StationCall = FixedText<12>;
 
 // The row that sums the stations past StationsPerMonth.
@@ -43,9 +44,9 @@ struct StationCountsRecord {
   StationCount Yapp_downloads;
   StationCount File_uploads;
   StationCount File_downloads;
-  StationCount Fwd_To;    // messages forwarded to the station as a partner
-  StationCount Fwd_From;  // messages received from it by forward
-  StationCount Refused;   // proposals refused to or by it as a partner
+  StationCount Fwd_To;                 // messages forwarded to the station as a partner
+  StationCount Fwd_From;               // messages received from it by forward
+  StationCount Refused;                // proposals refused to or by it as a partner
   std::array<StationCount, 24> Hours;  // the sessions counted here, by the hour they began
 };
 
@@ -104,8 +105,10 @@ struct StationMonthRecord {
   std::uint32_t Count;                 // rows in use
   std::array<std::uint16_t, 1024> At;  // by the call's hash: a row's place + 1, 0 for none
   StationRowRecord Others;
-  bool OthersUsed;           // a station came past the bound
-  std::uint32_t Generation;     // moves on at each reset, so that open sessions look again
+  bool OthersUsed;  // a station came past the bound
+  // Moves on at each reset, as the tally's counters start afresh with it:
+  // open sessions look their rows up again.
+  std::uint32_t Generation;
 };
 extern StationMonthRecord StationMonth;
 
@@ -136,15 +139,12 @@ extern StationCountingRecord StationCounting;
 // midnight, a month's end and the New Year.
 std::int64_t StationSecondsOf(int year, int month, int day, int hour, int minute, int second);
 
-// The call as a station: up to a '-' (its SSID) or the text's end, in upper case.
-StationCall StationOfCall(std::string_view call);
-
 // Starts a log: no session open, no station counted.
 void StartStationLog();
 
 // A session of the station opens on the channel at the time; a session
 // still open there ends unclosed first.
-void OpenStationSession(unsigned channel, std::string_view station, std::int64_t when,
+void OpenStationSession(unsigned channel, const StationCall& station, std::int64_t when,
                         unsigned hour, bool forwardScript);
 
 // The channel's session ends at the time, if one is open.
@@ -153,11 +153,14 @@ void EndStationSession(unsigned channel, std::int64_t when, SessionEnd end);
 // Every open session ends unclosed at the time: a BBS start or stop.
 void EndEveryStationSession(std::int64_t when);
 
-// A traffic line on the channel: counted for the named station (a partner
-// of a forward) or, when none is named, for the station of the channel's
-// open session; a line of neither counts for no station. Forward traffic
-// marks the channel's session as a forward session.
-void CountStationTraffic(unsigned channel, StationTraffic traffic, std::string_view named);
+// A traffic line on the channel, counted for the station of its open
+// session; with none open it counts for no station. Forward traffic marks
+// the session as a forward session.
+void CountStationTraffic(unsigned channel, StationTraffic traffic);
+// The same for the partner that a forward line names, where it counts
+// whichever station's session it came in; one that names none counts as a
+// line of the session.
+void CountPartnerTraffic(unsigned channel, StationTraffic traffic, const StationCall& partner);
 
 // The end of the log at its last line's time: every open session ends unclosed.
 void EndStationLog(std::int64_t when);
@@ -167,7 +170,8 @@ void EndStationLog(std::int64_t when);
 template <typename Take>
 bool ForEachStationRow(Take take);
 
-// Starts the next month's rows; open sessions stay open.
+// Starts the next month's rows; open sessions stay open. Whoever resets
+// the tally at a month's close resets these with it.
 void ResetStationMonth();
 
 // --- what ForEachStationRow needs ----------------------------------------

@@ -37,7 +37,8 @@ struct StationWatchRecord {
 StationWatchRecord Watch;
 
 void TakeMonthRows() {
-  const std::string month = std::string(Tally.Year.View()) + "-" + std::string(Tally.TallyMonth.View());
+  const std::string month =
+      std::string(Tally.Year.View()) + "-" + std::string(Tally.TallyMonth.View());
   Watch.OthersUsed |= ForEachStationRow(
       [&month](const StationRowRecord& row) { Watch.Seen.push_back(Shown(month, row)); });
   ResetStationMonth();
@@ -127,8 +128,7 @@ TEST_F(StationSessions, EachShapeOfSessionGivesItsRows) {
        Lines({"122623595002CA W1ABC-0", "122700001002XB"}),
        {"2026-12 W1ABC Sessions=1 Seconds=20 H23=1"}},
       {"across the month's end, counted whole in the month it ends; traffic in its own",
-       Lines({"113023590002CA W1ABC-0", "113023591002MR 5", "120100010002MR 6",
-              "120100020002XB"}),
+       Lines({"113023590002CA W1ABC-0", "113023591002MR 5", "120100010002MR 6", "120100020002XB"}),
        {"2026-11 W1ABC Read=1", "2026-12 W1ABC Sessions=1 Seconds=180 Read=1 H23=1"}},
       {"across the New Year of a typed year",
        Lines({"123123590002CA W1ABC-0", "010100010002XB"}),
@@ -161,9 +161,9 @@ TEST_F(StationSessions, EachShapeOfSessionGivesItsRows) {
               "122610000302XB"}),
        {"2026-12 K6BBS Sessions=2 Seconds=2 Forward_Sessions=1 H10=2"}},
       {"YAPP and FBBDOS transfers",
-       Lines({"122610000002CA W1ABC-0", "122610000102YD INTRO.TXT",
-              "122610000202YU UP.TXT", "122610000302DGET NETS.TXT", "122610000302DPUT N.TXT",
-              "122610000302DDIR", "122610000402XB"}),
+       Lines({"122610000002CA W1ABC-0", "122610000102YD INTRO.TXT", "122610000202YU UP.TXT",
+              "122610000302DGET NETS.TXT", "122610000302DPUT N.TXT", "122610000302DDIR",
+              "122610000402XB"}),
        {"2026-12 W1ABC Sessions=1 Seconds=4 Yapp_uploads=1 Yapp_downloads=1 File_uploads=1 "
         "File_downloads=1 H10=1"}},
       {"traffic on a channel with no session counts only for a partner it names",
