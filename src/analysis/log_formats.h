@@ -125,7 +125,6 @@ constexpr bool RowsCheck() {
     const LogFormat& row = LogFormats[i];
     if (static_cast<std::size_t>(row.Type) != i || row.MenuNumber <= 0) return false;
     if (row.Name.empty() || !EqualsIgnoringAsciiCase(row.Name, row.Keyword)) return false;
-    if ((row.Scan == nullptr) != (row.Type == LogType::Auto)) return false;
     for (std::size_t j = 0; j < i; ++j)
       if (LogFormats[j].MenuNumber == row.MenuNumber) return false;
   }
@@ -133,6 +132,8 @@ constexpr bool RowsCheck() {
 }
 static_assert(RowsCheck(),
               "a row out of the enum's order, a menu number twice or a row unfinished");
+// That only AUTO has no scan of its own is checked by the tests: a sanitizer
+// build cannot compare a function's address at compile time.
 }  // namespace log_formats
 
 // The row whose menu number this is; nullptr for none.

@@ -57,8 +57,8 @@ struct PackedFile {
   bool InMember = false;                    // a member is open for ReadPackedData
   bool HeaderWaiting = false;               // the first member's header is read, not yet taken
   bool ReaderDead = false;                  // libarchive gave up: nothing more can be read
-  std::uint64_t Unpacked = 0;               // bytes of the current member given out
-  std::int64_t PackedAtMember = 0;          // packed bytes read before the member's data
+  std::uint64_t Unpacked = 0;  // bytes of the current member given out, and those counted toward it
+  std::int64_t PackedAtMember = 0;  // packed bytes read before the member's data
   // The bytes read before the recognition, given to libarchive first when the
   // descriptor cannot seek back to them.
   std::uint32_t HeadSize = 0;
@@ -102,6 +102,11 @@ std::string_view PackedMemberName(const PackedFile& file);
 // compressed stream). Returns the count, 0 at its end, -1 on a failure
 // (Failure tells which; a read cut by a signal is ReadFailed with EINTR).
 std::int64_t ReadPackedData(PackedFile& file, char* into, std::size_t capacity);
+
+// Bytes that the current member gave rise to outside it (the records held
+// for it) count as its unpacked bytes do: the read after them fails as a
+// likely bomb when they pass the limits.
+void CountTowardPackLimits(PackedFile& file, std::uint64_t bytes);
 
 // Lets libarchive go; the descriptor stays open. Failure and Kind stay for
 // the caller to look at until the next RecognisePacking.

@@ -312,6 +312,10 @@ std::int64_t ReadPackedData(PackedFile& file, char* into, std::size_t capacity) 
   return got;
 }
 
+void CountTowardPackLimits(PackedFile& file, std::uint64_t bytes) {
+  file.Unpacked += bytes;
+}
+
 void ClosePackedFile(PackedFile& file) {
   LetGo(file);
 }

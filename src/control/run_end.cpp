@@ -22,11 +22,15 @@ void EndRun(int status) {
 }
 
 void EndRunOnFileError(std::string_view fileName, int osError) {
-  if (osError == EINTR) EndRunIfSignalled();
+  EndRunOnFailure(std::string(fileName) + ": " + std::strerror(osError), osError);
+}
+
+void EndRunOnFailure(std::string_view text, int status) {
+  if (status == EINTR) EndRunIfSignalled();
   // The terminal first, so that the message lands on the shell's screen and stays.
   StopHost();
-  Complain(std::string(fileName) + ": " + std::strerror(osError));
-  EndRun(osError);
+  Complain(text);
+  EndRun(status);
 }
 
 void EndRunOnEndOfAnswers() {

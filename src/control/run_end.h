@@ -19,6 +19,10 @@ void EndRunIfSignalled();
 // signal does, with status 128 + the signal and no line.
 [[noreturn]] void EndRunOnFileError(std::string_view fileName, int osError);
 
+// Ends the run after a failure told in its own words: one line on standard
+// error (text), then the status; EINTR as for EndRunOnFileError.
+[[noreturn]] void EndRunOnFailure(std::string_view text, int status);
+
 // Ends the run when standard input ended while an answer was awaited: a
 // line that says so, status 2.
 [[noreturn]] void EndRunOnEndOfAnswers();

@@ -76,17 +76,17 @@ void ShowScreenBeforeAWait(std::string_view path) {
 PackedFile LogPacking;
 std::string ArchiveName;
 
-// The last record of a log read to its end, and a packed log's held ones
-// with it; a log whose reading failed gets the unreadable-file notice and no
-// record at all.
+// The last record of a log read to its end, and the log's report kept; a
+// log whose reading failed gets the unreadable-file notice and no record at
+// all.
 void EndLogFile(std::string_view name) {
   if (LogPacking.Failure == PackFailure::None) {
     ++RunCounts.LogsRead;
     WriteReportRecordOrEnd();
-    AppendHeldRecordsOrEnd();
+    KeepLogReportOrEnd();
   } else {
     ++RunCounts.Unreadable;
-    DropLogRecords();
+    DiscardLogReport();
     ShowUnreadableFile(name, PackFailureReason(LogPacking.Failure));
   }
   ResetTally();
@@ -110,7 +110,7 @@ void ScanArchiveMembers() {
     }
     RunSettings.LogFileName = name;
     RunSettings.MemberNameAt = static_cast<std::uint32_t>(ArchiveName.size() + 1);
-    HoldLogRecordsOrEnd();
+    BeginLogReportOrEnd(LogFile);
     ScanLogFile();
     EndLogFile(RunSettings.LogFileName.View());
   }
@@ -131,9 +131,8 @@ void ScanOneLogFile() {
   if (LogFile.Result != 0) EndRunOnFileError(name, LogFile.Result);
   switch (LogPacking.Kind) {
     case PackKind::Compressed:
-      HoldLogRecordsOrEnd();
-      [[fallthrough]];
     case PackKind::Text:
+      BeginLogReportOrEnd(LogFile);
       ScanLogFile();
       CloseOrEnd(LogFile, RunSettings.LogFileName.View());
       EndLogFile(RunSettings.LogFileName.View());

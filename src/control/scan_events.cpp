@@ -6,6 +6,7 @@
 #include "console/console.h"
 #include "control/run_end.h"
 #include "host/host.h"
+#include "report/log_report.h"
 #include "report/report.h"
 #include "screen/screen.h"
 #include "signals/ending_signal.h"
@@ -41,33 +42,26 @@ void CloseMonth() {
 
 namespace {
 
-bool LogRecordsHeld = false;
-
-void EndOnReportFailure(int error) {
-  if (error != 0) EndRunOnFileError(RunSettings.ReportFileName.View(), error);
+void EndOnReportFailure(int status) {
+  if (status != 0) EndRunOnFailure(ReportFailure.Text, status);
 }
 
 }  // namespace
 
 void WriteReportRecordOrEnd() {
-  EndOnReportFailure(LogRecordsHeld ? HoldReportRecord() : WriteReportRecord());
+  EndOnReportFailure(WriteLogRecord());
 }
 
-void HoldLogRecordsOrEnd() {
-  EndOnReportFailure(HoldRecords());
-  LogRecordsHeld = true;
+void BeginLogReportOrEnd(TextFile& log) {
+  EndOnReportFailure(BeginLogReport(log));
 }
 
-void AppendHeldRecordsOrEnd() {
-  if (!LogRecordsHeld) return;
-  LogRecordsHeld = false;
-  EndOnReportFailure(AppendHeldRecords());
+void KeepLogReportOrEnd() {
+  EndOnReportFailure(EndLogReport(LogReportEnd::Keep));
 }
 
-void DropLogRecords() {
-  if (!LogRecordsHeld) return;
-  LogRecordsHeld = false;
-  DropHeldRecords();
+void DiscardLogReport() {
+  EndLogReport(LogReportEnd::Discard);
 }
 
 void ConnectScanEvents() {

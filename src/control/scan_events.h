@@ -2,6 +2,8 @@
 // the report writes it out.
 #pragma once
 
+#include "files/text_file.h"
+
 // Fills every slot of ScanEvents: a closed month clears the entries, is
 // written to the report, and the tally starts afresh under new labels; an
 // unknown code shows its notice; a counted line is shown (in plain mode, where
@@ -11,17 +13,15 @@
 // naming the log file.
 void ConnectScanEvents();
 
-// Appends the Tally's record to the report, or holds it while the log's
-// records are held; a failure ends the run with one line naming the report
-// and the reason, and the OS error as the status.
+// Writes the Tally's record into the log's report (appended, or held while
+// the log's records are held); a failure ends the run with one line naming
+// the report, or its scratch file, and the reason, and the OS error as the
+// status.
 void WriteReportRecordOrEnd();
 
-// The records of a packed log are held until it is read to its end, so that
-// one that proves unreadable leaves none; a plain log's go to the report as
-// each month closes. Holding starts with HoldLogRecordsOrEnd and ends with
-// AppendHeldRecordsOrEnd, when the log was read to its end, or with
-// DropLogRecords; each fails the run as WriteReportRecordOrEnd does, and
-// neither does anything while nothing is held.
-void HoldLogRecordsOrEnd();
-void AppendHeldRecordsOrEnd();
-void DropLogRecords();
+// The log's records as one transaction of the report (report/log_report.h):
+// begun when the log is opened, kept when it was read to its end, else
+// discarded. The first two fail the run as WriteReportRecordOrEnd does.
+void BeginLogReportOrEnd(TextFile& log);
+void KeepLogReportOrEnd();
+void DiscardLogReport();

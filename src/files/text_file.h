@@ -5,9 +5,11 @@
 // file, and the last line needs no line end. Writing: lines end with CR LF.
 // Reads and writes go through the file's own buffer: one system call per
 // buffer, never one per byte, and output that fits the buffer leaves in one
-// write() at flush or close. A file read is a TextFile, which carries the read
-// buffer and the list of its line ends; a file written is a TextWriter, which
-// carries only its output.
+// write() at flush or close. Output that does not fit leaves in writes that
+// end at a line end (the last LF in the buffer), so that a process killed
+// between two of them leaves only whole lines behind. A file read is a TextFile, which carries the
+// read buffer and the list of its line ends; a file written is a TextWriter, which carries only its
+// output.
 #pragma once
 
 #include <bit>
@@ -79,6 +81,20 @@ struct TextFile {
   char Buffer[TextFileBufferSize + TextFileReadSlack];
 };
 
+// What AppendTextFile refuses to append to, beside the failures of the OS: a
+// file that is no regular one would block the run (a FIFO without a reader)
+// or take records that nobody keeps; one that is packed or binary would be
+// spoilt by text after it. A character device (/dev/null, /dev/full) is
+// written as it is.
+enum class TextFileRefusal : std::uint8_t {
+  None,
+  Fifo,
+  Socket,
+  BlockDevice,
+  NotText,  // its first bytes are those of a packing (gzip, ZIP, ...) or hold a NUL in the first
+            // line
+};
+
 // A file written: the same Result, and its output until it leaves.
 struct TextWriter {
   int Fd = -1;
@@ -89,6 +105,9 @@ struct TextWriter {
   std::int64_t OutputFrom = -1;             // where the output began in the file; -1 for a device
   TextFileTail Tail = TextFileTail::Empty;  // appending: how the data ended at the open
   bool NoText = true;  // appending: the data holds nothing but a byte-order mark and blank lines
+  TextFileRefusal Refusal = TextFileRefusal::None;  // appending: why the file was refused
+  bool MarkDue = false;                             // an append to a regular file, not marked yet
+  bool Marked = false;  // the file carries the mark of this append (AppendMarkName)
   char Buffer[TextFileBufferSize];
 };
 
@@ -122,12 +141,31 @@ void CreateTextFile(TextWriter& file, std::string_view name, TextCreate how = Te
 // a Ctrl-Z with a line end after it is inside the text and stays. Then
 // NoText tells whether what is left is nothing but a UTF-8 byte-order mark at
 // the start and blank lines (spaces, tabs, CR and LF).
+// A kill can cut a write to a file anywhere, even one that ends at a line
+// end (Linux stops a write at a page when SIGKILL comes), and no lock outlives
+// the process: so before the first write of an append that crosses a page
+// the file is marked with where the output begins (an extended attribute,
+// AppendMarkName), and the mark goes at the close. An append that finds the mark of one that
+// never closed first takes back what that one wrote, before anything else.
+// Where the file system keeps no such attributes, nothing is marked.
+// A FIFO, a socket, a
+// block device, and a regular file whose first bytes are packed or binary
+// are refused before anything is written: Result is EINVAL and Refusal tells
+// why. The open never waits (a FIFO is not waited on for a reader).
 void AppendTextFile(TextWriter& file, std::string_view name, TextAppend how = TextAppend::Existing);
+constexpr const char* AppendMarkName = "user.karvello.append";
+// What AppendTextFile would refuse the file of that name for, looked at now
+// without opening it for writing: None also for a file that is not there or
+// cannot be looked at, whose append tells the reason itself.
+TextFileRefusal AppendRefusalOf(std::string_view name);
 // A scratch file: made in directory under no name, never given one, gone at
 // its close; it is written as any other and read back by WriteScratchCopy.
 // Where the file system cannot make an unnamed file, it is made under a
 // passing name and unlinked at once.
 void CreateScratchTextFile(TextWriter& file, std::string_view directory);
+// Closes a file written and drops its output not yet written: nothing more
+// of it leaves, and Result is 0 again. A scratch file is gone with it.
+void DiscardTextFile(TextWriter& file);
 // The directory that the file name lies in: everything before its last '/'.
 std::string_view TextFileDirectory(std::string_view name);
 // Hands the output of an Unnamed file to the OS, gives the file the name and
@@ -135,6 +173,14 @@ std::string_view TextFileDirectory(std::string_view name);
 // dropped, and so it is on any failure), EOPNOTSUPP when the file system
 // cannot give a name to an unnamed file.
 void NameTextFile(TextWriter& file, std::string_view name);
+
+// Whether a log opened by OpenLogFile is read through its packing (an
+// archive's member or a compressed file), and so may yet prove unreadable.
+bool TextFileIsPacked(const TextFile& file);
+// Bytes that a packed log gave rise to beyond its text (the records held for
+// it) count toward its limits as its unpacked bytes do: a read after them
+// fails as a likely bomb when they pass. Nothing for a plain log.
+void CountTowardLogLimits(TextFile& file, std::uint64_t bytes);
 
 // True when the next byte is a Ctrl-Z or the data has ended (also after a
 // read failure; Result then tells it apart).
@@ -216,8 +262,9 @@ void WriteTextNumber(TextWriter& file, Number number) {
 }
 
 // Every byte written to the scratch file so far, added to file's output. A
-// failure to read the scratch back is file's Result, and takes back what
-// file's output put in the file as a failed write does.
+// failure of the scratch (to write out what it holds, or to be read back) is
+// the scratch's Result and file's, and takes back what file's output put in
+// the file as a failed write does.
 void WriteScratchCopy(TextWriter& file, TextWriter& scratch);
 
 // Hands the buffered output to the OS. A write that fails takes back what the

@@ -2,13 +2,16 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
+#include "archive/packing_signatures.h"
 #include "files/text_file.h"
 #include "files/text_file_source.h"
 #include "signals/ending_signal.h"
@@ -54,6 +57,9 @@ void Forget(TextWriter& file) {
   file.Sent = 0;
   file.OutputFrom = -1;
   file.Tail = TextFileTail::Empty;
+  file.Refusal = TextFileRefusal::None;
+  file.MarkDue = false;
+  file.Marked = false;
 }
 
 template <typename File>
@@ -211,6 +217,88 @@ int LinkUnnamed(int fd, std::string_view name) {
   return error;
 }
 
+int Refuse(TextWriter& file, TextFileRefusal refusal) {
+  file.Refusal = refusal;
+  return EINVAL;
+}
+
+TextFileRefusal RefusalOfType(mode_t mode) {
+  if (S_ISFIFO(mode)) return TextFileRefusal::Fifo;
+  if (S_ISSOCK(mode)) return TextFileRefusal::Socket;
+  if (S_ISBLK(mode)) return TextFileRefusal::BlockDevice;
+  return TextFileRefusal::None;
+}
+
+// Looked at by name before the open, so that such a file is never opened,
+// and by descriptor after it, should the name have changed meanwhile.
+bool RefusedByName(TextWriter& file, std::string_view name) {
+  char path[PathCapacity];
+  int error = 0;
+  struct stat status;
+  if (!MakePath(name, path, error) || ::stat(path, &status) != 0) return false;
+  const TextFileRefusal refusal = RefusalOfType(status.st_mode);
+  if (refusal == TextFileRefusal::None) return false;
+  if (file.Fd >= 0) CloseTextFile(file);
+  Forget(file);
+  file.Result = Refuse(file, refusal);
+  return true;
+}
+
+int RefuseNoRegularFile(TextWriter& file) {
+  struct stat status;
+  if (::fstat(file.Fd, &status) != 0) return errno;
+  const TextFileRefusal refusal = RefusalOfType(status.st_mode);
+  if (refusal != TextFileRefusal::None) return Refuse(file, refusal);
+  return 0;
+}
+
+// Whether the first bytes of a regular file are those of a packing (as the
+// look for a packed log tells them), or hold a NUL byte before the first
+// line end, which no text holds. 0, or the OS error of the read.
+int LooksPackedOrBinary(int fd, bool& notText) {
+  notText = false;
+  char head[512];
+  ssize_t got;
+  do {
+    got = ::pread(fd, head, sizeof head, 0);
+  } while (got < 0 && errno == EINTR);
+  if (got < 0) return errno;
+  const std::string_view bytes(head, static_cast<std::size_t>(got));
+  const HeadLook look = LookAtHead(bytes);
+  const std::string_view firstLine = bytes.substr(0, bytes.find_first_of("\r\n"));
+  notText =
+      look.Candidate || look.Arc || look.Arj || firstLine.find('\0') != std::string_view::npos;
+  return 0;
+}
+
+// Looked at before anything of the file is touched.
+int RefusePackedOrBinary(TextWriter& file) {
+  struct stat status;
+  if (::fstat(file.Fd, &status) != 0) return errno;
+  if (!S_ISREG(status.st_mode)) return 0;  // a device: nothing to look at
+  bool notText = false;
+  if (const int error = LooksPackedOrBinary(file.Fd, notText); error != 0) return error;
+  return notText ? Refuse(file, TextFileRefusal::NotText) : 0;
+}
+
+// The output of an append whose process died before its close: the file is
+// cut back to where that output began.
+int TakeBackUnfinishedAppend(int fd) {
+  char mark[24];
+  const ssize_t got = ::fgetxattr(fd, AppendMarkName, mark, sizeof mark - 1);
+  if (got < 0) return 0;  // no mark, or no such attributes here
+  mark[got] = '\0';
+  char* end = nullptr;
+  const long long from = std::strtoll(mark, &end, 10);
+  struct stat status;
+  if (::fstat(fd, &status) != 0) return errno;
+  if (end != mark && *end == '\0' && from >= 0 && status.st_size > from &&
+      ::ftruncate(fd, static_cast<off_t>(from)) != 0)
+    return errno;
+  if (::fremovexattr(fd, AppendMarkName) != 0 && errno != ENODATA) return errno;
+  return 0;
+}
+
 }  // namespace
 
 std::string_view TextFileDirectory(std::string_view name) {
@@ -349,12 +437,51 @@ void CreateScratchTextFile(TextWriter& file, std::string_view directory) {
 
 void AppendTextFile(TextWriter& file, std::string_view name, TextAppend how) {
   const int create = how == TextAppend::OrCreate ? O_CREAT : 0;
-  OpenWith(file, name, O_RDWR | O_APPEND | create, TextFileMode::Writing);
+  if (RefusedByName(file, name)) return;
+  OpenWith(file, name, O_RDWR | O_APPEND | O_NONBLOCK | O_NOCTTY | create, TextFileMode::Writing);
   if (file.Fd < 0) return;
-  int error = LockForAppend(file.Fd);
+  int error = RefuseNoRegularFile(file);
+  if (error == 0 && ::fcntl(file.Fd, F_SETFL, O_APPEND) != 0) error = errno;
+  if (error == 0) error = LockForAppend(file.Fd);
+  if (error == 0) error = TakeBackUnfinishedAppend(file.Fd);
+  if (error == 0) error = RefusePackedOrBinary(file);
   if (error == 0) error = CutEndMark(file.Fd, file.Tail, file.OutputFrom);
   if (error == 0) error = LookForText(file);
-  if (error != 0) CloseWithError(file, error);
+  if (error != 0) {
+    const TextFileRefusal refusal = file.Refusal;
+    CloseWithError(file, error);
+    file.Refusal = refusal;
+    return;
+  }
+  file.MarkDue = file.OutputFrom >= 0;
+}
+
+TextFileRefusal AppendRefusalOf(std::string_view name) {
+  char path[PathCapacity];
+  int error = 0;
+  struct stat status;
+  if (!MakePath(name, path, error) || ::stat(path, &status) != 0) return TextFileRefusal::None;
+  if (!S_ISREG(status.st_mode)) return RefusalOfType(status.st_mode);
+  const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return TextFileRefusal::None;
+  bool notText = false;
+  LooksPackedOrBinary(fd, notText);
+  ::close(fd);
+  return notText ? TextFileRefusal::NotText : TextFileRefusal::None;
+}
+
+void DiscardTextFile(TextWriter& file) {
+  file.Filled = 0;
+  CloseTextFile(file);
+  file.Result = 0;
+}
+
+bool TextFileIsPacked(const TextFile& file) {
+  return file.Packed != nullptr;
+}
+
+void CountTowardLogLimits(TextFile& file, std::uint64_t bytes) {
+  if (file.Packed != nullptr) CountTowardPackLimits(*file.Packed, bytes);
 }
 
 void NameTextFile(TextWriter& file, std::string_view name) {
@@ -380,5 +507,8 @@ void CloseTextFile(TextFile& file) {
 
 void CloseTextFile(TextWriter& file) {
   if (file.Fd >= 0) FlushTextFile(file);
+  // Whole, or taken back after a failed write: the mark's work is done.
+  if (file.Marked && ::fremovexattr(file.Fd, AppendMarkName) != 0 && file.Result == 0)
+    file.Result = errno;
   CloseAndForget(file);
 }

@@ -1,9 +1,11 @@
 // Writing: output gathers in the file's buffer and leaves in as few write()
 // calls as the OS allows, so a record that fits the buffer lands whole.
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "files/text_file.h"
@@ -29,24 +31,57 @@ void TakeBackOutput(TextWriter& file, std::uint32_t written) {
   if (::ftruncate(file.Fd, to) != 0) return;
 }
 
-}  // namespace
+// Before the first write of an append that a kill could cut, the file is
+// marked with where the append's output begins (see AppendTextFile). Linux
+// cuts a write only where it crosses a page (a multiple of 4096 bytes at
+// least), so a record that lies within one needs no mark. A file system
+// without such marks is written unmarked.
+void MarkAppend(TextWriter& file) {
+  file.MarkDue = false;
+  char mark[24];
+  const int length =
+      std::snprintf(mark, sizeof mark, "%lld", static_cast<long long>(file.OutputFrom));
+  file.Marked =
+      ::fsetxattr(file.Fd, AppendMarkName, mark, static_cast<std::size_t>(length), 0) == 0;
+}
 
-void FlushTextFile(TextWriter& file) {
-  if (!Writable(file)) return;
+// Hands the first count bytes of the output to the OS and keeps the rest.
+void WriteOut(TextWriter& file, std::uint32_t count) {
+  const std::uint64_t at = static_cast<std::uint64_t>(file.OutputFrom) + file.Sent;
+  if (file.MarkDue && count > 0 && at / 4096 != (at + count - 1) / 4096) MarkAppend(file);
   std::size_t done = 0;
-  const int error = WriteAll(file.Fd, std::string_view(file.Buffer, file.Filled), done);
+  const int error = WriteAll(file.Fd, std::string_view(file.Buffer, count), done);
   file.Sent += done;
   if (error != 0) {
     file.Result = error;
     TakeBackOutput(file, static_cast<std::uint32_t>(done));
+    file.Filled = 0;
+    return;
   }
-  file.Filled = 0;
+  std::memmove(file.Buffer, file.Buffer + count, file.Filled - count);
+  file.Filled -= count;
+}
+
+// A full buffer leaves up to its last line end; only a line longer than the
+// buffer leaves in pieces.
+void MakeRoom(TextWriter& file) {
+  const void* lastLf = ::memrchr(file.Buffer, '\n', file.Filled);
+  WriteOut(file, lastLf == nullptr ? file.Filled
+                                   : static_cast<std::uint32_t>(static_cast<const char*>(lastLf) -
+                                                                file.Buffer + 1));
+}
+
+}  // namespace
+
+void FlushTextFile(TextWriter& file) {
+  if (!Writable(file)) return;
+  WriteOut(file, file.Filled);
 }
 
 void WriteText(TextWriter& file, std::string_view text) {
   while (!text.empty() && Writable(file)) {
     if (file.Filled == TextFileBufferSize) {
-      FlushTextFile(file);
+      MakeRoom(file);
       continue;
     }
     std::size_t room = TextFileBufferSize - file.Filled;
@@ -74,7 +109,7 @@ void WriteScratchCopy(TextWriter& file, TextWriter& scratch) {
   }
   for (std::uint64_t at = 0; at < scratch.Sent && Writable(file);) {
     if (file.Filled == TextFileBufferSize) {
-      FlushTextFile(file);
+      MakeRoom(file);
       continue;
     }
     const std::uint64_t left = scratch.Sent - at;
@@ -84,7 +119,9 @@ void WriteScratchCopy(TextWriter& file, TextWriter& scratch) {
                 left < room ? static_cast<std::size_t>(left) : room, static_cast<off_t>(at));
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) {
-      file.Result = got < 0 ? errno : EIO;  // the scratch file cannot have shrunk but by a fault
+      // The scratch file cannot have shrunk but by a fault.
+      scratch.Result = got < 0 ? errno : EIO;
+      file.Result = scratch.Result;
       file.Filled = 0;
       TakeBackOutput(file, 0);
       return;

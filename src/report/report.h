@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <iterator>
 #include <limits>
+#include <string>
 #include <string_view>
 
 #include "analysis/run_settings.h"
@@ -74,31 +75,32 @@ extern ReportCountsRecord ReportCounts;
 // one gets the record in one write at its end, after an end mark (a Ctrl-Z
 // with no line end after it) is cut off; the same write puts the header first
 // when the file is empty, or a line end first when its last line has none.
-// No line already there is changed. Returns 0, or the OS error of a failure,
-// which leaves no part of the record behind.
+// No line already there is changed. A report that is no regular text file
+// (a FIFO, a socket, a block device, a packed or binary file) is refused and
+// nothing is written to it. Returns 0, or the status of a failure
+// (ReportFailure), which leaves no part of the record behind.
 int WriteReportRecord();
 
-// Records held back: those of a log that may yet prove unreadable (a packed
-// one), kept in a scratch file so that memory does not grow with their count,
-// until they go to the report together or are dropped. The scratch lies in
-// the report's directory, or in TMPDIR (else /tmp) where the report's
-// directory cannot hold one.
-struct HeldRecordsRecord {
-  TextWriter File;      // the scratch while records are held; closed otherwise
-  std::uint64_t Count;  // the records in it
-};
-extern HeldRecordsRecord HeldRecords;
+// The report looked at before a log is read, so that one that would be
+// refused at its first record (no regular text file) is refused at once,
+// with the same line. Returns 0, or 1 (ReportFailure).
+int CheckReportFile();
 
-// Starts holding, with no record held. Returns 0, or the OS error of the
-// report's directory.
-int HoldRecords();
-// Writes the record of the Tally as WriteReportRecord would append it, into
-// the held records. Returns 0, or the OS error of the scratch.
-int HoldReportRecord();
-// Appends every held record to the report, as WriteReportRecord appends one
-// (a new report made whole; the same header or line end before them) and in
-// one append under the report's lock, then stops holding. Returns 0, or the
-// OS error of a failure, which leaves none of them behind.
-int AppendHeldRecords();
-// Stops holding: the held records are dropped, unwritten.
-void DropHeldRecords();
+// Why the last report operation that failed did: the line that names what
+// failed and why, and the run's status for it.
+struct ReportFailureRecord {
+  int Status;        // the OS error; 1 for a report refused as no regular text file
+  std::string Text;  // "N0CALL.VXR: Permission denied", "N0CALL.VXR: a FIFO, ..."
+};
+extern ReportFailureRecord ReportFailure;
+
+// The record line of the Tally, as WriteReportRecord appends it, into any file.
+void WriteReportRecordLine(TextWriter& file);
+
+// Appends the records written into scratch (count of them) to the report,
+// as WriteReportRecord appends one: a new report made whole, the same header
+// or line end before them, and in one append under the report's lock, in
+// writes that each end at a record's end. The scratch stays open. Returns 0,
+// or the status of a failure (ReportFailure), which leaves none of them
+// behind.
+int AppendReportRecordsFrom(TextWriter& scratch, std::uint64_t count);

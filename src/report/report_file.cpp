@@ -1,5 +1,5 @@
 #include <cerrno>
-#include <cstdlib>
+#include <cstring>
 
 #include "analysis/run_settings.h"
 #include "analysis/tally.h"
@@ -8,7 +8,7 @@
 
 TextWriter ReportFile;
 ReportCountsRecord ReportCounts;
-HeldRecordsRecord HeldRecords;
+ReportFailureRecord ReportFailure;
 
 namespace {
 
@@ -32,7 +32,9 @@ void WriteDateField(TextWriter& file, std::string_view text) {
   }
 }
 
-void WriteRecordLine(TextWriter& file) {
+}  // namespace
+
+void WriteReportRecordLine(TextWriter& file) {
   WriteQuoted(file, RunSettings.BbsCall.View());
   WriteTextChar(file, ',');
   WriteQuoted(file, RunSettings.LogFileName.View());
@@ -51,17 +53,51 @@ void WriteRecordLine(TextWriter& file) {
   EndTextLine(file);
 }
 
+namespace {
+
 void WriteHeaderLine(TextWriter& file) {
   WriteText(file, ReportHeaderLine);
   EndTextLine(file);
 }
 
-void WriteHeldRecordLines(TextWriter& file) {
-  WriteScratchCopy(file, HeldRecords.File);
+// What an append puts at the report's end: the record of the Tally, or the
+// records written into a scratch file.
+void WriteRecordLines(TextWriter& file, TextWriter* scratch) {
+  if (scratch == nullptr) {
+    WriteReportRecordLine(file);
+  } else {
+    WriteScratchCopy(file, *scratch);
+  }
 }
 
-// What an append puts at the report's end: one record, or the held ones.
-using RecordLinesWriter = void (*)(TextWriter&);
+std::string_view RefusalReason(TextFileRefusal refusal) {
+  switch (refusal) {
+    case TextFileRefusal::Fifo:
+      return "a FIFO, not a regular file: nothing appended";
+    case TextFileRefusal::Socket:
+      return "a socket, not a regular file: nothing appended";
+    case TextFileRefusal::BlockDevice:
+      return "a block device, not a regular file: nothing appended";
+    case TextFileRefusal::NotText:
+      return "packed or binary data, not a text file: nothing appended";
+    case TextFileRefusal::None:
+      break;
+  }
+  return {};
+}
+
+int FailRefusedReport(TextFileRefusal refusal) {
+  ReportFailure = {1, std::string(RunSettings.ReportFileName.View()) + ": " +
+                          std::string(RefusalReason(refusal))};
+  return ReportFailure.Status;
+}
+
+int FailReportFile(const TextWriter& file) {
+  if (file.Refusal != TextFileRefusal::None) return FailRefusedReport(file.Refusal);
+  ReportFailure = {file.Result, std::string(RunSettings.ReportFileName.View()) + ": " +
+                                    std::strerror(file.Result)};
+  return ReportFailure.Status;
+}
 
 // A new report must never be seen without its header: a run that found it
 // empty would put its record first, or write a second header. So the header
@@ -69,12 +105,11 @@ using RecordLinesWriter = void (*)(TextWriter&);
 // the report's name in one step, or not at all when another run has made the
 // report meanwhile; this run then appends to that one. True when the report
 // was made; otherwise ReportFile is open for appending, or holds the failure.
-bool CreatedWithFirstRecords(std::string_view name, RecordLinesWriter writeRecords,
-                             std::uint64_t count) {
+bool CreatedWithFirstRecords(std::string_view name, TextWriter* scratch, std::uint64_t count) {
   CreateTextFile(ReportFile, name, TextCreate::Unnamed);
   if (ReportFile.Result == 0) {
     WriteHeaderLine(ReportFile);
-    writeRecords(ReportFile);
+    WriteRecordLines(ReportFile, scratch);
     NameTextFile(ReportFile, name);
     if (ReportFile.Result == 0) {
       ReportCounts.RecordsAppended += count;
@@ -102,11 +137,11 @@ FixedText<80> ReportFileNameFor(std::string_view call) {
 
 namespace {
 
-int AppendRecords(RecordLinesWriter writeRecords, std::uint64_t count) {
+int AppendRecords(TextWriter* scratch, std::uint64_t count) {
   std::string_view name = RunSettings.ReportFileName.View();
   AppendTextFile(ReportFile, name);
-  if (ReportFile.Result == ENOENT && CreatedWithFirstRecords(name, writeRecords, count)) return 0;
-  if (ReportFile.Result != 0) return ReportFile.Result;
+  if (ReportFile.Result == ENOENT && CreatedWithFirstRecords(name, scratch, count)) return 0;
+  if (ReportFile.Result != 0) return FailReportFile(ReportFile);
   // What the append found decides what goes before the record, in the same
   // write: a line end after a last line that has none, so that the record
   // never joins it; the header for a report without text (empty, or holding
@@ -117,48 +152,25 @@ int AppendRecords(RecordLinesWriter writeRecords, std::uint64_t count) {
   // Held back from the first write to the last, which are one unless the
   // held records take more than the buffer.
   const HeldEndingSignals held = HoldEndingSignals();
-  writeRecords(ReportFile);
+  WriteRecordLines(ReportFile, scratch);
   CloseTextFile(ReportFile);  // the one write of a whole record happens here
   ReleaseEndingSignals(held);
-  if (ReportFile.Result != 0) return ReportFile.Result;
+  if (ReportFile.Result != 0) return FailReportFile(ReportFile);
   ReportCounts.RecordsAppended += count;
   return 0;
 }
 
 }  // namespace
 
+int CheckReportFile() {
+  const TextFileRefusal refusal = AppendRefusalOf(RunSettings.ReportFileName.View());
+  return refusal == TextFileRefusal::None ? 0 : FailRefusedReport(refusal);
+}
+
 int WriteReportRecord() {
-  return AppendRecords(WriteRecordLine, 1);
+  return AppendRecords(nullptr, 1);
 }
 
-int HoldRecords() {
-  DropHeldRecords();
-  CreateScratchTextFile(HeldRecords.File, TextFileDirectory(RunSettings.ReportFileName.View()));
-  const int error = HeldRecords.File.Result;
-  if (error == 0) return 0;
-  const char* temporary = std::getenv("TMPDIR");
-  CreateScratchTextFile(HeldRecords.File,
-                        temporary != nullptr && *temporary != '\0' ? temporary : "/tmp");
-  return HeldRecords.File.Result == 0 ? 0 : error;
-}
-
-int HoldReportRecord() {
-  WriteRecordLine(HeldRecords.File);
-  if (HeldRecords.File.Result != 0) return HeldRecords.File.Result;
-  ++HeldRecords.Count;
-  return 0;
-}
-
-int AppendHeldRecords() {
-  const int error =
-      HeldRecords.Count == 0 ? 0 : AppendRecords(WriteHeldRecordLines, HeldRecords.Count);
-  DropHeldRecords();
-  return error;
-}
-
-void DropHeldRecords() {
-  HeldRecords.File.Filled = 0;  // nothing of it is to leave
-  CloseTextFile(HeldRecords.File);
-  HeldRecords.File.Result = 0;
-  HeldRecords.Count = 0;
+int AppendReportRecordsFrom(TextWriter& scratch, std::uint64_t count) {
+  return AppendRecords(&scratch, count);
 }

@@ -66,6 +66,11 @@ std::vector<ReportRecord> RecordsOf(const TempDir& dir) {
 
 constexpr const char* TypedYear = "1066";
 
+TEST(LogFormats, OnlyAutoHasNoScanOfItsOwn) {
+  for (const LogFormat& row : LogFormats)
+    EXPECT_EQ(row.Scan == nullptr, row.Type == LogType::Auto) << row.Name;
+}
+
 TEST(LogFormats, EachFormatHasOneExampleLog) {
   for (const LogFormat& format : LogFormats) {
     if (format.Scan == nullptr) continue;

@@ -387,3 +387,51 @@ TEST(PackedLogs, PipesAreReadAndSevenZipFromAPipeIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// Short lines, each of a month other than the last: a record of about 70
+// bytes for every 9 bytes of text. The days repeat every 300 lines, so that
+// gzip packs it some 170 times, well within the limit of its data alone.
+std::string AmplifyingLog(int lines) {
+  std::string log;
+  char line[16];
+  unsigned day = 7;
+  for (int i = 0; i < lines; ++i) {
+    if (i % 300 == 0) day = 7;
+    day = (day * 1103515245u + 12345u) % 28u;
+    std::snprintf(line, sizeof line, "M91%02d%02u\r\n", i % 12 + 1, day + 1);
+    log += line;
+  }
+  return log;
+}
+
+// The records held for a packed log count toward its limits as its data
+// does: a small gzip that would add many megabytes to the report is refused
+// as a likely bomb, and adds nothing. The same log unpacked is not limited.
+TEST(PackedLogs, HeldRecordsCountTowardTheBombLimits) {
+  REQUIRE_TEST_TOOL(HaveCommand("gzip"), "gzip");
+  constexpr int LogLines = 130000;
+  const ExampleLogsDir dir;
+  WriteBytes(dir.File("AMP.LOG"), AmplifyingLog(LogLines));
+  ASSERT_TRUE(dir.Make("gzip -9 -c AMP.LOG > P && mv AMP.LOG PLAIN.LOG"));
+  const auto size = [&](const char* name) { return std::filesystem::file_size(dir.File(name)); };
+  ASSERT_LT(size("PLAIN.LOG") / size("P"), PackMostRatio);  // the data alone passes
+  ASSERT_GT(size("PLAIN.LOG"), PackRatioFrom);
+
+  WriteBytes(dir.File("logs.lst"), "P\r\nMBL313.LOG\r\n");
+  const ProgramRun packed = RunProgram(dir.Path, "N0CALL\n1\nlogs.lst\n");
+  EXPECT_EQ(packed.Status, 0) << packed.Stderr;
+  EXPECT_EQ(Lines(packed.Stderr),
+            std::vector<std::string>{"karvello: P: refused as a likely bomb"});
+  EXPECT_EQ(RecordNames(ReadBytes(dir.File("N0CALL.VXR"))), std::vector<std::string>{"MBL313.LOG"});
+
+  std::filesystem::remove(dir.File("N0CALL.VXR"));
+  WriteBytes(dir.File("logs.lst"), "PLAIN.LOG\r\n");
+  const ProgramRun plain = RunProgram(dir.Path, "N0CALL\n1\nlogs.lst\n");
+  EXPECT_EQ(plain.Status, 0) << plain.Stderr;
+  EXPECT_EQ(RecordNames(ReadBytes(dir.File("N0CALL.VXR"))).size(),
+            static_cast<std::size_t>(LogLines));
+}
+
+}  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -462,6 +463,47 @@ TEST(TextFileCreate, TruncatesOrRefusesAnExistingFile) {
   WriteText(file, "first");
   CloseTextFile(file);
   EXPECT_EQ(ReadBytes(dir.File("fresh")), "first");
+}
+
+// The mark of an append that never closed (its process killed) makes the
+// next append cut the file back to where that output began; a mark that
+// points at or past the end, or that is no number, cuts nothing. The mark
+// goes either way, and an append that crosses a page leaves none at its close.
+TEST(TextFileAppend, TheMarkOfAnAppendThatNeverClosedTakesItsOutputBack) {
+  TempDir dir;
+  const std::string name = dir.File("report");
+  WriteBytes(name, "probe");
+  if (setxattr(name.c_str(), AppendMarkName, "0", 1, 0) != 0)
+    GTEST_SKIP() << "no extended attributes in " << dir.Path;
+  struct Case {
+    const char* Note;
+    std::string Before;
+    std::string Mark;
+    std::string After;  // once "new\r\n" is appended
+  };
+  const Case cases[] = {
+      {"a torn append goes", "one\r\ntwo\r\n\"N0CA", "10", "one\r\ntwo\r\nnew\r\n"},
+      {"whole records of it go too", "one\r\ntwo\r\n", "5", "one\r\nnew\r\n"},
+      {"a mark at the end cuts nothing", "one\r\n", "5", "one\r\nnew\r\n"},
+      {"nor one past it", "one\r\n", "99", "one\r\nnew\r\n"},
+      {"nor one that is no number", "one\r\n", "x", "one\r\nnew\r\n"},
+  };
+  static TextWriter file;
+  for (const Case& c : cases) {
+    WriteBytes(name, c.Before);
+    ASSERT_EQ(setxattr(name.c_str(), AppendMarkName, c.Mark.data(), c.Mark.size(), 0), 0);
+    AppendTextFile(file, name);
+    WriteText(file, "new\r\n");
+    CloseTextFile(file);
+    EXPECT_EQ(file.Result, 0) << c.Note;
+    EXPECT_EQ(ReadBytes(name), c.After) << c.Note;
+    EXPECT_LT(getxattr(name.c_str(), AppendMarkName, nullptr, 0), 0) << c.Note;
+  }
+  AppendTextFile(file, name);
+  WriteText(file, std::string(3 * TextFileBufferSize, 'x') + "\r\n");
+  CloseTextFile(file);
+  EXPECT_EQ(file.Result, 0);
+  EXPECT_LT(getxattr(name.c_str(), AppendMarkName, nullptr, 0), 0);
 }
 
 TEST(TextFileAppend, CtrlZInTheLast128BytesIsCutFirst) {

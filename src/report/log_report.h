@@ -1,0 +1,50 @@
+// A log's records as one transaction of the report, which control runs for
+// every log: BeginLogReport before the log is read, WriteLogRecord at each
+// month that closes and at the log's end, EndLogReport to keep or discard
+// them. The transaction alone knows whether records are held.
+//
+// A plain log's records go to the report as they are written, each whole on
+// disk when its write returns. A packed log's (an archive's member or a
+// compressed file, which may yet prove unreadable) are held in a scratch file,
+// so that memory does not grow with their count, and go to the report only
+// at a Keep: together, in one append under the report's lock. A Discard drops
+// them unwritten. Held records count toward the packed log's limits.
+//
+// The files that are to change with a log's records join here, beside the
+// report: each gets its scratch in LogReportRecord and its step in the Keep,
+// where the report's lock is held, so that a run killed at any moment leaves
+// all of them or none. No transaction open, WriteLogRecord appends at once.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "files/text_file.h"
+
+enum class LogReportEnd : std::uint8_t { Keep, Discard };
+
+struct LogReportRecord {
+  bool Held = false;             // the records wait in Scratch until the end
+  TextFile* Log = nullptr;       // the log whose records these are, while they are held
+  TextWriter Scratch;            // the held records; closed while none are held
+  std::uint64_t Count = 0;       // records held
+  std::string ScratchDirectory;  // where Scratch was made
+};
+extern LogReportRecord LogReport;
+
+// Begins the records of the log just opened (a transaction still open is
+// discarded first). A report that its first record would find no regular
+// text file is refused now, before the log is read. A packed log's are held: the scratch is made in
+// the report's directory, else in TMPDIR (/tmp when it is not set). Returns 0, or the status of a
+// failure (ReportFailure: the scratch, where it was tried and why).
+int BeginLogReport(TextFile& log);
+
+// The record of the Tally under RunSettings: appended to the report, or held.
+// Returns 0, or the status of a failure (ReportFailure names the report, or
+// the scratch when it is the scratch that failed).
+int WriteLogRecord();
+
+// Ends the transaction: Keep appends the held records, Discard drops them.
+// Returns 0, or the status of a failure of the Keep, which leaves none of the
+// held records in the report.
+int EndLogReport(LogReportEnd end);
