@@ -19,8 +19,8 @@ struct FbbBenchLogRecord {
   std::string Path;
   FbbBenchLogRecord() {
     Path = "/tmp/karvello-stations-bench-" + std::to_string(getpid()) + ".log";
-    const std::string command = "python3 " KARVELLO_SOURCE_DIR "/bench/generate_logs.py FBB " +
-                                Path + " --lines 1000000";
+    const std::string command =
+        "python3 " KARVELLO_SOURCE_DIR "/bench/generate_logs.py FBB " + Path + " --lines 1000000";
     if (std::system(command.c_str()) != 0) std::abort();
   }
   ~FbbBenchLogRecord() { unlink(Path.c_str()); }
@@ -63,9 +63,9 @@ void BM_ScanFbbLog(benchmark::State& state, bool stations) {
     benchmark::DoNotOptimize(StationMonth);
   }
   StationCounting.On = false;
-  state.counters["per_line"] = benchmark::Counter(static_cast<double>(state.iterations()) * 1e6,
-                                                  benchmark::Counter::kIsRate |
-                                                      benchmark::Counter::kInvert);
+  state.counters["per_line"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * 1e6,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK_CAPTURE(BM_ScanFbbLog, WithoutStations, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ScanFbbLog, WithStations, true)->Unit(benchmark::kMillisecond);

@@ -24,6 +24,7 @@
 #include "report/report.h"
 #include "screen/screen.h"
 #include "screen/screen_layout.h"
+#include "stations/stations.h"
 #include "terminal/host_choice.h"
 #include "text/locale_text.h"
 #include "video/video.h"
@@ -245,6 +246,7 @@ void RunSequence() {
   OperatorDialogue();
   RunSettings.AutoType = RunSettings.BbsType == LogType::Auto;
   ConnectScanEvents();
+  StationCounting.On = true;
 
   if (CommandLine.LogCount > 0) {
     WalkLogArguments();

@@ -1,5 +1,7 @@
 #include "control/scan_events.h"
 
+#include <string>
+
 #include "analysis/log_scan.h"
 #include "analysis/run_settings.h"
 #include "analysis/tally.h"
@@ -8,8 +10,10 @@
 #include "host/host.h"
 #include "report/log_report.h"
 #include "report/report.h"
+#include "report/station_file.h"
 #include "screen/screen.h"
 #include "signals/ending_signal.h"
+#include "stations/stations.h"
 #include "windows/windows.h"
 
 namespace {
@@ -35,6 +39,7 @@ void CloseMonth() {
   ClearWindow();
   WriteReportRecordOrEnd();
   ResetTally();
+  ResetStationMonth();
   DrawLabels();
 }
 
@@ -46,10 +51,21 @@ void EndOnReportFailure(int status) {
   if (status != 0) EndRunOnFailure(ReportFailure.Text, status);
 }
 
+// Past the bound of stations a month of a log keeps, the rest were summed
+// as one row: said once the records are written.
+void TellStationsSummed() {
+  if (!LogWritesStations() || !StationMonth.OthersUsed) return;
+  ShowLogFileNotice(RunSettings.LogFileName.View(),
+                    "more than " + std::to_string(StationsPerMonth) + " stations in " +
+                        std::string(Tally.Month.View()) + "/" + std::string(Tally.Year.View()) +
+                        ", the rest summed as " + std::string(OthersStation));
+}
+
 }  // namespace
 
 void WriteReportRecordOrEnd() {
   EndOnReportFailure(WriteLogRecord());
+  TellStationsSummed();
 }
 
 void BeginLogReportOrEnd(TextFile& log) {

@@ -94,6 +94,11 @@ void ShowUnreadableFile(std::string_view name, int osError) {
 
 void ShowUnreadableFile(std::string_view name, std::string_view reason) {
   EnterScreen();
+  ShowLogFileNotice(name, reason);
+}
+
+void ShowLogFileNotice(std::string_view name, std::string_view reason) {
+  EnterScreen();
   if (!HostPresents()) {
     HostNotice(std::string(name) + ": " + std::string(reason));
     return;

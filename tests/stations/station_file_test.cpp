@@ -1,0 +1,82 @@
+// The station file that a real run writes beside the report: from the log
+// xfbbd wrote, plain and packed, and none from a log that names no stations.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "report/station_file.h"
+#include "support/program_harness.h"
+#include "support/temp_dir.h"
+#include "support/test_tools.h"
+
+namespace {
+
+const std::string FixtureLog = std::string(KARVELLO_SOURCE_DIR) + "/tests/fixtures/fbb/fbblog26.51";
+
+std::string Record(const std::string& log, const std::string& station, const std::string& counts,
+                   const std::string& hours) {
+  return "\"N0CALL\",\"" + log + "\",\"FBB\",2026,12,\"" + station + "\"," + counts + "," + hours +
+         "\r\n";
+}
+// The hours with n sessions at 05.
+std::string AtFive(int n) {
+  return "0,0,0,0,0," + std::to_string(n) + ",0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0";
+}
+std::string FixtureRecords(const std::string& log) {
+  return Record(log, "K6BBS", "1,1,0,1,0,0,0,0,0,0,0,1,2,1", AtFive(1)) +
+         Record(log, "N0XYZ", "1,5,0,0,1,1,1,0,1,1,1,0,0,0", AtFive(1)) +
+         Record(log, "W1ABC", "2,1,0,0,4,2,1,0,0,0,0,0,0,0", AtFive(2));
+}
+
+TEST(StationFile, HeaderNamesTheCountersOfTheTable) {
+  std::string names = "\"BBS_Call\",\"LOG FILE\",\"BBS_Type\",\"Year\",\"Month\",\"Station\"";
+  for (const StationCounter& counter : StationCounters) names += ",\"" + std::string(counter.Name) + "\"";
+  for (int hour = 0; hour < 24; ++hour)
+    names += std::string(",\"H") + (hour < 10 ? "0" : "") + std::to_string(hour) + "\"";
+  EXPECT_EQ(StationHeaderLine, names);
+  EXPECT_EQ(StationFileNameFor("W1AW_4.VXR").View(), "W1AW_4.VXS");
+}
+
+TEST(StationFile, AFbbLogWritesItsStationsBesideTheReport) {
+  const TempDir dir;
+  WriteBytes(dir.File("fbblog26.51"), ReadBytes(FixtureLog));
+  WriteBytes(dir.File("week.lst"), "fbblog26.51\r\n");
+  ProgramRun run = RunProgram(dir.Path, "N0CALL\n6\n1999\nweek.lst\n");
+  ASSERT_EQ(run.Status, 0) << run.Stderr;
+  const std::string header = std::string(StationHeaderLine) + "\r\n";
+  EXPECT_EQ(ReadBytes(dir.File("N0CALL.VXS")), header + FixtureRecords("fbblog26.51"));
+  // A second run appends, with no second header.
+  run = RunProgram(dir.Path, "N0CALL\n6\n1999\nweek.lst\n");
+  ASSERT_EQ(run.Status, 0) << run.Stderr;
+  EXPECT_EQ(ReadBytes(dir.File("N0CALL.VXS")),
+            header + FixtureRecords("fbblog26.51") + FixtureRecords("fbblog26.51"));
+}
+
+TEST(StationFile, APackedLogsStationsComeWithItsRecordsOrNotAtAll) {
+  REQUIRE_TEST_TOOL(HaveCommand("gzip"), "gzip");
+  const TempDir dir;
+  WriteBytes(dir.File("fbblog26.51"), ReadBytes(FixtureLog));
+  ASSERT_EQ(std::system(("gzip -k " + ShellQuote(dir.File("fbblog26.51"))).c_str()), 0);
+  // A compressed file cut short fails at its end: neither file gets a record.
+  const std::string packed = ReadBytes(dir.File("fbblog26.51.gz"));
+  WriteBytes(dir.File("cut.gz"), packed.substr(0, packed.size() - 12));
+  WriteBytes(dir.File("week.lst"), "cut.gz\r\nfbblog26.51.gz\r\n");
+  const ProgramRun run = RunProgram(dir.Path, "N0CALL\n6\n2026\nweek.lst\n");
+  ASSERT_EQ(run.Status, 0) << run.Stderr;
+  EXPECT_NE(run.Stderr.find("cut.gz"), std::string::npos) << run.Stderr;
+  EXPECT_EQ(ReadBytes(dir.File("N0CALL.VXS")),
+            std::string(StationHeaderLine) + "\r\n" + FixtureRecords("fbblog26.51.gz"));
+}
+
+TEST(StationFile, LogsThatNameNoStationsWriteNone) {
+  const TempDir dir;
+  WriteBytes(dir.File("w0rli.log"), "M9105121234SP N0CALL K1ABC  4712 K1ABC    Re: sked\r\n"
+                                    "C9105121237   K1ABC  connected via W1AW-2\r\n"
+                                    "X9105121241   K1ABC  disconnected\r\n");
+  const ProgramRun run = RunProgram(dir.Path, "", "--call N0CALL --type w0rli w0rli.log");
+  ASSERT_EQ(run.Status, 0) << run.Stderr;
+  EXPECT_FALSE(ReadBytes(dir.File("N0CALL.VXR")).empty());
+  EXPECT_FALSE(PathExists(dir.File("N0CALL.VXS")));
+}
+
+}  // namespace
