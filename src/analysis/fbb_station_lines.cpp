@@ -43,12 +43,12 @@ TrafficCounts TrafficCountsOf(const TallyRecord& tally) {
 
 // What the last lines left: the tally's counters after the last traffic line
 // (only traffic lines count) and the month of the stations they were of, as
-// a closed month starts both afresh; and the date and time of the last line.
+// a closed month starts both afresh; the time of the last connection,
+// disconnection or BBS start, for a log whose last line is not dated.
 struct FbbStationScanRecord {
   TrafficCounts Last;
   std::uint32_t LastGeneration;  // StationMonth's
-  char Stamp[10];
-  FixedText<4> Year;
+  std::int64_t LastSession;
   bool Seen;
   // The day last dated, as days on StationSecondsOf's scale.
   char DayStamp[4];
@@ -98,7 +98,8 @@ int YearNumber(const FixedText<4>& year) {
 // Most lines are of the day before them: its days are counted once.
 std::int64_t SecondsOfStamp(const char* stamp, const FixedText<4>& year) {
   FbbStationScanRecord& scan = FbbStationScan;
-  if (std::memcmp(scan.DayStamp, stamp, 4) != 0 || !(scan.DayYear == year)) {
+  static_assert(sizeof year == 5);
+  if (std::memcmp(scan.DayStamp, stamp, 4) != 0 || std::memcmp(&scan.DayYear, &year, 5) != 0) {
     std::memcpy(scan.DayStamp, stamp, 4);
     scan.DayYear = year;
     scan.Day = StationSecondsOf(YearNumber(year), TwoDigits(stamp), TwoDigits(stamp + 2), 0, 0, 0);
@@ -229,22 +230,24 @@ void CountTraffic(std::string_view line, unsigned channel, const TallyRecord& ta
 void CountFbbStationLine(std::string_view line, const TallyRecord& tally) {
   if (!IsDatedLine(line)) return;
   FbbStationScanRecord& scan = FbbStationScan;
-  std::memcpy(scan.Stamp, line.data(), sizeof scan.Stamp);
-  scan.Year = tally.Year;
-  scan.Seen = true;
   const auto channel = static_cast<unsigned>(TwoDigits(line.data() + 10));
   switch (tally.Kind) {
     case LineKind::CLine:
-      OpenStationSession(channel, CallOfConnection(line), SecondsOfStamp(line.data(), tally.Year),
+      scan.LastSession = SecondsOfStamp(line.data(), tally.Year);
+      scan.Seen = true;
+      OpenStationSession(channel, CallOfConnection(line), scan.LastSession,
                          static_cast<unsigned>(TwoDigits(line.data() + 4)),
                          line.find('{', 14) != std::string_view::npos);
       break;
     case LineKind::XLine:
-      EndStationSession(channel, SecondsOfStamp(line.data(), tally.Year), SessionEnd::Disconnected);
+      scan.LastSession = SecondsOfStamp(line.data(), tally.Year);
+      EndStationSession(channel, scan.LastSession, SessionEnd::Disconnected);
       break;
     case LineKind::Other:
-      if (line[12] == 'S' && IsBbsStartOrStop(line))
-        EndEveryStationSession(SecondsOfStamp(line.data(), tally.Year));
+      if (line[12] == 'S' && IsBbsStartOrStop(line)) {
+        scan.LastSession = SecondsOfStamp(line.data(), tally.Year);
+        EndEveryStationSession(scan.LastSession);
+      }
       break;
     default:
       CountTraffic(line, channel, tally);
@@ -252,8 +255,15 @@ void CountFbbStationLine(std::string_view line, const TallyRecord& tally) {
   }
 }
 
+// A session still open was opened by a dated line, so the log's last line
+// is one unless it is no FBB line at all.
+// A session still open was opened by a dated line, so the log's last line
+// is one unless it is no FBB line at all.
 void EndFbbStations() {
   FbbStationScanRecord& scan = FbbStationScan;
-  if (scan.Seen) EndStationLog(SecondsOfStamp(scan.Stamp, scan.Year));
+  if (scan.Seen) {
+    const std::string_view last = LogLine.View();
+    EndStationLog(IsDatedLine(last) ? SecondsOfStamp(last.data(), Tally.Year) : scan.LastSession);
+  }
   scan.Seen = false;
 }

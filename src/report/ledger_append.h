@@ -10,11 +10,11 @@
 #include "files/text_file.h"
 
 struct LedgerAppend {
-  TextWriter* File;                    // open only while the append runs
-  std::string_view Name;               // the file's name, also in a failure's line
-  std::string_view Header;             // its header line, without its line end
-  void (*WriteRecords)(TextWriter&);   // the records, when no scratch holds them
-  std::uint64_t* Appended;             // counts the records appended
+  TextWriter* File;                   // open only while the append runs
+  std::string_view Name;              // the file's name, also in a failure's line
+  std::string_view Header;            // its header line, without its line end
+  void (*WriteRecords)(TextWriter&);  // the records, when no scratch holds them
+  std::uint64_t* Appended;            // counts the records appended
 };
 
 // Appends the records (count of them: those of WriteRecords, or those written

@@ -62,15 +62,15 @@ int WriteStationRecords() {
   const std::uint64_t count = StationRecordCount();
   if (count == 0) return 0;
   const FixedText<80> name = StationFileName();
-  return AppendLedgerRecords({&StationFile, name.View(), StationHeaderLine,
-                              WriteStationRecordLines, &StationFileCounts.RecordsAppended},
+  return AppendLedgerRecords({&StationFile, name.View(), StationHeaderLine, WriteStationRecordLines,
+                              &StationFileCounts.RecordsAppended},
                              nullptr, count);
 }
 
 int AppendStationRecordsFrom(TextWriter& scratch, std::uint64_t count) {
   const FixedText<80> name = StationFileName();
-  return AppendLedgerRecords({&StationFile, name.View(), StationHeaderLine,
-                              WriteStationRecordLines, &StationFileCounts.RecordsAppended},
+  return AppendLedgerRecords({&StationFile, name.View(), StationHeaderLine, WriteStationRecordLines,
+                              &StationFileCounts.RecordsAppended},
                              &scratch, count);
 }
 

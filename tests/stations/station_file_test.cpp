@@ -1,10 +1,11 @@
 // The station file that a real run writes beside the report: from the log
 // xfbbd wrote, plain and packed, and none from a log that names no stations.
+#include "report/station_file.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "report/station_file.h"
 #include "support/program_harness.h"
 #include "support/temp_dir.h"
 #include "support/test_tools.h"
@@ -30,7 +31,8 @@ std::string FixtureRecords(const std::string& log) {
 
 TEST(StationFile, HeaderNamesTheCountersOfTheTable) {
   std::string names = "\"BBS_Call\",\"LOG FILE\",\"BBS_Type\",\"Year\",\"Month\",\"Station\"";
-  for (const StationCounter& counter : StationCounters) names += ",\"" + std::string(counter.Name) + "\"";
+  for (const StationCounter& counter : StationCounters)
+    names += ",\"" + std::string(counter.Name) + "\"";
   for (int hour = 0; hour < 24; ++hour)
     names += std::string(",\"H") + (hour < 10 ? "0" : "") + std::to_string(hour) + "\"";
   EXPECT_EQ(StationHeaderLine, names);
@@ -70,9 +72,10 @@ TEST(StationFile, APackedLogsStationsComeWithItsRecordsOrNotAtAll) {
 
 TEST(StationFile, LogsThatNameNoStationsWriteNone) {
   const TempDir dir;
-  WriteBytes(dir.File("w0rli.log"), "M9105121234SP N0CALL K1ABC  4712 K1ABC    Re: sked\r\n"
-                                    "C9105121237   K1ABC  connected via W1AW-2\r\n"
-                                    "X9105121241   K1ABC  disconnected\r\n");
+  WriteBytes(dir.File("w0rli.log"),
+             "M9105121234SP N0CALL K1ABC  4712 K1ABC    Re: sked\r\n"
+             "C9105121237   K1ABC  connected via W1AW-2\r\n"
+             "X9105121241   K1ABC  disconnected\r\n");
   const ProgramRun run = RunProgram(dir.Path, "", "--call N0CALL --type w0rli w0rli.log");
   ASSERT_EQ(run.Status, 0) << run.Stderr;
   EXPECT_FALSE(ReadBytes(dir.File("N0CALL.VXR")).empty());
