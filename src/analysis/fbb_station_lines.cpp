@@ -19,7 +19,8 @@
 
 namespace {
 
-// The counters of the tally that a station's traffic is read from.
+// The counters of the tally that a station's traffic is read from, as they
+// stood after the last line that may count them.
 struct TrafficCounts {
   TallyCount In;  // every In_ counter
   TallyCount Read;
@@ -30,16 +31,6 @@ struct TrafficCounts {
   TallyCount File_uploads;
   TallyCount File_downloads;
 };
-TrafficCounts TrafficCountsOf(const TallyRecord& tally) {
-  return {tally.In_Bulletins + tally.In_Personals + tally.In_Traffic + tally.In_Others,
-          tally.Out_Others,
-          tally.FWD_Others,
-          tally.Reject_Count,
-          tally.Yapp_uploads,
-          tally.Yapp_downloads,
-          tally.File_uploads,
-          tally.File_downloads};
-}
 
 // What the last lines left: the tally's counters after the last traffic line
 // (only traffic lines count) and the month of the stations they were of, as
@@ -160,32 +151,50 @@ bool IsBbsStartOrStop(std::string_view line) {
   return line[13] == 'I' || line[13] == 'A' || line[13] == 'Q';
 }
 
-// What a changed counter counts for a station, by the bit of the change: a
-// stored message by its subcode, the others as they are; a send and a
-// refusal for the partner they name.
-using StationTrafficOrNone = std::uint8_t;
-constexpr StationTrafficOrNone NoTraffic = 0xFF, InTraffic = 0xFE;
-constexpr auto PartnerFwdTo = static_cast<StationTrafficOrNone>(StationTraffic::FwdTo);
-constexpr auto PartnerRefused = static_cast<StationTrafficOrNone>(StationTraffic::Refused);
-constexpr StationTrafficOrNone TrafficOfChange[9] = {
-    InTraffic,
-    static_cast<StationTrafficOrNone>(StationTraffic::Read),
-    PartnerFwdTo,
-    PartnerRefused,
-    static_cast<StationTrafficOrNone>(StationTraffic::YappUpload),
-    static_cast<StationTrafficOrNone>(StationTraffic::YappDownload),
-    static_cast<StationTrafficOrNone>(StationTraffic::FileUpload),
-    static_cast<StationTrafficOrNone>(StationTraffic::FileDownload),
-    NoTraffic,
+// The counters of the tally that a line may count, by its event letter and
+// subcode, as the FBB classifier's rows have them: a line counts at most
+// one, and no other line counts these. Each is looked at on each line that
+// may count it, so that its last value is always the tally's.
+enum Candidate : std::uint8_t {
+  NoCandidate,
+  Stored,         // M + S W < X H I: an In_ counter
+  ReadOrRefusal,  // M + R: Out_Others or Reject_Count
+  Forward,        // M + F >: FWD_Others
+  Refusal,        // M + N J: Reject_Count
+  YappUpload,     // Y + U u
+  YappDownload,   // Y + D d
+  DosCommand,     // D: a YAPP or file transfer
+  Kill,           // M + K: counted by no counter of the tally
 };
+constexpr auto CandidateOf = [] {
+  std::array<std::array<Candidate, 256>, 3> rows{};  // M, Y, D
+  for (unsigned char stored : {'S', 'W', '<', 'X', 'H', 'I'}) rows[0][stored] = Stored;
+  rows[0]['R'] = ReadOrRefusal;
+  rows[0]['F'] = rows[0]['>'] = Forward;
+  rows[0]['N'] = rows[0]['J'] = Refusal;
+  rows[0]['K'] = Kill;
+  rows[1]['U'] = rows[1]['u'] = YappUpload;
+  rows[1]['D'] = rows[1]['d'] = YappDownload;
+  rows[2].fill(DosCommand);
+  return rows;
+}();
+constexpr auto EventRow = [] {
+  std::array<std::uint8_t, 256> rows{};
+  rows.fill(3);
+  rows['M'] = 0;
+  rows['Y'] = 1;
+  rows['D'] = 2;
+  return rows;
+}();
+
 // A user's send, or a reception by forward; a copy, a held message released
 // and an import are neither.
 constexpr auto TrafficOfStored = [] {
-  std::array<StationTrafficOrNone, 256> traffic{};
-  traffic.fill(NoTraffic);
-  traffic['S'] = static_cast<StationTrafficOrNone>(StationTraffic::Sent);
+  std::array<std::uint8_t, 256> traffic{};
+  traffic.fill(0xFF);
+  traffic['S'] = static_cast<std::uint8_t>(StationTraffic::Sent);
   for (unsigned char forward : {'W', '<', 'X'})
-    traffic[forward] = static_cast<StationTrafficOrNone>(StationTraffic::FwdFrom);
+    traffic[forward] = static_cast<std::uint8_t>(StationTraffic::FwdFrom);
   return traffic;
 }();
 
@@ -193,36 +202,69 @@ bool NumberFollows(std::string_view line) {
   return line.size() >= 16 && line[14] == ' ' && line[15] >= '0' && line[15] <= '9';
 }
 
+// Whether the counter moved on since the last line that may count it.
+inline bool Moved(TallyCount& last, TallyCount now) {
+  const bool moved = now != last;
+  last = now;
+  return moved;
+}
+
 void CountTraffic(std::string_view line, unsigned channel, const TallyRecord& tally) {
   FbbStationScanRecord& scan = FbbStationScan;
-  const TrafficCounts before =
-      StationMonth.Generation == scan.LastGeneration ? scan.Last : TrafficCounts{};
-  const TrafficCounts after = TrafficCountsOf(tally);
-  scan.Last = after;
-  scan.LastGeneration = StationMonth.Generation;
-  const auto subcode = static_cast<unsigned char>(line.size() > 13 ? line[13] : '\0');
-  // The counter that changed, as a bit; a line counts one at most.
-  const unsigned changed = unsigned{after.In != before.In} |
-                           unsigned{after.Read != before.Read} << 1 |
-                           unsigned{after.Forwarded != before.Forwarded} << 2 |
-                           unsigned{after.Refused != before.Refused} << 3 |
-                           unsigned{after.Yapp_uploads != before.Yapp_uploads} << 4 |
-                           unsigned{after.Yapp_downloads != before.Yapp_downloads} << 5 |
-                           unsigned{after.File_uploads != before.File_uploads} << 6 |
-                           unsigned{after.File_downloads != before.File_downloads} << 7;
-  StationTrafficOrNone traffic = TrafficOfChange[std::countr_zero(changed | 0x100u)];
-  if (traffic == InTraffic) traffic = TrafficOfStored[subcode];
-  if (traffic == NoTraffic) {
-    // The tally counts no kill.
-    if (line[12] == 'M' && subcode == 'K' && NumberFollows(line))
-      CountStationTraffic(channel, StationTraffic::Killed);
-    return;
+  // A closed month starts the tally's counters afresh, and the stations' with them.
+  if (StationMonth.Generation != scan.LastGeneration) [[unlikely]] {
+    scan.Last = TrafficCounts{};
+    scan.LastGeneration = StationMonth.Generation;
   }
-  const auto counted = static_cast<StationTraffic>(traffic);
-  if (traffic == PartnerFwdTo || traffic == PartnerRefused)
-    CountPartnerTraffic(channel, counted, PartnerOf(line));
-  else
-    CountStationTraffic(channel, counted);
+  TrafficCounts& last = scan.Last;
+  const auto subcode = static_cast<unsigned char>(line.size() > 13 ? line[13] : '\0');
+  const unsigned row = EventRow[static_cast<unsigned char>(line[12])];
+  switch (row < 3 ? CandidateOf[row][subcode] : NoCandidate) {
+    case Stored:
+      if (Moved(last.In,
+                tally.In_Bulletins + tally.In_Personals + tally.In_Traffic + tally.In_Others) &&
+          TrafficOfStored[subcode] != 0xFF)
+        CountStationTraffic(channel, static_cast<StationTraffic>(TrafficOfStored[subcode]));
+      break;
+    case ReadOrRefusal:
+      if (Moved(last.Read, tally.Out_Others))
+        CountStationTraffic(channel, StationTraffic::Read);
+      else if (Moved(last.Refused, tally.Reject_Count))
+        CountPartnerTraffic(channel, StationTraffic::Refused, PartnerOf(line));
+      break;
+    case Forward:
+      if (Moved(last.Forwarded, tally.FWD_Others))
+        CountPartnerTraffic(channel, StationTraffic::FwdTo, PartnerOf(line));
+      break;
+    case Refusal:
+      if (Moved(last.Refused, tally.Reject_Count))
+        CountPartnerTraffic(channel, StationTraffic::Refused, PartnerOf(line));
+      break;
+    case YappUpload:
+      if (Moved(last.Yapp_uploads, tally.Yapp_uploads))
+        CountStationTraffic(channel, StationTraffic::YappUpload);
+      break;
+    case YappDownload:
+      if (Moved(last.Yapp_downloads, tally.Yapp_downloads))
+        CountStationTraffic(channel, StationTraffic::YappDownload);
+      break;
+    case DosCommand:
+      if (Moved(last.Yapp_uploads, tally.Yapp_uploads))
+        CountStationTraffic(channel, StationTraffic::YappUpload);
+      if (Moved(last.Yapp_downloads, tally.Yapp_downloads))
+        CountStationTraffic(channel, StationTraffic::YappDownload);
+      if (Moved(last.File_uploads, tally.File_uploads))
+        CountStationTraffic(channel, StationTraffic::FileUpload);
+      if (Moved(last.File_downloads, tally.File_downloads))
+        CountStationTraffic(channel, StationTraffic::FileDownload);
+      break;
+    case Kill:
+      // The tally counts no kill.
+      if (NumberFollows(line)) CountStationTraffic(channel, StationTraffic::Killed);
+      break;
+    case NoCandidate:
+      break;
+  }
 }
 
 }  // namespace

@@ -1,8 +1,7 @@
 // The station outputs of the history: CSV, JSON, the bulletin's block and the
 // page's section, all made from the station summary.
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "history/history.h"
@@ -174,8 +173,8 @@ void AppendHourChart(std::string& out, const StationCountsRecord& counts, std::s
     AppendHtmlCount(out, sessions);
     out += " sessions</title></rect>\n";
     if (hour % 3 == 0)
-      out += "<text x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(Height + 13) +
-             "\">" + TwoDigitText(hour) + "</text>\n";
+      out += "<text x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(Height + 13) + "\">" +
+             TwoDigitText(hour) + "</text>\n";
   }
   out += "</svg>\n";
 }

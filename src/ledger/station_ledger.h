@@ -28,8 +28,8 @@ struct StationLedgerMonth {
 };
 
 struct LedgerStation {
-  FixedText<80> Call;  // the BBS's, as UTF-8
-  FixedText<80> Station;  // as UTF-8
+  FixedText<80> Call;                      // the BBS's, as UTF-8
+  FixedText<80> Station;                   // as UTF-8
   std::vector<StationLedgerMonth> Months;  // in date order
   StationCountsRecord Total;
 };

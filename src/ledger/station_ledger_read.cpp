@@ -162,8 +162,8 @@ void Finish(StationReading& reading) {
     DecodeLedgerText(station.Station, key.Station);
     station.Total = {};
     for (const auto& [date, counts] : months) {
-      station.Months.push_back({static_cast<std::uint16_t>(date / 100),
-                                static_cast<std::uint8_t>(date % 100), counts});
+      station.Months.push_back(
+          {static_cast<std::uint16_t>(date / 100), static_cast<std::uint8_t>(date % 100), counts});
       AddStationCounts(station.Total, counts);
     }
     reading.Summary.Stations.push_back(std::move(station));

@@ -7,8 +7,6 @@
 
 // The row of Others, past the bound; also where a station past it counts.
 constexpr std::uint32_t OthersRow = 0xFFFFFFFFu;
-// An open session's row not yet looked up in this month.
-constexpr std::uint32_t NoStationRow = 0xFFFFFFFEu;
 
 // The station's row of the month, made when it is new; OthersRow past the
 // bound, where a new station is counted among the others.

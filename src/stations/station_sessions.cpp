@@ -8,33 +8,6 @@
 StationSessionsRecord StationSessions;
 StationCountingRecord StationCounting;
 
-namespace {
-
-constexpr StationCount StationCountsRecord::*TrafficCounter[] = {
-    &StationCountsRecord::Sent,           &StationCountsRecord::Read,
-    &StationCountsRecord::Killed,         &StationCountsRecord::Yapp_uploads,
-    &StationCountsRecord::Yapp_downloads, &StationCountsRecord::File_uploads,
-    &StationCountsRecord::File_downloads, &StationCountsRecord::Fwd_To,
-    &StationCountsRecord::Fwd_From,       &StationCountsRecord::Refused,
-};
-static_assert(std::size(TrafficCounter) == static_cast<std::size_t>(StationTraffic::Refused) + 1);
-
-bool IsForwardTraffic(StationTraffic traffic) {
-  return traffic == StationTraffic::FwdTo || traffic == StationTraffic::FwdFrom ||
-         traffic == StationTraffic::Refused;
-}
-
-// The session's station's row in this month, looked up once a month.
-StationCountsRecord& CountsOfSession(OpenSessionRecord& session) {
-  if (session.Row == NoStationRow || session.Generation != StationMonth.Generation) {
-    session.Row = StationRowOf(session.Station);
-    session.Generation = StationMonth.Generation;
-  }
-  return StationCountsAt(session.Row);
-}
-
-}  // namespace
-
 std::int64_t StationSecondsOf(int year, int month, int day, int hour, int minute, int second) {
   // Days from 1 March of year 0 (the leap day last in its year), as civil
   // calendars count them.
@@ -61,7 +34,7 @@ void OpenStationSession(unsigned channel, const StationCall& station, std::int64
   // The same station again on its channel keeps its row.
   if (!(session.Station == station)) {
     session.Station = station;
-    session.Row = NoStationRow;
+    session.Counts = nullptr;
   }
   session.Open = true;
   session.Forward = forwardScript;
@@ -88,12 +61,10 @@ void EndEveryStationSession(std::int64_t when) {
     EndStationSession(channel, when, SessionEnd::Unclosed);
 }
 
-void CountStationTraffic(unsigned channel, StationTraffic traffic) {
-  if (channel >= StationChannelCount) return;
-  OpenSessionRecord& session = StationSessions.Channels[channel];
-  if (!session.Open) return;
-  if (IsForwardTraffic(traffic)) session.Forward = true;
-  ++(CountsOfSession(session).*TrafficCounter[static_cast<std::size_t>(traffic)]);
+StationCountsRecord& LookUpSessionCounts(OpenSessionRecord& session) {
+  session.Counts = &StationCountsAt(StationRowOf(session.Station));
+  session.Generation = StationMonth.Generation;
+  return *session.Counts;
 }
 
 void CountPartnerTraffic(unsigned channel, StationTraffic traffic, const StationCall& partner) {
@@ -103,7 +74,8 @@ void CountPartnerTraffic(unsigned channel, StationTraffic traffic, const Station
     return;
   }
   if (open && IsForwardTraffic(traffic)) StationSessions.Channels[channel].Forward = true;
-  ++(StationCountsAt(StationRowOf(partner)).*TrafficCounter[static_cast<std::size_t>(traffic)]);
+  ++(StationCountsAt(StationRowOf(partner)).*
+     StationTrafficCounters[static_cast<std::size_t>(traffic)]);
 }
 
 void EndStationLog(std::int64_t when) {

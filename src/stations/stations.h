@@ -15,6 +15,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string_view>
 
 #include "text/fixed_text.h"
@@ -119,8 +120,8 @@ struct OpenSessionRecord {
   std::uint8_t Hour;   // the hour it began
   std::int64_t Began;  // seconds, on StationSecondsOf's scale
   StationCall Station;
-  std::uint32_t Row;         // its station's row in StationMonth (NoStationRow: not looked up)
-  std::uint32_t Generation;  // StationMonth's generation when Row was looked up
+  StationCountsRecord* Counts;  // its station's row in StationMonth; nullptr: not looked up
+  std::uint32_t Generation;     // StationMonth's generation when Counts was looked up
 };
 
 struct StationSessionsRecord {
@@ -156,7 +157,7 @@ void EndEveryStationSession(std::int64_t when);
 // A traffic line on the channel, counted for the station of its open
 // session; with none open it counts for no station. Forward traffic marks
 // the session as a forward session.
-void CountStationTraffic(unsigned channel, StationTraffic traffic);
+inline void CountStationTraffic(unsigned channel, StationTraffic traffic);
 // The same for the partner that a forward line names, where it counts
 // whichever station's session it came in; one that names none counts as a
 // line of the session.
@@ -174,7 +175,38 @@ bool ForEachStationRow(Take take);
 // the tally at a month's close resets these with it.
 void ResetStationMonth();
 
-// --- what ForEachStationRow needs ----------------------------------------
+// --- what the inline functions need ---------------------------------------
+// The session's station's counts in this month, looked up once a month.
+StationCountsRecord& LookUpSessionCounts(OpenSessionRecord& session);
+inline StationCountsRecord& CountsOfSession(OpenSessionRecord& session) {
+  if (session.Counts == nullptr || session.Generation != StationMonth.Generation) [[unlikely]]
+    return LookUpSessionCounts(session);
+  return *session.Counts;
+}
+
+inline constexpr StationCount StationCountsRecord::*StationTrafficCounters[] = {
+    &StationCountsRecord::Sent,           &StationCountsRecord::Read,
+    &StationCountsRecord::Killed,         &StationCountsRecord::Yapp_uploads,
+    &StationCountsRecord::Yapp_downloads, &StationCountsRecord::File_uploads,
+    &StationCountsRecord::File_downloads, &StationCountsRecord::Fwd_To,
+    &StationCountsRecord::Fwd_From,       &StationCountsRecord::Refused,
+};
+static_assert(std::size(StationTrafficCounters) ==
+              static_cast<std::size_t>(StationTraffic::Refused) + 1);
+
+constexpr bool IsForwardTraffic(StationTraffic traffic) {
+  return traffic == StationTraffic::FwdTo || traffic == StationTraffic::FwdFrom ||
+         traffic == StationTraffic::Refused;
+}
+
+inline void CountStationTraffic(unsigned channel, StationTraffic traffic) {
+  if (channel >= StationChannelCount) return;
+  OpenSessionRecord& session = StationSessions.Channels[channel];
+  if (!session.Open) return;
+  session.Forward |= IsForwardTraffic(traffic);
+  ++(CountsOfSession(session).*StationTrafficCounters[static_cast<std::size_t>(traffic)]);
+}
+
 // The month's rows in station order, as places in StationMonth.Rows.
 std::size_t SortedStationRows(std::array<std::uint16_t, StationsPerMonth>& order);
 

@@ -28,14 +28,13 @@ std::string StationRecord(const std::string& call, const std::string& station,
   return line + "\r\n";
 }
 
-const std::string Stations =
-    std::string(StationHeaderLine) + "\r\n" +
-    StationRecord("N0CALL", "W1ABC", "2026", "11", 3, 7200, 4, 2, 9) +
-    StationRecord("N0CALL", "W1ABC", "2026", "12", 2, 1800, 1, 1, 10) +
-    StationRecord("N0CALL", "K6BBS", "2026", "12", 5, 600, 0, 0, 3) +
-    StationRecord("N0CALL", "N0XYZ", "2026", "12", 5, 900, 1, 0, 22) +
-    StationRecord("N0CALL", "<b>\"\"&amp;", "2027", "01", 1, 60, 0, 0, 0) +
-    "\"N0CALL\",\"cut\",\"FBB\",2026\r\n";
+const std::string Stations = std::string(StationHeaderLine) + "\r\n" +
+                             StationRecord("N0CALL", "W1ABC", "2026", "11", 3, 7200, 4, 2, 9) +
+                             StationRecord("N0CALL", "W1ABC", "2026", "12", 2, 1800, 1, 1, 10) +
+                             StationRecord("N0CALL", "K6BBS", "2026", "12", 5, 600, 0, 0, 3) +
+                             StationRecord("N0CALL", "N0XYZ", "2026", "12", 5, 900, 1, 0, 22) +
+                             StationRecord("N0CALL", "<b>\"\"&amp;", "2027", "01", 1, 60, 0, 0, 0) +
+                             "\"N0CALL\",\"cut\",\"FBB\",2026\r\n";
 
 struct HistoryStations : ::testing::Test {
   TempDir Dir;
@@ -61,9 +60,9 @@ TEST_F(HistoryStations, CsvIsARowPerCallStationAndMonth) {
                         "Sent,Read,Killed,Yapp_uploads,Yapp_downloads,File_uploads,File_downloads,"
                         "Fwd_To,Fwd_From,Refused,H00,H01,H02,H03,H04,H05,H06,H07,H08,H09,H10,H11,"
                         "H12,H13,H14,H15,H16,H17,H18,H19,H20,H21,H22,H23\r",
-                        "N0CALL,\"<b>\"\"&amp;\",2027,01,1,60",
-                        "N0CALL,K6BBS,2026,12,5,600", "N0CALL,N0XYZ,2026,12,5,900",
-                        "N0CALL,W1ABC,2026,11,3,7200", "N0CALL,W1ABC,2026,12,2,1800"}));
+                        "N0CALL,\"<b>\"\"&amp;\",2027,01,1,60", "N0CALL,K6BBS,2026,12,5,600",
+                        "N0CALL,N0XYZ,2026,12,5,900", "N0CALL,W1ABC,2026,11,3,7200",
+                        "N0CALL,W1ABC,2026,12,2,1800"}));
 }
 
 TEST_F(HistoryStations, JsonIsAnObjectPerStation) {
