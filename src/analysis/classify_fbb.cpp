@@ -1,6 +1,8 @@
 // FBB lines: month, day, hour, minute and second at positions 1 to 10, the
 // channel at 11 and 12 (00 for the system and the console), the event letter
 // at 13 and its text from 14, whose first character is the subcode.
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -12,20 +14,22 @@
 #include "analysis/classifiers.h"
 #include "analysis/fbb_log.h"
 #include "analysis/fbb_station_lines.h"
+#include "analysis/line_words.h"
 #include "analysis/log_lines.h"
 #include "analysis/scan_lines.h"
 #include "stations/stations.h"
+#include "text/ascii_case.h"
 
 FbbChannelsRecord FbbChannels;
 
-void ForgetFbbRefusals() {
+void ForgetFbbChannels() {
   FbbChannels.Refused.fill(false);
+  FbbChannels.Yapp.fill(FbbYappLine::None);
 }
 
 namespace {
 
 using T = TallyRecord;
-constexpr TallyCount TallyRecord::*NoCounter = nullptr;
 
 // What a line may count, by its event letter and subcode.
 enum Row : std::uint8_t {
@@ -66,23 +70,14 @@ constexpr auto RowOf = [] {
   return rows;
 }();
 
-constexpr auto InByKind = CharTable(
-    &T::In_Others, {{'B', &T::In_Bulletins}, {'P', &T::In_Personals}, {'T', &T::In_Traffic}});
-
-inline bool IsDigit(char c) {
-  return static_cast<unsigned char>(c - '0') < 10;
-}
-
-// The place of the refusal flag of the channel at positions 11 and 12: 1 to
-// 100 for channels 00 to 99, NoChannel when they are not two digits.
-constexpr std::uint8_t NoChannel = 0;
-constexpr std::uint8_t FlagOfChannel(unsigned tens, unsigned units) {
+// The place of the channel at positions 11 and 12 of an FBB line: 1 to 100
+// for channels 00 to 99.
+constexpr std::uint8_t PlaceOfChannel(unsigned tens, unsigned units) {
   return static_cast<std::uint8_t>(1 + tens * 10 + units);
 }
-inline std::uint8_t ChannelOf(std::string_view line) {
-  const char tens = line[10], units = line[11];
-  if (!IsDigit(tens) || !IsDigit(units)) return NoChannel;
-  return FlagOfChannel(static_cast<unsigned>(tens - '0'), static_cast<unsigned>(units - '0'));
+inline std::uint8_t PlaceOf(std::string_view line) {
+  return PlaceOfChannel(static_cast<unsigned>(line[10] - '0'),
+                        static_cast<unsigned>(line[11] - '0'));
 }
 
 // Where the message number that follows the subcode and a blank ends, or 0
@@ -98,124 +93,93 @@ inline bool TextAt(std::string_view line, std::size_t at, std::string_view text)
   return line.size() >= at + text.size() && line.substr(at, text.size()) == text;
 }
 
-// A stored message: " <number><kind> F:".
-inline TallyCount TallyRecord::*StoredCounter(std::string_view line) {
-  const std::size_t end = NumberEnd(line);
-  if (end == 0 || !TextAt(line, end + 1, " F:")) return NoCounter;
-  return InByKind[static_cast<unsigned char>(line[end])];
+// What follows " V:" at at, to a blank or the line's end: the partner of a
+// send or a refusal. False when the line has no " V:" there.
+inline bool PartnerAt(std::string_view line, std::size_t at, std::string_view& partner) {
+  if (!TextAt(line, at, " V:")) return false;
+  partner = line.substr(at + 3);
+  partner = partner.substr(0, partner.find(' '));
+  return true;
 }
 
-// The FBBDOS commands that move a file, by the word after the event letter.
+// A refusal "N B:<bid> V:<partner>" keeps its partner for the send that
+// may follow; false when it names none, and then it voids nothing.
+[[gnu::noinline]] bool KeepRefusedPartner(std::string_view line, std::uint8_t place) {
+  std::string_view partner;
+  const std::size_t bidEnd = line.find(' ', 17);
+  if (bidEnd == std::string_view::npos || !PartnerAt(line, bidEnd, partner)) return false;
+  FbbChannels.Texts[place].RefusedPartner = partner;
+  return true;
+}
+
+// A send " <number> V:<partner>" on a refused channel: the refused message
+// itself when the partner is the refusal's, in any case.
+[[gnu::noinline]] bool IsRefusedSend(std::string_view line, std::size_t numberEnd,
+                                     std::uint8_t place) {
+  std::string_view partner;
+  return PartnerAt(line, numberEnd, partner) &&
+         EqualsIgnoringAsciiCase(partner, FbbChannels.Texts[place].RefusedPartner.View());
+}
+
+// A YAPP download or upload keeps what follows its subcode ("D NAME"), for
+// the FBBDOS line of the same transfer.
+inline void KeepYappRest(std::string_view line, std::uint8_t place) {
+  FbbChannels.Texts[place].YappRest = line.substr(14);
+}
+
+// FBB cuts a line's text to 66 characters: a line of 79 may have lost the
+// end of its name.
+constexpr std::size_t FbbLongestLine = 12 + 1 + 66;
+
+// FBBDOS's YGET and YPUT log their YAPP line first ("YD NAME"), then their
+// own ("DYGET NAME"), the same transfer: the line after the word is the YAPP
+// line's after its subcode, in any case (or the start of it, where FBB cut
+// the longer line).
+inline bool IsSameTransfer(std::string_view line, std::size_t wordEnd, std::uint8_t place) {
+  const std::string_view rest = line.substr(wordEnd);
+  const std::string_view yapp = FbbChannels.Texts[place].YappRest.View();
+  if (line.size() == FbbLongestLine && rest.size() < yapp.size())
+    return EqualsIgnoringAsciiCase(rest, yapp.substr(0, rest.size()));
+  return EqualsIgnoringAsciiCase(rest, yapp);
+}
+
+// The FBBDOS commands that move a file, by the word after the event letter;
+// YGET and YPUT after the YAPP line of their own transfer count nothing.
 struct DosTransfer {
   std::string_view Word;
   TallyCount TallyRecord::*Counter;
   LineKind Kind;
+  FbbYappLine After;  // the YAPP line that the word's own transfer logs first
 };
 constexpr DosTransfer DosTransfers[] = {
-    {"GET", &T::File_downloads, LineKind::FileTransfer},
-    {"XGET", &T::File_downloads, LineKind::FileTransfer},
-    {"X1GET", &T::File_downloads, LineKind::FileTransfer},
-    {"ZGET", &T::File_downloads, LineKind::FileTransfer},
-    {"BGET", &T::File_downloads, LineKind::FileTransfer},
-    {"PUT", &T::File_uploads, LineKind::FileTransfer},
-    {"XPUT", &T::File_uploads, LineKind::FileTransfer},
-    {"ZPUT", &T::File_uploads, LineKind::FileTransfer},
-    {"BPUT", &T::File_uploads, LineKind::FileTransfer},
-    {"YGET", &T::Yapp_downloads, LineKind::YappTransfer},
-    {"YPUT", &T::Yapp_uploads, LineKind::YappTransfer},
+    {"GET", &T::File_downloads, LineKind::FileTransfer, FbbYappLine::None},
+    {"XGET", &T::File_downloads, LineKind::FileTransfer, FbbYappLine::None},
+    {"X1GET", &T::File_downloads, LineKind::FileTransfer, FbbYappLine::None},
+    {"ZGET", &T::File_downloads, LineKind::FileTransfer, FbbYappLine::None},
+    {"BGET", &T::File_downloads, LineKind::FileTransfer, FbbYappLine::None},
+    {"PUT", &T::File_uploads, LineKind::FileTransfer, FbbYappLine::None},
+    {"XPUT", &T::File_uploads, LineKind::FileTransfer, FbbYappLine::None},
+    {"ZPUT", &T::File_uploads, LineKind::FileTransfer, FbbYappLine::None},
+    {"BPUT", &T::File_uploads, LineKind::FileTransfer, FbbYappLine::None},
+    {"YGET", &T::Yapp_downloads, LineKind::YappTransfer, FbbYappLine::Download},
+    {"YPUT", &T::Yapp_uploads, LineKind::YappTransfer, FbbYappLine::Upload},
 };
 
-inline void CountDosCommand(std::string_view line, TallyRecord& tally) {
+// before: what the channel's line before this one was.
+inline void CountDosCommand(std::string_view line, FbbYappLine before, std::uint8_t place,
+                            TallyRecord& tally) {
   std::string_view word = line.substr(13);
   word = word.substr(0, word.find(' '));
   for (const DosTransfer& transfer : DosTransfers) {
     if (word == transfer.Word) {
-      ++(tally.*transfer.Counter);
+      if (transfer.After == FbbYappLine::None || before != transfer.After ||
+          !IsSameTransfer(line, 13 + word.size(), place))
+        ++(tally.*transfer.Counter);
       tally.Kind = transfer.Kind;
       return;
     }
   }
   tally.Kind = LineKind::Other;
-}
-
-// An M line: counted by its row, and the channel's refusal flag set to
-// whether it is a refusal that FBB follows with an MF of its own.
-inline void CountMessageLine(std::string_view line, Row row, TallyRecord& tally) {
-  tally.Kind = LineKind::Message;
-  const bool blankB = TextAt(line, 14, " B:");
-  const std::uint8_t channel = ChannelOf(line);
-  bool refusal = false;
-  TallyCount TallyRecord::*counter = NoCounter;
-  switch (row) {
-    case Stored:
-      counter = StoredCounter(line);
-      break;
-    case Sent: {
-      const std::size_t end = NumberEnd(line);
-      if (end != 0 && TextAt(line, end, " V:")) {
-        // An FBB-protocol send always shows [0]; an MBL send after a refusal
-        // on its channel is the refused message, which never went.
-        const bool voided = channel != NoChannel && FbbChannels.Refused[channel];
-        if (!voided || line.ends_with(" [0]")) counter = &T::FWD_Others;
-      }
-      break;
-    }
-    case RefusedOrRead:
-      refusal = blankB;
-      if (blankB)
-        counter = &T::Reject_Count;
-      else if (NumberEnd(line) != 0)
-        counter = &T::Out_Others;
-      break;
-    case Refused:
-      refusal = blankB;
-      [[fallthrough]];
-    case Rejected:
-      if (blankB) counter = &T::Reject_Count;
-      break;
-    default:
-      break;
-  }
-  if (counter != NoCounter) ++(tally.*counter);
-  if (channel != NoChannel) FbbChannels.Refused[channel] = refusal;
-}
-
-// Any line, by the rules as they stand.
-bool ClassifyAnyLine(std::string_view line, TallyRecord& tally) {
-  if (line.size() < 13) {
-    tally.Kind = LineKind::Other;
-    return false;
-  }
-  const auto event = static_cast<unsigned char>(line[12]);
-  const auto subcode = static_cast<unsigned char>(line.size() > 13 ? line[13] : '\0');
-  const Row row = RowOf[ClassOfEvent[event]][subcode];
-  switch (row) {
-    case YappDownload:
-      ++tally.Yapp_downloads;
-      tally.Kind = LineKind::YappTransfer;
-      break;
-    case YappUpload:
-      ++tally.Yapp_uploads;
-      tally.Kind = LineKind::YappTransfer;
-      break;
-    case DosCommand:
-      CountDosCommand(line, tally);
-      break;
-    case Connection:
-      tally.Kind = LineKind::CLine;
-      break;
-    case Disconnection:
-      tally.Kind = LineKind::XLine;
-      break;
-    case OtherLine:
-    case Rows:
-      tally.Kind = LineKind::Other;
-      break;
-    default:
-      CountMessageLine(line, row, tally);
-      break;
-  }
-  return false;
 }
 
 // Nearly every line has at least fourteen characters (a disconnection, the
@@ -228,90 +192,61 @@ bool ClassifyAnyLine(std::string_view line, TallyRecord& tally) {
 // Only a session's first and last lines, a connection and a disconnection,
 // take a branch of their own.
 
-// The tables are indexed by characters read as little-endian words.
-static_assert(std::endian::native == std::endian::little);
-
-inline std::uint64_t Load64(const char* at) {
-  std::uint64_t word;
-  std::memcpy(&word, at, sizeof word);
-  return word;
-}
-inline std::uint16_t Load16(const char* at) {
-  std::uint16_t word;
-  std::memcpy(&word, at, sizeof word);
-  return word;
-}
-inline std::uint32_t Load32(const char* at) {
-  std::uint32_t word;
-  std::memcpy(&word, at, sizeof word);
-  return word;
-}
-constexpr std::uint64_t Packed(std::string_view text) {
-  std::uint64_t word = 0;
-  for (std::size_t i = text.size(); i-- > 0;)
-    word = word << 8 | static_cast<unsigned char>(text[i]);
-  return word;
+// Positions 1 to 12 digits and 13 a capital, in one compare of 16 bytes:
+// each byte less its range's start is at most the range's width (the last
+// three bytes may be any).
+inline bool HasFbbDigitsAndCapital(const char* text) {
+  const __m128i from =
+      _mm_setr_epi8('0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', 'A', 0, 0, 0);
+  const __m128i width = _mm_setr_epi8(9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 25, -1, -1, -1);
+  const __m128i offset =
+      _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text)), from);
+  return _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(offset, width), offset)) == 0xFFFF;
 }
 
-constexpr std::uint64_t Ones = 0x0101010101010101ull;
-constexpr std::uint64_t Highs = 0x8080808080808080ull;
-
-// The high bit of each byte of word that is c, and of no other.
-inline std::uint64_t BytesEqual(std::uint64_t word, char c) {
-  const std::uint64_t x = word ^ (Ones * static_cast<unsigned char>(c));
-  return ~(((x & ~Highs) + ~Highs) | x) & Highs;
-}
-// The high bit of the first byte of word that is not a digit, of none
-// before it, and of any after it: a byte's carry only reaches those after it.
-inline std::uint64_t FirstNonDigit(std::uint64_t word) {
-  const std::uint64_t x = word ^ (Ones * '0');  // digits become 0 to 9
-  return ((x + Ones * 0x76) | x) & Highs;
-}
-// How many bytes of word come before the first whose high bit is in highs.
-inline unsigned BytesBefore(std::uint64_t highs) {
-  return static_cast<unsigned>(std::countr_zero(highs)) / 8;
-}
-
-// A row's test looks at the eight characters from the message number's last
-// digit (from position 15 when there is no number) for a text at a place
-// among them: the blank before a refusal's "B:" at 0, the blank before a
-// send's "V:" at 1, the blank before a stored message's "F:" at 2, after
-// its kind.
+// A row's test is of a text at a place after the digits that follow
+// position 15 (none, when there is no number): the blank before a refusal's
+// "B:" just before them, the blank before a send's "V:" right after them,
+// the blank before a stored message's "F:" after the kind that follows them.
+struct RowText {
+  std::string_view Text;  // empty for a row that tests nothing
+  int AfterDigits;        // where it starts, from the first character after the digits
+};
+// The fast path looks at the eight characters from the last digit, where
+// the text is found by a mask and a value.
 struct TextTest {
   std::uint64_t Mask;
   std::uint64_t Value;
 };
-constexpr TextTest TestOfText(std::string_view text, unsigned at) {
-  const unsigned shift = 8 * at;
-  return {((std::uint64_t{1} << (8 * text.size())) - 1) << shift, Packed(text) << shift};
+constexpr TextTest TestOf(RowText text) {
+  if (text.Text.empty()) return {0, 1};
+  const unsigned shift = 8 * static_cast<unsigned>(text.AfterDigits + 1);
+  return {((std::uint64_t{1} << (8 * text.Text.size())) - 1) << shift, Packed(text.Text) << shift};
 }
-constexpr TextTest Never = {0, 1};
 
-// Where the refusal flags are read and written. A line of a channel (1 to
-// 100) reads and writes the channel's flag; a line of no channel has its place
-// at NoChannelFlag, where it writes, and reads the flag at 0, which no line
-// writes. A line other than a message writes from OthersWrite on. The flags
-// read are those below OthersWrite.
-constexpr std::uint8_t NoChannelFlag = 0x80;
-constexpr std::uint8_t OthersWrite = 0x80;
-constexpr std::uint8_t ReadMask = 0x7F;
-static_assert(FbbRefusalFlags == 0x100 && FlagOfChannel(9, 9) < OthersWrite);
-static_assert((NoChannelFlag & ReadMask) == NoChannel);
+// Where the refusal flags are read and written. A send reads the flag at its
+// channel's place (1 to 100), and a message line writes it there; every other
+// line writes from Elsewhere on, always false, and any line but a send reads
+// there.
+constexpr std::uint8_t Elsewhere = 0x80;
+static_assert(FbbChannelFlags == 0x100 && PlaceOfChannel(9, 9) < Elsewhere);
 
 // What a row looks at and where it keeps its refusal flag.
 struct RowInfo {
-  TextTest Test;
-  std::uint8_t WriteSink;  // OthersWrite unless the row's line is a message
+  RowText Test;
+  std::uint8_t ReadSink;   // Elsewhere unless the row's line is a send
+  std::uint8_t WriteSink;  // Elsewhere unless the row's line is a message
   bool CanRefuse;          // the test passed, the line is an MBL refusal
 };
 constexpr auto InfoOfRow = [] {
   std::array<RowInfo, Rows> rows{};
-  rows.fill({Never, OthersWrite, false});
+  rows.fill({{}, Elsewhere, Elsewhere, false});
   for (Row row : {Stored, Sent, RefusedOrRead, Refused, Rejected, MessageOther})
     rows[row].WriteSink = 0;
-  rows[Stored].Test = TestOfText(" F:", 2);  // " <number><kind> F:"
-  rows[Sent].Test = TestOfText(" V:", 1);    // " <number> V:"
-  for (Row row : {RefusedOrRead, Refused, Rejected}) rows[row].Test = TestOfText(" B:", 0);
+  rows[Sent].ReadSink = 0;
+  rows[Stored].Test = {" F:", 1};  // " <number><kind> F:"
+  rows[Sent].Test = {" V:", 0};    // " <number> V:"
+  for (Row row : {RefusedOrRead, Refused, Rejected}) rows[row].Test = {" B:", -1};
   rows[RefusedOrRead].CanRefuse = rows[Refused].CanRefuse = true;
   return rows;
 }();
@@ -419,14 +354,31 @@ constexpr auto NumberBits = [] {
   return bits;
 }();
 
-// The place of each channel's refusal flag, positions 11 and 12 as one number.
-constexpr auto FlagAt = [] {
-  std::array<std::uint8_t, 0x10000> flags{};
-  flags.fill(NoChannelFlag);
+// The place of each channel, positions 11 and 12 as one number.
+constexpr auto PlaceAt = [] {
+  std::array<std::uint8_t, 0x10000> places{};
   for (unsigned tens = 0; tens < 10; ++tens)
     for (unsigned units = 0; units < 10; ++units)
-      flags[('0' + tens) | ('0' + units) << 8] = FlagOfChannel(tens, units);
-  return flags;
+      places[('0' + tens) | ('0' + units) << 8] = PlaceOfChannel(tens, units);
+  return places;
+}();
+
+// Whether positions 1 and 2 as one number are a month, 01 to 12.
+constexpr auto MonthAt = [] {
+  std::array<bool, 0x10000> months{};
+  for (unsigned tens = 0; tens < 256; ++tens)
+    for (unsigned units = 0; units < 256; ++units)
+      months[tens | units << 8] =
+          FbbMonthNumber(static_cast<char>(tens), static_cast<char>(units)) != 0;
+  return months;
+}();
+
+// The rows of few lines, which take the branch of few lines: an FBBDOS
+// line, counted by its word, and a YAPP line, which keeps its name.
+constexpr auto FewOfRow = [] {
+  std::array<bool, Rows> few{};
+  few[DosCommand] = few[YappDownload] = few[YappUpload] = true;
+  return few;
 }();
 
 // The FBBDOS transfer words by a hash of their bytes and length.
@@ -435,6 +387,7 @@ struct DosEntry {
   TallyCount TallyRecord::*Counter;
   std::uint8_t Adds;
   LineKind Kind;
+  FbbYappLine After;
 };
 constexpr std::uint64_t NoKey = ~std::uint64_t{0};
 constexpr std::uint64_t DosKey(std::string_view word) {
@@ -459,10 +412,12 @@ constexpr auto DosEntries = [] {
   std::array<DosEntry, 128> entries{};
   // Entries that add 0 to a counter: the hash's slots of no word, and the
   // second half, for a word of no entry.
-  for (DosEntry& entry : entries) entry = {NoKey, &T::In_Others, 0, LineKind::Other};
+  for (DosEntry& entry : entries)
+    entry = {NoKey, &T::In_Others, 0, LineKind::Other, FbbYappLine::None};
   for (const DosTransfer& transfer : DosTransfers) {
     const std::uint64_t key = DosKey(transfer.Word);
-    entries[DosHash(key, DosMultiplier)] = {key, transfer.Counter, 1, transfer.Kind};
+    entries[DosHash(key, DosMultiplier)] = {key, transfer.Counter, 1, transfer.Kind,
+                                            transfer.After};
   }
   return entries;
 }();
@@ -479,20 +434,31 @@ static_assert([] {
 // with no multiplication.
 struct UsualTablesRecord {
   std::array<Row, 0x10000> RowAt;
-  std::array<std::uint8_t, 0x10000> FlagAt;
+  std::array<std::uint8_t, 0x10000> PlaceAt;
+  std::array<bool, 0x10000> MonthAt;
   std::array<std::uint64_t, Rows> TestMask;
   std::array<std::uint64_t, Rows> TestValue;
+  std::array<std::uint8_t, Rows> ReadSink;
   std::array<std::uint8_t, Rows> WriteSink;
   std::array<bool, Rows> CanRefuse;
+  std::array<bool, Rows> FewOfRow;
   std::array<std::uint8_t, 0x10000> NumberBits;
   std::array<std::uint8_t, 256> KindBits;
   std::array<std::array<UsualEntry, EntriesPerRow>, Rows> Entries;
 };
 constexpr UsualTablesRecord UsualTables = [] {
-  UsualTablesRecord tables{RowAt, FlagAt, {}, {}, {}, {}, NumberBits, KindBits, UsualEntries};
+  UsualTablesRecord tables{};
+  tables.RowAt = RowAt;
+  tables.PlaceAt = PlaceAt;
+  tables.MonthAt = MonthAt;
+  tables.FewOfRow = FewOfRow;
+  tables.NumberBits = NumberBits;
+  tables.KindBits = KindBits;
+  tables.Entries = UsualEntries;
   for (int row = 0; row < Rows; ++row) {
-    tables.TestMask[row] = InfoOfRow[row].Test.Mask;
-    tables.TestValue[row] = InfoOfRow[row].Test.Value;
+    tables.TestMask[row] = TestOf(InfoOfRow[row].Test).Mask;
+    tables.TestValue[row] = TestOf(InfoOfRow[row].Test).Value;
+    tables.ReadSink[row] = InfoOfRow[row].ReadSink;
     tables.WriteSink[row] = InfoOfRow[row].WriteSink;
     tables.CanRefuse[row] = InfoOfRow[row].CanRefuse;
   }
@@ -500,9 +466,11 @@ constexpr UsualTablesRecord UsualTables = [] {
 }();
 
 // An FBBDOS line, by its word from position 14 to a blank or the line's end
-// (seven characters at most: no word is as long). FBBDOS lines are few: a
-// branch to them costs less than the word's hash on every line.
-[[gnu::noinline]] void CountDosWord(std::string_view line, TallyRecord& tally) {
+// (seven characters at most: no word is as long), and after what the
+// channel's line before it left. FBBDOS lines are few: a branch to them
+// costs less than the word's hash on every line.
+void CountDosWord(std::string_view line, FbbYappLine before, std::uint8_t place,
+                  TallyRecord& tally) {
   const std::uint64_t from14 = Load64(line.data() + 13);
   const std::size_t length =
       std::min(std::min<std::size_t>(BytesBefore(BytesEqual(from14, ' ')), line.size() - 13),
@@ -513,8 +481,88 @@ constexpr UsualTablesRecord UsualTables = [] {
   // nothing.
   const unsigned slot = DosHash(key, DosMultiplier);
   const DosEntry& found = DosEntries[slot | unsigned{DosEntries[slot].Key != key} << 6];
-  tally.*found.Counter += found.Adds;
+  const bool sameTransfer = found.After != FbbYappLine::None && before == found.After &&
+                            IsSameTransfer(line, 13 + length, place);
+  tally.*found.Counter += sameTransfer ? 0 : found.Adds;
   tally.Kind = found.Kind;
+}
+
+// What the usual line leaves to a branch of its own: a send on a refused
+// channel (voided, counted at the entry without the voiding bit when its
+// partner is another), a refusal (its partner kept, or no refusal when it
+// names none), an FBBDOS line and a YAPP line. It writes the channel's YAPP
+// line, which its FBBDOS line reads first.
+[[gnu::noinline]] void CountFewLine(std::string_view line, Row row, std::uint8_t place, unsigned at,
+                                    TallyRecord& tally) {
+  FbbYappLine yapp = FbbYappLine::None;
+  if (at & VoidedBit) {
+    if (!IsRefusedSend(line, NumberEnd(line), place)) {
+      const UsualEntry& entry = UsualTables.Entries[row][at & ~VoidedBit];
+      tally.*entry.Counter += entry.Adds;
+    }
+  } else if (row == DosCommand) {
+    CountDosWord(line, FbbChannels.Yapp[place], place, tally);
+  } else if (row == YappDownload || row == YappUpload) {
+    KeepYappRest(line, place);
+    yapp = row == YappDownload ? FbbYappLine::Download : FbbYappLine::Upload;
+  } else if (!KeepRefusedPartner(line, place)) {
+    FbbChannels.Refused[place] = false;
+  }
+  FbbChannels.Yapp[place] = yapp;
+}
+
+// The facts as an entry's index.
+constexpr unsigned IndexOf(UsualFacts facts) {
+  return unsigned{facts.First} * FirstBit | unsigned{facts.Number} * NumberBit |
+         unsigned{facts.KindColumn} << KindColumnShift | unsigned{facts.Voided} * VoidedBit;
+}
+
+// Any line, its facts read position by position, counted by the same
+// entries as the usual line.
+bool ClassifyAnyLine(std::string_view line, TallyRecord& tally) {
+  if (!IsFbbLine(line)) {
+    tally.Kind = LineKind::Other;
+    return false;
+  }
+  const std::uint8_t place = PlaceOf(line);
+  const auto event = static_cast<unsigned char>(line[12]);
+  const auto subcode = static_cast<unsigned char>(line.size() > 13 ? line[13] : '\0');
+  const Row row = RowOf[ClassOfEvent[event]][subcode];
+  const RowInfo& info = InfoOfRow[row];
+
+  std::size_t end = 15;
+  while (end < line.size() && IsDigit(line[end])) ++end;
+  const RowText test = info.Test;
+  const std::size_t testAt = static_cast<std::size_t>(static_cast<long>(end) + test.AfterDigits);
+  const bool first = !test.Text.empty() && TextAt(line, testAt, test.Text);
+  // The kind's column; a CR or an LF in a text from elsewhere is a character
+  // of the line here, of no kind.
+  std::uint8_t kindColumn = LineEnded;
+  if (end < line.size()) {
+    kindColumn = KindColumn[static_cast<unsigned char>(line[end])];
+    if (kindColumn == LineEnded) kindColumn = 0;
+  }
+  const bool refused = info.ReadSink == 0 && FbbChannels.Refused[place];
+  const bool voided = refused && !line.ends_with(" [0]") && IsRefusedSend(line, end, place);
+  const UsualEntry& entry = UsualEntries[row][IndexOf({.First = first,
+                                                       .Number = NumberEnd(line) != 0,
+                                                       .KindColumn = kindColumn,
+                                                       .Voided = voided})];
+  tally.*entry.Counter += entry.Adds;
+  tally.Kind = entry.Kind;
+
+  // What the line leaves its channel, as the usual line does it.
+  const FbbYappLine before = FbbChannels.Yapp[place];
+  FbbChannels.Yapp[place] = FbbYappLine::None;
+  if (info.WriteSink == 0)
+    FbbChannels.Refused[place] = info.CanRefuse && first && KeepRefusedPartner(line, place);
+  if (row >= Connection) FbbChannels.Refused[place] = false;
+  if (row == DosCommand) CountDosCommand(line, before, place, tally);
+  if (row == YappDownload || row == YappUpload) {
+    KeepYappRest(line, place);
+    FbbChannels.Yapp[place] = row == YappDownload ? FbbYappLine::Download : FbbYappLine::Upload;
+  }
+  return false;
 }
 
 // The usual line is read in words from position 11 to position 28 at most,
@@ -534,14 +582,23 @@ static_assert(TextFileReadSlack >= UsualReach && sizeof LogLine.Chars >= UsualRe
   const std::size_t size = line.size();
   const std::uint32_t head = Load32(text + 10);  // positions 11 to 14
   const UsualTablesRecord& tables = UsualTables;
+  // A line that is no FBB line counts nothing and leaves the channels alone.
+  if (!HasFbbDigitsAndCapital(text) || !tables.MonthAt[Load16(text)]) [[unlikely]] {
+    tally.Kind = LineKind::Other;
+    return true;
+  }
   const Row row = tables.RowAt[head >> 16];
+  const unsigned place = tables.PlaceAt[head & 0xFFFF];
   // A connection or disconnection (two lines in five of a busy BBS's log)
-  // counts nothing: its kind is all there is to it. A session's connection
-  // comes first and its disconnection last, an order that a branch predictor
-  // learns well enough for this branch to cost less than the message's tests.
+  // counts nothing: its kind is all there is to it, and it ends the
+  // channel's refusal and YAPP line. A session's connection comes first and
+  // its disconnection last, an order that a branch predictor learns well
+  // enough for this branch to cost less than the message's tests.
   static_assert(Connection + 1 == Disconnection && Disconnection + 1 == Rows);
   static_assert(static_cast<int>(LineKind::CLine) + 1 == static_cast<int>(LineKind::XLine));
   if (row >= Connection) {
+    FbbChannels.Refused[place] = false;
+    FbbChannels.Yapp[place] = FbbYappLine::None;
     tally.Kind = static_cast<LineKind>(static_cast<int>(LineKind::CLine) + (row - Connection));
     return true;
   }
@@ -560,18 +617,25 @@ static_assert(TextFileReadSlack >= UsualReach && sizeof LogLine.Chars >= UsualRe
   const auto kind = static_cast<unsigned char>(fromLastDigit >> 8);
 
   // The channel's refusal: read by a send, written by every message line.
-  const unsigned channel = tables.FlagAt[head & 0xFFFF];
-  const unsigned voided = unsigned{FbbChannels.Refused[channel & ReadMask]} &
+  const unsigned voided = unsigned{FbbChannels.Refused[place | tables.ReadSink[row]]} &
                           unsigned{Load32(text + size - 4) != Packed(" [0]")};
-  FbbChannels.Refused[channel | tables.WriteSink[row]] = tables.CanRefuse[row] & first;
+  const unsigned refusal = tables.CanRefuse[row] & first;
+  FbbChannels.Refused[place | tables.WriteSink[row]] = refusal;
 
   const unsigned at = voided * VoidedBit | tables.KindBits[kind] |
                       tables.NumberBits[Load16(text + 14)] | first * FirstBit;
   const UsualEntry& entry = tables.Entries[row][at];
   tally.*entry.Counter += entry.Adds;
   tally.Kind = entry.Kind;
-  if (row == DosCommand) [[unlikely]]
-    CountDosWord(line, tally);
+  // Sends on a refused channel, refusals, FBBDOS and YAPP lines are few, and
+  // what their partner or name decides takes one branch, last, so that
+  // nothing lives across it. Each other line ends what the channel's line
+  // before it left for an FBBDOS line.
+  if (voided | refusal | tables.FewOfRow[row]) [[unlikely]] {
+    CountFewLine(line, row, static_cast<std::uint8_t>(place), at, tally);
+    return true;
+  }
+  FbbChannels.Yapp[place] = FbbYappLine::None;
   return true;
 }
 
@@ -610,6 +674,6 @@ namespace {
 
 std::string_view ScanFbbLinesFrom(std::string_view line) {
   if (StationCounting.On)
-    return ScanLinesWith<ClassifyCountingStations, false, MoveFbbYearOn>(line);
-  return ScanLinesWith<Classify, false, MoveFbbYearOn>(line);
+    return ScanLinesWith<ClassifyCountingStations, false, MoveFbbYearOn, IsFbbLine>(line);
+  return ScanLinesWith<Classify, false, MoveFbbYearOn, IsFbbLine>(line);
 }

@@ -8,24 +8,14 @@
 #include "analysis/char_table.h"
 #include "analysis/classifiers.h"
 #include "analysis/line_fields.h"
+#include "analysis/line_words.h"
 #include "analysis/message_codes.h"
 #include "analysis/scan_lines.h"
 
 namespace {
 
-constexpr std::uint64_t Ones = 0x0101010101010101ull;
-constexpr std::uint64_t Highs = 0x8080808080808080ull;
-
-// The high bit of each byte of word that equals c, and no other.
-inline std::uint64_t BytesEqual(std::uint64_t word, char c) {
-  const std::uint64_t x = word ^ (Ones * static_cast<unsigned char>(c));
-  return ~(((x & ~Highs) + ~Highs) | x) & Highs;
-}
-
 inline std::uint64_t WordAt(std::string_view line, std::size_t at) {
-  std::uint64_t word;
-  std::memcpy(&word, line.data() + at, sizeof word);
-  return word;
+  return Load64(line.data() + at);
 }
 
 // The last character of the first blank-delimited field at or after position
@@ -35,7 +25,7 @@ inline std::uint64_t WordAt(std::string_view line, std::size_t at) {
 char TypeLetter(std::string_view line) {
   if (line.size() >= 20) {
     const std::uint64_t blanks = BytesEqual(WordAt(line, 12), ' ');
-    const std::uint64_t field = ~blanks & Highs;
+    const std::uint64_t field = ~blanks & HighBits;
     if (field != 0) {
       const std::uint64_t after = blanks & ~((field & -field) - 1);
       if (after != 0) return line[12 + static_cast<std::size_t>(std::countr_zero(after)) / 8 - 1];

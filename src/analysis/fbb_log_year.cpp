@@ -1,25 +1,23 @@
-// The year of an FBB log's lines, which carry none. LinFBB opens its weekly
-// log by the calendar year of each minute, so the name's year holds for every
-// line of the file.
+// The year of an FBB log's lines, which carry none. LinFBB names its weekly
+// log by the week it computed at start and the calendar year of each minute,
+// so a name's year holds for its lines until the year turns inside the file
+// (a line of the first instant of 1 January still goes to the old year's
+// file); any other log starts from the typed year, which turns the same way.
+#include <array>
+
 #include "analysis/fbb_log.h"
+#include "analysis/line_words.h"
 #include "analysis/run_settings.h"
 #include "analysis/tally.h"
+#include "text/ascii_case.h"
 
 namespace {
 
 struct FbbYearRecord {
-  bool MovesOn;            // the typed year, of four digits, moves on at the New Year
-  std::uint8_t LastMonth;  // the month of the last dated line, 1 to 12; 0 for none yet
+  bool MovesOn;            // the year is of four digits, which can move on
+  std::uint8_t LastMonth;  // the month of the last FBB line, 1 to 12; 0 for none yet
 };
 FbbYearRecord FbbYear;
-
-bool IsDigit(char c) {
-  return c >= '0' && c <= '9';
-}
-
-char Lower(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 // The name's last part: after its last '/' or '\'.
 std::string_view LastPart(std::string_view name) {
@@ -34,20 +32,39 @@ bool IsFourDigitYear(std::string_view year) {
   return true;
 }
 
-std::uint8_t MonthNumber(std::string_view month) {
-  if (month.size() != 2 || !IsDigit(month[0]) || !IsDigit(month[1])) return 0;
-  const int number = (month[0] - '0') * 10 + (month[1] - '0');
-  return number >= 1 && number <= 12 ? static_cast<std::uint8_t>(number) : 0;
+// What logrotate and the packers add to a name: a compression suffix
+// last, and before it a rotation number.
+constexpr std::array<std::string_view, 6> CompressionSuffixes = {".gz",  ".bz2", ".xz",
+                                                                 ".zst", ".Z",   ".lzma"};
+
+std::string_view WithoutCompressionSuffix(std::string_view name) {
+  for (std::string_view suffix : CompressionSuffixes)
+    if (name.size() > suffix.size() &&
+        EqualsIgnoringAsciiCase(name.substr(name.size() - suffix.size()), suffix))
+      return name.substr(0, name.size() - suffix.size());
+  return name;
+}
+
+std::string_view WithoutRotationNumber(std::string_view name) {
+  std::size_t at = name.size();
+  while (at > 0 && IsDigit(name[at - 1])) --at;
+  if (at == name.size() || at == 0 || name[at - 1] != '.') return name;
+  return name.substr(0, at - 1);
 }
 
 }  // namespace
 
 FixedText<4> FbbYearOfName(std::string_view name) {
   constexpr std::string_view Pattern = "fbblog##.##";
-  const std::string_view part = LastPart(name);
+  const std::string_view whole = LastPart(name);
+  std::string_view part = WithoutCompressionSuffix(whole);
+  // The week's own ".WW" ends as a rotation number does: only a name longer
+  // than the week's carries one.
+  if (part.size() != Pattern.size()) part = WithoutRotationNumber(part);
   if (part.size() != Pattern.size()) return {};
   for (std::size_t i = 0; i < Pattern.size(); ++i) {
-    if (Pattern[i] == '#' ? !IsDigit(part[i]) : Lower(part[i]) != Pattern[i]) return {};
+    if (Pattern[i] == '#' ? !IsDigit(part[i]) : AsciiUpper(part[i]) != AsciiUpper(Pattern[i]))
+      return {};
   }
   FixedText<4> year(part[6] >= '8' ? "19" : "20");
   year.Append(part.substr(6, 2));
@@ -55,22 +72,17 @@ FixedText<4> FbbYearOfName(std::string_view name) {
 }
 
 void StartFbbLog(std::string_view name) {
-  ForgetFbbRefusals();
+  ForgetFbbChannels();
   FbbYear.LastMonth = 0;
   const FixedText<4> named = FbbYearOfName(name);
-  if (!named.Empty()) {
-    Tally.Year = named;
-    FbbYear.MovesOn = false;
-  } else {
-    Tally.Year = RunSettings.TypedYear;
-    FbbYear.MovesOn = IsFourDigitYear(Tally.Year.View());
-  }
+  Tally.Year = named.Empty() ? RunSettings.TypedYear : named;
+  FbbYear.MovesOn = IsFourDigitYear(Tally.Year.View());
 }
 
 void MoveFbbYearOn(std::string_view lineMonth) {
-  const std::uint8_t month = MonthNumber(lineMonth);
+  const std::uint8_t month = lineMonth.size() == 2 ? FbbMonthNumber(lineMonth[0], lineMonth[1]) : 0;
   if (month == 0) return;
-  if (FbbYear.MovesOn && month < FbbYear.LastMonth) {
+  if (FbbYear.MovesOn && IsTurnOfTheYear(FbbYear.LastMonth, month)) {
     // 9999 has no next year of four digits: it stays.
     FixedText<4>& year = Tally.Year;
     int at = 3;

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "analysis/fbb_log.h"
 #include "analysis/log_lines.h"
 #include "stations/stations.h"
 #include "text/ascii_case.h"
@@ -56,19 +57,6 @@ constexpr std::size_t WordReachLimit = sizeof LogLine.Chars;
 
 __m128i Load128(const char* at) {
   return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-}
-
-// Positions 1 to 12 digits, the month 01 to 12, and an event letter.
-bool IsDatedLine(std::string_view line) {
-  if (line.size() < 13) return false;
-  const __m128i from =
-      _mm_setr_epi8('0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', 'A', 0, 0, 0);
-  const __m128i width = _mm_setr_epi8(9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 25, -1, -1, -1);
-  const __m128i offset = _mm_sub_epi8(Load128(line.data()), from);
-  if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(offset, width), offset)) != 0xFFFF)
-    return false;
-  const int month = (line[0] - '0') * 10 + (line[1] - '0');
-  return month >= 1 && month <= 12;
 }
 
 int TwoDigits(const char* at) {
@@ -269,8 +257,10 @@ void CountTraffic(std::string_view line, unsigned channel, const TallyRecord& ta
 
 }  // namespace
 
+// The classifier gives every line that is no FBB line (analysis/fbb_log.h)
+// the kind Other: a line of any other kind is dated.
 void CountFbbStationLine(std::string_view line, const TallyRecord& tally) {
-  if (!IsDatedLine(line)) return;
+  if (tally.Kind == LineKind::Other && !IsFbbLine(line)) return;
   FbbStationScanRecord& scan = FbbStationScan;
   const auto channel = static_cast<unsigned>(TwoDigits(line.data() + 10));
   switch (tally.Kind) {
@@ -305,7 +295,7 @@ void EndFbbStations() {
   FbbStationScanRecord& scan = FbbStationScan;
   if (scan.Seen) {
     const std::string_view last = LogLine.View();
-    EndStationLog(IsDatedLine(last) ? SecondsOfStamp(last.data(), Tally.Year) : scan.LastSession);
+    EndStationLog(IsFbbLine(last) ? SecondsOfStamp(last.data(), Tally.Year) : scan.LastSession);
   }
   scan.Seen = false;
 }

@@ -3,13 +3,7 @@
 #include <iterator>
 #include <string>
 
-namespace {
-
-bool IsDigit(char c) {
-  return c >= '0' && c <= '9';
-}
-
-}  // namespace
+#include "analysis/line_words.h"
 
 // An FBB line: the date, the time and the channel as twelve digits, then the
 // event letter, a capital.

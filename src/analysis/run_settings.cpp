@@ -5,5 +5,5 @@ RunSettingsRecord RunSettings;
 std::string_view LogOwnName() {
   const std::string_view name = RunSettings.LogFileName.View();
   if (RunSettings.MemberNameAt == 0 || RunSettings.MemberNameAt >= name.size()) return name;
-  return name.substr(RunSettings.MemberNameAt, name.size() - RunSettings.MemberNameAt - 1);
+  return name.substr(RunSettings.MemberNameAt, RunSettings.MemberNameSize);
 }

@@ -20,9 +20,11 @@ struct RunSettingsRecord {
   FixedText<FileNameCapacity> ListFileName;  // the list file's name as typed or given
   FixedText<80> ReportFileName;              // the report file: the call (its '/' as '_') + ".VXR"
   FixedText<FileNameCapacity> LogFileName;   // the current log file; "DUMMY" before the first
-  // For an archive's member, named ARCHIVE(MEMBER) in LogFileName: where
-  // MEMBER starts there. 0 for a log that is a file of its own.
+  // For an archive's member, named ARCHIVE(MEMBER) in LogFileName (or
+  // ARCHIVE(OUTER(MEMBER)) inside a packed member): where the member's own
+  // name starts there, and its length. 0 for a log that is a file of its own.
   std::uint32_t MemberNameAt;
+  std::uint32_t MemberNameSize;
   bool AutoType;  // the run's type is AUTO
 };
 extern RunSettingsRecord RunSettings;

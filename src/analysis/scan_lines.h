@@ -33,13 +33,20 @@ inline std::uint64_t DateBytesOf(std::string_view line) {
 }
 
 // Classify adds the line to the Tally and returns true when its code is
-// unknown to the format. MoveYear, when given, sees the month of each line
-// whose month differs from the line before, once that month's tally is closed.
-// Watched: someone may look at each line counted, or press a key.
+// unknown to the format. Dates, when given, tells whether a line whose date
+// differs from the line before is dated at all: one that is not leaves the
+// month and year as they are. MoveYear, when given, sees the month of each
+// dated line whose month differs from the line before, once that month's
+// tally is closed. Watched: someone may look at each line counted, or press
+// a key.
 using MoveYearFn = void (*)(std::string_view lineMonth);
+using DatesFn = bool (*)(std::string_view line);
 inline void KeepTheYear(std::string_view) {}
+inline bool DatesEveryLine(std::string_view) {
+  return true;
+}
 template <bool (*Classify)(std::string_view, TallyRecord&), bool YearInLine, MoveYearFn MoveYear,
-          bool Watched>
+          DatesFn Dates, bool Watched>
 // A function of its own for each: inlined side by side, the compiler merges
 // their common parts and the plain loop takes the watched loop's tests again.
 [[gnu::noinline]] std::string_view ScanLinesWatchedOrNot(std::string_view line) {
@@ -60,7 +67,7 @@ template <bool (*Classify)(std::string_view, TallyRecord&), bool YearInLine, Mov
   };
   for (;;) {
     const std::uint64_t dateBytes = DateBytesOf<YearInLine>(line);
-    if (dateBytes == NoDate || dateBytes != datedAs) {
+    if ((dateBytes == NoDate || dateBytes != datedAs) && Dates(line)) {
       // The date goes straight from the line into the tally, with no copy in
       // between: a month closed here is written out before its date is replaced.
       const std::string_view lineMonth = LineMonth(line, YearInLine);
@@ -91,9 +98,9 @@ template <bool (*Classify)(std::string_view, TallyRecord&), bool YearInLine, Mov
 // The loop of a plain run, where nobody looks and no key can come, is a copy
 // of its own, with neither test on every line.
 template <bool (*Classify)(std::string_view, TallyRecord&), bool YearInLine,
-          MoveYearFn MoveYear = KeepTheYear>
+          MoveYearFn MoveYear = KeepTheYear, DatesFn Dates = DatesEveryLine>
 [[gnu::always_inline]] inline std::string_view ScanLinesWith(std::string_view line) {
   if (ScanEvents.KeyCame || ScanEvents.LineCounted)
-    return ScanLinesWatchedOrNot<Classify, YearInLine, MoveYear, true>(line);
-  return ScanLinesWatchedOrNot<Classify, YearInLine, MoveYear, false>(line);
+    return ScanLinesWatchedOrNot<Classify, YearInLine, MoveYear, Dates, true>(line);
+  return ScanLinesWatchedOrNot<Classify, YearInLine, MoveYear, Dates, false>(line);
 }

@@ -12,8 +12,10 @@
   X(archive_entry_filetype)               \
   X(archive_entry_hardlink)               \
   X(archive_entry_is_encrypted)           \
+  X(archive_entry_nlink)                  \
   X(archive_entry_pathname)               \
   X(archive_entry_pathname_utf8)          \
+  X(archive_entry_size)                   \
   X(archive_error_string)                 \
   X(archive_filter_bytes)                 \
   X(archive_filter_count)                 \
@@ -37,6 +39,7 @@
   X(archive_read_support_format_7zip)     \
   X(archive_read_support_format_cab)      \
   X(archive_read_support_format_cpio)     \
+  X(archive_read_support_format_empty)    \
   X(archive_read_support_format_lha)      \
   X(archive_read_support_format_raw)      \
   X(archive_read_support_format_tar)      \

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 struct archive;
@@ -26,14 +27,16 @@ enum class PackKind : std::uint8_t {
 
 enum class PackFailure : std::uint8_t {
   None,
-  Corrupt,            // data or headers that do not check out
-  Encrypted,          // a member that needs a password
-  Truncated,          // the data ends before the archive or member does
-  UnsupportedMethod,  // a compression method libarchive does not unpack
-  NeedsSeeking,       // a format read by seeking (7z), given as a pipe
-  LikelyBomb,         // a member expanding beyond PackMostUnpacked or PackMostRatio
-  ReadFailed,         // the descriptor's read failed: OsError tells why
-  Unavailable,        // libarchive, loaded when first needed, is not there
+  Corrupt,             // data or headers that do not check out
+  Encrypted,           // a member that needs a password
+  Truncated,           // the data ends before the archive or member does
+  UnsupportedMethod,   // a compression method libarchive does not unpack
+  NeedsSeeking,        // a format read by seeking (7z), given as a pipe
+  NeedsSeekingInside,  // the same, as the member of another packed file
+  TooDeep,             // a packed file inside more packed files than are read (for the caller)
+  LikelyBomb,          // a member expanding beyond PackMostUnpacked or PackMostRatio
+  ReadFailed,          // the descriptor's read failed: OsError tells why
+  Unavailable,         // libarchive, loaded when first needed, is not there
 };
 
 // The limits beyond which a member is taken for a bomb: 4 GiB of data, or
@@ -51,14 +54,27 @@ struct PackedFile {
   archive* Reader = nullptr;       // libarchive's reader while Kind is Compressed or Archive
   archive_entry* Entry = nullptr;  // the current member, owned by Reader
   int Fd = -1;
+  PackedFile* Outer = nullptr;  // read from that one's current member instead of Fd
   PackKind Kind = PackKind::Text;
   PackFailure Failure = PackFailure::None;  // the first failure; nothing more is read after it
   int OsError = 0;                          // for ReadFailed: the errno of the read
   bool InMember = false;                    // a member is open for ReadPackedData
-  bool HeaderWaiting = false;               // the first member's header is read, not yet taken
-  bool ReaderDead = false;                  // libarchive gave up: nothing more can be read
+  bool HeaderWaiting = false;  // the next header is read (WaitingResult), not yet taken
+  int WaitingResult = 0;       // libarchive's result for that header
+  bool Seekable = false;       // Fd is a regular file that seeks
+  bool ReaderDead = false;     // libarchive gave up: nothing more can be read
+  bool HeadEnded = false;      // the head is all the file holds
+  bool Signed = false;         // the head begins with a whole signature: never Text
   std::uint64_t Unpacked = 0;  // bytes of the current member given out, and those counted toward it
-  std::int64_t PackedAtMember = 0;  // packed bytes read before the member's data
+  std::uint64_t BytesIn = 0;   // bytes given to libarchive, the head's included
+  std::uint64_t PackedAtMember = 0;  // BytesIn before the member's data
+  std::uint64_t HeadersTaken = 0;    // the archive's headers read so far, whatever their kind
+  // What a failure that ended the archive left unread (PackedRestNotRead).
+  PackFailure LostFailure = PackFailure::None;
+  bool LostBetween = false;  // it came in a header, not in a member's data
+  bool LostCounted = true;   // Lost is the count; else they could not be counted
+  std::uint64_t Lost = 0;
+  std::string LastMember;  // the name of the last member taken
   // The bytes read before the recognition, given to libarchive first when the
   // descriptor cannot seek back to them.
   std::uint32_t HeadSize = 0;
@@ -78,21 +94,41 @@ bool PackingWantsMore(std::string_view head);
 // again when the file is Text. ended: the head is all the file holds. For
 // Compressed the one stream stands ready for ReadPackedData; for Archive, call
 // NextPackedMember first. A file that only begins like a packing but that
-// libarchive cannot open is Text. An Archive may come with a Failure at once:
+// libarchive cannot open is Text, unless it begins with the whole signature
+// of one (PackKind other than Text, with the Failure why: a damaged,
+// truncated or header-encrypted archive is never read as a log). A
+// compressed empty file is Compressed, its text empty; a file of zeros alone
+// is an empty tar. An Archive may come with a Failure at once:
 // NeedsSeeking for 7z on a descriptor that cannot seek, or the reason a
 // pipe's stream failed after its head opened.
 PackKind RecognisePacking(PackedFile& file, int fd, std::string_view head, bool ended);
 
+// The same for a packed file that is the current member of outer, whose
+// first bytes (head) the caller has read with ReadPackedData; its data comes
+// from outer's reading, as from a pipe. Its members are held to the bomb
+// limits against the bytes of the outermost file.
+PackKind RecognisePackedMember(PackedFile& file, PackedFile& outer, std::string_view head,
+                               bool ended);
+
 // Moves to the next regular member of an Archive, in the archive's order;
 // directories, links and devices are passed over. False at the end of the
-// archive or on a failure (Failure tells which). After a member that failed
-// on its own (encrypted, an unknown method, corrupt data that libarchive
-// reads past) the next member is taken and Failure cleared; after any other
-// failure the archive ends, the failure kept.
+// archive or on a failure of the archive's own (Failure tells which). After a
+// member that failed (its reading gave -1) the next member is taken and
+// Failure cleared: libarchive reads on past a member that failed on its own
+// (encrypted, an unknown method, corrupt data it reads past), and where it
+// gave up, a fresh reader goes on after the member when the members lie
+// apart in the file (ZIP, LZH, tar, cpio on a file that seeks). Otherwise the
+// archive ends there, and PackedRestNotRead tells what it left unread.
 bool NextPackedMember(PackedFile& file);
-// Whether the Failure is the archive's rather than a member's: it came
-// between members (a truncated or corrupt archive) or before the first.
-bool PackFailedBetweenMembers(const PackedFile& file);
+
+// After NextPackedMember gave false: what the failure that ended the archive
+// left unread, for a notice naming the archive ("5 members after FEB.LOG not
+// read", "the members after FEB.LOG not read" where they cannot be counted;
+// empty for a failure of the whole, before the first member), the failure
+// (its reason), and count, the members it stands for (1 when they are not
+// counted). Count 0 and no failure when nothing was left unread: the archive
+// ended well, or a failure cut the file where nothing followed.
+std::string PackedRestNotRead(const PackedFile& file, std::uint64_t& count, PackFailure& failure);
 
 // The current member's name as the archive stores it; valid until the next
 // NextPackedMember or ClosePackedFile.

@@ -35,6 +35,37 @@ constexpr Signature Signatures[] = {
     {2, "-lz"},                        // LZH, LArc's methods
 };
 
+// The signatures that no text begins with: binary bytes, or more of them
+// than a line would hold by chance. A file that begins with one is packed,
+// whether libarchive can read it or not.
+constexpr Signature WholeSignatures[] = {
+    {0, "PK\x03\x04"},
+    {0, "PK\x05\x06"},
+    {0, "PK\x07\x08"},
+    {0, {"\x1F\x8B\x08", 3}},  // gzip, deflated
+    {0,
+     {"\xFD"
+      "7zXZ\x00",
+      6}},
+    {0, {"\x28\xB5\x2F\xFD", 4}},
+    {0, {"7z\xBC\xAF\x27\x1C", 6}},
+    {0, {"MSCF\x00\x00\x00\x00", 8}},
+    {257, {"ustar\x00", 6}},  // tar, POSIX
+    {257, "ustar  "},         // tar, GNU
+};
+
+// bzip2: "BZh", the block size, then a block's or the stream end's magic.
+bool IsWholeBzip2(std::string_view head) {
+  return head.size() >= 10 && head.substr(0, 3) == "BZh" && head[3] >= '1' && head[3] <= '9' &&
+         (head.substr(4, 6) == "1AY&SY" || head.substr(4, 6) == "\x17rE8P\x90");
+}
+
+// LZH: the method "-lhN-" or "-lzN-" after the header's size and checksum.
+bool IsWholeLzh(std::string_view head) {
+  return head.size() >= 7 && (head.substr(2, 3) == "-lh" || head.substr(2, 3) == "-lz") &&
+         head[6] == '-' && static_cast<unsigned char>(head[5]) > ' ';
+}
+
 constexpr std::size_t TarHeaderSize = 512;
 constexpr std::size_t TarNameSize = 100;
 constexpr std::size_t ArcHeadSize = 15;  // Ctrl-Z, the method, a 13-byte name
@@ -72,6 +103,9 @@ HeadLook LookAtHead(std::string_view head) {
     look.Undecided = look.Undecided || head.size() < TarHeaderSize;
   }
   look.SevenZip = Match(head, Signatures[9]) == 2;
+  for (const Signature& signature : WholeSignatures)
+    look.Signed = look.Signed || (head.size() > signature.At && Match(head, signature) == 2);
+  look.Signed = look.Signed || IsWholeBzip2(head) || IsWholeLzh(head);
   // ARC: Ctrl-Z, a method from 1 to 11 (20 and up mark the archive's own
   // comments and are never first), then a member's name of 1 to 12
   // characters ended by NUL within its 13 bytes. A Ctrl-Z alone, or followed
@@ -94,4 +128,19 @@ HeadLook LookAtHead(std::string_view head) {
 bool PackingWantsMore(std::string_view head) {
   const HeadLook look = LookAtHead(head);
   return look.Undecided || look.Candidate;
+}
+
+bool SevenZipIsCut(std::string_view head, std::uint64_t fileSize) {
+  constexpr std::size_t StartHeaderSize = 32;
+  if (head.size() < StartHeaderSize) return true;
+  // The start header: signature, version, CRC, then the directory's offset
+  // after the start header and its size, little-endian.
+  auto number = [&](std::size_t at) {
+    std::uint64_t value = 0;
+    for (std::size_t i = 8; i-- > 0;) value = value << 8 | static_cast<unsigned char>(head[at + i]);
+    return value;
+  };
+  const std::uint64_t offset = number(12);
+  const std::uint64_t size = number(20);
+  return offset > fileSize || size > fileSize || StartHeaderSize + offset + size > fileSize;
 }

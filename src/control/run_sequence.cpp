@@ -10,7 +10,6 @@
 #include "analysis/log_scan.h"
 #include "analysis/run_settings.h"
 #include "analysis/tally.h"
-#include "archive/packed_file.h"
 #include "console/console.h"
 #include "control/command_line.h"
 #include "control/file_exists.h"
@@ -18,6 +17,7 @@
 #include "control/run_end.h"
 #include "control/scan_events.h"
 #include "files/dos_names.h"
+#include "files/log_file.h"
 #include "files/text_file.h"
 #include "host/host.h"
 #include "pc/machine.h"
@@ -73,78 +73,88 @@ void ShowScreenBeforeAWait(std::string_view path) {
   HostPresentNow();
 }
 
-// A packed log file while it is read, and the name of its current member.
-PackedFile LogPacking;
+// The name of the archive whose members are read.
 std::string ArchiveName;
 
 // The last record of a log read to its end, and the log's report kept; a
 // log whose reading failed gets the unreadable-file notice and no record at
 // all.
 void EndLogFile(std::string_view name) {
-  if (LogPacking.Failure == PackFailure::None) {
+  const std::string_view failure = LogFileFailure(LogFile);
+  if (failure.empty()) {
     ++RunCounts.LogsRead;
     WriteReportRecordOrEnd();
     KeepLogReportOrEnd();
   } else {
     ++RunCounts.Unreadable;
     DiscardLogReport();
-    ShowUnreadableFile(name, PackFailureReason(LogPacking.Failure));
+    ShowUnreadableFile(name, failure);
   }
   ResetTally();
   DrawLabels();
 }
 
 // Each regular member of an archive is a log of its own, named
-// ARCHIVE(MEMBER) with the member's name as the archive gives it. A name
-// too long for a record, or holding a line break, is refused, never cut.
+// ARCHIVE(MEMBER) with the member's name as the archive gives it (and
+// ARCHIVE(INNER(MEMBER)) for the member of a packed member). A name too long
+// for a record, or holding a line break, is refused, never cut: its notice
+// shows it whole. A part that is not read is told with its reason, and
+// counts as many logs as it names.
 void ScanArchiveMembers() {
   ArchiveName = RunSettings.LogFileName.View();
-  while (NextTextFileMember(LogFile)) {
+  for (LogMember member; (member = NextLogMember(LogFile)) != LogMember::End;) {
     if (RunSettings.AutoType) RunSettings.BbsType = LogType::Auto;
-    const std::string name = ArchiveName + "(" + std::string(PackedMemberName(LogPacking)) + ")";
+    const std::string_view memberName = LogMemberName(LogFile);
+    const std::string name =
+        memberName.empty() ? ArchiveName : ArchiveName + "(" + std::string(memberName) + ")";
+    if (member == LogMember::NotRead) {
+      // "LOGS.ZIP: 5 members after FEB.LOG not read: corrupt data", the
+      // reason on a line of its own on the screen.
+      const std::string_view what = LogPartNotRead(LogFile);
+      RunCounts.Unreadable += LogPartsNotRead(LogFile);
+      ShowUnreadableFile(what.empty() ? name : name + ": " + std::string(what),
+                         LogFileFailure(LogFile));
+      continue;
+    }
     if (name.size() > FileNameCapacity || name.find_first_of("\r\n") != std::string::npos) {
       ++RunCounts.Unreadable;
-      ShowUnreadableFile(ArchiveName, name.size() > FileNameCapacity
-                                          ? std::string_view("member name too long")
-                                          : std::string_view("member name with a line break"));
+      ShowUnreadableFile(name, name.size() > FileNameCapacity
+                                   ? std::string_view("member name too long")
+                                   : std::string_view("member name with a line break"));
       continue;
     }
     RunSettings.LogFileName = name;
-    RunSettings.MemberNameAt = static_cast<std::uint32_t>(ArchiveName.size() + 1);
+    const std::string_view ownName = LogMemberOwnName(LogFile);
+    RunSettings.MemberNameAt =
+        static_cast<std::uint32_t>(ArchiveName.size() + 1 + (ownName.data() - memberName.data()));
+    RunSettings.MemberNameSize = static_cast<std::uint32_t>(ownName.size());
     BeginLogReportOrEnd(LogFile);
     ScanLogFile();
     EndLogFile(RunSettings.LogFileName.View());
   }
-  // A failure between members (a truncated or corrupt archive) is the rest
-  // of the archive's; one in a member had its notice.
   RunSettings.LogFileName = ArchiveName;
   RunSettings.MemberNameAt = 0;
-  if (PackFailedBetweenMembers(LogPacking)) {
-    ++RunCounts.Unreadable;
-    ShowUnreadableFile(ArchiveName, PackFailureReason(LogPacking.Failure));
-  }
 }
 
 void ScanOneLogFile() {
   const std::string_view name = RunSettings.LogFileName.View();
   ShowScreenBeforeAWait(OpenName);
-  OpenLogFile(LogFile, LogPacking, OpenName);
+  OpenLogFile(LogFile, OpenName);
   if (LogFile.Result != 0) EndRunOnFileError(name, LogFile.Result);
-  switch (LogPacking.Kind) {
-    case PackKind::Compressed:
-    case PackKind::Text:
+  switch (LogFilePacking(LogFile)) {
+    case LogPacking::Compressed:
+    case LogPacking::Plain:
       BeginLogReportOrEnd(LogFile);
       ScanLogFile();
       CloseOrEnd(LogFile, RunSettings.LogFileName.View());
       EndLogFile(RunSettings.LogFileName.View());
       return;
-    case PackKind::Archive:
+    case LogPacking::Archive:
       ScanArchiveMembers();
       break;
-    case PackKind::Arc:
-    case PackKind::Arj:
+    case LogPacking::NotRead:
       ++RunCounts.Unreadable;
-      ShowUnreadableFile(name, UnreadPackingReason(LogPacking.Kind));
+      ShowUnreadableFile(name, LogFileFailure(LogFile));
       break;
   }
   CloseOrEnd(LogFile, RunSettings.LogFileName.View());

@@ -20,8 +20,9 @@
 #include <cstring>
 #include <string_view>
 
-#include "archive/packed_file.h"
 #include "text/fixed_text.h"
+
+struct PackedFile;
 
 constexpr std::size_t TextFileBufferSize = 64 * 1024;
 // Bytes after the read buffer that no read fills, so that a reader may load a
@@ -66,7 +67,7 @@ struct TextFile {
   std::uint32_t Next = 0;                    // reading: first unread byte of Buffer
   std::uint32_t Filled = 0;      // bytes in Buffer: data read, or output not yet written
   bool DataEnded = false;        // reading: read() has reported the end of the data
-  PackedFile* Packed = nullptr;  // reading a packed log: the data comes from it, not from Fd
+  PackedFile* Packed = nullptr;  // reading a packed log (log_file.h): the data comes from it
   // Reading: the bytes of Buffer from 0 whose line ends are in Ends (0 before
   // the first refill, when nothing is known). Ends lists in order where each
   // line end there has its last byte (an LF, or a CR that no LF follows), up to
@@ -116,18 +117,6 @@ struct TextWriter {
 // Opened for reading, a file that starts with a UTF-8 byte-order mark is
 // read from after it.
 void OpenTextFile(TextFile& file, std::string_view name);
-// Opens a log as OpenTextFile does and looks at its content (packed.Kind):
-// a plain text is read as OpenTextFile reads it, byte for byte; a compressed
-// file is read as the text it holds; an archive holds no text until
-// NextTextFileMember. ARC and ARJ are not read (no text). The lines of a
-// packed file end where its data ends or fails: packed.Failure then tells
-// why, while Result keeps to failures of the OS. packed serves the file
-// until its close.
-void OpenLogFile(TextFile& file, PackedFile& packed, std::string_view name);
-// An archive's next regular member becomes the text that is read, from its
-// start (after a byte-order mark). False at the end of the archive or when it
-// fails (the PackedFile's Failure).
-bool NextTextFileMember(TextFile& file);
 // An Unnamed file lies in the directory of name but under no name, so nobody
 // sees it before NameTextFile; where the file system cannot do that, Result
 // is EOPNOTSUPP.

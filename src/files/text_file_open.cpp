@@ -38,8 +38,7 @@ bool MakePath(std::string_view name, char (&path)[PathCapacity], int& error) {
 }
 
 void Forget(TextFile& file) {
-  if (file.Packed != nullptr) ClosePackedFile(*file.Packed);
-  file.Packed = nullptr;
+  if (file.Packed != nullptr) LetLogPackingsGo(file);
   file.Fd = -1;
   file.Mode = TextFileMode::Closed;
   file.Next = 0;
@@ -340,63 +339,8 @@ void OpenTextFile(TextFile& file, std::string_view name) {
   if (file.Fd >= 0) SkipByteOrderMark(file);
 }
 
-namespace {
-
-void EmptyBuffer(TextFile& file) {
-  file.Next = 0;
-  file.Filled = 0;
-  file.DataEnded = false;
-  file.EndsCover = 0;
-  file.EndAt = 0;
-  file.Ends[0] = NoLineEnd;
-}
-
-// The first bytes, as many as the look for a packing wants; a pipe that
-// holds a plain log is read no further than its first read.
-void ReadHead(TextFile& file) {
-  while (!file.DataEnded && file.Filled < TextFileBufferSize &&
-         (file.Filled == 0 || PackingWantsMore({file.Buffer, file.Filled}))) {
-    const std::size_t got =
-        ReadFromSource(file, file.Buffer + file.Filled, TextFileBufferSize - file.Filled);
-    if (file.Result != 0) {
-      if (file.Result != EINTR) file.Result = 0;
-      return;
-    }
-    if (got == 0) file.DataEnded = true;
-    file.Filled += static_cast<std::uint32_t>(got);
-  }
-}
-
-}  // namespace
-
-void OpenLogFile(TextFile& file, PackedFile& packed, std::string_view name) {
+void OpenTextFileUnread(TextFile& file, std::string_view name) {
   OpenWith(file, name, O_RDONLY, TextFileMode::Reading);
-  if (file.Fd < 0) return;
-  ReadHead(file);
-  if (file.Result != 0) return;
-  const PackKind kind =
-      RecognisePacking(packed, file.Fd, {file.Buffer, file.Filled}, file.DataEnded);
-  if (kind == PackKind::Text) {
-    SkipByteOrderMark(file);
-    return;
-  }
-  file.Packed = &packed;
-  EmptyBuffer(file);
-  if (kind == PackKind::Compressed) {
-    SkipByteOrderMark(file);
-  } else {
-    file.DataEnded = true;  // until a member is taken
-  }
-}
-
-bool NextTextFileMember(TextFile& file) {
-  EmptyBuffer(file);
-  if (file.Packed == nullptr || !NextPackedMember(*file.Packed)) {
-    file.DataEnded = true;
-    return false;
-  }
-  SkipByteOrderMark(file);
-  return true;
 }
 
 void CreateTextFile(TextWriter& file, std::string_view name, TextCreate how) {

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "archive/packed_file.h"
 #include "files/text_file.h"
 #include "files/text_file_line_ends.h"
 #include "files/text_file_source.h"

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "files/text_file.h"
 
@@ -16,3 +17,9 @@ std::size_t ReadFromSource(TextFile& file, char* into, std::size_t capacity);
 // Reads the first bytes to look for a UTF-8 byte-order mark, and passes over
 // one that is there.
 void SkipByteOrderMark(TextFile& file);
+
+// Opens name for reading and reads nothing yet.
+void OpenTextFileUnread(TextFile& file, std::string_view name);
+
+// Lets the packings of a log file go (log_file.h), at its close.
+void LetLogPackingsGo(TextFile& file);

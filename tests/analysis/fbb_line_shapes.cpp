@@ -219,12 +219,65 @@ void AddEventLetters(Sequence& lines) {
     lines.Add(text);
 }
 
-// Dates that are not digits: the rules never look at them.
+// Dates that are not digits, and months outside 01 to 12: no FBB lines,
+// which count nothing and leave the channel's refusal and YAPP line alone.
 void AddOtherDates(Sequence& lines) {
-  for (const char* date : {"04xx054406", "0430 54406", "04300544:6", "04\0\0\0\0\0\0\0\0"})
-    for (const char* text : {"MW 64084B F:DF9WM", "MF 64086 V:F6CDD [953]", "MR 64072",
-                             "MN B:1_X V:Y", "DGET X", "YD X"})
+  for (const char* date : {"04xx054406", "0430 54406", "04300544:6", "04\0\0\0\0\0\0\0\0",
+                           "0030054406", "1330054406", "1930054406", "2030054406", "9930054406",
+                           "/430054406", ":430054406", "0:30054406", "1/30054406"})
+    for (const char* text : {"MN B:1_X V:Y", "MW 64084B F:DF9WM", "MF 64086 V:Y [953]", "MR 64072",
+                             "YD X", "DYGET X", "DGET X", "XD", "CB Y"}) {
       lines.Add("05", text, std::string_view(date, 10));
+      // The channel's own lines after it, of a valid date.
+      if (text[0] == 'M') lines.Add("05", "MF 1 V:Y [12]");
+      if (text[0] == 'Y') lines.Add("05", "DYGET X");
+    }
+}
+
+// FBBDOS's YGET and YPUT: a YAPP line, maybe a line between, then the D line,
+// of the same name or nearly.
+void AddYappAndDosPairs(Sequence& lines) {
+  const std::string long62(62, 'N');
+  const std::pair<std::string, std::string> pairs[] = {
+      {"YD INTRO.TXT", "DYGET INTRO.TXT"},
+      {"Yd intro.txt", "DYGET INTRO.TXT"},
+      {"YU NEW.TXT", "DYPUT NEW.TXT"},
+      {"Yu New.Txt", "DYPUT NEW.TXT"},
+      {"YD", "DYGET"},
+      {"YD ", "DYGET "},
+      {"YD INTRO.TXT", "DYGET INTRO.TX"},
+      {"YD INTRO.TXT", "DYGET INTRO.TXTX"},
+      {"YD INTRO.TXT", "DYPUT INTRO.TXT"},
+      {"YU INTRO.TXT", "DYGET INTRO.TXT"},
+      {"YD INTRO.TXT", "DYGET  INTRO.TXT"},
+      {"YD A B", "DYGET A B"},
+      {"YD INTRO.TXT", "DGET INTRO.TXT"},
+      {"YW", "DYGET"},
+      {"YDINTRO.TXT", "DYGETINTRO.TXT"},
+      {"YD INTRO.TXT", "DYGETX INTRO.TXT"},
+      {"YD " + long62, "DYGET " + long62.substr(0, 61)},
+      {"YD " + long62, "DYGET " + long62.substr(0, 60)},
+      {"YD " + long62.substr(0, 61), "DYGET " + long62.substr(0, 61)},
+      {"YD " + long62.substr(0, 60), "DYGET " + long62.substr(0, 61)},
+      {"YD " + std::string(200, 'N'), "DYGET " + std::string(200, 'N')},
+      {"YD " + std::string(240, 'N'), "DYGET " + std::string(240, 'N')},
+  };
+  const std::string between[] = {"",        "same:MR 12",  "same:XD",  "same:CB X",
+                                 "same:YW", "other:MR 12", "other:XD", "junk"};
+  std::size_t turn = 0;
+  for (const auto& [yapp, dos] : pairs)
+    for (const std::string& step : between) {
+      char channel[3], other[3];
+      std::snprintf(channel, sizeof channel, "%02zu", turn % 100);
+      std::snprintf(other, sizeof other, "%02zu", (turn * 37 + 11) % 100);
+      ++turn;
+      lines.Add(channel, yapp);
+      if (step.starts_with("same:")) lines.Add(channel, step.substr(5));
+      if (step.starts_with("other:")) lines.Add(other, step.substr(6));
+      if (step == "junk") lines.Add("0a", "MR 12");
+      lines.Add(channel, dos);
+      lines.Add(channel, dos);
+    }
 }
 
 // Lines that the scan cuts to 255 bytes, and lines of just that length.
@@ -251,6 +304,11 @@ void AddLongLines(Sequence& lines) {
 void AddRefusalsAndSends(Sequence& lines) {
   const std::string refusals[] = {"MN B:4759_EA6RCM V:F1EBV",
                                   "MR B:4759_EA6RCM V:F1EBV",
+                                  "MN B:4759_EA6RCM V:f1Ebv",
+                                  "MR B:4759_EA6RCM V:x",
+                                  "MN B:4759_EA6RCM F1EBV",
+                                  "MN B: V:F1EBV",
+                                  "MR B:4759 V:F1EBV [0]",
                                   "MN B:",
                                   "MR B:",
                                   "MJ B:4759 V:F1EBV",
@@ -265,9 +323,14 @@ void AddRefusalsAndSends(Sequence& lines) {
                                   "M",
                                   "MX 1B F:x"};
   const std::string between[] = {"",      "CB F1EBV",  "XB",   "YD X", "DGET X",        "SI x",
-                                 "MR 12", "MW 1B F:x", "MK 1", "M",    "MF 1 V:x [12]", "MN B:1"};
+                                 "MR 12", "MW 1B F:x", "MK 1", "M",    "MF 1 V:x [12]", "MN B:1",
+                                 "XD",    "C@ CONSOL", "xB"};
   const std::string sends[] = {"MF 62896 V:F1EBV [393]",
                                "M> 62896 V:F1EBV [393]",
+                               "MF 62896 V:f1ebv [393]",
+                               "MF 62896 V:F1EBVX [393]",
+                               "M> 62896 V:F1EB [393]",
+                               "MF 62896 V:F1EBV",
                                "MF 62896 V:F1EBV [0]",
                                "M> 1 V:x [0]",
                                "MF 1 V:x [00]",
@@ -341,6 +404,7 @@ std::vector<FbbShapedLine> FbbShapedLines(std::span<const std::string> bases) {
   AddDosCommands(sequence);
   AddEventLetters(sequence);
   AddOtherDates(sequence);
+  AddYappAndDosPairs(sequence);
   AddLongLines(sequence);
   AddRefusalsAndSends(sequence);
   AddCutsOfEachShape(sequence, bases);

@@ -201,7 +201,7 @@ struct FbbScanRules : ::testing::Test {
     EXPECT_EQ(Watch.Notices, 0u) << name;
     EXPECT_EQ(Watch.ReadFailures, 0u) << name;
     ASSERT_EQ(Watch.Lines.size(), layout.Lines.size()) << name;
-    ForgetReferenceRefusals(Channels);
+    ForgetReferenceChannels(Channels);
     for (std::size_t i = 0; i < layout.Lines.size(); ++i) {
       const CountedLine& seen = Watch.Lines[i];
       const std::string& line = layout.Lines[i];

@@ -337,56 +337,123 @@ TEST_F(LogScan, TheSampleLogOfFbbsDocumentation) {
                                               {&T::Reject_Count, 3}})}));
 }
 
+// The year of an FBB log's lines: the name's, else the typed year; either
+// moves on only at the turn of the year, where the month drops by more than
+// six against the FBB line before it. A line that is no FBB line dates
+// nothing: it neither closes a month nor opens one.
 TEST_F(LogScan, TheYearOfFbbLogs) {
   struct Case {
     const char* Note;
     const char* Name;
     const char* TypedYear;
+    std::vector<std::string> Lines;  // an FBB line by its month and day, or a whole line
     Records Expected;
   };
-  const std::string log = FbbLine("1231", "05MW 1B F:F6FBB T:ALL@WW [1] S:x") +
-                          FbbLine("0101", "05MW 2P F:F6FBB T:F1ABC@F6FBB [1] S:x") +
-                          FbbLine("0102", "05XB") + FbbLine("1201", "05MR 2");
   const auto counts = [](const char* name, const char* year, const char* month,
-                         TallyCount T::*counter) {
-    return Record(name, "FBB", year, month, {{counter, 1}});
+                         std::initializer_list<std::pair<TallyCount T::*, TallyCount>> counted) {
+    return Record(name, "FBB", year, month, counted);
   };
+  const std::string in = "05MW 1B F:F6FBB T:ALL@WW [1] S:x", read = "05MR 2";
   const Case cases[] = {
-      {"the name's year holds for every line, whatever was typed",
-       "fbblog26.51",
+      {"a week's file ending with a line of the first instant of January",
+       "fbblog26.52",
        "1995",
-       {counts("fbblog26.51", "2026", "12", &T::In_Bulletins),
-        counts("fbblog26.51", "2026", "01", &T::In_Personals),
-        counts("fbblog26.51", "2026", "12", &T::Out_Others)}},
-      {"a name's year of 80 and above is of the 1900s, in any case",
+       {"1231" + in, "1231" + read,
+        "0101000000"
+        "02MR 104"},
+       {counts("fbblog26.52", "2026", "12", {{&T::In_Bulletins, 1}, {&T::Out_Others, 1}}),
+        counts("fbblog26.52", "2027", "01", {{&T::Out_Others, 1}})}},
+      {"January, then December of one year in one week-52 file: the month rises",
+       "fbblog26.52",
+       "",
+       {"0101" + in, "1227" + read, "1228" + read},
+       {counts("fbblog26.52", "2026", "01", {{&T::In_Bulletins, 1}}),
+        counts("fbblog26.52", "2026", "12", {{&T::Out_Others, 2}})}},
+      {"a name's year of 80 and above is of the 1900s, in any case, and turns",
        "FbbLog95.52",
        "",
-       {counts("FbbLog95.52", "1995", "12", &T::In_Bulletins),
-        counts("FbbLog95.52", "1995", "01", &T::In_Personals),
-        counts("FbbLog95.52", "1995", "12", &T::Out_Others)}},
-      {"a typed year moves on at each month that comes back lower",
+       {"1231" + in, "0101" + read},
+       {counts("FbbLog95.52", "1995", "12", {{&T::In_Bulletins, 1}}),
+        counts("FbbLog95.52", "1996", "01", {{&T::Out_Others, 1}})}},
+      {"a rotated week's name keeps its year",
+       "fbblog26.52.1",
+       "2020",
+       {"1231" + in, "0101" + read},
+       {counts("fbblog26.52.1", "2026", "12", {{&T::In_Bulletins, 1}}),
+        counts("fbblog26.52.1", "2027", "01", {{&T::Out_Others, 1}})}},
+      {"a typed year turns, and stays at the months that rise again",
        "FBBLOG.01",
        "2025",
-       {counts("FBBLOG.01", "2025", "12", &T::In_Bulletins),
-        counts("FBBLOG.01", "2026", "01", &T::In_Personals),
-        counts("FBBLOG.01", "2026", "12", &T::Out_Others)}},
+       {"1231" + in, "0101" + in, "0102" + read, "1201" + read},
+       {counts("FBBLOG.01", "2025", "12", {{&T::In_Bulletins, 1}}),
+        counts("FBBLOG.01", "2026", "01", {{&T::In_Bulletins, 1}, {&T::Out_Others, 1}}),
+        counts("FBBLOG.01", "2026", "12", {{&T::Out_Others, 1}})}},
       {"and so does a year of 1999",
        "FBBLOG.01",
        "1999",
-       {counts("FBBLOG.01", "1999", "12", &T::In_Bulletins),
-        counts("FBBLOG.01", "2000", "01", &T::In_Personals),
-        counts("FBBLOG.01", "2000", "12", &T::Out_Others)}},
+       {"1231" + in, "0101" + read},
+       {counts("FBBLOG.01", "1999", "12", {{&T::In_Bulletins, 1}}),
+        counts("FBBLOG.01", "2000", "01", {{&T::Out_Others, 1}})}},
       {"a typed year of two digits stays as typed",
        "FBBLOG.01",
        "25",
-       {counts("FBBLOG.01", "25", "12", &T::In_Bulletins),
-        counts("FBBLOG.01", "25", "01", &T::In_Personals),
-        counts("FBBLOG.01", "25", "12", &T::Out_Others)}},
+       {"1231" + in, "0101" + read},
+       {counts("FBBLOG.01", "25", "12", {{&T::In_Bulletins, 1}}),
+        counts("FBBLOG.01", "25", "01", {{&T::Out_Others, 1}})}},
+      {"a late line is no turn of the year",
+       "FBBLOG.01",
+       "2025",
+       {"0630" + in, "0531" + read, "0601" + read},
+       {counts("FBBLOG.01", "2025", "06", {{&T::In_Bulletins, 1}}),
+        counts("FBBLOG.01", "2025", "05", {{&T::Out_Others, 1}}),
+        counts("FBBLOG.01", "2025", "06", {{&T::Out_Others, 1}})}},
+      {"a drop of six months is none either; of seven, across a gap, it is",
+       "FBBLOG.01",
+       "2025",
+       {"0731" + in, "0101" + read, "0815" + read, "0101" + in, "1130" + read, "0228" + read},
+       {counts("FBBLOG.01", "2025", "07", {{&T::In_Bulletins, 1}}),
+        counts("FBBLOG.01", "2025", "01", {{&T::Out_Others, 1}}),
+        counts("FBBLOG.01", "2025", "08", {{&T::Out_Others, 1}}),
+        counts("FBBLOG.01", "2026", "01", {{&T::In_Bulletins, 1}}),
+        counts("FBBLOG.01", "2026", "11", {{&T::Out_Others, 1}}),
+        counts("FBBLOG.01", "2027", "02", {{&T::Out_Others, 1}})}},
+      {"a damaged line inside December neither closes it nor opens January",
+       "FBBLOG.01",
+       "2025",
+       {"1230" + in, "01junk",
+        "0101120000xx"
+        "MR 3",
+        "1330120000"
+        "05MR 3",
+        "0030120000"
+        "05MR 3",
+        "01011200"
+        "05MR 3",
+        "0101120000"
+        "05mR 3",
+        "1231" + read},
+       {counts("FBBLOG.01", "2025", "12", {{&T::In_Bulletins, 1}, {&T::Out_Others, 1}})}},
+      {"nor a damaged line between December and January moves the year twice",
+       "fbblog26.52",
+       "",
+       {"1231" + in, "01junk", "12junk", "0101" + read, "12junk", "0102" + read},
+       {counts("fbblog26.52", "2026", "12", {{&T::In_Bulletins, 1}}),
+        counts("fbblog26.52", "2027", "01", {{&T::Out_Others, 2}})}},
+      {"damaged lines before the first FBB line open no month",
+       "FBBLOG.01",
+       "2025",
+       {"xx", "0101junk", "1201" + in},
+       {counts("FBBLOG.01", "2025", "12", {{&T::In_Bulletins, 1}})}},
   };
   RunSettings.BbsType = LogType::Fbb;
   for (const Case& c : cases) {
     unlink("N0CALL.VXR");
     RunSettings.TypedYear = c.TypedYear;
+    std::string log;
+    for (const std::string& line : c.Lines)
+      log += line.size() >= 6 && line.compare(4, 2, "05") == 0
+                 ? FbbLine(line.substr(0, 4).c_str(), line.substr(4).c_str())
+                 : line + "\r\n";
     ScanFile(c.Name, log);
     EXPECT_EQ(ReportRecords(), c.Expected) << c.Note;
   }

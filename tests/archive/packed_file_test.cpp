@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -35,6 +36,7 @@ struct ReadResult {
   PackFailure Failure = PackFailure::None;  // the first failure, a member's or the archive's
   std::string FailedMember;                 // the member it came in; empty for the archive's
   std::string Text;  // for Text: the head and the rest read from the descriptor
+  std::string Rest;  // what the archive's failure left unread
 };
 
 PackedFile Packed;
@@ -78,9 +80,9 @@ ReadResult ReadAll(int fd) {
       result.Text.append(block, static_cast<std::size_t>(got));
   }
   if (result.Failure == PackFailure::None) result.Failure = Packed.Failure;
-  if (PackFailedBetweenMembers(Packed)) {
-    EXPECT_EQ(Packed.Failure, result.Failure);
-  }
+  std::uint64_t lost = 0;
+  PackFailure failure = PackFailure::None;
+  result.Rest = PackedRestNotRead(Packed, lost, failure);
   ClosePackedFile(Packed);
   return result;
 }
@@ -276,7 +278,22 @@ void ImplodedSecondMember(ExampleLogsDir& dir) {
                 {0, 6, 0});
 }
 
+// Deflated, the second's packed data spoilt: libarchive gives up in it, and
+// a fresh reader goes on after it.
+void CorruptSecondDeflatedMember(ExampleLogsDir& dir) {
+  ASSERT_TRUE(dir.Make("zip -q -9 P.zip W0RLI.LOG MBL313.LOG MBL512.LOG && mv P.zip P"));
+  const std::string zip = ReadBytes(dir.File("P"));
+  FlipByte(dir.File("P"), static_cast<long>(zip.find("MBL313.LOG") + 10 + 50));
+}
+
 const BadCase BadCases[] = {
+    {"CorruptDeflatedMember",
+     "zip",
+     "true",
+     CorruptSecondDeflatedMember,
+     {"W0RLI.LOG", "MBL512.LOG"},
+     PackFailure::Corrupt,
+     "MBL313.LOG"},
     // A member that fails on its own leaves the archive's other members readable.
     {"Encrypted",
      "zip",
@@ -358,8 +375,10 @@ struct TextCase {
 
 const TextCase TextCases[] = {
     {"BeginsWithPk", "PK TO W0RLI\r\nC9112010800   N0CALL connected\r\n", PackKind::Text},
-    {"BeginsWithAZipSignature", std::string("PK\x03\x04 not a zip\r\n", 16), PackKind::Text},
-    {"BeginsWithAGzipSignature", "\x1F\x8B text\r\n", PackKind::Text},
+    {"BeginsWithTheStartOfAZipSignature", "PK\x03 not a zip\r\n", PackKind::Text},
+    {"BeginsWithTheStartOfAGzipSignature", "\x1F\x8B text\r\n", PackKind::Text},
+    {"BeginsWithDigitsLikeCpio", "0707010 not cpio\r\n", PackKind::Text},
+    {"BeginsWithBzh", "BZh9 not bzip2, a line long enough\r\n", PackKind::Text},
     {"OnlyAnEndMark", "\x1A", PackKind::Text},
     {"EndMarkThenText", "\x1A trailing text\r\n", PackKind::Text},
     {"Arc", std::string("\x1A\x08W0RLI.LOG\0\0\0\0\x10\0\0\0", 20), PackKind::Arc},
@@ -384,6 +403,109 @@ TEST_P(TextHeads, AreTextUnlessTheyAreArcOrArjAndKeepEveryByte) {
 
 INSTANTIATE_TEST_SUITE_P(Archive, TextHeads, ::testing::ValuesIn(TextCases),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+// A whole signature, then what no reader opens: packed all the same, with the reason.
+struct SignedCase {
+  const char* Name;
+  std::string Bytes;
+  PackFailure Failure;
+};
+
+const SignedCase SignedCases[] = {
+    {"ZipSignatureThenText", std::string("PK\x03\x04\x14\0\0\0\x08\0 not a zip at all\r\n"),
+     PackFailure::Truncated},
+    {"ZipSignatureAlone", "PK\x03\x04", PackFailure::Truncated},
+    {"GzipHeaderAlone", std::string("\x1F\x8B\x08\0\0\0\0\0\0\x03", 10), PackFailure::Truncated},
+    {"CabSignatureThenText", std::string("MSCF\0\0\0\0", 8) + std::string(200, 'x'),
+     PackFailure::Truncated},  // its size field, "xxxx", says far more
+    {"SevenZipStartHeaderPointingPastTheEnd",
+     std::string("7z\xBC\xAF\x27\x1C\0\x04", 8) + std::string(24, '\x7F') + "text",
+     PackFailure::Truncated},
+};
+
+void PrintTo(const SignedCase& signed_, std::ostream* out) {
+  *out << signed_.Name;
+}
+
+class SignedHeads : public ::testing::TestWithParam<SignedCase> {};
+
+TEST_P(SignedHeads, AreNeverText) {
+  const SignedCase& signed_ = GetParam();
+  const TempDir dir;
+  WriteBytes(dir.File("T"), signed_.Bytes);
+  const ReadResult read = ReadFile(dir.File("T"));
+  EXPECT_NE(read.Kind, PackKind::Text);
+  EXPECT_EQ(read.Failure, signed_.Failure) << PackFailureReason(read.Failure);
+  EXPECT_TRUE(read.Members.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Archive, SignedHeads, ::testing::ValuesIn(SignedCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// A compressed stream that breaks garbles what it gave before the break
+// shows, often up to the next member's header. Wherever a bit of a tar.gz
+// is flipped, a reading that fails gives hardly a member whole that is not as
+// it was packed: a member followed by a broken header fails with it (before
+// that rule, a third of the failing readings gave a garbled member whole).
+// What no rule sees is left: a break that shows only inside the next
+// member's data, or that looks like the file's end.
+TEST(PackedFile, ABrokenStreamGivesHardlyAGarbledMemberWhole) {
+  REQUIRE_TEST_TOOL(HaveCommand("gzip"), "gzip");
+  const ExampleLogsDir dir;
+  ASSERT_TRUE(dir.Make("tar cf - W0RLI.LOG MBL313.LOG MBL512.LOG | gzip -9 -n > G"));
+  const std::string packed = ReadBytes(dir.File("G"));
+  const std::vector<Member> examples = Examples({"W0RLI.LOG", "MBL313.LOG", "MBL512.LOG"});
+  int failed = 0;
+  int garbled = 0;
+  for (std::size_t at = 10; at + 8 < packed.size(); ++at) {
+    std::string spoilt = packed;
+    spoilt[at] = static_cast<char>(spoilt[at] ^ 1);
+    WriteBytes(dir.File("P"), spoilt);
+    const ReadResult read = ReadFile(dir.File("P"));
+    if (read.Failure == PackFailure::None) continue;
+    ++failed;
+    for (const Member& member : read.Members)
+      if (std::find(examples.begin(), examples.end(), member) == examples.end()) ++garbled;
+  }
+  EXPECT_GT(failed, 100);
+  EXPECT_LT(garbled * 50, failed) << garbled << " garbled members given whole in " << failed;
+}
+
+// A member that is packed again is read from the outer one's member data.
+TEST(PackedFile, APackedMemberIsReadFromItsArchive) {
+  REQUIRE_TEST_TOOL(HaveCommand("zip"), "zip");
+  const ExampleLogsDir dir;
+  ASSERT_TRUE(dir.Make("zip -q -9 IN.ZIP W0RLI.LOG MBL313.LOG && tar cf P IN.ZIP MBL512.LOG"));
+  static PackedFile inner;
+  const int fd = ::open(dir.File("P").c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  static char head[PackBlockSize];
+  const ssize_t size = ::read(fd, head, sizeof head);
+  ASSERT_GT(size, 0);
+  ASSERT_EQ(RecognisePacking(Packed, fd, {head, static_cast<std::size_t>(size)}, true),
+            PackKind::Archive);
+  ASSERT_TRUE(NextPackedMember(Packed));
+  EXPECT_EQ(PackedMemberName(Packed), "IN.ZIP");
+  const std::int64_t got = ReadPackedData(Packed, head, sizeof head);
+  ASSERT_GT(got, 0);
+  ASSERT_EQ(RecognisePackedMember(inner, Packed, {head, static_cast<std::size_t>(got)}, false),
+            PackKind::Archive);
+  std::vector<Member> members;
+  char block[4096];
+  while (NextPackedMember(inner)) {
+    Member member{std::string(PackedMemberName(inner)), ""};
+    for (std::int64_t read; (read = ReadPackedData(inner, block, sizeof block)) > 0;)
+      member.Data.append(block, static_cast<std::size_t>(read));
+    members.push_back(member);
+  }
+  EXPECT_EQ(inner.Failure, PackFailure::None);
+  EXPECT_EQ(members, Examples({"W0RLI.LOG", "MBL313.LOG"}));
+  ClosePackedFile(inner);
+  ASSERT_TRUE(NextPackedMember(Packed));
+  EXPECT_EQ(PackedMemberName(Packed), "MBL512.LOG");
+  ClosePackedFile(Packed);
+  ::close(fd);
+}
 
 TEST(PackedFile, ArcMadeByArcIsRecognised) {
   REQUIRE_TEST_TOOL(HaveCommand("arc"), "arc");

@@ -97,6 +97,44 @@ const PackedRun PackedRuns[] = {
      "zstd -q -c MBL512.LOG > FBBLOG.53.zst",
      "FBBLOG.53.zst",
      {{"FBBLOG.53.zst", "MBL512.LOG"}}},
+    // An empty log compressed is the empty log.
+    {"EmptyGzip", "gzip", ": > E && gzip -c E > E.gz", "E.gz", {{"E.gz", "EMPTY"}}},
+    {"EmptyBzip2", "bzip2", ": > E && bzip2 -c E > E.bz2", "E.bz2", {{"E.bz2", "EMPTY"}}},
+    {"EmptyXz", "xz", ": > E && xz -c E > E.xz", "E.xz", {{"E.xz", "EMPTY"}}},
+    {"EmptyZstd", "zstd", ": > E && zstd -q -c E > E.zst", "E.zst", {{"E.zst", "EMPTY"}}},
+    // A hard link's data is read once: in newc with the last of the links,
+    // in odc with the first.
+    {"CpioNewcHardLink",
+     "cpio",
+     "ln W0RLI.LOG HARD.LOG && printf 'W0RLI.LOG\\nHARD.LOG\\nMBL313.LOG\\n' | "
+     "cpio -o -H newc --quiet > L.CPI",
+     "L.CPI",
+     {{"L.CPI(HARD.LOG)", "W0RLI.LOG"}, {"L.CPI(MBL313.LOG)", "MBL313.LOG"}}},
+    {"CpioOdcHardLink",
+     "cpio",
+     "ln W0RLI.LOG HARD.LOG && printf 'W0RLI.LOG\\nHARD.LOG\\nMBL313.LOG\\n' | "
+     "cpio -o -H odc --quiet > L.CPI",
+     "L.CPI",
+     {{"L.CPI(W0RLI.LOG)", "W0RLI.LOG"}, {"L.CPI(MBL313.LOG)", "MBL313.LOG"}}},
+    // Packed members are read as what they are, named inside their archive's name.
+    {"GzipInTar",
+     "gzip",
+     "gzip -c MBL313.LOG > LOG9112.TXT.gz && tar cf logs.tar W0RLI.LOG LOG9112.TXT.gz",
+     "logs.tar",
+     {{"logs.tar(W0RLI.LOG)", "W0RLI.LOG"}, {"logs.tar(LOG9112.TXT.gz)", "MBL313.LOG"}}},
+    {"ZipInZip",
+     "zip",
+     "zip -q IN.ZIP MBL512.LOG && zip -q OUT.ZIP IN.ZIP W0RLI.LOG",
+     "OUT.ZIP",
+     {{"OUT.ZIP(IN.ZIP(MBL512.LOG))", "MBL512.LOG"}, {"OUT.ZIP(W0RLI.LOG)", "W0RLI.LOG"}}},
+    {"ThreeDeep",
+     "zip",
+     "zip -q IN.ZIP MBL512.LOG && zip -q OUT.ZIP IN.ZIP W0RLI.LOG && "
+     "xz -c MBL313.LOG > M.xz && tar czf T.TGZ OUT.ZIP M.xz",
+     "T.TGZ",
+     {{"T.TGZ(OUT.ZIP(IN.ZIP(MBL512.LOG)))", "MBL512.LOG"},
+      {"T.TGZ(OUT.ZIP(W0RLI.LOG))", "W0RLI.LOG"},
+      {"T.TGZ(M.xz)", "MBL313.LOG"}}},
     {"ZipWithADirectoryAndALink",
      "zip",
      "mkdir OLD && cp MBL313.LOG OLD/ && ln -s MBL512.LOG LINK.LOG && "
@@ -121,7 +159,7 @@ TEST_P(PackedLogs, GiveTheReportOfTheSameLogsUnpacked) {
   std::string list;
   for (const auto& [name, example] : packed.Logs) {
     std::filesystem::create_directories(std::filesystem::path(plain.File(name)).parent_path());
-    WriteBytes(plain.File(name), ExampleLog(example));
+    WriteBytes(plain.File(name), example == "EMPTY" ? std::string() : ExampleLog(example));
     list += name + "\r\n";
   }
   WriteBytes(plain.File("logs.lst"), list);
@@ -207,6 +245,52 @@ TEST(PackedLogs, AnFbbMemberTakesTheYearOfItsOwnName) {
   EXPECT_NE(report.find("\"FBB.ZIP(log/fbblog26.51)\",\"FBB\",2026,04,"), std::string::npos)
       << report;
   EXPECT_NE(report.find("\"FBB.ZIP(FBBLOG.18)\",\"FBB\",1995,04,"), std::string::npos) << report;
+
+  // The same inside a ZIP: the year of the innermost member's own name.
+  MakeStoredZip(dir.File("OUTER.ZIP"), {{"IN.ZIP", ReadBytes(dir.File("FBB.ZIP"))}});
+  WriteBytes(dir.File("logs.lst"), "OUTER.ZIP\r\n");
+  const ProgramRun nested = RunProgram(dir.Path, "N0CALL\n6\n1995\nlogs.lst\n");
+  EXPECT_EQ(nested.Status, 0) << nested.Stderr;
+  const std::string more = ReadBytes(dir.File("N0CALL.VXR")).substr(report.size());
+  EXPECT_NE(more.find("\"OUTER.ZIP(IN.ZIP(log/fbblog26.51))\",\"FBB\",2026,04,"), std::string::npos)
+      << more;
+  EXPECT_NE(more.find("\"OUTER.ZIP(IN.ZIP(FBBLOG.18))\",\"FBB\",1995,04,"), std::string::npos)
+      << more;
+}
+
+// A week's log that logrotate numbered and the packers compressed keeps the
+// year of its name, as the same log unpacked does.
+TEST(PackedLogs, ARotatedOrPackedFbbWeekTakesTheYearOfItsName) {
+  struct Rotated {
+    const char* Tool;
+    const char* Command;  // makes the log Name from the example FBBLOG.18
+    const char* Name;
+  };
+  const Rotated rotated[] = {
+      {"gzip", "gzip -c FBBLOG.18 > fbblog26.51.gz", "fbblog26.51.gz"},
+      {"bzip2", "bzip2 -c FBBLOG.18 > fbblog26.51.bz2", "fbblog26.51.bz2"},
+      {"xz", "xz -c FBBLOG.18 > fbblog26.51.xz", "fbblog26.51.xz"},
+      {"xz", "xz --format=lzma -c FBBLOG.18 > fbblog26.51.lzma", "fbblog26.51.lzma"},
+      {"zstd", "zstd -q -c FBBLOG.18 > fbblog26.51.zst", "fbblog26.51.zst"},
+      {"compress", "compress -c FBBLOG.18 > fbblog26.51.Z", "fbblog26.51.Z"},
+      {"gzip", "cp FBBLOG.18 fbblog26.51.1", "fbblog26.51.1"},
+      {"gzip", "gzip -c FBBLOG.18 > fbblog26.51.1.gz", "fbblog26.51.1.gz"},
+  };
+  for (const Rotated& log : rotated) {
+    SCOPED_TRACE(log.Name);
+    REQUIRE_TEST_TOOL(HaveCommand(log.Tool), log.Tool);
+    const ExampleLogsDir dir;
+    WriteBytes(dir.File("FBBLOG.18"), ExampleLog("FBBLOG.18"));
+    ASSERT_TRUE(dir.Make(log.Command)) << log.Command;
+    WriteBytes(dir.File("logs.lst"), std::string(log.Name) + "\r\n");
+    const ProgramRun run = RunProgram(dir.Path, "N0CALL\n6\n1995\nlogs.lst\n");
+    EXPECT_EQ(run.Status, 0) << run.Stderr;
+    const std::string report = ReadBytes(dir.File("N0CALL.VXR"));
+    EXPECT_NE(
+        report.find("\"" + std::string(log.Name) + "\",\"FBB\",2026,04,9,1,0,0,0,0,0,1,0,0,0,14,"),
+        std::string::npos)
+        << report;
+  }
 }
 
 struct BadRun {
@@ -255,8 +339,63 @@ void TarCutAfterMonthsOfAMember(const ExampleLogsDir& dir) {
   ASSERT_TRUE(dir.Make("tar cf Q W0RLI.LOG YEAR.LOG && head -c $((2560 + 100000)) Q > P"));
 }
 
+// A text that merely begins with PK, and one that begins with a ZIP's whole signature.
+// The three examples deflated, a byte of MBL313.LOG's packed data spoilt:
+// the ZIP's directory finds MBL512.LOG after it.
+void CorruptDeflatedZipMember(const ExampleLogsDir& dir) {
+  ASSERT_TRUE(dir.Make("zip -q -9 P.zip W0RLI.LOG MBL313.LOG MBL512.LOG && mv P.zip P"));
+  const std::string zip = ReadBytes(dir.File("P"));
+  FlipByte(dir.File("P"), static_cast<long>(zip.find("MBL313.LOG") + 10 + 50));
+}
+
+// A byte of the one packed stream spoilt, well inside it.
+void SpoilPackedStream(const ExampleLogsDir& dir, long at) {
+  FlipByte(dir.File("P"), at);
+}
+
+void CorruptSolidSevenZip(const ExampleLogsDir& dir) {
+  ASSERT_TRUE(dir.Make("7z a -bd -mx=9 P.7z W0RLI.LOG MBL313.LOG MBL512.LOG && mv P.7z P"));
+  SpoilPackedStream(dir, 60);
+}
+
+void CorruptCab(const ExampleLogsDir& dir) {
+  ASSERT_TRUE(dir.Make("gcab -cz P W0RLI.LOG MBL313.LOG MBL512.LOG"));
+  SpoilPackedStream(dir, 200);
+}
+
+// Fixed times and owners, so that the stream and the member the spoilt byte
+// lies in are the same on every run.
+void CorruptTarGz(const ExampleLogsDir& dir) {
+  ASSERT_TRUE(
+      dir.Make("tar --mtime=@0 --owner=0 --group=0 --numeric-owner -cf - W0RLI.LOG MBL313.LOG "
+               "MBL512.LOG | gzip -9 -n > P"));
+  SpoilPackedStream(dir, 600);
+}
+
+void MemberNameTooLong(const ExampleLogsDir& dir) {
+  MakeStoredZip(dir.File("P"), {{std::string(4100, 'L'), ExampleLog("MBL313.LOG")},
+                                {"W0RLI.LOG", ExampleLog("W0RLI.LOG")}});
+}
+
+void MemberNameWithALineBreak(const ExampleLogsDir& dir) {
+  MakeStoredZip(dir.File("P"), {{"BAD\nNAME.LOG", ExampleLog("MBL313.LOG")},
+                                {"W0RLI.LOG", ExampleLog("W0RLI.LOG")}});
+}
+
 void PkText(const ExampleLogsDir& dir) {
-  WriteBytes(dir.File("P"), "PK\x03\x04 is no zip\r\n" + ExampleLog("W0RLI.LOG"));
+  WriteBytes(dir.File("P"), "PK TO ALL: no zip\r\n" + ExampleLog("W0RLI.LOG"));
+}
+
+void ZipSignatureText(const ExampleLogsDir& dir) {
+  // A local header's version, flags and method (deflate), then the log where the rest would be.
+  WriteBytes(dir.File("P"),
+             std::string("PK\x03\x04\x14\0\0\0\x08\0", 10) + ExampleLog("W0RLI.LOG"));
+}
+
+// The second member's header checksum spoilt: the first stays whole.
+void DamagedTarHeader(const ExampleLogsDir& dir) {
+  ASSERT_TRUE(dir.Make("tar cf P W0RLI.LOG MBL313.LOG"));
+  FlipByte(dir.File("P"), 2048 + 148);
 }
 
 void OnlyAnEndMark(const ExampleLogsDir& dir) {
@@ -325,6 +464,121 @@ const BadRun BadRuns[] = {
      {"P: ARJ: unpack it with arj x"},
      {}},
     {"TextBeginningWithPk", "true", "true", PkText, {UnrecognizedIn("P")}, {"P", "P", "P"}},
+    {"TextBeginningWithAZipSignature", "true", "true", ZipSignatureText, {"P: truncated"}, {}},
+    {"TruncatedZipHeader",
+     "zip",
+     "zip -q Q.zip W0RLI.LOG && head -c 20 Q.zip > P",
+     nullptr,
+     {"P: truncated"},
+     {}},
+    {"TruncatedSevenZip",
+     "7z",
+     "7z a -bd Q.7z W0RLI.LOG && head -c 200 Q.7z > P",
+     nullptr,
+     {"P: truncated"},
+     {}},
+    {"SevenZipWithItsHeaderEncrypted",
+     "7z",
+     "7z a -bd -psecret -mhe=on Q.7z W0RLI.LOG && mv Q.7z P",
+     nullptr,
+     {"P: encrypted"},
+     {}},
+    {"TruncatedCab",
+     "gcab",
+     "gcab -cz Q W0RLI.LOG && head -c 50 Q > P",
+     nullptr,
+     {"P: truncated"},
+     {}},
+    {"TruncatedLzh",
+     "lha",
+     "lha a Q.lzh W0RLI.LOG && head -c 30 Q.lzh > P",
+     nullptr,
+     {"P: truncated"},
+     {}},
+    {"GzipHeaderAlone",
+     "gzip",
+     "gzip -c W0RLI.LOG | head -c 12 > P",
+     nullptr,
+     {"P: truncated"},
+     {}},
+    {"DamagedTarHeader",
+     "tar",
+     "true",
+     DamagedTarHeader,
+     {UnrecognizedIn("P(W0RLI.LOG)"), "P: the members after W0RLI.LOG not read: corrupt data"},
+     {"P(W0RLI.LOG)", "P(W0RLI.LOG)"}},
+    {"EmptyTar", "tar", "tar cf P -T /dev/null", nullptr, {}, {}},
+    // Packed members: deeper than three, 7z (read only by seeking), damaged,
+    // a bomb held against the file's own bytes.
+    {"FourDeep",
+     "zip",
+     "zip -q A.ZIP MBL512.LOG && zip -q B.ZIP A.ZIP W0RLI.LOG && zip -q C.ZIP B.ZIP && "
+     "zip -q P.zip C.ZIP && mv P.zip P",
+     nullptr,
+     {"P(C.ZIP(B.ZIP(A.ZIP))): packed more than 3 deep",
+      UnrecognizedIn("P(C.ZIP(B.ZIP(W0RLI.LOG)))")},
+     {"P(C.ZIP(B.ZIP(W0RLI.LOG)))", "P(C.ZIP(B.ZIP(W0RLI.LOG)))"}},
+    {"SevenZipInZip",
+     "7z",
+     "7z a -bd I.7z W0RLI.LOG && zip -q P.zip I.7z MBL512.LOG && mv P.zip P",
+     nullptr,
+     {"P(I.7z): 7z in an archive: unpack it"},
+     {"P(MBL512.LOG)", "P(MBL512.LOG)", "P(MBL512.LOG)"}},
+    {"TruncatedGzipInTar",
+     "gzip",
+     "gzip -c MBL313.LOG | head -c 200 > M.gz && tar cf P M.gz W0RLI.LOG",
+     nullptr,
+     {"P(M.gz): truncated", UnrecognizedIn("P(W0RLI.LOG)")},
+     {"P(W0RLI.LOG)", "P(W0RLI.LOG)"}},
+    {"BombInAStoredZip",
+     "zstd",
+     "yes 'C9112010800   N0CALL connected via KA9Q' | head -c 100000000 | zstd -q -c > B.zst && "
+     "zip -q -0 P.zip B.zst W0RLI.LOG && mv P.zip P",
+     nullptr,
+     {"P(B.zst): refused as a likely bomb", UnrecognizedIn("P(W0RLI.LOG)")},
+     {"P(W0RLI.LOG)", "P(W0RLI.LOG)"}},
+    // A refused member's name is shown, escaped for the terminal.
+    {"MemberNameTooLongForARecord",
+     "true",
+     "true",
+     MemberNameTooLong,
+     {"P(" + std::string(4100, 'L') + "): member name too long", UnrecognizedIn("P(W0RLI.LOG)")},
+     {"P(W0RLI.LOG)", "P(W0RLI.LOG)"}},
+    {"MemberNameWithALineBreak",
+     "true",
+     "true",
+     MemberNameWithALineBreak,
+     {"P(BAD\\x0aNAME.LOG): member name with a line break", UnrecognizedIn("P(W0RLI.LOG)")},
+     {"P(W0RLI.LOG)", "P(W0RLI.LOG)"}},
+    // After a corrupt member: the members that lie apart are read on; those
+    // of a shared packed block or stream are named as not read.
+    {"CorruptDeflatedZipMember",
+     "zip",
+     "true",
+     CorruptDeflatedZipMember,
+     {UnrecognizedIn("P(W0RLI.LOG)"), "P(MBL313.LOG): corrupt data"},
+     {"P(W0RLI.LOG)", "P(W0RLI.LOG)", "P(MBL512.LOG)", "P(MBL512.LOG)", "P(MBL512.LOG)"}},
+    {"CorruptSolidSevenZip",
+     "7z",
+     "true",
+     CorruptSolidSevenZip,
+     {"P(MBL313.LOG): corrupt data", "P: 2 members after MBL313.LOG not read: corrupt data"},
+     {}},
+    {"CorruptCab",
+     "gcab",
+     "true",
+     CorruptCab,
+     {"P(W0RLI.LOG): corrupt data", "P: 2 members after W0RLI.LOG not read: corrupt data"},
+     {}},
+    {"CorruptTarGz",
+     "gzip",
+     "true",
+     CorruptTarGz,
+     {UnrecognizedIn("P(W0RLI.LOG)"),
+      // A garbled line that the broken stream gave before the break showed.
+      "P(MBL313.LOG): UNRECOGNIZED ENTRY: MY201010800FYUKA0BBB APICTURE.GIF yppyuploade",
+      "P(MBL313.LOG): corrupt data", "P: the members after MBL313.LOG not read: corrupt data"},
+     {"P(W0RLI.LOG)", "P(W0RLI.LOG)"}},
     {"OnlyAnEndMark", "true", "true", OnlyAnEndMark, {}, {"P"}},
 };
 
@@ -370,6 +624,34 @@ TEST_P(BadPackedLogs, GiveTheirNoticeAndKeepTheRecordsBefore) {
 
 INSTANTIATE_TEST_SUITE_P(Program, BadPackedLogs, ::testing::ValuesIn(BadRuns),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+// 7z members over a mebibyte, stored and packed, solid with a member after
+// them, read as the same logs unpacked.
+TEST(PackedLogs, SevenZipMembersOverAMebibyteAreRead) {
+  REQUIRE_TEST_TOOL(HaveCommand("7z"), "7z");
+  const ExampleLogsDir dir;
+  // Lines that differ, as a real log's do: a log of one line over and over
+  // packs a thousandfold and is refused as a bomb would be.
+  std::string big;
+  char line[64];
+  for (int i = 0; big.size() <= std::size_t{1} << 20; ++i) {
+    std::snprintf(line, sizeof line, "M91%02d%02d%04dSA WB%dTAX ALL@USA #%d\r\n", 1 + i / 2500 % 12,
+                  10 + i % 20, i % 2400, i % 7, i * 7919 % 100000);
+    big += line;
+  }
+  WriteBytes(dir.File("BIG.LOG"), big);
+  ASSERT_TRUE(dir.Make("7z a -bd -mx=0 S.7z BIG.LOG && 7z a -bd -mx=9 P.7z BIG.LOG W0RLI.LOG"));
+  WriteBytes(dir.File("logs.lst"), "S.7z\r\nP.7z\r\n");
+  const ProgramRun run = RunProgram(dir.Path, "N0CALL\n1\nlogs.lst\n");
+  EXPECT_EQ(run.Status, 0) << run.Stderr;
+  const TempDir plain;
+  for (const char* name : {"S.7z(BIG.LOG)", "P.7z(BIG.LOG)"}) WriteBytes(plain.File(name), big);
+  WriteBytes(plain.File("P.7z(W0RLI.LOG)"), ExampleLog("W0RLI.LOG"));
+  WriteBytes(plain.File("logs.lst"), "S.7z(BIG.LOG)\r\nP.7z(BIG.LOG)\r\nP.7z(W0RLI.LOG)\r\n");
+  ASSERT_EQ(RunProgram(plain.Path, "N0CALL\n1\nlogs.lst\n").Status, 0);
+  EXPECT_TRUE(ReadBytes(dir.File("N0CALL.VXR")) == ReadBytes(plain.File("N0CALL.VXR")));
+  EXPECT_EQ(run.Stderr.find("bomb"), std::string::npos) << run.Stderr;
+}
 
 // A pipe is read as a file is; a 7z archive, which is read by seeking, is refused.
 TEST(PackedLogs, PipesAreReadAndSevenZipFromAPipeIsRefused) {

@@ -126,6 +126,26 @@ TEST(PlainRun, FbbLogWrittenByXfbbd) {
   }
 }
 
+// A second week's log of xfbbd 7.0.11, recorded on 2 January 2027: the BBS
+// named it week 52 of 2027, and its lines are of January. The same sessions
+// (other numbers of the same lines), and in the FBBDOS session YGET and
+// YPUT, each of which logs its YAPP line and then its own:
+//   YD INTRO.TXT, DYGET INTRO.TXT (one transfer), YD INTRO.TXT  Yapp_downloads 2
+//   YU NEWS.TXT, DYPUT NEWS.TXT (one transfer)                  Yapp_uploads   1
+TEST(PlainRun, FbbLogWithFbbdosYappTransfersWrittenByXfbbd) {
+  const std::string record =
+      "\"N0CALL\",\"fbblog27.52\",\"FBB\",2027,01,2,4,1,0,0,0,0,3,0,0,0,1,1,2,1,1,1,0\r\n";
+  for (const char* answers : {"N0CALL\n6\n1999\nweek.lst\n", "N0CALL\n2\n1999\nweek.lst\n"}) {
+    const TempDir dir;
+    WriteBytes(dir.File("fbblog27.52"),
+               ReadBytes(std::string(KARVELLO_SOURCE_DIR) + "/tests/fixtures/fbb/fbblog27.52"));
+    WriteBytes(dir.File("week.lst"), "fbblog27.52\r\n");
+    const ProgramRun run = RunProgram(dir.Path, answers);
+    EXPECT_EQ(run.Status, 0) << run.Stderr;
+    EXPECT_EQ(ReadBytes(dir.File("N0CALL.VXR")), Header + record) << answers;
+  }
+}
+
 TEST(PlainRun, Mbl512RunTakesTheYearAsTyped) {
   const ExampleDir dir;
   WriteBytes(dir.Path + "/one.lst", "MBL512.LOG\r\n");

@@ -4,19 +4,31 @@
 #pragma once
 
 #include <array>
+#include <string>
 #include <string_view>
 
 #include "analysis/tally.h"
 
-// What the last M line of each channel (00 to 99) was: an MBL refusal
-// ("MN B:", "MR B:") or not. A fresh record, or ForgetReferenceRefusals,
-// starts a log file.
-struct FbbReferenceChannels {
-  std::array<bool, 100> Refused{};
+// What each channel (00 to 99) carries from line to line: whether its last
+// M line was an MBL refusal ("MN B:", "MR B:") since its last C or X line,
+// and of which partner; and whether its last line was a YAPP download or
+// upload ("YD NAME", "YU NAME"), and what followed the subcode. A fresh
+// record, or ForgetReferenceChannels, starts a log file.
+struct FbbReferenceChannel {
+  bool Refused = false;
+  std::string RefusedPartner;
+  char YappLine = 0;  // 'D', 'U', or 0 for none
+  std::string YappRest;
 };
-void ForgetReferenceRefusals(FbbReferenceChannels& channels);
-// The channel at positions 11 and 12, or -1 when they are not two digits.
-int FbbReferenceChannel(std::string_view line);
+struct FbbReferenceChannels {
+  std::array<FbbReferenceChannel, 100> Channels{};
+};
+void ForgetReferenceChannels(FbbReferenceChannels& channels);
+// Whether the line is an FBB line at all: twelve digits, a month of 01 to 12,
+// then a capital letter.
+bool IsFbbLineByRules(std::string_view line);
+// The channel at positions 11 and 12 of an FBB line, or -1 for any other line.
+int FbbReferenceChannelOf(std::string_view line);
 
 // The one counter the line adds 1 to (nullptr for none) and its kind.
 struct FbbReferenceCount {

@@ -404,7 +404,8 @@ TEST_F(TerminalRun, TheClosingLineAndTheNoticeOfAFileThatCannotBeOpened) {
 // end) and an ARC archive get the unreadable-file notice with their reason
 // and are counted apart, with no record; the members read count as log files.
 TEST_F(TerminalRun, PackedLogsThatCannotBeReadAreNoticedAndCounted) {
-  REQUIRE_TEST_TOOL(HaveCommand("zip") && HaveCommand("arc"), "zip or arc");
+  REQUIRE_TEST_TOOL(HaveCommand("zip") && HaveCommand("arc") && HaveCommand("7z"),
+                    "zip, arc or 7z");
   Start();
   Put(pane, "MBL313.LOG", Example("MBL313.LOG"));
   Put(pane, "MBL512.LOG", Example("MBL512.LOG"));
@@ -416,7 +417,14 @@ TEST_F(TerminalRun, PackedLogsThatCannotBeReadAreNoticedAndCounted) {
             0);
   MakeStoredZip(pane.Dir + "/CRC.ZIP", {{"MBL313.LOG", Example("MBL313.LOG")}});
   FlipByte(pane.Dir + "/CRC.ZIP", 30 + 10 + 596 - 1);
-  Put(pane, "p.lst", "L.ZIP\r\nCRC.ZIP\r\nOLD.ARC\r\n");
+  // A solid 7z spoilt in its first member: the two after it are not read.
+  ASSERT_EQ(std::system(("cd " + dir +
+                         " && cp MBL313.LOG A.LOG && cp MBL512.LOG B.LOG && "
+                         "7z a -bd -mx=9 S.7z MBL313.LOG A.LOG B.LOG >/dev/null")
+                            .c_str()),
+            0);
+  FlipByte(pane.Dir + "/S.7z", 60);
+  Put(pane, "p.lst", "L.ZIP\r\nCRC.ZIP\r\nOLD.ARC\r\nS.7z\r\n");
   ASSERT_NO_FATAL_FAILURE(WaitForTheFirstQuestion());
   Keys("N0CALL Enter 3 Enter p.lst Enter");
   ASSERT_TRUE(WaitUntil([&] { return ScreenShows(pane, 11, 26, U"L.ZIP(MBL512.LOG):"); }));
@@ -425,9 +433,12 @@ TEST_F(TerminalRun, PackedLogsThatCannotBeReadAreNoticedAndCounted) {
   EXPECT_EQ(Text(CapturePane(pane), 12, 26, 12), U"corrupt data");
   ASSERT_TRUE(WaitUntil([&] { return ScreenShows(pane, 11, 26, U"OLD.ARC:"); }));
   EXPECT_EQ(Text(CapturePane(pane), 12, 26, 25), U"ARC: unpack it with arc x");
+  // The name and what is not read wrap; the reason stays in view below them.
+  ASSERT_TRUE(WaitUntil([&] { return ScreenShows(pane, 11, 26, U"not read:"); }));
+  EXPECT_EQ(Text(CapturePane(pane), 12, 26, 12), U"corrupt data");
   ExpectEndsWellAndRestoresTheTerminal();
   EXPECT_TRUE(WaitUntil([&] {
-    return PaneHolds(U"karvello: 1 log file read, 3 unreadable, 1 record appended to N0CALL.VXR");
+    return PaneHolds(U"karvello: 1 log file read, 6 unreadable, 1 record appended to N0CALL.VXR");
   }));
 }
 

@@ -209,7 +209,7 @@ Counts ClassifiedCounts(const std::vector<std::string_view>& lines, const std::s
                         std::size_t& counted) {
   counted = 0;
   TallyRecord tally{};
-  ForgetFbbRefusals();
+  ForgetFbbChannels();
   FbbReferenceChannels channels;
   for (std::string_view text : lines) {
     FixedText<255> line(text);
