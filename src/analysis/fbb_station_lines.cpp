@@ -111,9 +111,11 @@ StationCall CallAt(std::string_view line, std::size_t at) {
   const __m128i lower = _mm_and_si128(_mm_cmpgt_epi8(chars, _mm_set1_epi8('a' - 1)),
                                       _mm_cmplt_epi8(chars, _mm_set1_epi8('z' + 1)));
   const __m128i upper = _mm_sub_epi8(chars, _mm_and_si128(lower, _mm_set1_epi8(0x20)));
+  // The bytes past the call's end made 0, in the register.
+  const __m128i places = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  const __m128i kept = _mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(length)), places);
   alignas(16) char bytes[16];
-  _mm_store_si128(reinterpret_cast<__m128i*>(bytes), upper);
-  std::memset(bytes + length, 0, sizeof bytes - length);
+  _mm_store_si128(reinterpret_cast<__m128i*>(bytes), _mm_and_si128(upper, kept));
   std::memcpy(call.Chars, bytes, sizeof call.Chars);
   call.Length = static_cast<decltype(call.Length)>(length);
   return call;
