@@ -70,6 +70,23 @@ TEST(StationFile, APackedLogsStationsComeWithItsRecordsOrNotAtAll) {
             std::string(StationHeaderLine) + "\r\n" + FixtureRecords("fbblog26.51.gz"));
 }
 
+// A call is written as the log names it, in upper case: a quote doubled in
+// its quoted field, a comma kept inside it; the history reads it back whole.
+TEST(StationFile, ACallWithAQuoteAndACommaStaysOneField) {
+  const TempDir dir;
+  WriteBytes(dir.File("fbb.log"), "122610000002CA w1\"x,y-0\r\n122610000102XB\r\n");
+  ProgramRun run = RunProgram(dir.Path, "", "--call N0CALL --type fbb --year 2026 fbb.log");
+  ASSERT_EQ(run.Status, 0) << run.Stderr;
+  EXPECT_EQ(ReadBytes(dir.File("N0CALL.VXS")),
+            std::string(StationHeaderLine) + "\r\n" +
+                Record("fbb.log", "W1\"\"X,Y", "1,1,0,0,0,0,0,0,0,0,0,0,0,0",
+                       "0,0,0,0,0,0,0,0,0,0,1,0,0,0,0,0,0,0,0,0,0,0,0,0"));
+  run = RunProgram(dir.Path, "", "history --stations --csv");
+  ASSERT_EQ(run.Status, 0) << run.Stderr;
+  EXPECT_NE(run.Stdout.find("\r\nN0CALL,\"W1\"\"X,Y\",2026,12,1,1,"), std::string::npos)
+      << run.Stdout;
+}
+
 TEST(StationFile, LogsThatNameNoStationsWriteNone) {
   const TempDir dir;
   WriteBytes(dir.File("w0rli.log"),
