@@ -2,29 +2,41 @@
 BUILD       ?= build
 ASAN_BUILD  ?= build-asan
 CLANG_BUILD ?= build-clang
+LTO_BUILD   ?= build-lto
 JOBS        ?= $(shell nproc)
 # WERROR=ON makes every warning an error (CI sets it); it takes effect when a
 # build directory is configured, so a fresh one is needed to change it.
 WERROR      ?= OFF
 CMAKE_GEN   := -G Ninja -DKARVELLO_WERROR=$(WERROR)
 
-.PHONY: all build run test test-sanitize test-clang bench clean install packages test-packages package
+.PHONY: all build run test test-sanitize test-clang test-lto bench clean install deps packages test-packages package
 
 all: build
 
-# What a fresh Debian machine lacks to build the program (installed when run
-# as root); test-packages adds what the tests use (see the script).
+# What the program alone is: its binary and its compressed manual pages.
+PROGRAM_TARGETS := karvello karvello_documents
+# The command that was asked for, for the advice of the package check.
+AGAIN := $(strip make $(MAKECMDGOALS))
+
+# Every package that building the program and running its tests need,
+# installed as root, with nothing built. The targets below check for their
+# own first: as root they install what is missing and go on; otherwise they
+# name it and say to run `sudo make deps`, then the same command again.
+deps:
+	@scripts/install-packages.sh --tests
+
 packages:
-	@scripts/install-packages.sh
+	@scripts/install-packages.sh --then "$(AGAIN)"
 
 test-packages:
-	@scripts/install-packages.sh --tests
+	@scripts/install-packages.sh --tests --then "$(AGAIN)"
 
 $(BUILD)/build.ninja: | packages
 	cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-build: $(BUILD)/build.ninja
-	cmake --build $(BUILD) -j $(JOBS)
+# The program only: no test, no benchmark.
+build: packages $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target $(PROGRAM_TARGETS)
 
 # Starts the program in examples/, where the shipped logs and list files lie.
 run: build
@@ -59,8 +71,19 @@ test-clang: test-packages $(CLANG_BUILD)/build.ninja
 
 bench: test-packages $(BUILD)/build.ninja
 	cmake $(BUILD) >/dev/null
-	cmake --build $(BUILD) -j $(JOBS)
+	cmake --build $(BUILD) -j $(JOBS) --target karvello_bench
 	$(BUILD)/bench/karvello_bench
+
+# The whole test suite with link-time optimisation, which sees across the
+# rooms' libraries; no benchmarks.
+$(LTO_BUILD)/build.ninja: | test-packages
+	cmake -S . -B $(LTO_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKARVELLO_BENCH=OFF \
+	  -DCMAKE_INTERPROCEDURAL_OPTIMIZATION=ON
+
+test-lto: test-packages $(LTO_BUILD)/build.ninja
+	cmake $(LTO_BUILD) >/dev/null
+	cmake --build $(LTO_BUILD) -j $(JOBS)
+	ctest --test-dir $(LTO_BUILD) --output-on-failure -j $(JOBS)
 
 install: build
 	cmake --install $(BUILD)
@@ -70,7 +93,7 @@ package: build
 	cmake --build $(BUILD) --target package
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(CLANG_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(CLANG_BUILD) $(LTO_BUILD)
 
 # The whole-program comparison with awk and wc -l on generated logs; a few
 # minutes, so not part of `make test`. Options: make bench-compare COMPARE="--no-big".

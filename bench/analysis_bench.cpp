@@ -155,9 +155,9 @@ void BM_ReadDateClassify(benchmark::State& state) {
     while (!TextFileAtEnd(BenchFile)) {
       ReadTextLine(BenchFile, line);
       if (line.Empty() || line == " ") continue;
-      const std::string_view month = LineMonth(line.View(), true);
+      const std::string_view month = LineMonth(line.View(), LineDating::NineteenYY);
       if (!(Tally.TallyMonth == month)) Tally.TallyMonth = month;
-      SetLineYear(line.View(), Tally.Year);
+      SetLineYear(line.View(), LineDating::NineteenYY, Tally.Year);
       Tally.Month = month;
       ClassifyW0rliLine(line, Tally);
     }

@@ -112,16 +112,17 @@ echo "Generating $LINES-line logs (seed $SEED) in $WORK ..."
 # Several at once, each checked: a generator that failed leaves no log to time.
 wait_all() { local pid; for pid in "$@"; do wait "$pid" || { echo "compare.sh: a generator failed" >&2; exit 1; }; done; }
 pids=()
-for type in W0RLI MBL313 MBL512 FBB; do
+for type in W0RLI MBL313 MBL512 FBB BPQ; do
   $GENERATE "$type" "$type.LOG" --lines "$LINES" --seed $SEED &
   pids+=($!)
 done
 wait_all "${pids[@]}"
-for type in W0RLI MBL313 MBL512 FBB; do echo "$type.LOG" >"${type,,}.lst"; done
+for type in W0RLI MBL313 MBL512 FBB BPQ; do echo "$type.LOG" >"${type,,}.lst"; done
 printf 'N0CALL\n1\nw0rli.lst\n' >answers.w0rli
 printf 'N0CALL\n3\nmbl313.lst\n' >answers.mbl313
 printf 'N0CALL\n5\n1991\nmbl512.lst\n' >answers.mbl512
 printf 'N0CALL\n6\n1991\nfbb.lst\n' >answers.fbb
+printf 'N0CALL\n7\nbpq.lst\n' >answers.bpq
 
 # The awk program must count what karvello counts, or the comparison means nothing.
 measure check --stdin answers.w0rli -- "$KARVELLO"
@@ -139,7 +140,7 @@ echo "The awk program and karvello agree: $(wc -l <karvello.records) monthly rec
 # --- timings ------------------------------------------------------------
 echo "Timing, $REPEAT rounds ..."
 for round in $(seq 1 "$REPEAT"); do
-  for type in w0rli mbl313 mbl512 fbb; do
+  for type in w0rli mbl313 mbl512 fbb bpq; do
     rm -f N0CALL.VXR
     measure "plain-$type" --stdin "answers.$type" -- "$KARVELLO"
     measure "wc-$type" -- wc -l "${type^^}.LOG"
@@ -174,6 +175,8 @@ row "karvello, plain mode, MBL512" plain-mbl512
 row "wc -l MBL512.LOG" wc-mbl512
 row "karvello, plain mode, FBB" plain-fbb
 row "wc -l FBB.LOG" wc-fbb
+row "karvello, plain mode, BPQ" plain-bpq
+row "wc -l BPQ.LOG" wc-bpq
 
 plain=$(seconds_of plain-w0rli | median)
 wc=$(seconds_of wc-w0rli | median)
@@ -192,6 +195,8 @@ for type in mbl313 mbl512 fbb; do
   r=$(ratio "$(seconds_of "plain-$type" | median)" "$(seconds_of "wc-$type" | median)")
   ratio_row "karvello plain / wc -l, ${type^^}" "$r" "target <= 2.5: $(verdict "$r" '<=' 2.5)"
 done
+r=$(ratio "$(seconds_of plain-bpq | median)" "$(seconds_of wc-bpq | median)")
+ratio_row "karvello plain / wc -l, BPQ" "$r" "target <= 3.5: $(verdict "$r" '<=' 3.5)"
 if [ $WITH_TMUX = 1 ] && [[ " $AWKS " == *" mawk "* ]]; then
   r=$(ratio "$(seconds_of tmux | median)" "$(seconds_of mawk | median)")
   ratio_row "karvello in tmux / mawk" "$r" "target <= 0.5: $(verdict "$r" '<=' 0.5)"

@@ -14,9 +14,9 @@
 #include <thread>
 
 #include "console/console.h"
+#include "console/console_testing.h"
 #include "host/host.h"
 #include "pc/machine.h"
-#include "support/machine_counts.h"
 #include "terminal/terminal_host.h"
 #include "video/video.h"
 
@@ -78,9 +78,9 @@ void ScrollLines(benchmark::State& state, std::uint8_t left, std::uint8_t top, s
   ConsoleSetAttr(0x0A);
   std::string line = "920101 0712 SP ALL @ WW < N0CALL BULLETIN TEXT 12345 FOR EVERY STATION";
   std::uint64_t lines = 0;
-  std::uint64_t framesBefore = MachineCounts.Frames;
+  std::uint64_t framesBefore = TerminalOutput.Frames;
   std::uint64_t bytesBefore = terminal.Bytes;
-  std::uint64_t cellsBefore = MachineCounts.CellsWritten;
+  std::uint64_t cellsBefore = TerminalOutput.CellsWritten;
   // Lines that differ from one another, as a log's do, so that a frame cannot
   // get away with a few cells.
   for (auto _ : state) {
@@ -97,7 +97,7 @@ void ScrollLines(benchmark::State& state, std::uint8_t left, std::uint8_t top, s
   }
   HostPresentNow();
   usleep(20000);  // the reader catches up with the last frame
-  double frames = static_cast<double>(MachineCounts.Frames - framesBefore);
+  double frames = static_cast<double>(TerminalOutput.Frames - framesBefore);
   double bytes = static_cast<double>(terminal.Bytes - bytesBefore);
   state.counters["lines/s"] =
       benchmark::Counter(static_cast<double>(lines), benchmark::Counter::kIsRate);
@@ -105,7 +105,7 @@ void ScrollLines(benchmark::State& state, std::uint8_t left, std::uint8_t top, s
   state.counters["bytes/s"] = benchmark::Counter(bytes, benchmark::Counter::kIsRate);
   state.counters["bytes/frame"] = frames > 0 ? bytes / frames : 0;
   state.counters["cells/frame"] =
-      frames > 0 ? static_cast<double>(MachineCounts.CellsWritten - cellsBefore) / frames : 0;
+      frames > 0 ? static_cast<double>(TerminalOutput.CellsWritten - cellsBefore) / frames : 0;
   CloseTerminal(terminal);
 }
 

@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """Seeded BBS logs for the whole-program benchmark.
 
-Writes a log in the W0RLI, MBL313, MBL512 or FBB format as a busy BBS would: the
-day is a run of sessions, each a connect line, a few message, file or YAPP
-lines, and a disconnect line, with the dates going forward through a number
-of months. Only codes that the format knows are written, so a run over the
+Writes a log in the W0RLI, MBL313, MBL512, FBB or BPQ format as a busy BBS
+would: the day is a run of sessions, each a connect line, a few message, file
+or YAPP lines, and a disconnect line, with the dates going forward through a
+number of months. A BPQ day is LinBPQ's BBS log: users who list, read, send
+and fetch files, partners forwarding both ways in FBB B1 and text mode, the
+BBS's prompts and headers with their bare CRs, and routing traces. Only codes that the format knows are written, so a run over the
 log raises no notice. The same seed and sizes give the same bytes.
 
     generate_logs.py FORMAT OUT [--lines N | --megabytes M] [--months K] [--seed S]
@@ -139,8 +141,124 @@ def session_lines(rng, codes, weights, number):
     return body
 
 
+BPQ_USER_STEPS = [(6, "list"), (8, "read"), (3, "send"), (1, "yapp"), (1, "file"), (2, "other")]
+
+
+def bpq_line(stamp, flag, call, text):
+    return f"{stamp} {flag}{call:<10}{text}"
+
+
+def put_bpq_user(writer, stamp, call, rng, number):
+    put = lambda flag, text: writer.put(bpq_line(stamp(), flag, call, text))
+    put("|", f"Incoming Connect from {call} on Port 1 Freq 0 Mode Packet 1200")
+    put(">", "[BPQ-6.0.25.23-B2FWIHJM$]")
+    put(">", f"Hello. Latest Message is {number}, Last listed is {number - 20}\r")
+    put(">", "de N0BBB>\r")
+    steps, weights = weighted([(w, step, step) for w, step in BPQ_USER_STEPS])
+    for _ in range(rng.choice((1, 2, 2, 3, 4))):
+        step = rng.choices(steps, cum_weights=weights)[0][0]
+        if step == "list":
+            put("<", "L")
+            for i in range(rng.randrange(2, 8)):
+                kind = rng.choice("BBBPPT")
+                put(">", f"{number - i:<6} 29-Jan {kind}N  {rng.randrange(80, 9999):6d} "
+                         f"{rng.choice(CALLS):<6} @WW     {rng.choice(CALLS):<6} {rng.choice(SUBJECTS)}")
+        elif step == "read":
+            msg = number - rng.randrange(1, 50)
+            put("<", f"R {msg}")
+            put(">", f"From: {rng.choice(CALLS)}\rTo: {call}\rType/Status: {rng.choice('BBPPT')}N\r"
+                     f"Date/Time: 29-Jan 18:00Z\rBid: {msg}_N0AAA\rTitle: {rng.choice(SUBJECTS)}\r\r")
+            put(">", f"\r\r[End of Message #{msg} from {rng.choice(CALLS)}]")
+        elif step == "send":
+            put("<", f"S{rng.choice('PBT')} {rng.choice(ROUTES)}")
+            put(">", "Enter Title (only):")
+            put("<", rng.choice(SUBJECTS))
+            put(">", "Enter Message Text (end with /ex or ctrl/z)")
+            for _ in range(rng.randrange(1, 5)):
+                put("<", " ".join(rng.choice(SUBJECTS) for _ in range(rng.randrange(1, 6))))
+            put("<", "/EX")
+            put("?", f"Msg {number} Routing Trace To ALL Via WW")
+            put(">", f"Message: {number} Bid:  {number}_N0BBB Size: {rng.randrange(20, 900)}")
+        elif step == "yapp":
+            put("<", f"YAPP {rng.choice(FILES)}")
+        elif step == "file":
+            name = rng.choice(FILES)
+            put("<", f"READFILE {name}")
+            put(">", f"\r\r[End of File {name}]")
+        else:
+            put("<", rng.choice(("I", "N Ken", "HOME N0BBB", "KM")))
+            put(">", "Ok")
+        put(">", "de N0BBB>\r")
+    put("<", "B")
+    put("|", f"{call} Disconnected")
+
+
+def put_bpq_partner(writer, stamp, partner, rng, number):
+    put = lambda flag, text: writer.put(bpq_line(stamp(), flag, partner, text))
+    put("|", f"Connecting to BBS {partner}")
+    put("<", "*** CONNECTED ")
+    put("<", "[BPQ-6.0.25.23-B1FWIHJM$]")
+    put(">", "[BPQ-6.0.25.23-B1FIHJM$]")
+    count = rng.randrange(1, 6)
+    for i in range(count):
+        put(">", f"FA {rng.choice('BBBPPT')} {rng.choice(CALLS)} WW {rng.choice(ROUTES).split('@')[0]} "
+                 f"{number + i}_N0BBB {rng.randrange(60, 9999)}")
+    put(">", f"F> {rng.randrange(0, 256):02X}")
+    answers = "".join(rng.choice("+++++-=") for _ in range(count))
+    put("<", f"FS {answers}")
+    for _ in range(answers.count("+")):
+        writer.put(bpq_line(stamp(), "|", "", "Compressed Message Comp Len 71 Msg Len 63 CRC a0a6"))
+    if rng.random() < 0.5:
+        put("<", f"FA {rng.choice('BBBPPT')} {rng.choice(CALLS)} WW ALL {number}_N0AAA 67")
+        put("<", "F> 31")
+        put(">", "FS +")
+        put("|", "Uncompressing Message Comp Len 77 Msg Len 69 CRC 46e3")
+        put("?", f"Msg {number} Routing Trace To ALL Via WW")
+        put("?", "Routing Trace Type B (Flood) TO ALL VIA WW Route On WW (null) (null) (null) (null)")
+    else:
+        put("<", f"SB ALL @ WW < {rng.choice(CALLS)} ${number}_N0AAA")
+        put(">", "OK")
+        put("<", rng.choice(SUBJECTS))
+        put("<", f"R:260130/0930Z {number}@N0AAA.LAB.EU LinBPQ6.0.25")
+        put("<", " ".join(rng.choice(SUBJECTS) for _ in range(rng.randrange(1, 6))))
+        put("<", "/ex")
+        put(">", "F>")
+    put(">", "FF")
+    put("<", "FQ")
+    put("|", f"{partner} Disconnected")
+
+
+def generate_bpq(writer, rng, estimate, months):
+    day = datetime.date(2026, 1, 1)
+    days = max(1, int(months * 30.44))
+    per_day = max(1, estimate // days)
+    number = 1000
+    while not writer.done():
+        seconds = 0
+        count = 0
+        stamp_of_day = f"{day.year % 100:02d}{day.month:02d}{day.day:02d}"
+        def stamp():
+            nonlocal seconds
+            seconds = min(86399, seconds + rng.randrange(0, max(2, 2 * 86400 // per_day)))
+            return f"{stamp_of_day} {seconds // 3600:02d}:{seconds // 60 % 60:02d}:{seconds % 60:02d}"
+        start = writer.lines_left if writer.bytes_left is None else writer.bytes_left // 60
+        while not writer.done() and start - (writer.lines_left if writer.bytes_left is None
+                                             else writer.bytes_left // 60) < per_day:
+            if rng.random() < 0.25:
+                put_bpq_partner(writer, stamp, rng.choice(PARTNERS), rng, number)
+            else:
+                put_bpq_user(writer, stamp, rng.choice(CALLS), rng, number)
+            number += 3
+        day += datetime.timedelta(days=1)
+
+
 def generate(fmt, path, lines, megabytes, months, seed):
     rng = random.Random(seed)
+    if fmt == "BPQ":
+        writer = Writer(path, lines, megabytes)
+        generate_bpq(writer, rng, lines if lines else megabytes * 1024 * 1024 // 60, months)
+        writer.close()
+        return
     table = {"W0RLI": W0RLI_CODES, "MBL313": MBL313_CODES, "MBL512": MBL512_CODES,
              "FBB": FBB_CODES}[fmt]
     codes, weights = weighted(table)
@@ -235,7 +353,7 @@ def put_session(writer, fmt, day, times, call, body, rng):
 
 def main():
     parser = argparse.ArgumentParser(description="Seeded BBS logs for the benchmarks.")
-    parser.add_argument("format", choices=["W0RLI", "MBL313", "MBL512", "FBB"])
+    parser.add_argument("format", choices=["W0RLI", "MBL313", "MBL512", "FBB", "BPQ"])
     parser.add_argument("out")
     size = parser.add_mutually_exclusive_group()
     size.add_argument("--lines", type=int, default=1_000_000)

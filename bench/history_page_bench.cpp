@@ -6,7 +6,9 @@
 #include <string>
 
 #include "history/history.h"
+#include "history/history_testing.h"
 #include "ledger/ledger.h"
+#include "ledger/ledger_testing.h"
 #include "report/report.h"
 
 namespace {

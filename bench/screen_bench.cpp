@@ -11,6 +11,7 @@
 #include "analysis/run_settings.h"
 #include "analysis/tally.h"
 #include "console/console.h"
+#include "console/console_testing.h"
 #include "echo_lines.h"
 #include "pc/machine.h"
 #include "screen/screen.h"

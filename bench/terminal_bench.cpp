@@ -22,7 +22,6 @@
 #include "host/host.h"
 #include "pc/machine.h"
 #include "screen/screen.h"
-#include "support/machine_counts.h"
 #include "terminal/terminal_host.h"
 #include "video/video.h"
 #include "windows/windows.h"
@@ -133,8 +132,8 @@ void ShowNextLine() {
 
 void ReportFrames(benchmark::State& state, std::uint64_t framesBefore, std::uint64_t cellsBefore,
                   std::uint64_t bytesBefore) {
-  double frames = static_cast<double>(MachineCounts.Frames - framesBefore);
-  double cells = static_cast<double>(MachineCounts.CellsWritten - cellsBefore);
+  double frames = static_cast<double>(TerminalOutput.Frames - framesBefore);
+  double cells = static_cast<double>(TerminalOutput.CellsWritten - cellsBefore);
   double bytes = static_cast<double>(SettledBytes() - bytesBefore);
   state.counters["frames"] = frames;
   state.counters["bytes_per_frame"] = frames > 0 ? bytes / frames : 0;
@@ -157,7 +156,7 @@ bool StartMainScreenOrSkip(benchmark::State& state) {
 void BM_TerminalFrame(benchmark::State& state) {
   const auto linesPerFrame = state.range(0);
   if (!StartMainScreenOrSkip(state)) return;
-  const std::uint64_t frames = MachineCounts.Frames, cells = MachineCounts.CellsWritten;
+  const std::uint64_t frames = TerminalOutput.Frames, cells = TerminalOutput.CellsWritten;
   const std::uint64_t bytes = SettledBytes();
   for (auto _ : state) {
     state.PauseTiming();
@@ -174,13 +173,13 @@ BENCHMARK(BM_TerminalFrame)->Arg(0)->Arg(15)->Unit(benchmark::kMicrosecond);
 // the cost of one counted line in the live display, its share of the frames included.
 void BM_ShowTallyOnTerminal(benchmark::State& state) {
   if (!StartMainScreenOrSkip(state)) return;
-  const std::uint64_t frames = MachineCounts.Frames, cells = MachineCounts.CellsWritten;
+  const std::uint64_t frames = TerminalOutput.Frames, cells = TerminalOutput.CellsWritten;
   const std::uint64_t bytes = SettledBytes();
   for (auto _ : state) ShowNextLine();
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
   ReportFrames(state, frames, cells, bytes);
   state.counters["frames_per_s"] = benchmark::Counter(
-      static_cast<double>(MachineCounts.Frames - frames), benchmark::Counter::kIsRate);
+      static_cast<double>(TerminalOutput.Frames - frames), benchmark::Counter::kIsRate);
   StopMainScreenOnTerminal();
 }
 BENCHMARK(BM_ShowTallyOnTerminal)->MinTime(1.0);

@@ -57,10 +57,10 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "count packet-radio BBS log traffic month 
 # wants (a list of strings would join them with ';').
 set(CPACK_PACKAGE_DESCRIPTION
     "KARVELLO reads the activity logs of a packet-radio bulletin-board system
-(W0RLI, MBL313, MBL512 and FBB), counts each month's traffic into eighteen
-counters, shows them live on a DOS-style windowed screen and appends CSV
-records to a report file. 'karvello history' reads that report back as a
-bulletin, CSV, JSON, an HTML page or a screen of charts.")
+(W0RLI, MBL313, MBL512, FBB and BPQ), counts each month's traffic into
+eighteen counters, shows them live on a DOS-style windowed screen and
+appends CSV records to a report file. 'karvello history' reads that report
+back as a bulletin, CSV, JSON, an HTML page or a screen of charts.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${KARVELLO_MAINTAINER})
@@ -68,7 +68,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION hamradio)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # libarchive is loaded only when a log may be packed, ncursesw (with its
 # terminfo library) only when the screen is shown, so dpkg-shlibdeps cannot
-# see them in the binary; the versions are those it gave when they were linked.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libarchive13 (>= 3.6.2), libncursesw6 (>= 6), libtinfo6 (>= 6)")
+# see them in the binary: packaging/loaded-depends names them, with the
+# versions it gave when they were linked (scripts/check-package.sh reads it too).
+file(STRINGS ${CMAKE_SOURCE_DIR}/packaging/loaded-depends CPACK_DEBIAN_PACKAGE_DEPENDS LIMIT_COUNT 1)
 set(CPACK_STRIP_FILES ON)
 include(CPack)

@@ -35,7 +35,7 @@ printf 'Source: karvello\n\nPackage: karvello\nArchitecture: any\n' >"$unpacked/
 computed=$(cd "$unpacked" && dpkg-shlibdeps -O -e usr/bin/karvello 2>/dev/null) ||
   fail "dpkg-shlibdeps failed on the binary"
 computed=${computed#shlibs:Depends=}
-loaded="libarchive13 (>= 3.6.2), libncursesw6 (>= 6), libtinfo6 (>= 6)"
+loaded=$(head -1 "$(dirname "$0")/../packaging/loaded-depends")
 one_a_line() { sed 's/, /\n/g' <<<"$1" | sort; }
 [ "$(one_a_line "$depends")" = "$(one_a_line "$loaded, $computed")" ] ||
   fail "Depends is '$depends', the binary needs '$loaded, $computed'"

@@ -16,6 +16,10 @@ bool ClassifyW0rliText(std::string_view line, TallyRecord& tally);
 bool ClassifyMbl313Text(std::string_view line, TallyRecord& tally);
 bool ClassifyMbl512Text(std::string_view line, TallyRecord& tally);
 bool ClassifyFbbText(std::string_view line, TallyRecord& tally);
+// BPQ lines are records of up to LongRecordCapacity bytes, with bare CRs in
+// them; the classifier keeps each call's state (analysis/bpq_log.h) and may
+// count more than once for one line.
+bool ClassifyBpqText(std::string_view line, TallyRecord& tally);
 
 inline bool ClassifyW0rliLine(const FixedText<255>& line, TallyRecord& tally) {
   return ClassifyW0rliText(line.View(), tally);

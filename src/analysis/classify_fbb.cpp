@@ -674,6 +674,7 @@ namespace {
 
 std::string_view ScanFbbLinesFrom(std::string_view line) {
   if (StationCounting.On)
-    return ScanLinesWith<ClassifyCountingStations, false, MoveFbbYearOn, IsFbbLine>(line);
-  return ScanLinesWith<Classify, false, MoveFbbYearOn, IsFbbLine>(line);
+    return ScanLinesWith<ClassifyCountingStations, LineDating::MonthFirst, MoveFbbYearOn,
+                         IsFbbLine>(line);
+  return ScanLinesWith<Classify, LineDating::MonthFirst, MoveFbbYearOn, IsFbbLine>(line);
 }

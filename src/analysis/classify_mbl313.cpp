@@ -88,5 +88,5 @@ bool ClassifyMbl313Text(std::string_view line, TallyRecord& tally) {
 }
 
 std::string_view ScanMbl313LinesFrom(std::string_view line) {
-  return ScanLinesWith<Classify, true>(line);
+  return ScanLinesWith<Classify, LineDating::NineteenYY>(line);
 }

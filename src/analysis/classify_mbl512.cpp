@@ -308,5 +308,5 @@ bool ClassifyMbl512Text(std::string_view line, TallyRecord& tally) {
 }
 
 std::string_view ScanMbl512LinesFrom(std::string_view line) {
-  return ScanLinesWith<Classify, false>(line);
+  return ScanLinesWith<Classify, LineDating::MonthFirst>(line);
 }

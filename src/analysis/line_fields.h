@@ -13,10 +13,6 @@ inline std::string_view LineField(std::string_view line, std::size_t from, std::
   return line.substr(from - 1, count);
 }
 
-inline bool CharAt(std::string_view line, std::size_t position, char c) {
-  return position <= line.size() && line[position - 1] == c;
-}
-
 // A classifier by the code at positions 12 and 13. Nearly every line holds the
 // whole code, which the classifier is then given as two characters known to be
 // there, with no test of the line's length.

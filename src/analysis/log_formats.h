@@ -8,12 +8,13 @@
 #include <cstdint>
 #include <string_view>
 
+#include "analysis/bpq_log.h"
 #include "analysis/fbb_log.h"
 #include "text/ascii_case.h"
 
 // The formats, and AUTO: a log whose format its first counted line settles.
 // In the order of LogFormats, which is the menu's.
-enum class LogType : std::uint8_t { W0rli, Auto, Mbl313, Mbl512, Fbb };
+enum class LogType : std::uint8_t { W0rli, Auto, Mbl313, Mbl512, Fbb, Bpq };
 
 // Each format's loop over a log's lines, compiled in its classifier's file
 // (analysis/scan_lines.h): it counts line, then every line after it to the
@@ -23,6 +24,7 @@ std::string_view ScanW0rliLinesFrom(std::string_view line);
 std::string_view ScanMbl313LinesFrom(std::string_view line);
 std::string_view ScanMbl512LinesFrom(std::string_view line);
 std::string_view ScanFbbLinesFrom(std::string_view line);
+std::string_view ScanBpqLinesFrom(std::string_view line);
 
 // What AUTO reads in a log's first counted line: whether it has the format's shape.
 using HasShapeFn = bool (*)(std::string_view firstLine);
@@ -57,6 +59,10 @@ struct LogFormat {
   // row up, as each format's shape is narrower than the older ones' (MBL313's
   // is any line).
   HasShapeFn AutoShape = nullptr;
+  // Lines end at LFs alone, with bare CRs and Ctrl-Z bytes inside, and are
+  // read up to LongRecordCapacity bytes (LinBPQ's records): from the first
+  // counted line on, which is read again so.
+  bool LongRecords = false;
 };
 
 inline constexpr LogFormat LogFormats[] = {
@@ -100,6 +106,17 @@ inline constexpr LogFormat LogFormats[] = {
      .StartLog = StartFbbLog,
      .EndStations = EndFbbStations,
      .AutoShape = HasFbbShape},
+    {.Type = LogType::Bpq,
+     .Name = "BPQ",
+     .Keyword = "bpq",
+     .MenuNumber = 7,
+     .MenuLabel = "BPQ",
+     .MenuLineStarts = true,
+     .YearInLines = true,
+     .Scan = ScanBpqLinesFrom,
+     .StartLog = StartBpqLog,
+     .AutoShape = HasBpqShape,
+     .LongRecords = true},
 };
 
 constexpr const LogFormat& LogFormatOf(LogType type) {

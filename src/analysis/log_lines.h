@@ -5,11 +5,17 @@
 #include <cstdint>
 #include <string_view>
 
-#include "files/text_file.h"
+#include "files/text_file_in_place.h"
 #include "text/fixed_text.h"
 
 extern FixedText<255> LogLine;  // the current log line; a longer one is cut to 255
 extern TextFile LogFile;        // opened and closed by the run sequence, read by the scan
+
+// A LinBPQ record holds every line a user typed, whole (643 bytes seen), and a
+// BBS answer of several lines: its lines are read up to this length, and
+// LogRecordSpill holds one that is copied across a refill.
+constexpr std::size_t LongRecordCapacity = 4096;
+extern char LogRecordSpill[LongRecordCapacity];
 
 // A line that the scan takes lies in LogFile's buffer or in LogLine, where a
 // classifier may read the line in words that reach past its end: up to
@@ -28,12 +34,15 @@ struct LongWayLine {
   std::uint32_t EndAt;
   bool Taken;
 };
-LongWayLine TakeLineTheLongWay(std::uint32_t next, std::uint32_t endAt);
+LongWayLine TakeLineTheLongWay(std::uint32_t next, std::uint32_t endAt,
+                               std::size_t capacity = sizeof LogLine.Chars);
 
+template <std::size_t Capacity = sizeof LogLine.Chars>
 inline bool TakeNextLogLine(std::uint32_t& next, std::uint32_t& endAt, std::string_view& line) {
-  if (TakeLineAt(LogFile, next, endAt, sizeof LogLine.Chars, line)) [[likely]]
+  static_assert(Capacity == sizeof LogLine.Chars || Capacity == LongRecordCapacity);
+  if (TakeLineAt(LogFile, next, endAt, Capacity, line)) [[likely]]
     return true;
-  const LongWayLine taken = TakeLineTheLongWay(next, endAt);
+  const LongWayLine taken = TakeLineTheLongWay(next, endAt, Capacity);
   next = taken.Next;
   endAt = taken.EndAt;
   if (taken.Taken) line = taken.Line;
@@ -44,6 +53,11 @@ inline bool TakeNextLogLine(std::uint32_t& next, std::uint32_t& endAt, std::stri
 inline bool IsBlankLine(std::string_view line) {
   return line.size() <= 1 && (line.empty() || line[0] == ' ');
 }
+
+// From the line just taken by the PC's rules (up to LongRecordCapacity) on,
+// LogFile's lines end at LFs alone: the line is taken again so. A line that
+// was copied across a refill stays as it was taken.
+std::string_view RetakeAsLongRecord(std::string_view line);
 
 // The line is read where it lies in the file's buffer; LogLine takes it for
 // those who look at it.

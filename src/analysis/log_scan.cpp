@@ -1,5 +1,6 @@
 #include "analysis/log_scan.h"
 
+#include "analysis/bpq_log.h"
 #include "analysis/log_formats.h"
 #include "analysis/run_settings.h"
 #include "analysis/scan_lines.h"
@@ -28,12 +29,16 @@ void SettleAutoType(std::string_view line) {
 void ScanLogFile() {
   StartStationLog();
   // Also an empty log is set up (an FBB log dated by its name or the typed year).
-  if (const StartLogFn start = LogFormatOf(RunSettings.BbsType).StartLog; start != nullptr)
-    start(LogOwnName());
+  const LogFormat& given = LogFormatOf(RunSettings.BbsType);
+  if (given.StartLog != nullptr) given.StartLog(LogOwnName());
+  // A format of long records is read by them from its first line on.
+  if (given.LongRecords) EndLinesAtLfOnly(LogFile, LogFile.Next);
+  // The first counted line is taken as long as a record may be, and cut to
+  // a line's length for a format of lines once the format is known.
   std::string_view line = LogLine.View();
   do {
-    if (!TakeLineInPlace(LogFile, sizeof LogLine.Chars, line)) {
-      const LongWayLine taken = TakeLineTheLongWay(LogFile.Next, LogFile.EndAt);
+    if (!TakeLineInPlace(LogFile, LongRecordCapacity, line)) {
+      const LongWayLine taken = TakeLineTheLongWay(LogFile.Next, LogFile.EndAt, LongRecordCapacity);
       if (!taken.Taken) {
         KeepAsLogLine(line);
         TellReadFailure();
@@ -43,11 +48,20 @@ void ScanLogFile() {
     }
   } while (IsBlankLine(line));
   // The format is settled by the first line that is counted, and its loop
-  // reads the rest of the file.
-  if (RunSettings.BbsType == LogType::Auto) SettleAutoType(line);
+  // reads the rest of the file. A log that AUTO finds of long records takes
+  // its first line again as one.
+  if (RunSettings.BbsType == LogType::Auto) {
+    SettleAutoType(line);
+    if (LogFormatOf(RunSettings.BbsType).LongRecords) line = RetakeAsLongRecord(line);
+  }
   const LogFormat& format = LogFormatOf(RunSettings.BbsType);
+  if (!format.LongRecords) line = line.substr(0, sizeof LogLine.Chars);
   if (format.Scan != nullptr) line = format.Scan(line);
   KeepAsLogLine(line);
+  if (BpqSessions.CallForgotten) {
+    BpqSessions.CallForgotten = false;
+    if (ScanEvents.CallStateForgotten != nullptr) ScanEvents.CallStateForgotten();
+  }
   TellReadFailure();
   if (format.EndStations != nullptr && StationCounting.On) format.EndStations();
 }

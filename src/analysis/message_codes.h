@@ -98,11 +98,6 @@ inline bool CountByEntry(std::uint8_t entry, TallyRecord& tally) {
   return (entry & MessageCodeTable::Unknown) != 0;
 }
 
-inline bool CountMessageCode(const MessageCodeTable& table, std::string_view code,
-                             TallyRecord& tally) {
-  return CountByEntry(MessageCodeEntry(table, code), tally);
-}
-
 // File transfers by their letter at position 12 of an "F" line ("D" or "U"):
 // counted, the line's kind left as it is. Inline, as the code below, so that
 // the classifiers that call them make no calls of their own.

@@ -24,5 +24,8 @@ struct ScanEventsRecord {
   void (*KeyWaiting)();
   // A read of LogFile failed with the OS error: the scan ends there.
   void (*ReadFailed)(int osError);
+  // At the end of a BPQ log: more calls than BpqCallsWithState held state at
+  // once, and the state of the oldest was forgotten. May be left null.
+  void (*CallStateForgotten)();
 };
 extern ScanEventsRecord ScanEvents;

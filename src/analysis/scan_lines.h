@@ -17,9 +17,14 @@
 // The bytes that date a line (year and month, or the month alone) as one
 // number; a line too short to hold them all gives NoDate.
 inline constexpr std::uint64_t NoDate = ~std::uint64_t{0};
-template <bool YearInLine>
+template <LineDating Dating>
 inline std::uint64_t DateBytesOf(std::string_view line) {
-  if constexpr (YearInLine) {
+  if constexpr (Dating == LineDating::TwentyStamp) {
+    if (line.size() < 4) return NoDate;
+    std::uint32_t bytes;
+    std::memcpy(&bytes, line.data(), sizeof bytes);
+    return bytes;
+  } else if constexpr (Dating == LineDating::NineteenYY) {
     if (line.size() < 5) return NoDate;
     std::uint32_t bytes;
     std::memcpy(&bytes, line.data() + 1, sizeof bytes);
@@ -35,18 +40,19 @@ inline std::uint64_t DateBytesOf(std::string_view line) {
 // Classify adds the line to the Tally and returns true when its code is
 // unknown to the format. Dates, when given, tells whether a line whose date
 // differs from the line before is dated at all: one that is not leaves the
-// month and year as they are. MoveYear, when given, sees the month of each
-// dated line whose month differs from the line before, once that month's
-// tally is closed. Watched: someone may look at each line counted, or press
-// a key.
+// month and year as they are (a BPQ line without its stamp). MoveYear, when
+// given, sees the month of each dated line whose month differs from the line
+// before, once that month's tally is closed. Watched: someone may look at
+// each line counted, or press a key. Capacity: the longest line a classifier
+// is given; longer ones are cut.
 using MoveYearFn = void (*)(std::string_view lineMonth);
 using DatesFn = bool (*)(std::string_view line);
 inline void KeepTheYear(std::string_view) {}
 inline bool DatesEveryLine(std::string_view) {
   return true;
 }
-template <bool (*Classify)(std::string_view, TallyRecord&), bool YearInLine, MoveYearFn MoveYear,
-          DatesFn Dates, bool Watched>
+template <bool (*Classify)(std::string_view, TallyRecord&), LineDating Dating, MoveYearFn MoveYear,
+          DatesFn Dates, bool Watched, std::size_t Capacity>
 // A function of its own for each: inlined side by side, the compiler merges
 // their common parts and the plain loop takes the watched loop's tests again.
 [[gnu::noinline]] std::string_view ScanLinesWatchedOrNot(std::string_view line) {
@@ -66,18 +72,18 @@ template <bool (*Classify)(std::string_view, TallyRecord&), bool YearInLine, Mov
     endAt = LogFile.EndAt;
   };
   for (;;) {
-    const std::uint64_t dateBytes = DateBytesOf<YearInLine>(line);
+    const std::uint64_t dateBytes = DateBytesOf<Dating>(line);
     if ((dateBytes == NoDate || dateBytes != datedAs) && Dates(line)) {
       // The date goes straight from the line into the tally, with no copy in
       // between: a month closed here is written out before its date is replaced.
-      const std::string_view lineMonth = LineMonth(line, YearInLine);
+      const std::string_view lineMonth = LineMonth(line, Dating);
       if (Tally.TallyMonth == "00") Tally.TallyMonth = lineMonth;
       if (!(Tally.TallyMonth == lineMonth)) {
         // the record still carries the finished month's date
         callSlot(ScanEvents.MonthClosed);
         Tally.TallyMonth = lineMonth;
       }
-      if constexpr (YearInLine) SetLineYear(line, Tally.Year);
+      if constexpr (Dating != LineDating::MonthFirst) SetLineYear(line, Dating, Tally.Year);
       MoveYear(lineMonth);
       Tally.Month = lineMonth;
       datedAs = dateBytes;
@@ -90,17 +96,18 @@ template <bool (*Classify)(std::string_view, TallyRecord&), bool YearInLine, Mov
     if (keyCame && keyCame()) callSlot(ScanEvents.KeyWaiting);
 
     do {
-      if (!TakeNextLogLine(next, endAt, line)) return line;
+      if (!TakeNextLogLine<Capacity>(next, endAt, line)) return line;
     } while (IsBlankLine(line));
   }
 }
 
 // The loop of a plain run, where nobody looks and no key can come, is a copy
 // of its own, with neither test on every line.
-template <bool (*Classify)(std::string_view, TallyRecord&), bool YearInLine,
-          MoveYearFn MoveYear = KeepTheYear, DatesFn Dates = DatesEveryLine>
+template <bool (*Classify)(std::string_view, TallyRecord&), LineDating Dating,
+          MoveYearFn MoveYear = KeepTheYear, DatesFn Dates = DatesEveryLine,
+          std::size_t Capacity = sizeof LogLine.Chars>
 [[gnu::always_inline]] inline std::string_view ScanLinesWith(std::string_view line) {
   if (ScanEvents.KeyCame || ScanEvents.LineCounted)
-    return ScanLinesWatchedOrNot<Classify, YearInLine, MoveYear, Dates, true>(line);
-  return ScanLinesWatchedOrNot<Classify, YearInLine, MoveYear, Dates, false>(line);
+    return ScanLinesWatchedOrNot<Classify, Dating, MoveYear, Dates, true, Capacity>(line);
+  return ScanLinesWatchedOrNot<Classify, Dating, MoveYear, Dates, false, Capacity>(line);
 }

@@ -6,6 +6,7 @@
 
 #include "console/console_echo.h"
 #include "console/console_screen.h"
+#include "console/console_testing.h"
 #include "host/host.h"
 #include "pc/machine.h"
 #include "text/cp437.h"

@@ -23,7 +23,6 @@ void ConsoleClear();  // the text window becomes spaces in the text attribute; c
 void ConsoleSetWindow(std::uint8_t left, std::uint8_t top, std::uint8_t right, std::uint8_t bottom);
 void ConsoleSetAttr(std::uint8_t attribute);
 void ConsoleSetForeground(std::uint8_t colour);  // bits 0-3; the background stays
-std::uint8_t ConsoleAttr();
 // The text window as set, and whether the console's own writes wait for retrace.
 struct ConsoleWindowRecord {
   std::uint8_t Left, Top, Right, Bottom;
@@ -37,7 +36,6 @@ void ConsoleSetRetraceWait(bool on);  // the console's own writes wait for retra
 // console; every other byte is a glyph.
 void ConsoleWrite(std::string_view text);
 void ConsoleWriteChar(char c);
-void ConsoleWriteNumber(long long number);
 void ConsoleNewLine();
 
 // A name (a file name, a typed answer) at the cursor, one cell per character:

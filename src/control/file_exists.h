@@ -18,7 +18,3 @@ bool NamesNoFile(int openError);
 // anything but a regular file (a FIFO opens once a writer comes, a pipe such
 // as /dev/fd/63 reads once its bytes do, a terminal once a line is typed).
 bool OpenMayWait(std::string_view name);
-
-inline bool FileExists(std::string_view name) {
-  return FileOpenError(name) == 0;
-}

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "analysis/bpq_log.h"
 #include "analysis/log_scan.h"
 #include "analysis/run_settings.h"
 #include "analysis/tally.h"
@@ -255,6 +256,8 @@ void RunSequence() {
   DrawMainWindows();
   OperatorDialogue();
   RunSettings.AutoType = RunSettings.BbsType == LogType::Auto;
+  // LinBPQ's sessions run on from one daily log to the next, in list order.
+  ForgetBpqSessions();
   ConnectScanEvents();
   StationCounting.On = true;
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "analysis/bpq_log.h"
 #include "analysis/log_scan.h"
 #include "analysis/run_settings.h"
 #include "analysis/tally.h"
@@ -34,6 +35,11 @@ void TakeWaitingKey() {
   EndRunIfSignalled();
 }
 
+void TellCallStateForgotten() {
+  ShowLogRemark(RunSettings.LogFileName.View(),
+                "over " + std::to_string(BpqCallsWithState) + " calls: oldest lost");
+}
+
 void CloseMonth() {
   CatchUpScreen();
   ClearWindow();
@@ -55,10 +61,10 @@ void EndOnReportFailure(int status) {
 // as one row: said once the records are written.
 void TellStationsSummed() {
   if (!LogWritesStations() || !StationMonth.OthersUsed) return;
-  ShowLogFileNotice(RunSettings.LogFileName.View(),
-                    "more than " + std::to_string(StationsPerMonth) + " stations in " +
-                        std::string(Tally.Month.View()) + "/" + std::string(Tally.Year.View()) +
-                        ", the rest summed as " + std::string(OthersStation));
+  ShowLogRemark(RunSettings.LogFileName.View(),
+                "more than " + std::to_string(StationsPerMonth) + " stations in " +
+                    std::string(Tally.Month.View()) + "/" + std::string(Tally.Year.View()) +
+                    ", the rest summed as " + std::string(OthersStation));
 }
 
 }  // namespace
@@ -88,4 +94,5 @@ void ConnectScanEvents() {
   ScanEvents.KeyCame = ConsoleHasKeyboard() ? KeyOrSignalCame : nullptr;
   ScanEvents.KeyWaiting = TakeWaitingKey;
   ScanEvents.ReadFailed = EndOnLogReadFailure;
+  ScanEvents.CallStateForgotten = TellCallStateForgotten;
 }

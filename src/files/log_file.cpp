@@ -37,6 +37,7 @@ void EmptyBuffer(TextFile& file) {
   file.EndsCover = 0;
   file.EndAt = 0;
   file.Ends[0] = NoLineEnd;
+  file.LineEnds = TextLineEnds::PcText;
 }
 
 // The first bytes, as many as the look for a packing wants; a pipe that

@@ -12,7 +12,6 @@
 // output.
 #pragma once
 
-#include <bit>
 #include <charconv>
 #include <concepts>
 #include <cstddef>
@@ -21,8 +20,6 @@
 #include <string_view>
 
 #include "text/fixed_text.h"
-
-struct PackedFile;
 
 constexpr std::size_t TextFileBufferSize = 64 * 1024;
 // Bytes after the read buffer that no read fills, so that a reader may load a
@@ -38,7 +35,18 @@ constexpr LineEndPlace NoLineEnd = 0xFFFF;
 static_assert(TextFileBufferSize <= NoLineEnd + 1u);
 constexpr char CtrlZ = 26;
 
+struct PackedFile;  // archive/packed_file.h
+
 enum class TextFileMode : std::uint8_t { Closed, Reading, Writing };
+
+// Where a read line ends. Every file opens as PC text; a log whose records
+// end in CR LF and hold bare CRs and Ctrl-Z bytes inside them (LinBPQ's) is
+// read by its LFs alone once EndLinesAtLfOnly says so.
+enum class TextLineEnds : std::uint8_t {
+  PcText,  // CR, CR LF or a lone LF ends a line; a Ctrl-Z ends the file
+  LfOnly,  // only an LF ends a line (a CR before it is part of the line end);
+           // a bare CR and a Ctrl-Z are bytes of the line
+};
 
 // How CreateTextFile treats a file that is already there.
 enum class TextCreate : std::uint8_t {
@@ -68,6 +76,7 @@ struct TextFile {
   std::uint32_t Filled = 0;      // bytes in Buffer: data read, or output not yet written
   bool DataEnded = false;        // reading: read() has reported the end of the data
   PackedFile* Packed = nullptr;  // reading a packed log (log_file.h): the data comes from it
+  TextLineEnds LineEnds = TextLineEnds::PcText;  // reading: PcText from every open and member
   // Reading: the bytes of Buffer from 0 whose line ends are in Ends (0 before
   // the first refill, when nothing is known). Ends lists in order where each
   // line end there has its last byte (an LF, or a CR that no LF follows), up to
@@ -176,60 +185,20 @@ void CountTowardLogLimits(TextFile& file, std::uint64_t bytes);
 bool TextFileAtEndAfterRefill(TextFile& file);
 inline bool TextFileAtEnd(TextFile& file) {
   // Once per line: the test is made in place while the buffer holds bytes.
-  if (file.Next < file.Filled) return file.Buffer[file.Next] == CtrlZ;
+  if (file.Next < file.Filled)
+    return file.Buffer[file.Next] == CtrlZ && file.LineEnds == TextLineEnds::PcText;
   return TextFileAtEndAfterRefill(file);
 }
+
+// From here on the file's lines end at LFs alone (TextLineEnds::LfOnly), and
+// the next line is read again from from, a place in the buffer at or before
+// Next (where the line just read began, say).
+void EndLinesAtLfOnly(TextFile& file, std::uint32_t from);
 
 // Reads the next line into chars (at most capacity bytes) and returns its
 // length; the rest of a longer line is skipped, and so is the line end.
 // At the end of the file the line is empty.
 std::size_t ReadTextLineInto(TextFile& file, char* chars, std::size_t capacity);
-
-// The same line, seen where it lies: in the file's buffer when it lies there
-// whole (nearly every line), else copied into spill (capacity bytes), and cut
-// to capacity either way. The text stays valid until the next read of the file
-// and at least until the next line is read, also when the file ends there.
-// A line shorter than capacity is followed by a CR or an LF, which no line
-// holds: its line end in the buffer, a CR in spill.
-std::string_view ReadTextLineAcrossRefill(TextFile& file, char* spill, std::size_t capacity);
-// The next line where it lies, when it is taken without a refill: its end in
-// the buffer's list of line ends. A line that ends on the buffer's last byte
-// or at a Ctrl-Z is not listed, and is read across the refill instead; so a
-// line taken here also tells that the file was not at its end, and the byte
-// after it is in the buffer, where the test for the file's end finds it with
-// no refill that would overwrite the line.
-// next and endAt are the file's Next and EndAt, which a caller that reads line
-// after line may hold in locals of its own and write back when others look at
-// the file: the next line's place then hangs on nothing but the count of lines.
-inline bool TakeLineAt(const TextFile& file, std::uint32_t& next, std::uint32_t& endAt,
-                       std::size_t capacity, std::string_view& line) {
-  const std::uint32_t at = next;
-  const std::uint32_t stop = file.Ends[endAt];
-  if (stop == NoLineEnd) return false;
-  ++endAt;
-  next = stop + 1;
-  // An LF that ends a CR LF: the CR is no part of the text. The two bytes
-  // ending at the line end, or for an empty line the line end and the byte
-  // after it (never a CR and an LF: a CR that an LF follows is no line end),
-  // are one load and one test, with no branch.
-  const std::uint32_t pairAt = stop - (stop > at);
-  std::uint16_t pair;
-  std::memcpy(&pair, file.Buffer + pairAt, sizeof pair);
-  constexpr std::uint16_t CrLf = std::endian::native == std::endian::little ? 0x0A0D : 0x0D0A;
-  const bool afterCr = pair == CrLf;
-  const std::size_t run = stop - at - afterCr;
-  line = {file.Buffer + at, run < capacity ? run : capacity};
-  return true;
-}
-inline bool TakeLineInPlace(TextFile& file, std::size_t capacity, std::string_view& line) {
-  return TakeLineAt(file, file.Next, file.EndAt, capacity, line);
-}
-
-inline std::string_view ReadTextLineInPlace(TextFile& file, char* spill, std::size_t capacity) {
-  std::string_view line;
-  if (TakeLineInPlace(file, capacity, line)) return line;
-  return ReadTextLineAcrossRefill(file, spill, capacity);
-}
 
 template <std::size_t Capacity>
 void ReadTextLine(TextFile& file, FixedText<Capacity>& line) {

@@ -42,10 +42,16 @@ inline std::uint64_t Below(std::uint64_t mask) {
 
 // The line ends in [from, Filled), one byte at a time: the buffer's last
 // block, which has no byte after it to look at, or the whole buffer where no
-// vectors are used. The list stops at a Ctrl-Z.
+// vectors are used. The list stops at a Ctrl-Z. Lines that end at LFs alone
+// list every LF, and only those.
+template <bool LfOnly = false>
 std::uint32_t AppendLineEndsByByte(TextFile& file, std::uint32_t from, std::uint32_t count) {
   for (std::uint32_t at = from; at < file.Filled; ++at) {
     const char c = file.Buffer[at];
+    if constexpr (LfOnly) {
+      if (c == '\n') file.Ends[count++] = static_cast<LineEndPlace>(at);
+      continue;
+    }
     if (c == CtrlZ) break;
     const bool lfNext = at + 1 < file.Filled && file.Buffer[at + 1] == '\n';
     if (c == '\n' || (c == '\r' && !lfNext)) file.Ends[count++] = static_cast<LineEndPlace>(at);
@@ -90,7 +96,7 @@ void CloseLineEnds(TextFile& file, std::uint32_t count) {
 
 // The blocks whose 64 bytes and the byte after them are all data go by the
 // masks of their line ends, the rest byte by byte; a Ctrl-Z ends the list.
-template <BlockEnds (*EndsOfBlock)(const char*)>
+template <BlockEnds (*EndsOfBlock)(const char*), bool LfOnly = false>
 [[gnu::always_inline]] inline void MapLineEndsByBlock(TextFile& file) {
   std::uint32_t count = 0;
   std::uint32_t base = 0;
@@ -102,7 +108,7 @@ template <BlockEnds (*EndsOfBlock)(const char*)>
     }
     count = AppendLineEnds(file.Ends, count, base, block.Ends);
   }
-  CloseLineEnds(file, AppendLineEndsByByte(file, base, count));
+  CloseLineEnds(file, AppendLineEndsByByte<LfOnly>(file, base, count));
 }
 
 #if defined(__x86_64__)
@@ -117,7 +123,9 @@ inline std::uint64_t MaskOf(__m128i bytes) {
   return MaskOf(low) | MaskOf(high) << 32;
 }
 
-// SSE2 is part of every x86-64.
+// SSE2 is part of every x86-64. Lines that end at LFs alone take the LFs'
+// mask and no Ctrl-Z.
+template <bool LfOnly = false>
 BlockEnds EndsOfBlockSse2(const char* block) {
   const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r'), ctrlZ = _mm_set1_epi8(CtrlZ);
   std::uint64_t lfs = 0, crs = 0, ctrlZs = 0;
@@ -129,14 +137,17 @@ BlockEnds EndsOfBlockSse2(const char* block) {
     crs |= MaskOf(_mm_cmpeq_epi8(bytes, cr)) << shift;
     ctrlZs |= MaskOf(_mm_cmpeq_epi8(bytes, ctrlZ)) << shift;
   }
+  if constexpr (LfOnly) return {lfs, 0};
   return EndsOf(lfs, crs, ctrlZs, block[Block] == '\n');
 }
 
+template <bool LfOnly = false>
 [[gnu::target("avx2")]] BlockEnds EndsOfBlockAvx2(const char* block) {
   const __m256i lf = _mm256_set1_epi8('\n'), cr = _mm256_set1_epi8('\r'),
                 ctrlZ = _mm256_set1_epi8(CtrlZ);
   const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block));
   const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + 32));
+  if constexpr (LfOnly) return {MaskOf(_mm256_cmpeq_epi8(low, lf), _mm256_cmpeq_epi8(high, lf)), 0};
   return EndsOf(MaskOf(_mm256_cmpeq_epi8(low, lf), _mm256_cmpeq_epi8(high, lf)),
                 MaskOf(_mm256_cmpeq_epi8(low, cr), _mm256_cmpeq_epi8(high, cr)),
                 MaskOf(_mm256_cmpeq_epi8(low, ctrlZ), _mm256_cmpeq_epi8(high, ctrlZ)),
@@ -153,6 +164,7 @@ BlockEnds EndsOfBlockSse2(const char* block) {
 
 // With AVX-512 a block is one vector, its masks come straight from the
 // compares, and its places are packed by one instruction, however many.
+template <bool LfOnly = false>
 [[gnu::target("avx512f,avx512bw,avx512vbmi2,popcnt")]] void MapLineEndsAvx512(TextFile& file) {
   const __m512i lf = _mm512_set1_epi8('\n'), cr = _mm512_set1_epi8('\r'),
                 ctrlZ = _mm512_set1_epi8(CtrlZ);
@@ -168,9 +180,10 @@ BlockEnds EndsOfBlockSse2(const char* block) {
     // The bytes after the block's bytes as a second vector: measured faster
     // here than the LF mask shifted, as the narrower searches take it.
     const __m512i next = _mm512_loadu_si512(file.Buffer + base + 1);
-    std::uint64_t ends = _mm512_cmpeq_epi8_mask(bytes, lf) |
-                         (_mm512_cmpeq_epi8_mask(bytes, cr) & ~_mm512_cmpeq_epi8_mask(next, lf));
-    const std::uint64_t ctrlZs = _mm512_cmpeq_epi8_mask(bytes, ctrlZ);
+    std::uint64_t ends = _mm512_cmpeq_epi8_mask(bytes, lf);
+    if constexpr (!LfOnly)
+      ends |= _mm512_cmpeq_epi8_mask(bytes, cr) & ~_mm512_cmpeq_epi8_mask(next, lf);
+    const std::uint64_t ctrlZs = LfOnly ? 0 : _mm512_cmpeq_epi8_mask(bytes, ctrlZ);
     if (ctrlZs != 0) [[unlikely]]
       ends &= Below(ctrlZs);
     const __m512i packed = _mm512_maskz_compress_epi8(ends, places);
@@ -184,22 +197,30 @@ BlockEnds EndsOfBlockSse2(const char* block) {
       return;
     }
   }
-  CloseLineEnds(file, AppendLineEndsByByte(file, base, count));
+  CloseLineEnds(file, AppendLineEndsByByte<LfOnly>(file, base, count));
 }
 
+template <bool LfOnly = false>
 void MapLineEndsSse2(TextFile& file) {
-  MapLineEndsByBlock<EndsOfBlockSse2>(file);
+  MapLineEndsByBlock<EndsOfBlockSse2<LfOnly>, LfOnly>(file);
 }
+template <bool LfOnly = false>
 [[gnu::target("avx2,bmi,popcnt")]] void MapLineEndsAvx2(TextFile& file) {
-  MapLineEndsByBlock<EndsOfBlockAvx2>(file);
+  MapLineEndsByBlock<EndsOfBlockAvx2<LfOnly>, LfOnly>(file);
 }
 
 using LineEndMapper = void (*)(TextFile&);
 void PickLineEndMapper(TextFile& file);
+void PickLfEndMapper(TextFile& file);
 LineEndMapper MapLineEndsFor = PickLineEndMapper;
+LineEndMapper MapLfEndsFor = PickLfEndMapper;
 void PickLineEndMapper(TextFile& file) {
   MapLineEndsFor = LineEndMapperFor(BestLineEndSearch());
   MapLineEndsFor(file);
+}
+void PickLfEndMapper(TextFile& file) {
+  MapLfEndsFor = LineEndMapperFor(BestLineEndSearch(), TextLineEnds::LfOnly);
+  MapLfEndsFor(file);
 }
 #endif
 
@@ -226,26 +247,27 @@ LineEndSearch BestLineEndSearch() {
 }
 #endif
 
-void (*LineEndMapperFor(LineEndSearch search))(TextFile&) {
+void (*LineEndMapperFor(LineEndSearch search, TextLineEnds ends))(TextFile&) {
+  const bool lfOnly = ends == TextLineEnds::LfOnly;
   switch (search) {
     case LineEndSearch::Avx512:
-      return MapLineEndsAvx512;
+      return lfOnly ? MapLineEndsAvx512<true> : MapLineEndsAvx512<false>;
     case LineEndSearch::Avx2:
-      return MapLineEndsAvx2;
+      return lfOnly ? MapLineEndsAvx2<true> : MapLineEndsAvx2<false>;
     case LineEndSearch::Sse2:
-      return MapLineEndsSse2;
+      return lfOnly ? MapLineEndsSse2<true> : MapLineEndsSse2<false>;
     case LineEndSearch::ByByte:
       break;
   }
-  return MapLineEndsByByte;
+  return lfOnly ? MapLfEndsByByte : MapLineEndsByByte;
 }
 #else
 LineEndSearch BestLineEndSearch() {
   return LineEndSearch::ByByte;
 }
 
-void (*LineEndMapperFor(LineEndSearch))(TextFile&) {
-  return MapLineEndsByByte;
+void (*LineEndMapperFor(LineEndSearch, TextLineEnds ends))(TextFile&) {
+  return ends == TextLineEnds::LfOnly ? MapLfEndsByByte : MapLineEndsByByte;
 }
 #endif
 
@@ -253,11 +275,16 @@ void MapLineEndsByByte(TextFile& file) {
   CloseLineEnds(file, AppendLineEndsByByte(file, 0, 0));
 }
 
+void MapLfEndsByByte(TextFile& file) {
+  CloseLineEnds(file, AppendLineEndsByByte<true>(file, 0, 0));
+}
+
 void MapLineEnds(TextFile& file) {
+  const bool lfOnly = file.LineEnds == TextLineEnds::LfOnly;
 #if defined(__x86_64__)
-  MapLineEndsFor(file);
+  (lfOnly ? MapLfEndsFor : MapLineEndsFor)(file);
 #else
-  MapLineEndsByByte(file);
+  (lfOnly ? MapLfEndsByByte : MapLineEndsByByte)(file);
 #endif
   file.EndsCover = file.Filled;
   file.EndAt = CatchUpLineEnds(file, file.Next, 0);

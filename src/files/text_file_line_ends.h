@@ -16,7 +16,8 @@ void MapLineEnds(TextFile& file);
 std::uint32_t CatchUpLineEnds(const TextFile& file, std::uint32_t at, std::uint32_t endAt);
 
 // The widest search this processor has, and the list maker of a search
-// (which lists Ends only); ByByte runs anywhere.
+// (which lists Ends only) for lines of either kind of end; ByByte runs anywhere.
 LineEndSearch BestLineEndSearch();
-void (*LineEndMapperFor(LineEndSearch search))(TextFile&);
+void (*LineEndMapperFor(LineEndSearch search, TextLineEnds ends = TextLineEnds::PcText))(TextFile&);
 void MapLineEndsByByte(TextFile& file);
+void MapLfEndsByByte(TextFile& file);

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "archive/packed_file.h"
 #include "archive/packing_signatures.h"
 #include "files/text_file.h"
 #include "files/text_file_source.h"
@@ -47,6 +48,7 @@ void Forget(TextFile& file) {
   file.EndAt = 0;
   file.Ends[0] = NoLineEnd;
   file.DataEnded = false;
+  file.LineEnds = TextLineEnds::PcText;
 }
 
 void Forget(TextWriter& file) {

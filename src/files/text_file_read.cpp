@@ -8,6 +8,7 @@
 
 #include "archive/packed_file.h"
 #include "files/text_file.h"
+#include "files/text_file_in_place.h"
 #include "files/text_file_line_ends.h"
 #include "files/text_file_source.h"
 #include "signals/ending_signal.h"
@@ -58,9 +59,36 @@ const char* FindLineStop(const char* from, const char* end) {
   return from;
 }
 
+// A line that ends at an LF alone, read the long way: a bare CR and a Ctrl-Z
+// are bytes of it, and a CR just before the LF belongs to the line end,
+// also when the refill falls between the two.
+std::size_t CopyLongWayToLf(TextFile& file, char* chars, std::size_t capacity) {
+  std::size_t length = 0;
+  std::size_t run = 0;  // the line's bytes so far, kept or cut
+  while (Refill(file)) {
+    const char* begin = file.Buffer + file.Next;
+    const char* end = file.Buffer + file.Filled;
+    const char* stop = static_cast<const char*>(std::memchr(begin, '\n', end - begin));
+    if (stop == nullptr) stop = end;
+    const std::size_t piece = static_cast<std::size_t>(stop - begin);
+    const std::size_t take = piece < capacity - length ? piece : capacity - length;
+    std::memcpy(chars + length, begin, take);
+    length += take;
+    run += piece;
+    file.Next += static_cast<std::uint32_t>(piece);
+    if (stop == end) continue;
+    ++file.Next;
+    // The CR of the CR LF was kept only when nothing of the line was cut.
+    if (run == length && length > 0 && chars[length - 1] == '\r') --length;
+    return length;
+  }
+  return length;
+}
+
 // A line read neither in place nor in one piece: one that crosses a refill,
 // follows the buffer read at the open, or runs to the end of the data.
 std::size_t CopyLongWay(TextFile& file, char* chars, std::size_t capacity) {
+  if (file.LineEnds == TextLineEnds::LfOnly) return CopyLongWayToLf(file, chars, capacity);
   std::size_t length = 0;
   while (Refill(file)) {
     const char* begin = file.Buffer + file.Next;
@@ -129,7 +157,15 @@ std::string_view ReadTextLineAcrossRefill(TextFile& file, char* spill, std::size
 
 bool TextFileAtEndAfterRefill(TextFile& file) {
   if (!Refill(file)) return true;
-  return file.Buffer[file.Next] == CtrlZ;
+  return file.Buffer[file.Next] == CtrlZ && file.LineEnds == TextLineEnds::PcText;
+}
+
+void EndLinesAtLfOnly(TextFile& file, std::uint32_t from) {
+  file.LineEnds = TextLineEnds::LfOnly;
+  if (from < file.Next) file.Next = from;
+  // The buffer read at the open is listed by the first read, under the new rule.
+  if (file.EndsCover == 0 || file.Filled == 0) return;
+  MapLineEnds(file);
 }
 
 std::size_t ReadTextLineInto(TextFile& file, char* chars, std::size_t capacity) {

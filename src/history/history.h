@@ -15,27 +15,21 @@
 // Each output is made in parts, so that it can leave while it is made and
 // never needs more memory than one call's part: part 0 is the head, parts 1
 // to N the summary's N calls in their order, part N + 1 the end. The whole
-// output is the parts appended in order, as the AppendHistory functions
-// below do.
+// output is the parts appended in order. Every part is appended to out, in
+// UTF-8 (the bulletin in ASCII).
 inline std::size_t HistoryParts(const LedgerSummary& summary) {
   return summary.Calls.size() + 2;
 }
 using HistoryPartWriter = void (*)(const LedgerSummary& summary, std::size_t part,
                                    std::string& out);
-void AppendHistoryCsvPart(const LedgerSummary& summary, std::size_t part, std::string& out);
-void AppendHistoryJsonPart(const LedgerSummary& summary, std::size_t part, std::string& out);
-void AppendHistoryBulletinPart(const LedgerSummary& summary, std::size_t part, std::string& out);
-void AppendHistoryHtmlPart(const LedgerSummary& summary, std::size_t part, std::string& out);
-
-// Every output is appended to out, in UTF-8 (the bulletin in ASCII).
 // CSV: a header row, a row per call and month, a row with empty Year and
 // Month for a call's undated records; RFC 4180 quoting, CR LF line ends.
-void AppendHistoryCsv(const LedgerSummary& summary, std::string& out);
+void AppendHistoryCsvPart(const LedgerSummary& summary, std::size_t part, std::string& out);
 // JSON: the object of format "karvello-history", version 1, ending in a line feed.
-void AppendHistoryJson(const LedgerSummary& summary, std::string& out);
+void AppendHistoryJsonPart(const LedgerSummary& summary, std::size_t part, std::string& out);
 // The bulletin: per call and year a table of the months, the year's total
 // and its change against the year before; the grand totals at the end.
-void AppendHistoryBulletin(const LedgerSummary& summary, std::string& out);
+void AppendHistoryBulletinPart(const LedgerSummary& summary, std::size_t part, std::string& out);
 // The page: one HTML5 document that loads nothing (styles in the page,
 // charts as inline SVG, no script). At the top the calls, the ledger, the
 // months covered, the grand totals, the repeats and the skipped lines; per
@@ -43,7 +37,7 @@ void AppendHistoryBulletin(const LedgerSummary& summary, std::string& out);
 // first) charts of the messages and transfers of each month, a table of the
 // months with the total and its change against the year before; the undated
 // records in a table of their own. Every text of the ledger is escaped.
-void AppendHistoryHtml(const LedgerSummary& summary, std::string& out);
+void AppendHistoryHtmlPart(const LedgerSummary& summary, std::size_t part, std::string& out);
 
 // Widest line of the bulletin.
 constexpr std::size_t BulletinWidth = 79;

@@ -1,5 +1,5 @@
 // Each output whole: its parts appended in order.
-#include "history/history.h"
+#include "history/history_testing.h"
 
 namespace {
 

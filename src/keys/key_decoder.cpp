@@ -4,6 +4,7 @@
 // as typed characters.
 #include "keys/key_decoder.h"
 
+#include "keys/key_decoder_testing.h"
 #include "pc/pc_keys.h"
 #include "text/cp437.h"
 namespace {

@@ -49,7 +49,6 @@ struct KeyDecoder {
 KeyDecoder NewKeyDecoder(bool utf8);
 
 void DecodeKeyByte(KeyDecoder& decoder, std::uint8_t byte);
-void DecodeKeyBytes(KeyDecoder& decoder, std::string_view bytes);
 
 // An escape sequence (or a UTF-8 character) awaits its rest.
 bool KeySequenceOpen(const KeyDecoder& decoder);

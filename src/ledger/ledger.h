@@ -138,13 +138,6 @@ struct LedgerSummary {
 // only the summary's Name is cut, at a character's start.
 int SummariseLedger(std::string_view name, bool once, LedgerSummary& summary);
 
-// The same for a ledger already in memory: bytes are the file's contents,
-// name is what the summary calls it. The bytes go to the reader in chunks of
-// chunkSize (0: all at once), as a file's reads would bring them; any size
-// gives the same summary.
-void SummariseLedgerBytes(std::string_view name, std::string_view bytes, bool once,
-                          LedgerSummary& summary, std::size_t chunkSize = 0);
-
 // The counts of one year of a call, or nullptr when it has no records.
 const LedgerYear* FindLedgerYear(const LedgerCall& call, std::uint16_t year);
 

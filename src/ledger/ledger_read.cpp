@@ -15,6 +15,7 @@
 #include "ledger/ledger.h"
 #include "ledger/ledger_fields.h"
 #include "ledger/ledger_lines.h"
+#include "ledger/ledger_testing.h"
 #include "ledger/ledger_text.h"
 #include "report/report.h"
 

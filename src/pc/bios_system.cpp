@@ -5,6 +5,7 @@
 // one, the Convertible, the PS/2 line) have it.
 void SystemBios(Registers& r) {
   const std::uint8_t function = HighByte(r.AX);
+  ++Pc.Events.SystemCalls[function];
   if (function != 0xC0 || !Pc.Traits.ConfigTable) {
     r.AX = MakeWord(0x86, LowByte(r.AX));  // function not supported
     r.Carry = true;

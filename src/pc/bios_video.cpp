@@ -79,6 +79,7 @@ void SetTextModeSize(std::uint8_t rows, std::uint8_t cols) {
 
 void VideoBios(Registers& r) {
   const std::uint8_t function = HighByte(r.AX);
+  ++Pc.Events.VideoCalls[function];
   switch (function) {
     case 0x00:
       BiosSetMode(LowByte(r.AX) & 0x7F, EgaClassBios() && (LowByte(r.AX) & 0x80));

@@ -7,10 +7,6 @@
 
 constexpr std::uint32_t DefaultHeapBudget = 512 * 1024;
 
-// Sets the bytes the heap may hand out in all (tests set it small); blocks
-// already out stay out and count against it.
-void SetHeapBudget(std::uint32_t bytes);
-
 // Size of the largest block that HeapAllocate would give now.
 std::uint32_t HeapLargestFree();
 

@@ -70,6 +70,7 @@ std::uint32_t VerticalRetraceStart() {
 std::uint8_t InPort(std::uint16_t port) {
   if (port != ColourStatusPort) return 0xFF;  // nothing else answers on this machine's bus
   const std::uint32_t read = Pc.StatusReads++;
+  if (Pc.InterruptsEnabled) ++Pc.Events.UnmaskedStatusReads;
   if (!Pc.Traits.ColourStatus) return 0xFF;
 
   constexpr std::uint8_t Drawing = 0x00, HorizontalRetrace = StatusNotDrawing,
@@ -85,10 +86,26 @@ std::uint8_t InPort(std::uint16_t port) {
 
 void DisableInterrupts() {
   Pc.InterruptsEnabled = false;
+  ++Pc.Events.InterruptDisables;
 }
 
 void EnableInterrupts() {
   Pc.InterruptsEnabled = true;
+  ++Pc.Events.InterruptEnables;
+}
+
+bool AwaitRetrace() {
+  DisableInterrupts();
+  std::uint32_t polls = 0;
+  for (; polls < RetracePollLimit; ++polls) {
+    const std::uint8_t status = InPort(ColourStatusPort);
+    if (status & StatusVerticalRetrace) return true;
+    if (!(status & StatusNotDrawing)) break;
+    // A horizontal retrace already under way may end mid-access: wait for the next.
+  }
+  for (polls = 0; polls < RetracePollLimit; ++polls)
+    if (InPort(ColourStatusPort) & StatusNotDrawing) break;
+  return false;
 }
 
 bool CursorShown() {

@@ -141,6 +141,16 @@ constexpr std::uint16_t ConfigTableOffset = 0xE6F5;
 constexpr std::uint16_t ConvertibleTableOffset = 0xE700;
 constexpr std::uint16_t Pc3270TableOffset = 0xE720;
 
+// What the machine has been asked to do since power-on: how the layers above
+// drive it, for the tests and benchmarks that check it.
+struct MachineEvents {
+  std::uint32_t InterruptDisables;    // calls of DisableInterrupts
+  std::uint32_t InterruptEnables;     // calls of EnableInterrupts
+  std::uint32_t UnmaskedStatusReads;  // status port reads made with interrupts enabled
+  std::uint32_t VideoCalls[256];      // calls of the video BIOS, by function number (AH)
+  std::uint32_t SystemCalls[256];     // calls of the system BIOS, by function number (AH)
+};
+
 struct PcMachine {
   alignas(64) std::uint8_t Memory[MemorySize];  // real-mode memory, addressed by segment:offset
   MachineProfile Profile;                       // what kind of machine this is
@@ -150,6 +160,7 @@ struct PcMachine {
   MachineTraits Traits;                         // how this machine answers
   RetraceCycle Retrace;                         // the status port's frame
   bool CursorEmulation;                         // video 12h/34h state: CGA cursor shapes translated
+  MachineEvents Events;                         // counted from power-on
 };
 extern PcMachine Pc;
 

@@ -271,9 +271,29 @@ void DrawLabels() {
   }
 }
 
-void ShowTally(std::string_view line, const TallyRecord& tally) {
+namespace {
+
+// A LinBPQ record holds the BBS's answers of several lines, with a bare CR
+// between them, and may run to thousands of bytes: its echo is its first 255
+// bytes, as any line's, and each CR in them a space, so that a record keeps
+// to its rows instead of writing over itself from its line's start.
+std::string_view EchoText(std::string_view line, FixedText<255>& spaced) {
+  line = line.substr(0, sizeof spaced.Chars);
+  if (line.find('\r') == std::string_view::npos) return line;
+  spaced = line;
+  for (std::size_t i = 0; i < spaced.Length; ++i)
+    if (spaced.Chars[i] == '\r') spaced.Chars[i] = ' ';
+  return spaced.View();
+}
+
+}  // namespace
+
+void ShowTally(std::string_view record, const TallyRecord& tally) {
   // Nothing is presented in plain mode, so the per-line display is skipped whole.
-  if (!HostPresents() || HoldEchoedLine(line, tally)) return;
+  if (!HostPresents()) return;
+  FixedText<255> spaced;
+  const std::string_view line = EchoText(record, spaced);
+  if (HoldEchoedLine(line, tally)) return;
   EnterScreen();
   DrawBanner(tally);
   AccessWindow(EntriesWindowName);

@@ -1,6 +1,6 @@
 // The boxed notices: an entry the classifier does not know, a missing log
-// file, a missing list. In plain mode each is one line on standard error,
-// "karvello: " first, the log's name before an entry's.
+// file, a missing list, a remark on a log. In plain mode each is one line on
+// standard error, "karvello: " first, the log's name before an entry's.
 #include <cstring>
 #include <string>
 
@@ -93,11 +93,10 @@ void ShowUnreadableFile(std::string_view name, int osError) {
 }
 
 void ShowUnreadableFile(std::string_view name, std::string_view reason) {
-  EnterScreen();
-  ShowLogFileNotice(name, reason);
+  ShowLogRemark(name, reason);
 }
 
-void ShowLogFileNotice(std::string_view name, std::string_view reason) {
+void ShowLogRemark(std::string_view name, std::string_view reason) {
   EnterScreen();
   if (!HostPresents()) {
     HostNotice(std::string(name) + ": " + std::string(reason));

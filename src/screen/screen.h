@@ -30,7 +30,8 @@ void DrawLabels();
 // The call, log file, date and counters of the tally in the banner, then the
 // line echoed in the entries window in the colour of the tally's Kind. While only frames
 // show the screen, the lines are held back, and the frames with them, and
-// drawn together, as far as they still show, when a frame is due.
+// drawn together, as far as they still show, when a frame is due. The echo
+// is the line's first 255 bytes, a CR among them shown as a space.
 void ShowTally(std::string_view line, const TallyRecord& tally);
 
 // Everything this screen was given is on it now, as drawing each line as it
@@ -57,8 +58,9 @@ void ShowMissingFile(std::string_view name);
 void ShowUnreadableFile(std::string_view name, int osError);
 // The same notice with a reason in words (a packed file's).
 void ShowUnreadableFile(std::string_view name, std::string_view reason);
-// The same notice for what else is to be said of a log: "<name>: <text>".
-void ShowLogFileNotice(std::string_view name, std::string_view text);
+// The same notice with a remark on a log that was read (a BPQ log whose
+// calls held more state than the scan keeps).
+void ShowLogRemark(std::string_view name, std::string_view remark);
 // "List DOES NOT EXIST" in the entries window, held for two seconds.
 void ShowMissingList();
 // "<name>: <the OS's reason>" in the same place, for a list that is there

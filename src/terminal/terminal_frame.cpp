@@ -12,6 +12,8 @@
 #include "terminal/terminal_host.h"
 #include "text/cp437.h"
 
+TerminalOutputCounts TerminalOutput;
+
 namespace {
 
 // PC colour numbers in the order of the curses colours.
@@ -78,6 +80,7 @@ void DrawCell(std::uint8_t glyph, std::uint8_t attribute) {
   cchar_t cell;
   Curses.setcchar(&cell, text, look, pair, nullptr);
   Curses.wadd_wch(*Curses.StandardScreen, &cell);
+  ++TerminalOutput.CellsWritten;
 }
 
 // A cursor whose start line lies in the upper half of its cell is a block.
@@ -140,7 +143,8 @@ void StartFrames(bool unicode) {
   Frame.NextPair = 1;
 }
 
-void InvalidateFrame() {
+// The next frame repaints every cell.
+static void InvalidateFrame() {
   Frame.Valid = false;
   Curses.clearok(*Curses.CurrentScreen, TRUE);
 }
@@ -209,6 +213,7 @@ void PresentFrame() {
   if (!changed) return;
   Curses.wnoutrefresh(window);
   Curses.doupdate();
+  ++TerminalOutput.Frames;
 }
 
 void RepaintAfterResize() {

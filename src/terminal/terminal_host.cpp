@@ -194,6 +194,9 @@ void WaitForEvent(bool keys, int timeoutMs) {
     EndingSignal = SIGHUP;
 }
 
+// The services, at the end of the file: they name the functions below.
+extern const HostServices TerminalHost;
+
 }  // namespace
 
 bool StartTerminalHost(std::FILE* input, std::FILE* output) {
@@ -354,8 +357,6 @@ void BeepForTone(unsigned) {
   TerminalBeep();
 }
 
-}  // namespace
-
 const HostServices TerminalHost = {
     .Presents = true,
     .Keyboard = true,
@@ -378,3 +379,5 @@ const HostServices TerminalHost = {
     .ScreenSize = &TerminalScreenSize,
     .Stop = &StopTerminalHost,
 };
+
+}  // namespace

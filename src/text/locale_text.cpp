@@ -25,10 +25,6 @@ void TakeLocaleEncoding() {
   Utf8Locale = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
 }
 
-bool LocaleIsUtf8() {
-  return Utf8Locale;
-}
-
 std::string EscapeForLocale(std::string_view text) {
   std::string out;
   out.reserve(text.size());

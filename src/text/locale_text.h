@@ -7,7 +7,6 @@
 // Takes LC_CTYPE from the environment, once, and notes whether it is UTF-8.
 // Until then (and under any other encoding) texts are escaped as plain ASCII.
 void TakeLocaleEncoding();
-bool LocaleIsUtf8();
 
 // The text for the user's terminal, so that no byte of a name or a log line
 // reaches it raw: every control byte and every byte that is no printable

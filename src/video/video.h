@@ -39,7 +39,6 @@ struct VideoInfoRecord {
 extern VideoInfoRecord VideoInfo;
 
 void DetectVideo();
-void ProbeEga();
 
 // Sets a colour text mode as near rows x cols as the text memory holds
 // (TextScreenColsMax, TextScreenCellsMax; at least 2 x 1) and makes it

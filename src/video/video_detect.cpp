@@ -85,6 +85,8 @@ void Finish() {
 
 }  // namespace
 
+static void ProbeEga();
+
 void DetectVideo() {
   VideoInfo.MachineModel = ReadMachineModel();
   GuessFromMode();
@@ -96,7 +98,7 @@ void DetectVideo() {
   Finish();
 }
 
-void ProbeEga() {
+static void ProbeEga() {
   Registers r;
   r.AX = 0x1200;
   r.BX = 0x0010;

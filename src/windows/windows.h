@@ -62,8 +62,6 @@ struct WindowStackRecord {
 };
 extern WindowStackRecord WindowStack;
 
-extern const std::uint8_t FrameStyles[14 * 15];
-
 // Stack.
 void InitWindows(std::int16_t attribute, bool clear);
 void SetWindowModes(std::uint8_t modes);

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "analysis/bpq_log.h"
 #include "analysis/run_settings.h"
 #include "analysis/tally.h"
 #include "console/console.h"
@@ -492,6 +493,137 @@ TEST_F(LogScan, AutoTellsFbbFromTheMblFormatsByTheFirstLine) {
                Record("A.LOG", "MBL512", "2025", "05", {{&T::In_Bulletins, 1}}),
                Record("B.LOG", "MBL512", "2025", "04"), Record("C.LOG", "MBL512", "2025", "04"),
                Record("D.LOG", "MBL313", "1991", "06", {{&T::In_Bulletins, 1}})}));
+}
+
+// LinBPQ's lines: stamp, flag, the call padded to 10, the text, CR LF.
+std::string BpqLine(const char* stamp, char flag, std::string call, const std::string& text) {
+  call.resize(BpqCallField, ' ');
+  return std::string(stamp) + " " + flag + call + text + "\r\n";
+}
+
+std::string BpqFixture() {
+  return ReadBytes(std::string(KARVELLO_SOURCE_DIR) + "/tests/fixtures/bpq/log_260130_BBS.txt");
+}
+
+// The day's hand count (tests/fixtures/bpq/README), typed and in an AUTO run.
+TEST_F(LogScan, TheSampleDayOfLinBpq) {
+  ForgetBpqSessions();
+  RunSettings.BbsType = LogType::Bpq;
+  ScanFile("log_260130_BBS.txt", BpqFixture());
+  ForgetBpqSessions();
+  StartAutoRun("1999");
+  ScanFile("log_260130_BBS.txt", BpqFixture());
+  const std::string day = Record("log_260130_BBS.txt", "BPQ", "2026", "01",
+                                 {{&T::In_Bulletins, 1},
+                                  {&T::In_Personals, 1},
+                                  {&T::Out_Bulletins, 1},
+                                  {&T::Out_Personals, 1},
+                                  {&T::Out_Traffic, 1},
+                                  {&T::FWD_Personals, 1}});
+  EXPECT_EQ(ReportRecords(), (Records{day, day}));
+}
+
+// LinBPQ opens its daily file by the UTC date of each line: a message begun
+// before midnight is stored in the next day's file, here of the next month.
+TEST_F(LogScan, ABpqSessionCutAtMidnightCountsInTheNextFile) {
+  const std::string before =
+      BpqLine("260131 23:59:58", '<', "K1ABC", "SB ALL @ WW") +
+      BpqLine("260131 23:59:58", '>', "K1ABC", "Enter Title (only):") +
+      BpqLine("260131 23:59:59", '<', "K1ABC", "Midnight test") +
+      BpqLine("260131 23:59:59", '>', "K1ABC", "Enter Message Text (end with /ex or ctrl/z)") +
+      BpqLine("260131 23:59:59", '<', "K1ABC", "SP is in the text");
+  const std::string after =
+      BpqLine("260201 00:00:04", '<', "K1ABC", "/EX") +
+      BpqLine("260201 00:00:04", '>', "K1ABC", "Message: 15 Bid:  15_N0BBB Size: 18") +
+      BpqLine("260201 00:00:04", '>', "K1ABC", "de N0BBB>\r");
+  ForgetBpqSessions();
+  RunSettings.BbsType = LogType::Bpq;
+  ScanFile("log_260131_BBS.txt", before);
+  ScanFile("log_260201_BBS.txt", after);
+  // Read alone, the next day's file cannot tie its message to a send.
+  ForgetBpqSessions();
+  ScanFile("log_260201_BBS.txt", after);
+  EXPECT_EQ(ReportRecords(),
+            (Records{Record("log_260131_BBS.txt", "BPQ", "2026", "01"),
+                     Record("log_260201_BBS.txt", "BPQ", "2026", "02", {{&T::In_Bulletins, 1}}),
+                     Record("log_260201_BBS.txt", "BPQ", "2026", "02", {{&T::In_Others, 1}})}));
+}
+
+// A record ends at its LF alone: bare CRs and Ctrl-Z bytes are inside it, a
+// file copied with LF ends counts the same, and a long record is read whole
+// where it crosses the reader's refill. A line without a stamp stays in the
+// month in hand.
+TEST_F(LogScan, BpqRecordsEndAtTheirLf) {
+  ForgetBpqSessions();
+  RunSettings.BbsType = LogType::Bpq;
+  std::string log = BpqLine("260130 09:00:23", '>', "K1ABC",
+                            "From: G1ABC\rTo: 75001\rType/Status: TN\rBid: 4_N0AAA\r\r") +
+                    BpqLine("260130 09:00:23", '>', "K1ABC", "\r\r[End of Message #7 from G1ABC]") +
+                    BpqLine("260130 09:30:04", '<', "N0AAA", "SB ALL @ WW < G2DEF $21_N0AAA") +
+                    BpqLine("260130 09:30:04", '>', "N0AAA", "OK");
+  // Filler up to a few bytes before the refill, then a 700-byte text line of
+  // the partner that ends in Ctrl-Z: the message's end, past the 255th byte.
+  const std::string filler = BpqLine("260130 09:30:05", '<', "N0AAA", std::string(60, 'x'));
+  while (log.size() + filler.size() < TextFileBufferSize - 300) log += filler;
+  log += BpqLine("260130 09:30:05", '<', "N0AAA", std::string(672, 'y') + "\x1a");
+  log += "a line of no stamp, then one of another month\r\n";
+  log += BpqLine("260230 09:30:06", '!', "K1ABC", "YAPP file t.txt received");
+  ScanFile("CRLF.TXT", log);
+  std::string lfOnly;
+  for (char c : log)
+    if (c != '\n' || lfOnly.empty() || lfOnly.back() != '\r')
+      lfOnly += c;
+    else
+      lfOnly.back() = '\n';
+  ForgetBpqSessions();
+  ScanFile("LF.TXT", lfOnly);
+  EXPECT_EQ(
+      ReportRecords(),
+      (Records{
+          Record("CRLF.TXT", "BPQ", "2026", "01", {{&T::Out_Traffic, 1}, {&T::In_Bulletins, 1}}),
+          Record("CRLF.TXT", "BPQ", "2026", "02", {{&T::Yapp_uploads, 1}}),
+          Record("LF.TXT", "BPQ", "2026", "01", {{&T::Out_Traffic, 1}, {&T::In_Bulletins, 1}}),
+          Record("LF.TXT", "BPQ", "2026", "02", {{&T::Yapp_uploads, 1}})}));
+}
+
+// A long first record with no line end after it, typed and found by AUTO:
+// read whole where it runs to the end of the data.
+TEST_F(LogScan, ALongBpqRecordThatEndsTheData) {
+  std::string record = BpqLine("260130 09:30:06", '<', "N0AAA", "FS " + std::string(300, '-'));
+  record.resize(record.size() - 2);
+  ForgetBpqSessions();
+  RunSettings.BbsType = LogType::Bpq;
+  ScanFile("ONE.TXT", record);
+  StartAutoRun("1999");
+  ScanFile("ONE.TXT", record);
+  const std::string counted = Record("ONE.TXT", "BPQ", "2026", "01", {{&T::Reject_Count, 300}});
+  EXPECT_EQ(ReportRecords(), (Records{counted, counted}));
+}
+
+// AUTO knows a BPQ log by its first line, also when that line holds bare CRs
+// (a read header cut at midnight), and the other formats as before.
+TEST_F(LogScan, AutoTellsBpqFromTheOtherFormats) {
+  ForgetBpqSessions();
+  StartAutoRun("2025");
+  ScanFile("log_260130_BBS.txt",
+           BpqLine("260130 00:00:01", '>', "K1ABC",
+                   "From: G1ABC\rTo: ALL\rType/Status: BN\rBid: 3_N0AAA\r\r") +
+               BpqLine("260130 00:00:01", '>', "K1ABC", "\r\r[End of Message #10 from G1ABC]"));
+  // A Ctrl-Z in the first line, where the PC's lines would stop.
+  ScanFile("log_260131_BBS.txt",
+           BpqLine("260131 00:00:01", '>', "K1ABC", "From: G1ABC\x1a\rType/Status: TN\r\r") +
+               BpqLine("260131 00:00:01", '>', "K1ABC", "\r\r[End of Message #7 from G1ABC]"));
+  ScanFile("A.LOG", "0512 1234 MS B\r\n");
+  ScanFile("FBBLOG.52", FbbLine("1231", "05MW 1B F:F6FBB T:ALL@WW [1] S:x"));
+  ScanFile("B.LOG", "T9106121234SB\r\n");
+  ScanFile("C.LOG", "260130 00:00:01 #K1ABC     not a flag\r\n");
+  EXPECT_EQ(ReportRecords(),
+            (Records{Record("log_260130_BBS.txt", "BPQ", "2026", "01", {{&T::Out_Bulletins, 1}}),
+                     Record("log_260131_BBS.txt", "BPQ", "2026", "01", {{&T::Out_Traffic, 1}}),
+                     Record("A.LOG", "MBL512", "2025", "05", {{&T::In_Bulletins, 1}}),
+                     Record("FBBLOG.52", "FBB", "2025", "12", {{&T::In_Bulletins, 1}}),
+                     Record("B.LOG", "MBL313", "1991", "06", {{&T::In_Bulletins, 1}}),
+                     Record("C.LOG", "MBL512", "2025", "26")}));
 }
 
 }  // namespace

@@ -259,6 +259,10 @@ struct BadCase {
   PackFailure Failure;
   const char* FailedMember;  // the member that failed; empty for the archive itself
 };
+// A failure names the case, not its bytes.
+void PrintTo(const BadCase& c, std::ostream* out) {
+  *out << c.Name;
+}
 
 // Stored W0RLI.LOG, MBL313.LOG and MBL512.LOG, the second spoilt.
 void CorruptSecondMember(ExampleLogsDir& dir) {
@@ -372,6 +376,10 @@ struct TextCase {
   std::string Bytes;
   PackKind Kind;
 };
+// A failure names the case, not its bytes.
+void PrintTo(const TextCase& c, std::ostream* out) {
+  *out << c.Name;
+}
 
 const TextCase TextCases[] = {
     {"BeginsWithPk", "PK TO W0RLI\r\nC9112010800   N0CALL connected\r\n", PackKind::Text},

@@ -216,7 +216,7 @@ TEST_F(ConsoleInput, WaitsAndTonesGoOnTheVirtualClock) {
 }
 
 // The console ends no run: it tells its caller that no answer will come
-// (control then ends the run with status 2, tests/hosts/plain_host_test.cpp).
+// (control then ends the run with status 2, tests/host/plain_host_test.cpp).
 TEST_F(ConsoleInput, AnAnswerAwaitedWithNothingScriptedIsToldAsTheInputsEnd) {
   FixedText<255> answer;
   EXPECT_EQ(ConsoleReadLine(answer), AnswerEnd::InputEnded);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "console/console_testing.h"
 #include "pc/machine.h"
 #include "support/machine_profiles.h"
 #include "support/test_host.h"

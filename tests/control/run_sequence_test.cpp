@@ -67,11 +67,11 @@ TEST_F(RunSequenceTest, MissingListWaitsTwoSecondsAndWritesNoReport) {
 }
 
 TEST_F(RunSequenceTest, DialogueSettlesTheNamesOfTheRun) {
-  TestHostQueueLines({"AB1CDE/4XYZ12", "7", "2", "199212", "nothere.lst"});
+  TestHostQueueLines({"AB1CDE/4XYZ12", "8", "2", "199212", "nothere.lst"});
   RunSequence();
   EXPECT_EQ(RunSettings.BbsCall.View(), "AB1CDE/4XY");
   EXPECT_EQ(RunSettings.ReportFileName.View(), "AB1CDE_4XY.VXR");
-  EXPECT_EQ(RunSettings.BbsType, LogType::Auto) << "menu number 2 after the refused 7";
+  EXPECT_EQ(RunSettings.BbsType, LogType::Auto) << "menu number 2 after the refused 8";
   EXPECT_EQ(LogTypeName(RunSettings.BbsType), "AUTO");
   EXPECT_EQ(RunSettings.TypedYear.View(), "1992");
   EXPECT_TRUE(RunSettings.AutoType);

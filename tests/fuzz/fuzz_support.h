@@ -14,8 +14,8 @@
 
 #include "console/console.h"
 #include "pc/heap.h"
+#include "pc/heap_testing.h"
 #include "pc/machine.h"
-#include "support/machine_counts.h"
 #include "support/machine_profiles.h"
 #include "support/test_host.h"
 #include "video/video.h"

@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "history/history.h"
+#include "history/history_testing.h"
 #include "ledger/ledger.h"
+#include "ledger/ledger_testing.h"
 #include "report/report.h"
 
 namespace {

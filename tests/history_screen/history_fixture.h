@@ -10,6 +10,7 @@
 #include "console/console.h"
 #include "history_screen/history_screen.h"
 #include "ledger/ledger.h"
+#include "ledger/ledger_testing.h"
 #include "pc/machine.h"
 #include "report/report.h"
 #include "support/test_host.h"

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "history_fixture.h"
+#include "ledger/ledger_testing.h"
 
 namespace {
 

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
+
+#include "keys/key_decoder_testing.h"
 
 namespace {
 
@@ -17,6 +20,10 @@ struct DecoderCase {
   const char* Keys;  // the codes, space-separated
   unsigned Refused = 0;
 };
+// A failure names the case, not its bytes.
+void PrintTo(const DecoderCase& c, std::ostream* out) {
+  *out << c.Name;
+}
 
 std::string KeysOf(const KeyDecoder& decoder) {
   std::string codes;

@@ -11,6 +11,7 @@
 #include "analysis/run_settings.h"
 #include "analysis/tally.h"
 #include "ledger/ledger.h"
+#include "ledger/ledger_testing.h"
 #include "ledger_cases.h"
 #include "report/report.h"
 #include "support/temp_dir.h"

@@ -9,6 +9,7 @@
 #include <tuple>
 
 #include "ledger/ledger.h"
+#include "ledger/ledger_testing.h"
 #include "ledger_cases.h"
 
 namespace {

@@ -234,6 +234,31 @@ TEST(PackedLogs, DosNamesFindTheArchiveAndBackslashesOfMembersStayTheirs) {
 
 // An FBB member takes its year from its own name, as the same file unpacked
 // would; another member of the archive takes the typed year.
+// Each member is read by its own line ends: a BPQ member by its records, the
+// MBL313 member after it by the PC's lines again, and the BPQ state carries
+// from member to member as from file to file.
+TEST(PackedLogs, EachMemberIsReadByTheLineEndsOfItsFormat) {
+  const ExampleLogsDir dir;
+  const std::string bpq = ExampleLog("BPQ.LOG");
+  const std::string nextDay =
+      "260215 00:00:04 <K1ABC     /EX\r\n"
+      "260215 00:00:04 >K1ABC     Message: 46 Bid:  46_N0BBB Size: 18\r\n";
+  // An MBL313 line with a bare CR: two lines, the second with the code SB.
+  const std::string mbl313 = "T9106121234SB\rT9106121234SB\r\n";
+  MakeStoredZip(dir.File("DAYS.ZIP"),
+                {{"BPQ.LOG", bpq}, {"log_260215_BBS.txt", nextDay}, {"M.LOG", mbl313}});
+  const ProgramRun run = RunProgram(dir.Path, "", "-c N0CALL -t auto -y 1999 DAYS.ZIP");
+  EXPECT_EQ(run.Status, 0) << run.Stderr;
+  const std::string report = ReadBytes(dir.File("N0CALL.VXR"));
+  EXPECT_NE(report.find("\"DAYS.ZIP(BPQ.LOG)\",\"BPQ\",2026,02,2,2,1,0,"), std::string::npos)
+      << report;
+  EXPECT_NE(report.find("\"DAYS.ZIP(log_260215_BBS.txt)\",\"BPQ\",2026,02,0,0,1,0,"),
+            std::string::npos)
+      << report;
+  EXPECT_NE(report.find("\"DAYS.ZIP(M.LOG)\",\"MBL313\",1991,06,2,0,"), std::string::npos)
+      << report;
+}
+
 TEST(PackedLogs, AnFbbMemberTakesTheYearOfItsOwnName) {
   const ExampleLogsDir dir;
   MakeStoredZip(dir.File("FBB.ZIP"), {{"log/fbblog26.51", ExampleLog("FBBLOG.18")},

@@ -146,6 +146,74 @@ TEST(PlainRun, FbbLogWithFbbdosYappTransfersWrittenByXfbbd) {
   }
 }
 
+// A day of LinBPQ's BBS log as the BBS wrote it (tests/fixtures/bpq/README),
+// by the menu (no year is asked), by --type and by AUTO; then the example
+// day, whose last session runs on into the next day's file. The records go
+// on to the history like any others.
+TEST(PlainRun, BpqLogsByTheMenuTheOptionAndAuto) {
+  const std::string fixture = std::string(KARVELLO_SOURCE_DIR) + "/tests/fixtures/bpq/";
+  const std::string day =
+      "\"N0BBB\",\"log_260130_BBS.txt\",\"BPQ\",2026,01,1,1,0,0,1,1,1,0,0,1,0,0,0,0,0,0,0,0\r\n";
+  const TempDir dir;
+  WriteBytes(dir.File("log_260130_BBS.txt"), ReadBytes(fixture + "log_260130_BBS.txt"));
+  WriteBytes(dir.File("days.lst"), "log_260130_BBS.txt\r\n");
+  ProgramRun run = RunProgram(dir.Path, "N0BBB\n7\ndays.lst\n");
+  EXPECT_EQ(run.Status, 0) << run.Stderr;
+  run = RunProgram(dir.Path, "", "-c N0BBB -t bpq log_260130_BBS.txt");
+  EXPECT_EQ(run.Status, 0) << run.Stderr;
+  run = RunProgram(dir.Path, "", "-c N0BBB -t auto -y 1999 log_260130_BBS.txt");
+  EXPECT_EQ(run.Status, 0) << run.Stderr;
+  EXPECT_EQ(run.Stderr, "");
+  EXPECT_EQ(ReadBytes(dir.File("N0BBB.VXR")), Header + day + day + day);
+  const ProgramRun history = RunProgram(dir.Path, "", "history --csv");
+  EXPECT_EQ(history.Status, 0) << history.Stderr;
+  EXPECT_NE(history.Stdout.find("N0BBB"), std::string::npos) << history.Stdout;
+}
+
+// LinBPQ starts the next day's file at 00:00 UTC in the middle of a session:
+// the message begun on the 14th is stored on the 15th, and counted by the
+// kind of its send command when the days are read in order in one run. Read
+// alone, the 15th cannot tie it and counts it as Others.
+TEST(PlainRun, BpqStateRunsOnFromOneDaysLogToTheNext) {
+  const TempDir dir;
+  WriteBytes(dir.File("BPQ.LOG"),
+             ReadBytes(std::string(KARVELLO_SOURCE_DIR) + "/examples/BPQ.LOG"));
+  WriteBytes(dir.File("log_260215_BBS.txt"),
+             "260215 00:00:03 <K1ABC     1 msg for Dallas\r\n"
+             "260215 00:00:04 <K1ABC     /EX\r\n"
+             "260215 00:00:04 >K1ABC     Message: 46 Bid:  46_N0BBB Size: 18\r\n"
+             "260215 00:00:09 |K1ABC     K1ABC Disconnected\r\n");
+  WriteBytes(dir.File("days.lst"), "BPQ.LOG\r\nlog_260215_BBS.txt\r\n");
+  ProgramRun run = RunProgram(dir.Path, "", "-c N0BBB -t bpq -l days.lst");
+  EXPECT_EQ(run.Status, 0) << run.Stderr;
+  run = RunProgram(dir.Path, "", "-c N0BBB -t bpq log_260215_BBS.txt");
+  EXPECT_EQ(run.Status, 0) << run.Stderr;
+  EXPECT_EQ(
+      ReadBytes(dir.File("N0BBB.VXR")),
+      Header +
+          "\"N0BBB\",\"BPQ.LOG\",\"BPQ\",2026,02,2,2,1,0,1,1,0,0,1,1,0,0,1,1,0,1,5,0\r\n"
+          "\"N0BBB\",\"log_260215_BBS.txt\",\"BPQ\",2026,02,0,0,1,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0"
+          "\r\n"
+          "\"N0BBB\",\"log_260215_BBS.txt\",\"BPQ\",2026,02,0,0,0,1,0,0,0,0,0,0,0,0,0,0,0,0,0,0"
+          "\r\n");
+}
+
+// More calls hold state than the scan keeps (sessions that never end, as in a
+// log of crashes): the oldest is forgotten, and the log's notice says so once.
+TEST(PlainRun, ABpqLogWithTooManyOpenSessionsIsNamedInANotice) {
+  const TempDir dir;
+  std::string log;
+  for (int i = 0; i < 300; ++i) {
+    std::string call = "K" + std::to_string(i);
+    call.resize(10, ' ');
+    log += "260130 09:00:00 <" + call + "SB ALL @ WW\r\n";
+  }
+  WriteBytes(dir.File("log_260130_BBS.txt"), log);
+  const ProgramRun run = RunProgram(dir.Path, "", "-c N0BBB -t bpq log_260130_BBS.txt");
+  EXPECT_EQ(run.Status, 0) << run.Stderr;
+  EXPECT_EQ(run.Stderr, "karvello: log_260130_BBS.txt: over 256 calls: oldest lost\n");
+}
+
 TEST(PlainRun, Mbl512RunTakesTheYearAsTyped) {
   const ExampleDir dir;
   WriteBytes(dir.Path + "/one.lst", "MBL512.LOG\r\n");
@@ -161,7 +229,7 @@ TEST(PlainRun, Mbl512RunTakesTheYearAsTyped) {
 TEST(PlainRun, MenuAsksAgainUntilAnAcceptedNumber) {
   const ExampleDir dir;
   const ProgramRun run =
-      RunProgram(dir.Path, "N0CALL\n4\nabc\n\n  -1\n7\n0\n1 and more words\nw0rli.lst\n");
+      RunProgram(dir.Path, "N0CALL\n4\nabc\n\n  -1\n8\n0\n1 and more words\nw0rli.lst\n");
   EXPECT_EQ(run.Status, 0) << run.Stderr;
   EXPECT_EQ(ReadBytes(dir.Path + "/N0CALL.VXR"), Header + W0rliDecember + W0rliJanuary);
   // Piped answers need no questions: neither the menu nor a question reaches stderr.

@@ -10,6 +10,7 @@
 #include "analysis/run_settings.h"
 #include "analysis/tally.h"
 #include "console/console.h"
+#include "console/console_testing.h"
 #include "host/host.h"
 #include "pc/machine.h"
 #include "screen/screen.h"

@@ -146,6 +146,22 @@ TEST_F(LiveDisplay, EchoWrapsLongLinesAndScrollsTheEntriesWindow) {
   EXPECT_EQ(Row(25, 24, 34), StopDisplayText);  // the border is untouched by the scroll
 }
 
+// A LinBPQ record: its bare CRs are spaces, and a long one echoes its first
+// 255 bytes (three rows of 78 and 21 more), as a line of any log does.
+TEST_F(LiveDisplay, ABpqRecordKeepsToItsRows) {
+  Tally.Kind = LineKind::Message;
+  const std::string record =
+      "260130 09:00:23 >K1ABC     From: G1ABC\rTo: 75001\rType/Status: TN\r\r";
+  ShowTally(record, Tally);
+  std::string shown = "260130 09:00:23 >K1ABC     From: G1ABC To: 75001 Type/Status: TN  ";
+  shown.resize(78, ' ');
+  EXPECT_EQ(Row(10, 2, 78), shown);
+  ShowTally("260130 09:00:23 <K1ABC     " + std::string(700, 'y'), Tally);
+  EXPECT_EQ(Row(11, 2, 78), "260130 09:00:23 <K1ABC     " + std::string(51, 'y'));
+  EXPECT_EQ(Row(14, 2, 22), std::string(21, 'y') + " ");
+  EXPECT_EQ(CursorRow(), 15);
+}
+
 TEST_F(LiveDisplay, EachLineKindIsEchoedInItsColour) {
   struct Case {
     LineKind Kind;

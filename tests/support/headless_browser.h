@@ -1,5 +1,5 @@
 // Headless Chromium for the tests of the HTML page: a fresh, empty profile
-// per run, no network of its own, a bounded time.
+// and home in a temporary directory per run, no network of its own, a bounded time.
 #pragma once
 
 #include <string>

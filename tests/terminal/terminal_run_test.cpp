@@ -121,11 +121,12 @@ TEST_F(TerminalRun, DialogueLiveDisplayPauseColoursAndTheMissingFileNotice) {
 
   Keys("N0CALL Enter 4 Enter");
   ASSERT_TRUE(
-      WaitUntil([&] { return ScreenShows(pane, 18, 6, U"What log type 1, 2, 3 or 5 ? "); }));
+      WaitUntil([&] { return ScreenShows(pane, 19, 6, U"What log type 1, 2, 3 or 5 ? "); }));
   Keys("3 Enter");
   ASSERT_TRUE(WaitUntil([&] { return ScreenShows(pane, 19, 6, U"What Log list ? "); }));
-  EXPECT_TRUE(ScreenShows(pane, 16, 6, U"W0RLI (1), WA7MBL Auto (2), MBL313 (3), MBL512 (5)"));
-  EXPECT_TRUE(ScreenShows(pane, 17, 6, U"FBB (6)"));
+  EXPECT_TRUE(ScreenShows(pane, 15, 6, U"W0RLI (1), WA7MBL Auto (2), MBL313 (3), MBL512 (5)"));
+  EXPECT_TRUE(ScreenShows(pane, 16, 6, U"FBB (6)"));
+  EXPECT_TRUE(ScreenShows(pane, 17, 6, U"BPQ (7)"));
 
   // The space bar right behind the answer stops the display after the first line.
   Keys("m.lst Enter Space");
@@ -174,6 +175,36 @@ TEST_F(TerminalRun, DialogueLiveDisplayPauseColoursAndTheMissingFileNotice) {
   EXPECT_NE(
       ReadBytes(pane.Dir + "N0CALL.VXR").find("\"N0CALL\",\"MBL313.LOG\",\"MBL313\",1992,03,"),
       std::string::npos);
+}
+
+// A LinBPQ log by the menu's 7, with no year asked: its first record, a read
+// header of several lines, is echoed on its row with each bare CR a space.
+TEST_F(TerminalRun, ABpqRecordIsEchoedOnItsRow) {
+  Start();
+  Put(pane, "log_260130_BBS.txt",
+      "260130 00:00:01 >K1ABC     From: G1ABC\rTo: ALL\rType/Status: BN\r\r\r\n"
+      "260130 00:00:01 >K1ABC     \r\r[End of Message #10 from G1ABC]\r\n");
+  Put(pane, "b.lst", "log_260130_BBS.txt\r\n");
+  ASSERT_NO_FATAL_FAILURE(WaitForTheFirstQuestion());
+  Keys("N0CALL Enter 7 Enter");
+  ASSERT_TRUE(WaitUntil([&] { return ScreenShows(pane, 17, 6, U"What Log list ? "); }));
+  Keys("b.lst Enter Space");
+  ASSERT_TRUE(
+      WaitUntil([&] { return ScreenShows(pane, 25, 24, U"Touch 'SPACE BAR' to Start Display"); }));
+  {
+    const PaneScreen screen = CapturePane(pane);
+    EXPECT_EQ(Text(screen, 2, 54, 4), U"2026");
+    EXPECT_EQ(Text(screen, 2, 74, 2), U"01");
+    EXPECT_EQ(Text(screen, 10, 2, 62),
+              U"260130 00:00:01 >K1ABC     From: G1ABC To: ALL Type/Status: BN");
+    EXPECT_EQ(Text(screen, 10, 64, 4), U"    ");  // its last CRs, and the row's rest
+    EXPECT_EQ(Cell(screen, 10, 2).Foreground, AnsiWhite);
+  }
+  Keys("x");
+  ExpectEndsWellAndRestoresTheTerminal();
+  EXPECT_NE(ReadBytes(pane.Dir + "N0CALL.VXR")
+                .find("\"N0CALL\",\"log_260130_BBS.txt\",\"BPQ\",2026,01,0,0,0,0,1,0,"),
+            std::string::npos);
 }
 
 TEST_F(TerminalRun, UnrecognizedEntryNoticeComesAndGoes) {
@@ -238,7 +269,7 @@ TEST_P(KeysInAnswers, ExtendedAndUnknownKeysLeaveNothingInTheAnswer) {
   ASSERT_NO_FATAL_FAILURE(WaitForTheFirstQuestion());
   Keys("N0CALL C-Left S-F3 Home End M-a Enter");
   ASSERT_TRUE(
-      WaitUntil([&] { return ScreenShows(pane, 15, 6, U"What log type 1, 2, 3 or 5 ? "); }));
+      WaitUntil([&] { return ScreenShows(pane, 16, 6, U"What log type 1, 2, 3 or 5 ? "); }));
   EXPECT_TRUE(ScreenShows(pane, 12, 6, U"What BBS Call ? N0CALL "));
   Keys("1 Enter w.lst Enter");
   ExpectEndsWellAndRestoresTheTerminal();
@@ -278,7 +309,8 @@ TEST_P(PlainAtTheKeyboard, QuestionsAreShownBeforeEachAnswer) {
   ASSERT_TRUE(WaitUntil([&] { return paneHolds(U"What log type 1, 2, 3 or 5 ? "); }));
   EXPECT_TRUE(paneHolds(U"W0RLI (1), WA7MBL Auto (2), MBL313 (3), MBL512 (5)"));
   EXPECT_TRUE(paneHolds(U"FBB (6)"));
-  Keys("7 Enter");  // not on the menu: the menu and its question come again
+  EXPECT_TRUE(paneHolds(U"BPQ (7)"));
+  Keys("8 Enter");  // not on the menu: the menu and its question come again
   ASSERT_TRUE(WaitUntil([&] {
     const PaneScreen screen = CapturePane(pane);
     int questions = 0;
@@ -457,7 +489,7 @@ TEST_P(TypedUtf8, TheReportAndTheListAreNamedAsTyped) {
   ASSERT_NO_FATAL_FAILURE(WaitForTheFirstQuestion());
   Tmux(pane, "send-keys -t probe -l " + ShellQuote("CAF\xC3\xA9\xE2\x82\xAC"));
   Keys("Enter 3 Enter");
-  ASSERT_TRUE(WaitUntil([&] { return ScreenShows(pane, 16, 6, U"What Log list ? "); }));
+  ASSERT_TRUE(WaitUntil([&] { return ScreenShows(pane, 17, 6, U"What Log list ? "); }));
   if (utf8) {
     EXPECT_TRUE(ScreenShows(pane, 12, 6, U"What BBS Call ? CAF\u00e9 "));
   }

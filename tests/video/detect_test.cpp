@@ -56,12 +56,12 @@ TEST(DetectVideo, EveryMachineProfile) {
     EXPECT_EQ(VideoInfo.PrimaryDisplay, e.Primary);
     EXPECT_EQ(VideoInfo.VgaBios, e.VgaBios);
     EXPECT_EQ(VideoInfo.SnowCheck, e.Snow);
-    EXPECT_EQ(MachineCounts.VideoCalls[0x15], e.Calls15);
-    EXPECT_EQ(MachineCounts.VideoCalls[0x30], e.Calls30);
-    EXPECT_EQ(MachineCounts.VideoCalls[0x1A], e.Calls1A);
-    EXPECT_EQ(MachineCounts.VideoCalls[0x12], e.Calls12);
+    EXPECT_EQ(Pc.Events.VideoCalls[0x15], e.Calls15);
+    EXPECT_EQ(Pc.Events.VideoCalls[0x30], e.Calls30);
+    EXPECT_EQ(Pc.Events.VideoCalls[0x1A], e.Calls1A);
+    EXPECT_EQ(Pc.Events.VideoCalls[0x12], e.Calls12);
     EXPECT_EQ(Pc.CursorEmulation, e.CursorEmulation);
-    EXPECT_EQ(MachineCounts.SystemConfigCalls, 1u);
+    EXPECT_EQ(Pc.Events.SystemCalls[0xC0], 1u);
     EXPECT_TRUE(Pc.InterruptsEnabled);  // the MCGA's BIOS comes back from C0h with them off
   }
 }
@@ -106,8 +106,8 @@ TEST(DetectVideo, A3270TableWithoutDisplayTypeGoesOnProbing) {
   PowerOnAs(MachineProfile::Pc3270);
   PokeByte(RomSegment, Pc3270TableOffset + 2, 0xFF);
   DetectVideo();
-  EXPECT_EQ(MachineCounts.VideoCalls[0x1A], 1u);
-  EXPECT_EQ(MachineCounts.VideoCalls[0x12], 1u);
+  EXPECT_EQ(Pc.Events.VideoCalls[0x1A], 1u);
+  EXPECT_EQ(Pc.Events.VideoCalls[0x12], 1u);
   EXPECT_EQ(VideoInfo.PrimaryDisplay, DisplayCga);
   EXPECT_TRUE(VideoInfo.SnowCheck);
 }
@@ -149,7 +149,7 @@ TEST(DetectVideo, McgaAndVgaCodesAllStopAfterCursorEmulation) {
     EXPECT_TRUE(Pc.CursorEmulation);
     EXPECT_FALSE(VideoInfo.SnowCheck);
     // 12h was called once, for the cursor emulation: the EGA probe did not run.
-    EXPECT_EQ(MachineCounts.VideoCalls[0x12], 1u);
+    EXPECT_EQ(Pc.Events.VideoCalls[0x12], 1u);
   }
 }
 

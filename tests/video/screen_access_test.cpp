@@ -173,7 +173,7 @@ TEST_F(ScreenAccess, AccessesWithoutSnowCheckLeaveInterruptsAlone) {
   FillRect(1, 1, 25, 80, 7, ' ');
   SaveRect(1, 1, 25, 80, buffer);
   RestoreRect(1, 1, 25, 80, buffer);
-  EXPECT_EQ(MachineCounts.InterruptDisables, 0u);
+  EXPECT_EQ(Pc.Events.InterruptDisables, 0u);
   EXPECT_EQ(Pc.StatusReads, 0u);
 }
 
@@ -236,7 +236,7 @@ TEST(Cursor, HideTwiceThenShowOnceIsVisible) {
   ShowCursor();
   EXPECT_EQ(PeekWord(BiosDataSegment, BiosCursorShape), 0x0607);
   EXPECT_TRUE(CursorShown());
-  EXPECT_EQ(MachineCounts.VideoCalls[0x01], 3u);  // through the BIOS, not around it
+  EXPECT_EQ(Pc.Events.VideoCalls[0x01], 3u);  // through the BIOS, not around it
 }
 
 }  // namespace

@@ -61,7 +61,7 @@ std::vector<std::uint8_t> RunScript(bool snow, std::uint32_t statusPhase) {
         break;
     }
     EXPECT_TRUE(Pc.InterruptsEnabled) << "after step " << (&s - Script);
-    EXPECT_EQ(MachineCounts.InterruptDisables, MachineCounts.InterruptEnables)
+    EXPECT_EQ(Pc.Events.InterruptDisables, Pc.Events.InterruptEnables)
         << "after step " << (&s - Script);
   }
   const TextImage screen = TakeTextSegment();
@@ -71,15 +71,15 @@ std::vector<std::uint8_t> RunScript(bool snow, std::uint32_t statusPhase) {
 
 TEST(SnowCheck, SameCellsWithAndWithoutIt) {
   const std::vector<std::uint8_t> plain = RunScript(false, 0);
-  EXPECT_EQ(MachineCounts.InterruptDisables, 0u);
+  EXPECT_EQ(Pc.Events.InterruptDisables, 0u);
   EXPECT_EQ(Pc.StatusReads, 0u);
   const std::uint32_t vertical = VerticalRetraceStart();
   for (std::uint32_t phase :
        {0u, 3u, 4u, 5u, 123u, vertical - 1, vertical, vertical + 47, vertical + 48}) {
     SCOPED_TRACE(phase);
     EXPECT_EQ(RunScript(true, phase), plain);
-    EXPECT_GT(MachineCounts.InterruptDisables, 0u);
-    EXPECT_EQ(MachineCounts.UnmaskedStatusReads,
+    EXPECT_GT(Pc.Events.InterruptDisables, 0u);
+    EXPECT_EQ(Pc.Events.UnmaskedStatusReads,
               0u);  // every status read belongs to a masked access
   }
 }
@@ -107,7 +107,7 @@ TEST(SnowCheck, OneCellWaitsForTheStartOfARetrace) {
     WriteAt(1, 1, 0x07, "x");
     EXPECT_EQ(Pc.StatusReads, c.End) << c.Where;
     EXPECT_EQ(CellAt(1, 1), (Cell{'x', 0x07})) << c.Where;
-    EXPECT_EQ(MachineCounts.InterruptDisables, 1u) << c.Where;
+    EXPECT_EQ(Pc.Events.InterruptDisables, 1u) << c.Where;
     EXPECT_TRUE(Pc.InterruptsEnabled) << c.Where;
   }
 }
@@ -161,10 +161,10 @@ TEST(SnowCheck, BurstsInVerticalRetrace) {
         RestoreRect(s.Row, s.Col, s.Rows, s.Cols, buffer.data());
         break;
     }
-    EXPECT_EQ(MachineCounts.InterruptDisables, c.Disables) << c.What;
+    EXPECT_EQ(Pc.Events.InterruptDisables, c.Disables) << c.What;
     EXPECT_EQ(Pc.StatusReads - VerticalRetraceStart(), c.Disables)
         << c.What;  // one status read each
-    EXPECT_EQ(MachineCounts.InterruptEnables, c.Disables) << c.What;
+    EXPECT_EQ(Pc.Events.InterruptEnables, c.Disables) << c.What;
     EXPECT_TRUE(Pc.InterruptsEnabled) << c.What;
   }
 }
@@ -174,11 +174,11 @@ TEST(SnowCheck, NoBurstWhileDrawing) {
   StartMachine(MachineProfile::CgaMode3);
   Pc.Retrace = {4, 1, 60000, 1};
   WriteAt(1, 1, 0x07, std::string(100, 'z'));
-  EXPECT_EQ(MachineCounts.InterruptDisables, 100u);
+  EXPECT_EQ(Pc.Events.InterruptDisables, 100u);
   EXPECT_EQ(Pc.StatusReads,
             100u * 5);  // each cell from the end of one retrace to the start of the next
   FillRect(2, 1, 1, 80, 0x07, ' ');
-  EXPECT_EQ(MachineCounts.InterruptDisables, 180u);
+  EXPECT_EQ(Pc.Events.InterruptDisables, 180u);
 }
 
 // An adapter without the colour status port reads FFh there: always "vertical retrace",
@@ -189,7 +189,7 @@ TEST(SnowCheck, WithoutAStatusPortNothingHangs) {
   FillRect(1, 1, 25, 80, 0x07, 'q');
   WriteAt(25, 1, -1, std::string(200, 'r'));
   EXPECT_EQ(CellAt(25, 80), (Cell{'r', 0x07}));
-  EXPECT_EQ(MachineCounts.InterruptDisables, 25u + 200u - 128u + 1u);
+  EXPECT_EQ(Pc.Events.InterruptDisables, 25u + 200u - 128u + 1u);
   EXPECT_TRUE(Pc.InterruptsEnabled);
 }
 

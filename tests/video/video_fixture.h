@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "pc/machine.h"
-#include "support/machine_counts.h"
 #include "support/machine_profiles.h"
 #include "video/video.h"
 
@@ -23,7 +22,7 @@ inline void StartMachine(MachineProfile profile = MachineProfile::Vga) {
   PowerOnAs(profile);
   DetectVideo();
   // Detection enables interrupts once after the configuration call; count from here.
-  MachineCounts.InterruptDisables = MachineCounts.InterruptEnables = 0;
+  Pc.Events.InterruptDisables = Pc.Events.InterruptEnables = 0;
 }
 
 inline std::uint8_t* CellPointer(int row, int col) {

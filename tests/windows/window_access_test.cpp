@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "console/console_testing.h"
+#include "pc/heap_testing.h"
 #include "windows/window_drawing.h"
 #include "windows/window_fixture.h"
 

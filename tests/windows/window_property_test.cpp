@@ -5,6 +5,7 @@
 #include <random>
 #include <string>
 
+#include "pc/heap_testing.h"
 #include "windows/window_fixture.h"
 
 namespace {

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "console/console.h"
+#include "console/console_testing.h"
+#include "pc/heap_testing.h"
 #include "support/machine_profiles.h"
 #include "windows/window_error_box.h"
 #include "windows/window_fixture.h"

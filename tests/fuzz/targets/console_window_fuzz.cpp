@@ -13,6 +13,7 @@
 #include <cstring>
 #include <vector>
 
+#include "console/console_testing.h"
 #include "fuzz_support.h"
 #include "video/video.h"
 

@@ -15,6 +15,7 @@
 
 #include "fuzz_support.h"
 #include "keys/key_decoder.h"
+#include "keys/key_decoder_testing.h"
 
 namespace {
 

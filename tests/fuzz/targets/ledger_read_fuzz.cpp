@@ -23,8 +23,10 @@
 
 #include "fuzz_support.h"
 #include "history/history.h"
+#include "history/history_testing.h"
 #include "ledger/ledger.h"
 #include "ledger/ledger_fields.h"
+#include "ledger/ledger_testing.h"
 
 namespace {
 

@@ -2,16 +2,19 @@
 // ScanLogFile and the classifiers, as the run sequence scans one entry of its
 // list. Properties:
 //   - no crash and no undefined behaviour (the sanitizers watch);
-//   - no line adds to more than one counter;
+//   - no line adds to more than one counter (a BPQ FS line answers a block:
+//     not for BPQ);
 //   - each FBB line counts as the counting rules, written out plainly in
 //     tests/support/fbb_reference.h, say;
 //   - the counts the report gets equal those of the lines read by an
 //     independent splitter (CR, CR LF or LF ends a line, Ctrl-Z the file, a
-//     line is cut to 255), and those of the same bytes split into two files
-//     at a line end;
+//     line is cut to 255; for BPQ, from its first counted line on, an LF
+//     alone ends a line, a CR before it dropped, a line is cut to 4096), and
+//     those of the same bytes split into two files at a line end (the BPQ
+//     calls' state carried from the first to the second);
 //   - every record is one whole line of 23 fields ending in CR LF.
 //
-// Input: byte 0 picks the type (bits 0-1) and whether a long first line puts
+// Input: byte 0 picks the type (its value modulo 6) and whether a long first line puts
 // the reader's 64 KiB buffer boundary inside the fuzzed bytes (bit 2); byte 1
 // places that boundary and the split; the rest is the log.
 #include <fcntl.h>
@@ -24,14 +27,17 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/bpq_log.h"
 #include "analysis/classifiers.h"
 #include "analysis/fbb_log.h"
+#include "analysis/log_lines.h"
 #include "analysis/log_scan.h"
 #include "analysis/run_settings.h"
 #include "analysis/tally.h"
 #include "control/scan_events.h"
 #include "files/text_file.h"
 #include "fuzz_support.h"
+#include "pc/heap_testing.h"
 #include "report/report.h"
 #include "screen/screen.h"
 #include "stations/stations.h"
@@ -60,7 +66,7 @@ struct FuzzFilesCleanup {
 
 using Counts = std::array<TallyCount, 18>;
 
-constexpr const char* Types[] = {"W0RLI", "MBL313", "MBL512", "AUTO", "FBB"};
+constexpr const char* Types[] = {"W0RLI", "MBL313", "MBL512", "AUTO", "FBB", "BPQ"};
 
 LogType TypeOf(std::string_view name) {
   for (const LogFormat& format : LogFormats)
@@ -118,6 +124,7 @@ void StartRun(const char* type) {
   Tally = TallyRecord{};
   ResetTally();
   Tally.Year = "1992";
+  ForgetBpqSessions();
   // The stations are counted as a run counts them, and written beside.
   StationCounting.On = true;
   ::unlink(ReportName);
@@ -187,10 +194,57 @@ Counts ReportTotals(std::size_t& records) {
 // A UTF-8 byte-order mark at the very start of a file belongs to no line.
 constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 
-std::vector<std::string_view> SplitLines(std::string_view bytes) {
-  std::vector<std::string_view> lines;
+bool Blank(std::string_view line) {
+  return line.empty() || line == " ";
+}
+
+// BPQ's records from at on: an LF ends one (a CR just before it belongs to
+// the end), nothing ends the file but its end.
+void SplitRecords(std::string_view bytes, std::size_t at, std::vector<std::string_view>& lines) {
+  while (at < bytes.size()) {
+    std::size_t end = bytes.find('\n', at);
+    if (end == std::string_view::npos) end = bytes.size();
+    std::size_t last = end;
+    if (end < bytes.size() && last > at && bytes[last - 1] == '\r') --last;
+    lines.push_back(bytes.substr(at, std::min(last - at, LongRecordCapacity)));
+    at = end + 1;
+  }
+}
+
+std::string_view WithoutMark(std::string_view bytes) {
   if (bytes.substr(0, ByteOrderMark.size()) == ByteOrderMark)
     bytes.remove_prefix(ByteOrderMark.size());
+  return bytes;
+}
+
+// Where the first counted line starts by the PC's rules (after a byte-order
+// mark), npos for none: where an AUTO scan knows a BPQ log.
+std::size_t FirstCountedAt(std::string_view bytes) {
+  bytes = WithoutMark(bytes);
+  std::size_t stop = bytes.find(static_cast<char>(CtrlZ));
+  if (stop != std::string_view::npos) bytes = bytes.substr(0, stop);
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    std::size_t end = bytes.find_first_of("\r\n", at);
+    if (end == std::string_view::npos) end = bytes.size();
+    if (!Blank(bytes.substr(at, end - at))) return at;
+    if (end == bytes.size()) break;
+    at = end + 1;
+    if (bytes[end] == '\r' && at < bytes.size() && bytes[at] == '\n') ++at;
+  }
+  return std::string_view::npos;
+}
+
+// The lines as the PC convention has them; a BPQ log's by BPQ's records from
+// recordsFrom on (0 for a log typed BPQ, the first counted line in AUTO).
+std::vector<std::string_view> SplitLines(std::string_view bytes,
+                                         std::size_t recordsFrom = std::string_view::npos) {
+  std::vector<std::string_view> lines;
+  bytes = WithoutMark(bytes);
+  if (recordsFrom != std::string_view::npos) {
+    SplitRecords(bytes, recordsFrom, lines);
+    return lines;
+  }
   std::size_t stop = bytes.find(static_cast<char>(CtrlZ));
   if (stop != std::string_view::npos) bytes = bytes.substr(0, stop);
   std::size_t at = 0;
@@ -205,23 +259,25 @@ std::vector<std::string_view> SplitLines(std::string_view bytes) {
   return lines;
 }
 
-bool Blank(std::string_view line) {
-  return line.empty() || line == " ";
-}
-
 // What the classifier of the type makes of each line on its own.
 Counts ClassifiedCounts(const std::vector<std::string_view>& lines, const std::string& type,
                         std::size_t& counted) {
   counted = 0;
   TallyRecord tally{};
   ForgetFbbChannels();
+  ForgetBpqSessions();
   FbbReferenceChannels channels;
   for (std::string_view text : lines) {
     FixedText<255> line(text);
-    if (Blank(line.View())) continue;
+    if (Blank(text)) continue;
     ++counted;
     Counts before = CountsOf(tally);
     LogLine = line;
+    if (type == "BPQ") {
+      ClassifyBpqText(text, tally);
+      FUZZ_CHECK(EchoColour(tally.Kind) <= 15, "the line colour is a PC colour");
+      continue;
+    }
     if (type == "FBB")
       ClassifyFbbLine(line, tally);
     else if (type == "MBL512")
@@ -246,8 +302,12 @@ Counts ClassifiedCounts(const std::vector<std::string_view>& lines, const std::s
 }
 
 // The first line end at or after from, before any Ctrl-Z; the offset just
-// behind it (CR LF taken whole), or 0 when there is none.
-std::size_t LineEndAfter(std::string_view bytes, std::size_t from) {
+// behind it (CR LF taken whole), or 0 when there is none. BPQ's: the next LF.
+std::size_t LineEndAfter(std::string_view bytes, std::size_t from, bool lfOnly) {
+  if (lfOnly) {
+    const std::size_t end = bytes.find('\n', from);
+    return end == std::string_view::npos ? 0 : end + 1;
+  }
   std::size_t stop = bytes.find(static_cast<char>(CtrlZ));
   if (stop == std::string_view::npos) stop = bytes.size();
   std::size_t end = bytes.find_first_of("\r\n", from);
@@ -261,7 +321,7 @@ std::size_t LineEndAfter(std::string_view bytes, std::size_t from) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2 || size > 200000) return 0;
 
-  const char* type = Types[data[0] % 5];
+  const char* type = Types[data[0] % 6];
   const bool shiftBoundary = (data[0] & 8) != 0 && std::strcmp(type, "AUTO") != 0;
   std::string_view body(reinterpret_cast<const char*>(data + 2), size - 2);
 
@@ -283,25 +343,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FinishRun();
 
   std::size_t counted = 0;
-  Counts classified = ClassifiedCounts(SplitLines(log), settled, counted);
+  const bool bpq = settled == "BPQ";
+  const bool autoBpq = bpq && std::strcmp(type, "AUTO") == 0;
+  const std::size_t recordsFrom = !bpq ? std::string_view::npos : autoBpq ? FirstCountedAt(log) : 0;
+  Counts classified = ClassifiedCounts(SplitLines(log, recordsFrom), settled, counted);
   FUZZ_CHECK(classified == whole,
              "the scan counts the lines the splitter finds, as the classifier does");
-  FUZZ_CHECK(Sum(whole) <= counted, "no more counts than counted lines");
+  FUZZ_CHECK(bpq || Sum(whole) <= counted, "no more counts than counted lines");
 
   // The same bytes as two entries, cut at a line end; an AUTO run keeps the
   // type the whole log settled on, as each file decides its own.
   std::size_t cut =
-      LineEndAfter(log, log.size() - body.size() + (body.empty() ? 0 : data[1] % body.size()));
+      LineEndAfter(log, log.size() - body.size() + (body.empty() ? 0 : data[1] % body.size()), bpq);
   // A second file that starts with a byte-order mark reads without it.
   if (cut == 0 || std::string_view(log).substr(cut, ByteOrderMark.size()) == ByteOrderMark)
     return 0;
   // An FBB log forgets its channels' refusals at the start of each file.
   if (settled == "FBB") return 0;
   const char* splitType = std::strcmp(type, "AUTO") == 0 ? settled.c_str() : type;
+  // A BPQ log that AUTO knew knows itself in the first part again, from the
+  // same first line, as long as the cut comes after it.
+  const char* firstType = autoBpq ? "AUTO" : splitType;
+  if (autoBpq && cut <= log.size() - WithoutMark(log).size() + recordsFrom) return 0;
   WriteWhole(FirstLog.c_str(), std::string_view(log).substr(0, cut));
   WriteWhole(SecondLog.c_str(), std::string_view(log).substr(cut));
-  StartRun(splitType);
-  ScanEntry(FirstLog.c_str(), splitType);
+  StartRun(firstType);
+  ScanEntry(FirstLog.c_str(), firstType);
   ScanEntry(SecondLog.c_str(), splitType);
   Counts split = ReportTotals(records);
   FinishRun();

@@ -18,6 +18,7 @@
 #include "control/command_line.h"
 #include "control/run_sequence.h"
 #include "fuzz_support.h"
+#include "pc/heap_testing.h"
 
 namespace {
 

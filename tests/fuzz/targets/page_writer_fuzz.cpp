@@ -23,7 +23,9 @@
 #include "fuzz_support.h"
 #include "history/history.h"
 #include "history/history_page.h"
+#include "history/history_testing.h"
 #include "ledger/ledger.h"
+#include "ledger/ledger_testing.h"
 
 namespace {
 

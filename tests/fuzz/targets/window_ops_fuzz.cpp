@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
+#include "pc/heap_testing.h"
 #include "windows/windows.h"
 
 namespace {

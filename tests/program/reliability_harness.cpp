@@ -1,4 +1,4 @@
-#include "reliability/reliability_harness.h"
+#include "program/reliability_harness.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

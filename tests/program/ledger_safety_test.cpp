@@ -19,7 +19,7 @@
 #include <string>
 
 #include "files/text_file.h"
-#include "reliability/reliability_harness.h"
+#include "program/reliability_harness.h"
 #include "report/report.h"
 #include "support/packed_fixtures.h"
 #include "support/program_harness.h"

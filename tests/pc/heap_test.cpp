@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "support/machine_counts.h"
+#include "pc/heap_testing.h"
 
 namespace {
 

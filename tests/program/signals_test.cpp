@@ -10,10 +10,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <ostream>
 #include <string>
 #include <string_view>
 
-#include "reliability/reliability_harness.h"
+#include "program/reliability_harness.h"
 #include "support/test_tools.h"
 
 namespace {
@@ -33,6 +34,10 @@ struct SignalCase {
   int Signal;
   const char* Name;
 };
+// A failure names the case, not its bytes.
+void PrintTo(const SignalCase& c, std::ostream* out) {
+  *out << c.Name;
+}
 constexpr SignalCase Signals[] = {{SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}};
 
 // Whole records of the churning log, month after month, and fewer than the
@@ -70,6 +75,10 @@ struct BlockingLog {
   const char* Name;
   bool Fifo;
 };
+// A failure names the case, not its bytes.
+void PrintTo(const BlockingLog& c, std::ostream* out) {
+  *out << c.Name;
+}
 constexpr BlockingLog BlockingLogs[] = {{"fifo", true}, {"zero", false}};
 
 void PutBlockingLog(const std::string& dir, const BlockingLog& log) {

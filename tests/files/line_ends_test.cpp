@@ -16,12 +16,13 @@ using namespace std::string_literals;
 TextFile File;
 
 // The list that search makes of bytes, as it stands before the mark.
-std::vector<unsigned> LineEndsOf(const std::string& bytes, LineEndSearch search) {
+std::vector<unsigned> LineEndsOf(const std::string& bytes, LineEndSearch search,
+                                 TextLineEnds rule = TextLineEnds::PcText) {
   std::memcpy(File.Buffer, bytes.data(), bytes.size());
   File.Filled = static_cast<std::uint32_t>(bytes.size());
   // What an earlier list left there must not pass for this one's.
   std::fill(std::begin(File.Ends), std::end(File.Ends), LineEndPlace{0x5555});
-  LineEndMapperFor(search)(File);
+  LineEndMapperFor(search, rule)(File);
   std::vector<unsigned> ends;
   for (std::size_t i = 0; File.Ends[i] != NoLineEnd; ++i) ends.push_back(File.Ends[i]);
   return ends;
@@ -85,6 +86,28 @@ TEST(LineEnds, EachLineEndIsListedByItsLastByteUpToACtrlZAndShortOfTheLastByte) 
           << "search " << static_cast<int>(search) << ", bytes of " << c.Bytes.size();
 }
 
+// LinBPQ's records end at LFs alone: every LF is listed, a bare CR and a
+// Ctrl-Z are bytes of a line.
+TEST(LineEnds, LinesThatEndAtLfsAloneListEveryLfAndNothingElse) {
+  const std::string block(63, 'a');
+  struct Case {
+    std::string Bytes;
+    std::vector<unsigned> Ends;
+  } cases[] = {
+      {"", {}},
+      {"ab\ncd\n", {2}},                      // the LF on the last byte is not listed
+      {"a\r\nb\rc\n ", {2, 6}},               // a bare CR is inside its line
+      {"a\nb\x1a\nc\x1a", {1, 4}},            // a Ctrl-Z too
+      {block + "\r\nx", {64}},                // a CR LF across two blocks
+      {block + "\r" + block + "\nz", {127}},  // a bare CR at a block's end
+      {std::string(200, '\n'), PlacesFromTo(0, 199)},
+  };
+  for (LineEndSearch search : SearchesHere())
+    for (const Case& c : cases)
+      EXPECT_EQ(LineEndsOf(c.Bytes, search, TextLineEnds::LfOnly), c.Ends)
+          << "search " << static_cast<int>(search) << ", bytes of " << c.Bytes.size();
+}
+
 TEST(LineEnds, EverySearchListsWhatTheByteSearchLists) {
   std::mt19937 random(1991);
   // Line ends, Ctrl-Z and blanks often enough to meet at every place of a block.
@@ -98,10 +121,13 @@ TEST(LineEnds, EverySearchListsWhatTheByteSearchLists) {
         c = alphabet[random() % (sizeof alphabet - 1)];
         if (random() % 4096 == 0) c = '\x1a';
       }
-      const std::vector<unsigned> expected = LineEndsOf(bytes, LineEndSearch::ByByte);
-      for (LineEndSearch search : SearchesHere())
-        ASSERT_EQ(LineEndsOf(bytes, search), expected)
-            << "search " << static_cast<int>(search) << ", " << size << " bytes, round " << round;
+      for (TextLineEnds rule : {TextLineEnds::PcText, TextLineEnds::LfOnly}) {
+        const std::vector<unsigned> expected = LineEndsOf(bytes, LineEndSearch::ByByte, rule);
+        for (LineEndSearch search : SearchesHere())
+          ASSERT_EQ(LineEndsOf(bytes, search, rule), expected)
+              << "search " << static_cast<int>(search) << ", " << size << " bytes, round " << round
+              << ", rule " << static_cast<int>(rule);
+      }
     }
   }
 }

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "reliability/reliability_harness.h"
+#include "program/reliability_harness.h"
 #include "support/program_harness.h"
 #include "support/test_tools.h"
 

@@ -21,7 +21,7 @@
 #include <thread>
 
 #include "files/text_file.h"
-#include "reliability/reliability_harness.h"
+#include "program/reliability_harness.h"
 #include "support/packed_fixtures.h"
 #include "support/test_tools.h"
 

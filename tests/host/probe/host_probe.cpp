@@ -20,6 +20,7 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "console/console_testing.h"
 #include "control/run_end.h"
 #include "host/host.h"
 #include "pc/machine.h"

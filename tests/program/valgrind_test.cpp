@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "reliability/reliability_harness.h"
+#include "program/reliability_harness.h"
 #include "support/test_tools.h"
 
 #if defined(__SANITIZE_ADDRESS__)

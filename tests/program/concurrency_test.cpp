@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "reliability/reliability_harness.h"
+#include "program/reliability_harness.h"
 #include "support/packed_fixtures.h"
 
 namespace {

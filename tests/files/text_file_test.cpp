@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "files/text_file_in_place.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -25,10 +26,12 @@ using namespace std::string_literals;
 // readings must agree; a line seen in place must also still be there after the
 // test for the end that follows it.
 template <std::size_t Capacity = 255>
-std::vector<std::string> ReadAllLines(const std::string& path) {
+std::vector<std::string> ReadAllLines(const std::string& path,
+                                      TextLineEnds rule = TextLineEnds::PcText) {
   static TextFile file;
   OpenTextFile(file, path);
   EXPECT_EQ(file.Result, 0);
+  if (rule == TextLineEnds::LfOnly) EndLinesAtLfOnly(file, file.Next);
   std::vector<std::string> lines;
   FixedText<Capacity> line;
   while (!TextFileAtEnd(file)) {
@@ -41,6 +44,7 @@ std::vector<std::string> ReadAllLines(const std::string& path) {
 
   OpenTextFile(file, path);
   EXPECT_EQ(file.Result, 0);
+  if (rule == TextLineEnds::LfOnly) EndLinesAtLfOnly(file, file.Next);
   std::vector<std::string> inPlace;
   std::string_view last;
   std::string lastCopy;
@@ -322,6 +326,44 @@ TEST(TextFileRead, ShortLinesEndingAtTheBufferEdge) {
     bytes += "last";
     WriteBytes(dir.File("log"), bytes);
     EXPECT_EQ(ReadAllLines(dir.File("log")), ModelLines(bytes, 255)) << "before " << before;
+  }
+}
+
+// LinBPQ's records, byte by byte: an LF ends one, a CR just before it is part
+// of the end, and nothing ends the file but its end.
+Lines ModelRecords(const std::string& bytes, std::size_t capacity) {
+  Lines lines;
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    std::size_t end = bytes.find('\n', at);
+    if (end == std::string::npos) end = bytes.size();
+    std::size_t last = end > at && end < bytes.size() && bytes[end - 1] == '\r' ? end - 1 : end;
+    lines.push_back(bytes.substr(at, std::min(last - at, capacity)));
+    at = end + 1;
+  }
+  return lines;
+}
+
+// Records with bare CRs and Ctrl-Z bytes inside, of every length around a
+// block's edge, and their CR LF split by the refill: read by their LFs alone
+// as the model says, cut to the room given.
+TEST(TextFileRead, RecordsThatEndAtLfsAlone) {
+  TempDir dir;
+  for (const std::string& end : {"\r\n"s, "\n"s, "\r\r\n"s}) {
+    std::string bytes;
+    for (std::size_t length = 0; length <= 140; ++length) {
+      std::string line(length, static_cast<char>('a' + length % 26));
+      if (length > 2) line[length / 2] = '\r';
+      if (length > 5) line[length / 3] = '\x1a';
+      bytes += line + end;
+    }
+    // A long record whose CR is the first buffer's last byte, its LF the next's first.
+    bytes += std::string(TextFileBufferSize - bytes.size() % TextFileBufferSize - 1, 'r') +
+             "\r\nafter\r\n" + std::string(5000, 'w') + "\r" + std::string(300, 'v');
+    WriteBytes(dir.File("log"), bytes);
+    EXPECT_EQ(ReadAllLines(dir.File("log"), TextLineEnds::LfOnly), ModelRecords(bytes, 255));
+    EXPECT_EQ(ReadAllLines<10>(dir.File("log"), TextLineEnds::LfOnly), ModelRecords(bytes, 10));
+    EXPECT_EQ(ReadAllLines<4096>(dir.File("log"), TextLineEnds::LfOnly), ModelRecords(bytes, 4096));
   }
 }
 

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "host/host.h"
-#include "support/machine_counts.h"
 #include "support/machine_profiles.h"
 
 namespace {
@@ -42,7 +41,7 @@ TEST(PowerOn, ResetsWhatTheLastRunLeft) {
   EXPECT_EQ(PeekByte(0x1234, 0x5678), 0);
   EXPECT_EQ(Pc.Host, nullptr);
   EXPECT_EQ(Pc.StatusReads, 0u);
-  EXPECT_EQ(MachineCounts.InterruptDisables, 0u);
+  EXPECT_EQ(Pc.Events.InterruptDisables, 0u);
   EXPECT_TRUE(Pc.InterruptsEnabled);
 }
 
@@ -232,7 +231,7 @@ TEST(StatusPort, RunsThroughItsFrameOneReadAtATime) {
   for (int turn = 0; turn < 3; ++turn)
     for (std::uint8_t expected : frame) EXPECT_EQ(InPort(ColourStatusPort), expected);
   EXPECT_EQ(Pc.StatusReads, 3 * sizeof frame);
-  EXPECT_EQ(MachineCounts.UnmaskedStatusReads, 3 * sizeof frame);
+  EXPECT_EQ(Pc.Events.UnmaskedStatusReads, 3 * sizeof frame);
 }
 
 TEST(StatusPort, OtherPortsAndMachinesWithoutItReadFF) {
@@ -258,8 +257,8 @@ TEST(Interrupts, FlagAndCounts) {
   DisableInterrupts();
   EnableInterrupts();
   EXPECT_TRUE(Pc.InterruptsEnabled);
-  EXPECT_EQ(MachineCounts.InterruptDisables, 2u);
-  EXPECT_EQ(MachineCounts.InterruptEnables, 1u);
+  EXPECT_EQ(Pc.Events.InterruptDisables, 2u);
+  EXPECT_EQ(Pc.Events.InterruptEnables, 1u);
 }
 
 TEST(Memory, EverySegmentOffsetLiesInside) {

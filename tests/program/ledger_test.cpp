@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "reliability/reliability_harness.h"
+#include "program/reliability_harness.h"
 
 namespace {
 
