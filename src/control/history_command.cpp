@@ -39,7 +39,8 @@ constexpr const char* HistoryUsage =
     "  --once       sum each repeated record line only once\n"
     "  --stations   who used the BBS, from the station file beside the ledger (.VXS):\n"
     "               --csv and --json give the stations alone, the bulletin and the page\n"
-    "               add the top stations of each year\n"
+    "               add the top stations of each year, the history screen shows them\n"
+    "               on S\n"
     "  --top N      the length of the top lists (default 10)\n"
     "  --csv        a row per call and month, as CSV\n"
     "  --json       the whole history as one JSON object\n"
@@ -291,13 +292,14 @@ int WriteWholeToStandardOutput(const std::string& text) {
 
 // The history screen on the terminal, as the run's screen is set up; false
 // when the terminal cannot show it (the bulletin is written instead).
-bool ShowHistoryScreen(const LedgerSummary& summary) {
+bool ShowHistoryScreen(const LedgerSummary& summary,
+                       const StationLedgerSummary* stations = nullptr) {
   PowerOnVga();
   StartHost();
   if (!HostPresents()) return false;
   ConsoleStart();
   DetectVideo();
-  RunHistoryScreen(summary);
+  RunHistoryScreen(summary, stations);
   // The skipped lines follow on the shell's screen, once the terminal is back.
   StopHost();
   return true;
@@ -362,6 +364,13 @@ int RunHistoryCommand(int argc, char** argv) {
           return WriteToStandardOutput(AppendPageWithStationsPart, summary);
         return WritePage(AppendPageWithStationsPart, summary, arguments.Page);
       case HistoryFormat::Unset:
+        if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO) &&
+            ShowHistoryScreen(summary, &ShownStations.Summary)) {
+          if (EndingSignal != 0) return 128 + EndingSignal;
+          ReportSkipped(summary, arguments.Ledger);
+          return 0;
+        }
+        [[fallthrough]];
       case HistoryFormat::Bulletin:
         ReportSkipped(summary, arguments.Ledger);
         return WriteToStandardOutput(AppendBulletinWithStationsPart, summary);
