@@ -101,6 +101,11 @@ clean:
 bench-compare: build
 	bench/compare.sh --build $(BUILD) $(COMPARE)
 
+.PHONY: bench-new
+# --new against a full run over a year of weekly FBB logs; a few seconds.
+bench-new: build
+	bench/new_lines_compare.py --build $(BUILD)
+
 # The ledger's history against mawk on a generated 1,000,000-record ledger;
 # about a minute, not part of `make test`. Options: make bench-history HISTORY="--repeat 9".
 .PHONY: bench-history

@@ -93,11 +93,13 @@ karvello_room(windows DEPENDS console pc text video)
 karvello_room(stations DEPENDS text)
 karvello_room(analysis DEPENDS files stations text)
 karvello_room(report DEPENDS analysis files signals stations text)
+karvello_room(progress DEPENDS files signals text)
+karvello_room(watch DEPENDS signals)
 karvello_room(screen DEPENDS analysis console files host pc text video windows)
 karvello_room(ledger DEPENDS analysis files report stations text)
 karvello_room(history DEPENDS analysis files ledger report stations text)
 karvello_room(history_screen DEPENDS analysis console files host ledger pc report stations text video windows)
-karvello_room(control DEPENDS analysis console files history history_screen host ledger pc report screen signals stations terminal text video windows)
+karvello_room(control DEPENDS analysis console files history history_screen host ledger pc progress report screen signals stations terminal text video watch windows)
 
 # ncursesw, too, is loaded when the terminal host first starts
 # (terminal/curses_calls.h): a plain run never maps it.

@@ -33,6 +33,10 @@ void ScanLogFile() {
   if (given.StartLog != nullptr) given.StartLog(LogOwnName());
   // A format of long records is read by them from its first line on.
   if (given.LongRecords) EndLinesAtLfOnly(LogFile, LogFile.Next);
+  ScanLogFileOn();
+}
+
+void ScanLogFileOn() {
   // The first counted line is taken as long as a record may be, and cut to
   // a line's length for a format of lines once the format is known.
   std::string_view line = LogLine.View();

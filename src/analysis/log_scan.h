@@ -12,3 +12,9 @@
 // log is dated by its name or the typed year (analysis/fbb_log.h). A failed
 // read ends the scan, told through ReadFailed.
 void ScanLogFile();
+
+// Reads on in LogFile where a scan ended at the limit of its data (see
+// LimitTextFile): the format that AUTO settled, the year and FBB's refusals
+// stay as that scan left them, so that the lines after the limit are counted
+// as one scan of the whole would count them.
+void ScanLogFileOn();

@@ -17,7 +17,7 @@ CommandLineRecord CommandLine;
 namespace {
 
 constexpr std::string_view UsageHead =
-    "usage: karvello [-c CALL] [-t TYPE] [-y YEAR] [-l LIST | LOG...]\n"
+    "usage: karvello [-n | -f] [-c CALL] [-t TYPE] [-y YEAR] [-l LIST | LOG...]\n"
     "       karvello history [--once] [--csv | --json | --text | --html FILE] [LEDGER]\n"
     "       karvello --help | --version\n"
     "Counts the traffic of packet-radio BBS logs month by month and appends one\n"
@@ -28,6 +28,10 @@ constexpr std::string_view UsageHead =
 
 constexpr std::string_view UsageTail =
     "  -l, --list LIST   a file naming one log file per line\n"
+    "  -n, --new         count only the whole lines that each log gained since the\n"
+    "                    last --new run (the state is kept in <CALL>.VXP)\n"
+    "  -f, --follow      then read the last log on as it grows, until Q, Esc or a\n"
+    "                    signal stops it (implies --new)\n"
     "  LOG...            log files, read in this order, instead of a list\n"
     "      --help        show this text and exit\n"
     "      --version     show the version and exit\n"
@@ -105,13 +109,15 @@ constexpr option LongOptions[] = {{"call", required_argument, nullptr, 'c'},
                                   {"type", required_argument, nullptr, 't'},
                                   {"year", required_argument, nullptr, 'y'},
                                   {"list", required_argument, nullptr, 'l'},
+                                  {"new", no_argument, nullptr, 'n'},
+                                  {"follow", no_argument, nullptr, 'f'},
                                   {"help", no_argument, nullptr, HelpOption},
                                   {"version", no_argument, nullptr, VersionOption},
                                   {nullptr, 0, nullptr, 0}};
 
 // Leading ':' has a missing value reported as ':'; leading '+' would stop at
 // the first log name, so options may follow the logs as in other GNU tools.
-constexpr const char* ShortOptions = ":c:t:y:l:";
+constexpr const char* ShortOptions = ":c:t:y:l:nf";
 
 ParseOutcome Refuse(const std::string& what) {
   return RefuseUsage(what, "karvello");
@@ -161,6 +167,13 @@ ParseOutcome ReadCommandLine(int argc, char** argv) {
         break;
       case 'l':
         CommandLine.List = optarg;
+        break;
+      case 'n':
+        CommandLine.CountNew = true;
+        break;
+      case 'f':
+        CommandLine.Follow = true;
+        CommandLine.CountNew = true;
         break;
       case HelpOption:
         return AnswerOnStandardOutput(UsageText());

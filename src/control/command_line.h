@@ -15,6 +15,8 @@ struct CommandLineRecord {
       TypeChoice;    // -t, --type as its menu number (analysis/log_formats.h); 0 when not given
   const char* Year;  // -y, --year; nullptr when not given
   const char* List;  // -l, --list; nullptr when not given
+  bool CountNew;     // -n, --new: only what each log gained since the last such run
+  bool Follow;       // -f, --follow: the last log read on as it grows (and --new)
   char* const* LogNames;  // the log file arguments, in their order
   int LogCount;           // how many; 0 when the logs come from a list
 };

@@ -24,6 +24,7 @@
 #include "ledger/ledger.h"
 #include "ledger/station_ledger.h"
 #include "pc/machine.h"
+#include "progress/progress.h"
 #include "report/station_file.h"
 #include "signals/ending_signal.h"
 #include "terminal/host_choice.h"
@@ -197,6 +198,20 @@ int FindLedger(std::string& ledger) {
   return 2;
 }
 
+// --once takes equal lines for one record written twice; but two increments
+// of one log and month that --new runs appended may be equal, and are then
+// summed once too few. A state file beside the ledger tells that such runs
+// wrote to it.
+void TellOfIncrements(const LedgerSummary& summary, const std::string& ledger) {
+  if (!summary.Once || summary.Repeats == 0) return;
+  const std::string state = ProgressFileNameFor(ledger);
+  struct stat status;
+  if (::stat(state.c_str(), &status) != 0) return;
+  Complain(ledger + ": " + std::to_string(summary.Repeats) +
+           " repeated record lines summed once, but --new runs wrote to it (" + state +
+           "), whose equal increments are no repeats: without --once each is summed");
+}
+
 // The lines that could not be read, one line each, as the run reports its notices.
 void ReportSkipped(const LedgerSummary& summary, const std::string& ledger) {
   for (const LedgerSkip& skip : summary.Skipped)
@@ -333,6 +348,7 @@ int RunHistoryCommand(int argc, char** argv) {
     return StatusOf(error);
   }
 
+  TellOfIncrements(summary, arguments.Ledger);
   if (arguments.Stations) {
     const FixedText<80> stationFile = StationFileNameFor(arguments.Ledger);
     if (stationFile.Length != arguments.Ledger.size()) {
@@ -376,7 +392,6 @@ int RunHistoryCommand(int argc, char** argv) {
         return WriteToStandardOutput(AppendBulletinWithStationsPart, summary);
     }
   }
-
   switch (arguments.Format) {
     case HistoryFormat::Json:
       return WriteToStandardOutput(AppendHistoryJsonPart, summary);

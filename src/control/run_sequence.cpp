@@ -14,6 +14,8 @@
 #include "console/console.h"
 #include "control/command_line.h"
 #include "control/file_exists.h"
+#include "control/follow_log.h"
+#include "control/new_lines.h"
 #include "control/operator_dialogue.h"
 #include "control/run_end.h"
 #include "control/scan_events.h"
@@ -129,6 +131,13 @@ void ScanArchiveMembers() {
     RunSettings.MemberNameAt =
         static_cast<std::uint32_t>(ArchiveName.size() + 1 + (ownName.data() - memberName.data()));
     RunSettings.MemberNameSize = static_cast<std::uint32_t>(ownName.size());
+    if (CommandLine.CountNew) {
+      const NewLinesResult result = CountNewMemberLines();
+      ++(result == NewLinesResult::Read ? RunCounts.LogsRead : RunCounts.Unreadable);
+      ResetTally();
+      DrawLabels();
+      continue;
+    }
     BeginLogReportOrEnd(LogFile);
     ScanLogFile();
     EndLogFile(RunSettings.LogFileName.View());
@@ -138,6 +147,15 @@ void ScanArchiveMembers() {
 }
 
 void ScanOneLogFile() {
+  if (CommandLine.CountNew) {
+    const NewLinesResult result = CountNewLines(OpenName);
+    if (result != NewLinesResult::NotCounted) {
+      ++(result == NewLinesResult::Read ? RunCounts.LogsRead : RunCounts.Unreadable);
+      ResetTally();
+      DrawLabels();
+      return;
+    }
+  }
   const std::string_view name = RunSettings.LogFileName.View();
   ShowScreenBeforeAWait(OpenName);
   OpenLogFile(LogFile, OpenName);
@@ -183,11 +201,16 @@ void TakeLogEntry() {
   }
 }
 
+// The last log named, which --follow reads on.
+std::string LastLogName;
+
 // A name too long for LogFileName is refused, never cut: a cut name may name
 // another file, and the record would carry a name never given. A name with a
 // line break in it (possible only as an argument) could not be kept on its
 // record's line.
-void TakeLogName(std::string_view name) {
+// followed: the log that --follow reads on, which the follower opens itself,
+// so that no rotation falls between its count and its following.
+void TakeLogName(std::string_view name, bool followed = false) {
   EndRunIfSignalled();  // a notice's wait that the signal cut short
   if (name.size() > FileNameCapacity || name.find_first_of("\r\n") != std::string_view::npos) {
     if (RunSettings.AutoType) RunSettings.BbsType = LogType::Auto;
@@ -196,7 +219,8 @@ void TakeLogName(std::string_view name) {
   }
   RunSettings.LogFileName = name;
   RunSettings.MemberNameAt = 0;
-  TakeLogEntry();
+  LastLogName = name;
+  if (!followed) TakeLogEntry();
 }
 
 void WalkList(std::string_view listPath) {
@@ -205,14 +229,25 @@ void WalkList(std::string_view listPath) {
   const std::string_view listName = RunSettings.ListFileName.View();
   ShowScreenBeforeAWait(listPath);
   OpenOrEnd(ListFile, listPath, listName);
+  // With --follow each name is taken once the next is read, so that the
+  // last is known and left to the follower.
+  std::string held;
+  bool holding = false;
   while (!TextFileAtEnd(ListFile)) {
     ReadTextLine(ListFile, ListLine);
     if (ListFile.Result != 0) EndRunOnFileError(listName, ListFile.Result);
     // An empty line names no file: it is passed over without a notice.
     if (ListLine.Empty()) continue;
-    TakeLogName(ListLine.View());
+    if (!CommandLine.Follow) {
+      TakeLogName(ListLine.View());
+      continue;
+    }
+    if (holding) TakeLogName(held);
+    held = ListLine.View();
+    holding = true;
   }
   CloseOrEnd(ListFile, listName);
+  if (holding) TakeLogName(held, true);
 }
 
 // The log files given as arguments, read as a list naming them would be.
@@ -221,7 +256,7 @@ void WalkLogArguments() {
   DrawLabels();
   for (int i = 0; i < CommandLine.LogCount; ++i) {
     const std::string_view name = CommandLine.LogNames[i];
-    if (!name.empty()) TakeLogName(name);
+    if (!name.empty()) TakeLogName(name, CommandLine.Follow && i == CommandLine.LogCount - 1);
   }
 }
 
@@ -278,6 +313,7 @@ void RunSequence() {
       ShowUnreadableList(listName, error);
     }
   }
+  if (CommandLine.Follow && !LastLogName.empty()) FollowLog(LastLogName);
 
   CatchUpScreen();
   CloseWindow();

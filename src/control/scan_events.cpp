@@ -74,8 +74,9 @@ void WriteReportRecordOrEnd() {
   TellStationsSummed();
 }
 
-void BeginLogReportOrEnd(TextFile& log) {
-  EndOnReportFailure(BeginLogReport(log));
+void BeginLogReportOrEnd(TextFile& log, bool holdAll) {
+  EndOnReportFailure(
+      BeginLogReport(log, holdAll ? LogReportHold::Always : LogReportHold::IfPacked));
 }
 
 void KeepLogReportOrEnd() {

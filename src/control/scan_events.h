@@ -22,6 +22,7 @@ void WriteReportRecordOrEnd();
 // The log's records as one transaction of the report (report/log_report.h):
 // begun when the log is opened, kept when it was read to its end, else
 // discarded. The first two fail the run as WriteReportRecordOrEnd does.
-void BeginLogReportOrEnd(TextFile& log);
+// holdAll: a plain log's records are held too (--new, whose state changes with them).
+void BeginLogReportOrEnd(TextFile& log, bool holdAll = false);
 void KeepLogReportOrEnd();
 void DiscardLogReport();

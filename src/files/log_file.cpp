@@ -2,6 +2,8 @@
 // one inside another, kept as levels from the file itself inwards.
 #include "files/log_file.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <string>
 
@@ -31,6 +33,8 @@ struct PackedLogRecord {
 PackedLogRecord PackedLog;
 
 void EmptyBuffer(TextFile& file) {
+  file.Taken = 0;
+  file.Limit = NoTextLimit;
   file.Next = 0;
   file.Filled = 0;
   file.DataEnded = false;
@@ -129,7 +133,7 @@ void LetLogPackingsGo(TextFile& file) {
   file.Packed = nullptr;
 }
 
-void OpenLogFile(TextFile& file, std::string_view name) {
+void OpenLogFile(TextFile& file, std::string_view name, std::uint64_t upTo) {
   OpenTextFileUnread(file, name);
   PackedLog.Packing = LogPacking::Plain;
   PackedLog.PartNotRead = false;
@@ -142,6 +146,15 @@ void OpenLogFile(TextFile& file, std::string_view name) {
   const PackKind kind =
       RecognisePacking(packing, file.Fd, {file.Buffer, file.Filled}, file.DataEnded);
   if (kind == PackKind::Text) {
+    // The head was read before the packing was known: what it took past the
+    // limit is given back, so that a later limit reads it again.
+    if (upTo < file.Taken) {
+      file.Filled = static_cast<std::uint32_t>(upTo);
+      file.Taken = upTo;
+      file.DataEnded = true;
+      if (::lseek(file.Fd, static_cast<off_t>(upTo), SEEK_SET) < 0) file.Result = errno;
+    }
+    file.Limit = upTo;
     SkipByteOrderMark(file);
     return;
   }
@@ -157,6 +170,7 @@ void OpenLogFile(TextFile& file, std::string_view name) {
   file.Packed = &packing;
   if (kind == PackKind::Compressed) {
     PackedLog.Packing = LogPacking::Compressed;
+    file.Limit = upTo;
     SkipByteOrderMark(file);
   } else {
     PackedLog.Packing = LogPacking::Archive;

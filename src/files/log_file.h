@@ -29,7 +29,9 @@ constexpr int LogPackingDepth = 3;
 // text end where its data ends or fails: LogFileFailure then tells why, while
 // Result keeps to failures of the OS. One log file is read through packings
 // at a time: opening another lets the first's go.
-void OpenLogFile(TextFile& file, std::string_view name);
+// upTo limits a plain or compressed text's data to its first upTo bytes (the
+// byte-order mark counted), which a later LimitTextFile may move on.
+void OpenLogFile(TextFile& file, std::string_view name, std::uint64_t upTo = NoTextLimit);
 LogPacking LogFilePacking(const TextFile& file);
 
 // Why the log, the member being read or the part NextLogMember gave as

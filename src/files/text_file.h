@@ -39,6 +39,8 @@ struct PackedFile;  // archive/packed_file.h
 
 enum class TextFileMode : std::uint8_t { Closed, Reading, Writing };
 
+// A read with no limit to its data.
+constexpr std::uint64_t NoTextLimit = ~std::uint64_t{0};
 // Where a read line ends. Every file opens as PC text; a log whose records
 // end in CR LF and hold bare CRs and Ctrl-Z bytes inside them (LinBPQ's) is
 // read by its LFs alone once EndLinesAtLfOnly says so.
@@ -77,6 +79,8 @@ struct TextFile {
   bool DataEnded = false;        // reading: read() has reported the end of the data
   PackedFile* Packed = nullptr;  // reading a packed log (log_file.h): the data comes from it
   TextLineEnds LineEnds = TextLineEnds::PcText;  // reading: PcText from every open and member
+  std::uint64_t Taken = 0;  // reading: bytes of data given since the open (a member's start)
+  std::uint64_t Limit = NoTextLimit;  // reading: the data ends after this many bytes
   // Reading: the bytes of Buffer from 0 whose line ends are in Ends (0 before
   // the first refill, when nothing is known). Ends lists in order where each
   // line end there has its last byte (an LF, or a CR that no LF follows), up to
@@ -126,6 +130,28 @@ struct TextWriter {
 // Opened for reading, a file that starts with a UTF-8 byte-order mark is
 // read from after it.
 void OpenTextFile(TextFile& file, std::string_view name);
+// Moves the limit of a text's data on, so that what follows the old limit is
+// read after it as if no limit had stood there.
+void LimitTextFile(TextFile& file, std::uint64_t upTo);
+// The length of a plain file's text in whole lines: up to and with its last
+// CR, LF or Ctrl-Z, so that a last line still being written is left out.
+// Returns 0, or the OS error.
+// With lfOnly, as a log of long records is read: up to its last LF.
+int WholeLinesLength(std::string_view name, std::uint64_t& length, bool lfOnly = false);
+// The same for the plain text open as file, whatever its name is now, by
+// the line ends it is read by.
+int WholeLinesLength(const TextFile& file, std::uint64_t& length);
+// The first bytes of a text just opened, as many as it has up to length (a
+// byte-order mark too), read into its buffer, where the reading of its lines
+// then finds them.
+std::string_view TextFileBeginning(TextFile& file, std::size_t length);
+// Reads the rest of the data, up to the limit, without looking at it: Taken
+// then tells where it ended.
+void ReadTextFileToItsEnd(TextFile& file);
+// The next byte is a Ctrl-Z, which ends the text however long the file is.
+inline bool TextFileAtEndMark(const TextFile& file) {
+  return file.Next < file.Filled && file.Buffer[file.Next] == CtrlZ;
+}
 // An Unnamed file lies in the directory of name but under no name, so nobody
 // sees it before NameTextFile; where the file system cannot do that, Result
 // is EOPNOTSUPP.

@@ -42,6 +42,8 @@ void Forget(TextFile& file) {
   if (file.Packed != nullptr) LetLogPackingsGo(file);
   file.Fd = -1;
   file.Mode = TextFileMode::Closed;
+  file.Taken = 0;
+  file.Limit = NoTextLimit;
   file.Next = 0;
   file.Filled = 0;
   file.EndsCover = 0;
@@ -343,6 +345,54 @@ void OpenTextFile(TextFile& file, std::string_view name) {
 
 void OpenTextFileUnread(TextFile& file, std::string_view name) {
   OpenWith(file, name, O_RDONLY, TextFileMode::Reading);
+}
+
+void LimitTextFile(TextFile& file, std::uint64_t upTo) {
+  if (file.DataEnded && file.Taken == file.Limit && upTo > file.Limit) file.DataEnded = false;
+  file.Limit = upTo;
+}
+
+namespace {
+
+int WholeLinesLengthOf(int fd, std::uint64_t& length, bool lfOnly) {
+  length = 0;
+  struct stat status;
+  if (::fstat(fd, &status) != 0) return errno;
+  char bytes[4096];
+  for (off_t end = status.st_size; end > 0 && length == 0;) {
+    const off_t from =
+        end > static_cast<off_t>(sizeof bytes) ? end - static_cast<off_t>(sizeof bytes) : 0;
+    const ssize_t got = ::pread(fd, bytes, static_cast<std::size_t>(end - from), from);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return got < 0 ? errno : 0;
+    for (ssize_t i = got; i > 0; --i) {
+      const char c = bytes[i - 1];
+      if (lfOnly ? c == '\n' : IsLineEnd(c) || c == CtrlZ) {
+        length = static_cast<std::uint64_t>(from + i);
+        break;
+      }
+    }
+    end = from;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int WholeLinesLength(std::string_view name, std::uint64_t& length, bool lfOnly) {
+  length = 0;
+  char path[PathCapacity];
+  int error = 0;
+  if (!MakePath(name, path, error)) return error;
+  const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  error = WholeLinesLengthOf(fd, length, lfOnly);
+  ::close(fd);
+  return error;
+}
+
+int WholeLinesLength(const TextFile& file, std::uint64_t& length) {
+  return WholeLinesLengthOf(file.Fd, length, file.LineEnds == TextLineEnds::LfOnly);
 }
 
 void CreateTextFile(TextWriter& file, std::string_view name, TextCreate how) {

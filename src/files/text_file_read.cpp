@@ -120,9 +120,15 @@ std::size_t CopyLongWay(TextFile& file, char* chars, std::size_t capacity) {
 }  // namespace
 
 std::size_t ReadFromSource(TextFile& file, char* into, std::size_t capacity) {
+  if (file.Limit - file.Taken < capacity)
+    capacity = static_cast<std::size_t>(file.Limit - file.Taken);
+  if (capacity == 0) return 0;
   if (file.Packed != nullptr) {
     const std::int64_t got = ReadPackedData(*file.Packed, into, capacity);
-    if (got > 0) return static_cast<std::size_t>(got);
+    if (got > 0) {
+      file.Taken += static_cast<std::uint64_t>(got);
+      return static_cast<std::size_t>(got);
+    }
     if (got < 0 && file.Packed->Failure == PackFailure::ReadFailed)
       file.Result = file.Packed->OsError;
     return 0;
@@ -132,7 +138,10 @@ std::size_t ReadFromSource(TextFile& file, char* into, std::size_t capacity) {
     // A line without an end (/dev/zero) never reaches a poll point: an ending
     // signal ends the reading here, as EINTR.
     const bool cut = EndingSignal != 0;
-    if (got > 0 && !cut) return static_cast<std::size_t>(got);
+    if (got > 0 && !cut) {
+      file.Taken += static_cast<std::uint64_t>(got);
+      return static_cast<std::size_t>(got);
+    }
     if (got < 0 && errno == EINTR && !cut) continue;
     if (cut) {
       file.Result = EINTR;
@@ -153,6 +162,23 @@ std::string_view ReadTextLineAcrossRefill(TextFile& file, char* spill, std::size
   const std::size_t length = ReadLongWay(file, spill, capacity);
   file.EndAt = CatchUpLineEnds(file, file.Next, file.EndAt);
   return {spill, length};
+}
+
+std::string_view TextFileBeginning(TextFile& file, std::size_t length) {
+  if (length > TextFileBufferSize) length = TextFileBufferSize;
+  while (file.Mode == TextFileMode::Reading && file.Filled < length && !file.DataEnded &&
+         file.Result == 0) {
+    const std::size_t got =
+        ReadFromSource(file, file.Buffer + file.Filled, TextFileBufferSize - file.Filled);
+    if (got == 0) file.DataEnded = true;
+    file.Filled += static_cast<std::uint32_t>(got);
+  }
+  return {file.Buffer, file.Filled < length ? file.Filled : length};
+}
+
+void ReadTextFileToItsEnd(TextFile& file) {
+  file.Next = file.Filled;
+  while (Refill(file)) file.Next = file.Filled;
 }
 
 bool TextFileAtEndAfterRefill(TextFile& file) {

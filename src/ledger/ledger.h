@@ -171,3 +171,9 @@ LedgerYearBefore YearBeforeOf(const LedgerCall& call, const LedgerYear& year);
 // the same months of 1991"; empty for a whole year or a year after none.
 // dash joins the first month and the last.
 std::string ComparedMonthsText(const LedgerYearBefore& before, std::string_view dash = "-");
+
+// Whether a record of the ledger is one of the log's: a line that begins
+// with the call and the log's name, quoted as the report writes them.
+// Returns 0 (also for a ledger that is not there), or the OS error.
+int LedgerNamesLog(std::string_view ledgerName, std::string_view call, std::string_view logName,
+                   bool& names);

@@ -1,5 +1,7 @@
 #include "report/log_report.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -66,14 +68,14 @@ int MakeScratch(TextWriter& scratch) {
 
 }  // namespace
 
-int BeginLogReport(TextFile& log) {
+int BeginLogReport(TextFile& log, LogReportHold hold) {
   DropHeld();
   if (const int status = CheckReportFile(); status != 0) return status;
   // The format is known here unless it is AUTO's to settle; a station file
   // that would be refused is then refused at its first records.
   if (LogWritesStations())
     if (const int status = CheckStationFile(); status != 0) return status;
-  if (!TextFileIsPacked(log)) return 0;
+  if (hold == LogReportHold::IfPacked && !TextFileIsPacked(log)) return 0;
   LogReport.Held = true;
   LogReport.Log = &log;
   return MakeScratch(LogReport.Scratch);
@@ -107,6 +109,24 @@ int WriteLogRecord() {
   ++LogReport.Count;
   CountTowardLogLimits(*LogReport.Log, ScratchBytes() - before);
   return LogWritesStations() ? HoldStationRecords() : 0;
+}
+
+int ReadHeldLogRecords(std::string& bytes) {
+  bytes.clear();
+  if (!LogReport.Held) return 0;
+  FlushTextFile(LogReport.Scratch);
+  if (LogReport.Scratch.Result != 0) return FailScratch(LogReport.Scratch.Result);
+  char chunk[65536];
+  while (bytes.size() < LogReport.Scratch.Sent) {
+    const std::uint64_t left = LogReport.Scratch.Sent - bytes.size();
+    const ssize_t got = ::pread(LogReport.Scratch.Fd, chunk,
+                                left < sizeof chunk ? static_cast<std::size_t>(left) : sizeof chunk,
+                                static_cast<off_t>(bytes.size()));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return FailScratch(got < 0 ? errno : EIO);
+    bytes.append(chunk, static_cast<std::size_t>(got));
+  }
+  return 0;
 }
 
 int EndLogReport(LogReportEnd end) {

@@ -40,7 +40,10 @@ extern LogReportRecord LogReport;
 // of a log that writes stations. A packed log's are held: the scratch is made in
 // the report's directory, else in TMPDIR (/tmp when it is not set). Returns 0, or the status of a
 // failure (ReportFailure: the scratch, where it was tried and why).
-int BeginLogReport(TextFile& log);
+// Held tells whether a plain log's records are held too, as a run that
+// keeps a state beside the report needs them (LogReportHold::Always).
+enum class LogReportHold : std::uint8_t { IfPacked, Always };
+int BeginLogReport(TextFile& log, LogReportHold hold = LogReportHold::IfPacked);
 
 // The record of the Tally under RunSettings, and of a log that writes
 // stations the month's station records: appended to the report and the
@@ -48,6 +51,12 @@ int BeginLogReport(TextFile& log);
 // (ReportFailure names the file, or the scratch when it is the scratch that
 // failed).
 int WriteLogRecord();
+
+// The bytes of the held records as the Keep appends them, after what goes
+// first (a header, a line end): for the files that change with them to write
+// down what the report is to get. Returns 0, or the status of a failure of
+// the scratch (ReportFailure).
+int ReadHeldLogRecords(std::string& bytes);
 
 // Ends the transaction: Keep appends the held records, the report's first,
 // then the station file's; Discard drops them. Returns 0, or the status of a

@@ -308,3 +308,24 @@ void PauseOnSpaceBar() {
   WindowTitle(TitleBottomBorder, TitleCentred, StopDisplayText);
   ReadWholeKey();
 }
+
+void ShowFollowing() {
+  if (!HostPresents()) return;
+  EnterScreen();
+  AccessWindow(EntriesWindowName);
+  WindowTitle(TitleBottomBorder, TitleCentred, FollowingText);
+}
+
+bool FollowerStopKey() {
+  EnterScreen();
+  constexpr std::uint8_t Esc = 27;
+  const std::uint8_t key = ReadWholeKey();
+  if (key == 'q' || key == 'Q' || key == Esc) return true;
+  if (key != ' ') return false;
+  AccessWindow(EntriesWindowName);
+  WindowTitle(TitleBottomBorder, TitleCentred, StartDisplayText);
+  ConsoleWaitForKey();
+  WindowTitle(TitleBottomBorder, TitleCentred, FollowingText);
+  const std::uint8_t next = ReadWholeKey();
+  return next == 'q' || next == 'Q' || next == Esc;
+}

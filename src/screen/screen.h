@@ -14,6 +14,9 @@
 // The two texts of the entries window's bottom border; both 34 characters.
 constexpr std::string_view StartDisplayText = "Touch 'SPACE BAR' to Start Display";
 constexpr std::string_view StopDisplayText = "Touch 'SPACE BAR' to  Stop Display";
+// The same border while a log is followed as it grows.
+constexpr std::string_view FollowingText = "Following the log - Q or Esc stops";
+static_assert(FollowingText.size() == StopDisplayText.size());
 
 // The text screen the run draws on, set before the console starts: 80 x 25,
 // or 80 x 24 where the host shows 24 rows (the entries window is then a row
@@ -47,6 +50,11 @@ std::uint8_t EchoColour(LineKind kind);
 // stops the display until the next key, which is read too.
 void PauseOnSpaceBar();
 
+// The entries window's bottom border says that the log is followed.
+void ShowFollowing();
+// Reads the waiting key of a follower: true for Q or Esc, which stop it;
+// the space bar stops the display until the next key, as in any run.
+bool FollowerStopKey();
 // The line in " UNRECOGNIZED ENTRY", held for a second.
 void ShowUnrecognizedEntry(std::string_view line);
 void ShowMissingFile();  // LogFileName followed by " DOES NOT EXIST", held for a second
@@ -59,7 +67,8 @@ void ShowUnreadableFile(std::string_view name, int osError);
 // The same notice with a reason in words (a packed file's).
 void ShowUnreadableFile(std::string_view name, std::string_view reason);
 // The same notice with a remark on a log that was read (a BPQ log whose
-// calls held more state than the scan keeps).
+// calls held more state than the scan keeps, a log --new counts from its
+// start).
 void ShowLogRemark(std::string_view name, std::string_view remark);
 // "List DOES NOT EXIST" in the entries window, held for two seconds.
 void ShowMissingList();

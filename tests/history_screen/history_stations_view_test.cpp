@@ -29,10 +29,10 @@ struct StationsView : HistoryScreenTest {
                                     StationRecord("K6BBS", "1992", "04", 8, 360, 21) +
                                     StationRecord("W1ABC", "1992", "05", 2, 1800, 9),
                                 Stations);
-    SummariseLedgerBytes("N0CALL.VXR",
-                         LedgerBytes({{"N0CALL", "1991", "12", {{0, 5}}},
-                                      {"N0CALL", "1992", "03", {{0, 7}}}}),
-                         false, Summary);
+    SummariseLedgerBytes(
+        "N0CALL.VXR",
+        LedgerBytes({{"N0CALL", "1991", "12", {{0, 5}}}, {"N0CALL", "1992", "03", {{0, 7}}}}),
+        false, Summary);
     return OpenHistoryScreen(Summary, &Stations);
   }
 };
@@ -42,7 +42,8 @@ TEST_F(StationsView, STurnsToTheYearsStationsAndBack) {
   EXPECT_TRUE(RowHas(KeysRow, "L Scale   S Stations   Q Quit"));
   const std::string before = WholeScreen();
   ASSERT_TRUE(Press("S"));
-  EXPECT_TRUE(RowHas(ChartTitleRow, " Sessions by the hour they began: 0 to 8 ")) << Row(ChartTitleRow);
+  EXPECT_TRUE(RowHas(ChartTitleRow, " Sessions by the hour they began: 0 to 8 "))
+      << Row(ChartTitleRow);
   // 21:00 has the full bar, 09:00 six of eight half cells.
   EXPECT_EQ(TestScreenChar(TopBarRow, 5 + 3 * 21), static_cast<std::uint8_t>(FullBlock));
   EXPECT_EQ(TestScreenChar(TopBarRow, 5 + 3 * 9), ' ');

@@ -44,7 +44,10 @@ TEST(Completion, OffersOptionsTypesHistoryAndTheFilesEachPlaceExpects) {
   };
   const Case cases[] = {
       {"karvello --t", "--type\n"},
-      {"karvello -", "--call\n--help\n--list\n--type\n--version\n--year\n-c\n-l\n-t\n-y\n"},
+      {"karvello -",
+       "--call\n--follow\n--help\n--list\n--new\n--type\n--version\n--year\n-c\n-f\n-l\n-n\n-t\n-"
+       "y\n"},
+      {"karvello --n", "--new\n"},
       {"karvello --type = mb", "mbl313\nmbl512\n"},
       {"karvello -t F", "fbb\n"},
       {"karvello -c N0CALL -l ", "LOGS.LST\na.lst\nlogs\n"},

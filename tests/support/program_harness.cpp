@@ -50,3 +50,21 @@ ProgramRun RunBinary(const std::string& binary, const std::string& dir, std::str
   for (const std::string& path : {inputPath, outPath, errPath}) std::filesystem::remove(path);
   return run;
 }
+
+std::string HistorySums(const std::string& dir, const std::string& report) {
+  const ProgramRun run = RunProgram(dir, "", "history --csv " + ShellQuote(report));
+  std::string sums;
+  std::size_t at = 0;
+  while (at < run.Stdout.size()) {
+    std::size_t end = run.Stdout.find('\n', at);
+    if (end == std::string::npos) end = run.Stdout.size();
+    const std::string line = run.Stdout.substr(at, end - at);
+    // Call,Year,Month,Records,...: the fourth field is left out.
+    std::size_t comma = 0;
+    for (int i = 0; i < 3 && comma != std::string::npos; ++i) comma = line.find(',', comma + 1);
+    const std::size_t next = comma == std::string::npos ? comma : line.find(',', comma + 1);
+    sums += (next == std::string::npos ? line : line.substr(0, comma) + line.substr(next)) + "\n";
+    at = end + 1;
+  }
+  return sums;
+}

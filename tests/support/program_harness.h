@@ -31,3 +31,8 @@ inline ProgramRun RunProgram(const std::string& dir, std::string_view input,
                              const std::string& arguments = "") {
   return RunBinary(KARVELLO_BINARY, dir, input, arguments);
 }
+
+// What `karvello history --csv` sums of the report in dir, each month's line
+// without its count of records: equal for one run over a log and for runs
+// over its pieces.
+std::string HistorySums(const std::string& dir, const std::string& report);

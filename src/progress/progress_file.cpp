@@ -1,0 +1,277 @@
+// The state file on disk: read whole under its lock, appended to with a
+// pending append, replaced whole by a new file renamed over it.
+#include "progress/progress_file.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "files/text_file.h"
+#include "files/write_all.h"
+#include "signals/ending_signal.h"
+
+ProgressFileRecord ProgressFile;
+
+namespace {
+
+// The OS wants a NUL-terminated path; a NUL inside names no file.
+bool PathOf(std::string_view name, std::string& path) {
+  if (name.find('\0') != std::string_view::npos) return false;
+  path = name;
+  return true;
+}
+
+int OpenPath(std::string_view name, int flags, int& fd) {
+  std::string path;
+  if (!PathOf(name, path)) return ENOENT;
+  do {
+    fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR && EndingSignal == 0);
+  return fd < 0 ? errno : 0;
+}
+
+// The wait for another run's lock ends with EINTR when Ctrl-C comes.
+int Lock(int fd) {
+  while (::flock(fd, LOCK_EX) != 0) {
+    if (errno != EINTR) return errno == ENOLCK || errno == EOPNOTSUPP ? 0 : errno;
+    if (EndingSignal != 0) return EINTR;
+  }
+  return 0;
+}
+
+// Whether fd is still the file under the name: a run that replaced it holds
+// the new one's lock, and ours then locks a file nobody reads.
+bool StillNamed(int fd, std::string_view name) {
+  struct stat held;
+  struct stat named;
+  std::string path;
+  if (!PathOf(name, path) || ::fstat(fd, &held) != 0 || ::stat(path.c_str(), &named) != 0)
+    return false;
+  return held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
+int ReadWhole(int fd, std::string& text) {
+  text.clear();
+  char bytes[65536];
+  for (off_t at = 0;;) {
+    const ssize_t got = ::pread(fd, bytes, sizeof bytes, at);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return errno;
+    if (got == 0) return 0;
+    text.append(bytes, static_cast<std::size_t>(got));
+    at += got;
+  }
+}
+
+int Sync(int fd) {
+  return ::fsync(fd) == 0 ? 0 : errno;
+}
+
+// A rename lasts once the directory that holds it is on the disk.
+int SyncDirectoryOf(std::string_view name) {
+  int fd = -1;
+  const int error = OpenPath(TextFileDirectory(name), O_RDONLY | O_DIRECTORY, fd);
+  if (error != 0) return error;
+  const int synced = Sync(fd);
+  ::close(fd);
+  return synced == EINVAL ? 0 : synced;  // a file system that keeps no directories on a disk
+}
+
+void Close(int& fd) {
+  if (fd >= 0) ::close(fd);
+  fd = -1;
+}
+
+// Each pending append is settled now, once: one found in the report counts,
+// one not found never landed. Left in the file, a later append of the same
+// records (the lines counted again) would be taken for it.
+int SettlePending(std::string_view reportName) {
+  if (ProgressFile.State.Pending.empty()) return 0;
+  for (const PendingCount& pending : ProgressFile.State.Pending) {
+    bool holds = false;
+    if (const int error = ReportHoldsRecords(reportName, pending.ReportFrom, pending.RecordsLength,
+                                             pending.RecordsHash, holds);
+        error != 0)
+      return error;
+    if (holds) KeepCountedLog(ProgressFile.State, pending.Log);
+  }
+  ProgressFile.State.Pending.clear();
+  return SaveProgress();
+}
+
+}  // namespace
+
+int HoldProgress(std::string_view name, std::string_view reportName, ProgressDamage& damage) {
+  ReleaseProgress();
+  ProgressFile.Name = name;
+  int fd = -1;
+  for (;;) {
+    if (const int error = OpenPath(name, O_RDWR | O_CREAT | O_APPEND, fd); error != 0) return error;
+    if (const int error = Lock(fd); error != 0) {
+      Close(fd);
+      return error;
+    }
+    if (StillNamed(fd, name)) break;
+    Close(fd);
+  }
+  ProgressFile.Fd = fd;
+  std::string text;
+  if (const int error = ReadWhole(fd, text); error != 0) {
+    ReleaseProgress();
+    return error;
+  }
+  ProgressFile.WasThere = !text.empty();
+  if (!ReadProgressText(text, ProgressFile.State, damage)) {
+    ReleaseProgress();
+    return EBADMSG;
+  }
+  const int error = SettlePending(reportName);
+  if (error != 0) ReleaseProgress();
+  return error;
+}
+
+int WritePending(const PendingCount& pending) {
+  // A state file that this run made empty gets its first line with it.
+  const std::string text =
+      (ProgressFile.WasThere ? std::string() : ProgressText(ProgressRecord{})) +
+      PendingLine(pending);
+  if (const int error = WriteAll(ProgressFile.Fd, text); error != 0) return error;
+  ProgressFile.WasThere = true;
+  ProgressFile.State.Pending.push_back(pending);
+  return Sync(ProgressFile.Fd);
+}
+
+// The new file is locked before it takes the name, so that the lock is
+// never let go of between the two files.
+int SaveProgress() {
+  const std::string newName = ProgressFile.Name + ".new";
+  int fd = -1;
+  int error = OpenPath(newName, O_RDWR | O_CREAT | O_TRUNC | O_APPEND, fd);
+  if (error != 0) return error;
+  error = Lock(fd);
+  if (error == 0) error = WriteAll(fd, ProgressText(ProgressFile.State));
+  if (error == 0) error = Sync(fd);
+  if (error == 0 && ::rename(newName.c_str(), ProgressFile.Name.c_str()) != 0) error = errno;
+  if (error != 0) {
+    Close(fd);
+    ::unlink(newName.c_str());
+    return error;
+  }
+  ProgressFile.State.Pending.clear();
+  ProgressFile.WasThere = true;
+  Close(ProgressFile.Fd);
+  ProgressFile.Fd = fd;
+  return SyncDirectoryOf(ProgressFile.Name);
+}
+
+void ReleaseProgress() {
+  Close(ProgressFile.Fd);
+}
+
+int ReportHoldsRecords(std::string_view reportName, std::uint64_t from, std::uint64_t length,
+                       std::uint64_t hash, bool& holds) {
+  holds = false;
+  int fd = -1;
+  if (const int error = OpenPath(reportName, O_RDONLY, fd); error != 0)
+    return error == ENOENT ? 0 : error;
+  struct stat status;
+  if (::fstat(fd, &status) != 0) {
+    const int error = errno;
+    ::close(fd);
+    return error;
+  }
+  // Records longer than what follows from cannot be there.
+  const auto size = static_cast<std::uint64_t>(status.st_size);
+  if (length == 0 || size < from || size - from < length) {
+    ::close(fd);
+    return 0;
+  }
+  // The hash of the last length bytes, rolled on byte by byte.
+  std::uint64_t power = 1;  // RecordsHashBase to the length - 1
+  for (std::uint64_t i = 1; i < length; ++i) power *= RecordsHashBase;
+  std::vector<unsigned char> window(length);
+  std::uint64_t rolled = 0;
+  std::uint64_t seen = 0;
+  char bytes[65536];
+  int error = 0;
+  for (off_t at = static_cast<off_t>(from); !holds;) {
+    const ssize_t got = ::pread(fd, bytes, sizeof bytes, at);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      if (got < 0) error = errno;
+      break;
+    }
+    for (ssize_t i = 0; i < got && !holds; ++i) {
+      const auto in = static_cast<unsigned char>(bytes[i]);
+      unsigned char& slot = window[seen % length];
+      if (seen >= length) rolled -= slot * power;
+      rolled = rolled * RecordsHashBase + in;
+      slot = in;
+      ++seen;
+      holds = seen >= length && rolled == hash;
+    }
+    at += got;
+  }
+  ::close(fd);
+  return error;
+}
+
+int SyncFile(std::string_view name) {
+  int fd = -1;
+  if (const int error = OpenPath(name, O_RDONLY, fd); error != 0) return error;
+  const int error = Sync(fd);
+  ::close(fd);
+  return error;
+}
+
+int ReportAppendsAt(std::string_view reportName, std::uint64_t& at) {
+  at = 0;
+  int fd = -1;
+  if (const int error = OpenPath(reportName, O_RDONLY, fd); error != 0)
+    return error == ENOENT ? 0 : error;
+  struct stat status;
+  int error = ::fstat(fd, &status) == 0 ? 0 : errno;
+  // An append killed before it closed is taken back by the next one, to
+  // where its mark says it began: the records go there.
+  char mark[32];
+  const ssize_t marked = ::fgetxattr(fd, AppendMarkName, mark, sizeof mark - 1);
+  if (error == 0 && marked > 0) {
+    mark[marked] = '\0';
+    char* end = nullptr;
+    const unsigned long long from = std::strtoull(mark, &end, 10);
+    if (end != mark && *end == '\0' && from < static_cast<std::uint64_t>(status.st_size)) {
+      at = from;
+      ::close(fd);
+      return 0;
+    }
+  }
+  if (error == 0) {
+    at = static_cast<std::uint64_t>(status.st_size);
+    constexpr off_t Window = 128;
+    const off_t from = status.st_size > Window ? status.st_size - Window : 0;
+    char bytes[Window];
+    ssize_t got;
+    do {
+      got = ::pread(fd, bytes, static_cast<std::size_t>(status.st_size - from), from);
+    } while (got < 0 && errno == EINTR);
+    if (got < 0) error = errno;
+    ssize_t searchFrom = 0;
+    for (ssize_t i = 0; i < got; ++i)
+      if (bytes[i] == '\r' || bytes[i] == '\n') searchFrom = i + 1;
+    for (ssize_t i = searchFrom; i < got; ++i) {
+      if (bytes[i] == CtrlZ) {
+        at = static_cast<std::uint64_t>(from + i);
+        break;
+      }
+    }
+  }
+  ::close(fd);
+  return error;
+}

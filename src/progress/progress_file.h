@@ -1,0 +1,43 @@
+// The state file on disk, held under a lock while a log is counted, so that
+// two runs counting the same logs take turns and the second sees what the
+// first counted.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "progress/progress.h"
+
+struct ProgressFileRecord {
+  int Fd = -1;            // the locked state file; -1 while not held
+  std::string Name;       // its name
+  bool WasThere = false;  // it held a state before this run (not made empty by it)
+  ProgressRecord State;   // what it holds, its pending appends settled
+};
+extern ProgressFileRecord ProgressFile;
+
+// Opens the state file (made empty when missing), waits for its lock and
+// reads it; the lock is taken again when another run replaced the file
+// meanwhile. Pending appends are settled against the report: one found
+// there counts, one not found never happened. Returns 0 or the OS error;
+// EBADMSG for a damaged state, told in damage.
+int HoldProgress(std::string_view name, std::string_view reportName, ProgressDamage& damage);
+// Writes the pending append down, on the disk, before the report gets it.
+int WritePending(const PendingCount& pending);
+// Replaces the state file by the State's logs, in one step (a new file
+// renamed over it), on the disk.
+int SaveProgress();
+// Lets go of the lock.
+void ReleaseProgress();
+
+// Whether the report holds records of that length and hash at or after
+// from (less the end mark an append cuts off). Returns 0 or the OS error.
+int ReportHoldsRecords(std::string_view reportName, std::uint64_t from, std::uint64_t length,
+                       std::uint64_t hash, bool& holds);
+// The file's data on the disk. Returns 0 or the OS error.
+int SyncFile(std::string_view name);
+// Where an append to the report will begin: its length, less an end mark
+// (a Ctrl-Z with no line end after it, in its last 128 bytes), which the
+// append cuts off; or where an append that never closed began, which the
+// next one takes back first. 0 for a report that is not there. Returns 0 or the OS error.
+int ReportAppendsAt(std::string_view reportName, std::uint64_t& at);
