@@ -67,5 +67,6 @@ void ScanLogFileOn() {
     if (ScanEvents.CallStateForgotten != nullptr) ScanEvents.CallStateForgotten();
   }
   TellReadFailure();
-  if (format.EndStations != nullptr && StationCounting.On) format.EndStations();
+  if (format.EndStations != nullptr && StationCounting.On && !StationCounting.KeepsOpenSessions)
+    format.EndStations();
 }

@@ -132,6 +132,10 @@ extern StationSessionsRecord StationSessions;
 // Whether the scan counts stations; a run counts them, a measurement may not.
 struct StationCountingRecord {
   bool On;
+  // The end of a scan leaves the open sessions open: a log counted in parts
+  // (--new, --follow), whose next part, or the next run's reading of this
+  // one again, goes on with them.
+  bool KeepsOpenSessions;
 };
 extern StationCountingRecord StationCounting;
 

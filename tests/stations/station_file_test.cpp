@@ -70,6 +70,32 @@ TEST(StationFile, APackedLogsStationsComeWithItsRecordsOrNotAtAll) {
             std::string(StationHeaderLine) + "\r\n" + FixtureRecords("fbblog26.51.gz"));
 }
 
+// With --new, a log counted in two runs split inside K6BBS's session: the
+// session is counted by the run that reads its end, whole, as the second
+// run reads the first part again to find it open; each run's records hold
+// what came in its part, and the two add up to the whole log's.
+TEST(StationFile, ASessionOpenWhereANewRunStopsIsCountedByTheNext) {
+  const TempDir dir;
+  const std::string whole = ReadBytes(FixtureLog);
+  std::size_t cut = 0;
+  for (int line = 0; line < 10; ++line) cut = whole.find("\r\n", cut) + 2;
+  WriteBytes(dir.File("fbblog26.51"), whole.substr(0, cut));
+  ProgramRun run =
+      RunProgram(dir.Path, "", "--call N0CALL --type fbb --year 2026 --new fbblog26.51");
+  ASSERT_EQ(run.Status, 0) << run.Stderr;
+  WriteBytes(dir.File("fbblog26.51"), whole);
+  run = RunProgram(dir.Path, "", "--call N0CALL --type fbb --year 2026 --new fbblog26.51");
+  ASSERT_EQ(run.Status, 0) << run.Stderr;
+  const std::string log = "fbblog26.51";
+  EXPECT_EQ(ReadBytes(dir.File("N0CALL.VXS")),
+            std::string(StationHeaderLine) + "\r\n" +
+                Record(log, "K6BBS", "0,0,0,0,0,0,0,0,0,0,0,0,1,0", AtFive(0)) +
+                Record(log, "W1ABC", "1,1,0,0,4,0,0,0,0,0,0,0,0,0", AtFive(1)) +
+                Record(log, "K6BBS", "1,1,0,1,0,0,0,0,0,0,0,1,1,1", AtFive(1)) +
+                Record(log, "N0XYZ", "1,5,0,0,1,1,1,0,1,1,1,0,0,0", AtFive(1)) +
+                Record(log, "W1ABC", "1,0,0,0,0,2,1,0,0,0,0,0,0,0", AtFive(1)));
+}
+
 // A call is written as the log names it, in upper case: a quote doubled in
 // its quoted field, a comma kept inside it; the history reads it back whole.
 TEST(StationFile, ACallWithAQuoteAndACommaStaysOneField) {
