@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "analysis/bpq_log.h"
+#include "analysis/line_words.h"
 
 BpqSessionsRecord BpqSessions;
 
@@ -13,10 +14,8 @@ constexpr std::size_t SlotMask = BpqCallSlots - 1;
 static_assert((BpqCallSlots & SlotMask) == 0);
 
 std::size_t HomeOf(const char* call) {
-  std::uint64_t head;
-  std::uint16_t tail;
-  std::memcpy(&head, call, sizeof head);
-  std::memcpy(&tail, call + sizeof head, sizeof tail);
+  const std::uint64_t head = Load64(call);
+  const std::uint16_t tail = Load16(call + 8);
   const std::uint64_t mixed = (head ^ (std::uint64_t{tail} << 48)) * 0x9E3779B97F4A7C15ull;
   return static_cast<std::size_t>(mixed >> 32) & SlotMask;
 }
@@ -101,7 +100,7 @@ bool HasBpqShape(std::string_view line) {
   if (line.size() < BpqTextAt) return false;
   for (std::size_t i = 0; i < Stamp.size(); ++i) {
     const char c = line[i];
-    const bool fits = Stamp[i] == '#' ? c >= '0' && c <= '9' : c == (Stamp[i] == '_' ? ' ' : ':');
+    const bool fits = Stamp[i] == '#' ? IsDigit(c) : c == (Stamp[i] == '_' ? ' ' : ':');
     if (!fits) return false;
   }
   const char flag = line[BpqFlagAt];

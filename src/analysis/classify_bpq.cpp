@@ -22,8 +22,10 @@
 
 #include "analysis/bpq_log.h"
 #include "analysis/classifiers.h"
+#include "analysis/line_words.h"
 #include "analysis/log_lines.h"
 #include "analysis/scan_lines.h"
+#include "text/ascii_case.h"
 
 namespace {
 
@@ -45,12 +47,8 @@ void CountReject(TallyRecord& tally) {
   tally.Kind = LineKind::Message;
 }
 
-char Upper(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 BpqKind KindOf(char letter) {
-  switch (Upper(letter)) {
+  switch (AsciiUpper(letter)) {
     case 'B':
       return BpqKind::Bulletin;
     case 'P':
@@ -80,13 +78,6 @@ template <std::size_t Size>
          __builtin_memcmp(text.data() + text.size() - (Size - 1), end, Size - 1) == 0;
 }
 
-bool EqualsIgnoringCase(std::string_view text, std::string_view word) {
-  if (text.size() != word.size()) return false;
-  for (std::size_t i = 0; i < text.size(); ++i)
-    if (Upper(text[i]) != Upper(word[i])) return false;
-  return true;
-}
-
 // The first word of what a session typed, as the BBS takes its commands.
 std::string_view FirstWord(std::string_view text) {
   const std::size_t from = text.find_first_not_of(" \t");
@@ -99,9 +90,9 @@ std::string_view FirstWord(std::string_view text) {
 // (none: P; R reply and C copy: P). None for any other word.
 BpqKind SendCommandKind(std::string_view text) {
   const std::string_view word = FirstWord(text);
-  if (word.empty() || Upper(word[0]) != 'S') return BpqKind::None;
+  if (word.empty() || AsciiUpper(word[0]) != 'S') return BpqKind::None;
   if (word.size() == 1) return BpqKind::Personal;
-  switch (Upper(word[1])) {
+  switch (AsciiUpper(word[1])) {
     case 'B':
     case 'P':
     case 'T':
@@ -164,7 +155,7 @@ void ReadFsAnswers(std::string_view text, BpqKindList& proposals, Take take) {
       case '!':
       case 'A':  // accepted from an offset: its digits follow
         answer = Answer::Accepted;
-        while (i + 1 < text.size() && text[i + 1] >= '0' && text[i + 1] <= '9') ++i;
+        while (i + 1 < text.size() && IsDigit(text[i + 1])) ++i;
         break;
       case '-':
       case 'N':
@@ -186,7 +177,7 @@ void ReadFsAnswers(std::string_view text, BpqKindList& proposals, Take take) {
 }
 
 bool EndsEntry(std::string_view text) {
-  return EqualsIgnoringCase(text, "/ex") || text.find('\x1A') != std::string_view::npos;
+  return EqualsIgnoringAsciiCase(text, "/ex") || text.find('\x1A') != std::string_view::npos;
 }
 
 bool IsEntryPrompt(std::string_view text) {
@@ -254,7 +245,7 @@ void Received(const char* call, std::string_view text, TallyRecord& tally) {
     return;
   }
   const std::string_view command = FirstWord(text);
-  if (command.size() >= 4 && EqualsIgnoringCase(command.substr(0, 4), "YAPP")) {
+  if (command.size() >= 4 && EqualsIgnoringAsciiCase(command.substr(0, 4), "YAPP")) {
     BpqCallState(call).YappAsked = true;
     tally.Kind = LineKind::YappTransfer;
   }

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "analysis/line_fields.h"
+#include "analysis/line_words.h"
 #include "text/fixed_text.h"
 
 enum class LineDating : std::uint8_t {
@@ -48,6 +49,6 @@ inline void SetLineYear(std::string_view line, LineDating dating, FixedText<4>& 
 inline bool HasStampDate(std::string_view line) {
   if (line.size() < 4) return false;
   for (std::size_t i = 0; i < 4; ++i)
-    if (static_cast<unsigned char>(line[i] - '0') >= 10) return false;
+    if (!IsDigit(line[i])) return false;
   return true;
 }

@@ -5,10 +5,10 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 #include <string_view>
 
 #include "analysis/line_date.h"
+#include "analysis/line_words.h"
 #include "analysis/log_formats.h"
 #include "analysis/log_lines.h"
 #include "analysis/scan_events_record.h"
@@ -21,19 +21,13 @@ template <LineDating Dating>
 inline std::uint64_t DateBytesOf(std::string_view line) {
   if constexpr (Dating == LineDating::TwentyStamp) {
     if (line.size() < 4) return NoDate;
-    std::uint32_t bytes;
-    std::memcpy(&bytes, line.data(), sizeof bytes);
-    return bytes;
+    return Load32(line.data());
   } else if constexpr (Dating == LineDating::NineteenYY) {
     if (line.size() < 5) return NoDate;
-    std::uint32_t bytes;
-    std::memcpy(&bytes, line.data() + 1, sizeof bytes);
-    return bytes;
+    return Load32(line.data() + 1);
   } else {
     if (line.size() < 2) return NoDate;
-    std::uint16_t bytes;
-    std::memcpy(&bytes, line.data(), sizeof bytes);
-    return bytes;
+    return Load16(line.data());
   }
 }
 

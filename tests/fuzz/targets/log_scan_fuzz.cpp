@@ -4,8 +4,8 @@
 //   - no crash and no undefined behaviour (the sanitizers watch);
 //   - no line adds to more than one counter (a BPQ FS line answers a block:
 //     not for BPQ);
-//   - each FBB line counts as the counting rules, written out plainly in
-//     tests/support/fbb_reference.h, say;
+//   - each FBB and MBL512 line counts as the counting rules, written out
+//     plainly in tests/support/fbb_reference.h and mbl512_reference.h, say;
 //   - the counts the report gets equal those of the lines read by an
 //     independent splitter (CR, CR LF or LF ends a line, Ctrl-Z the file, a
 //     line is cut to 255; for BPQ, from its first counted line on, an LF
@@ -42,6 +42,7 @@
 #include "screen/screen.h"
 #include "stations/stations.h"
 #include "support/fbb_reference.h"
+#include "support/mbl512_reference.h"
 #include "windows/windows.h"
 
 namespace {
@@ -288,13 +289,18 @@ Counts ClassifiedCounts(const std::vector<std::string_view>& lines, const std::s
       ClassifyW0rliLine(line, tally);
     Counts after = CountsOf(tally);
     FUZZ_CHECK(Sum(after) - Sum(before) <= 1, "a line adds to at most one counter");
+    TallyCount TallyRecord::*changed = nullptr;
+    for (std::size_t i = 0; i < 18; ++i)
+      if (after[i] != before[i]) changed = TallyCounters[i].Member;
     if (type == "FBB") {
       const FbbReferenceCount rules = CountFbbLineByRules(line.View(), channels);
-      TallyCount TallyRecord::*counted = nullptr;
-      for (std::size_t i = 0; i < 18; ++i)
-        if (after[i] != before[i]) counted = TallyCounters[i].Member;
-      FUZZ_CHECK(counted == rules.Counts && tally.Kind == rules.Kind,
+      FUZZ_CHECK(changed == rules.Counts && tally.Kind == rules.Kind,
                  "an FBB line counts as the rules say");
+    }
+    if (type == "MBL512") {
+      const Mbl512ReferenceCount rules = CountMbl512LineByRules(line.View());
+      FUZZ_CHECK(changed == rules.Counts && tally.Kind == rules.Kind,
+                 "an MBL512 line counts as the rules say");
     }
     FUZZ_CHECK(EchoColour(tally.Kind) <= 15, "the line colour is a PC colour");
   }
