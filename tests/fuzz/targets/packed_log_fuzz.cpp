@@ -91,7 +91,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static char call[] = "FUZZ";
   static char year[] = "1992";
   static char list[] = "logs.lst";
-  CommandLine = CommandLineRecord{call, Types[data[0] % 4], year, list, nullptr, 0};
+  CommandLine = CommandLineRecord{};
+  CommandLine.Call = call;
+  CommandLine.TypeChoice = Types[data[0] % 4];
+  CommandLine.Year = year;
+  CommandLine.List = list;
   // The report lies in the current directory: the run's, for as long as it goes.
   const int here = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   FUZZ_CHECK(here >= 0 && ::chdir(Directory.c_str()) == 0, "the run goes to its directory");
