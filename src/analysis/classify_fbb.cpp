@@ -13,9 +13,11 @@
 #include "analysis/char_table.h"
 #include "analysis/classifiers.h"
 #include "analysis/fbb_log.h"
+#include "analysis/fbb_station_lines.h"
 #include "analysis/line_words.h"
 #include "analysis/log_lines.h"
 #include "analysis/scan_lines.h"
+#include "stations/stations.h"
 #include "text/ascii_case.h"
 
 FbbChannelsRecord FbbChannels;
@@ -720,6 +722,22 @@ bool ClassifyFbbText(std::string_view line, TallyRecord& tally) {
   return Classify({copy, line.size()}, tally);
 }
 
+namespace {
+
+// A run that counts stations gives each line, once classified, to them as
+// well, with what the tally counted for it.
+[[gnu::always_inline]] inline bool ClassifyCountingStations(std::string_view line,
+                                                            TallyRecord& tally) {
+  const bool unknown = Classify(line, tally);
+  SeeFbbStationLine(line, tally);
+  return unknown;
+}
+
+}  // namespace
+
 std::string_view ScanFbbLinesFrom(std::string_view line) {
+  if (StationCounting.On)
+    return ScanLinesWith<ClassifyCountingStations, LineDating::MonthFirst, MoveFbbYearOn,
+                         IsFbbLine>(line);
   return ScanLinesWith<Classify, LineDating::MonthFirst, MoveFbbYearOn, IsFbbLine>(line);
 }

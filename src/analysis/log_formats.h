@@ -36,6 +36,11 @@ bool HasMbl313Shape(std::string_view line);
 // format is known: before its first line, or when AUTO has settled it.
 using StartLogFn = void (*)(std::string_view logOwnName);
 
+// A format whose lines name stations ends their sessions at the log's end
+// (stations/stations.h); its scan feeds them while StationCounting is on.
+using EndStationsFn = void (*)();
+void EndFbbStations();
+
 struct LogFormat {
   LogType Type;
   std::string_view Name;          // BBS_Type in the report, and --type's keyword in any case
@@ -47,6 +52,9 @@ struct LogFormat {
   bool TypedYearPerFile = false;  // each log takes the typed year afresh (TypedYear)
   ScanLinesFn Scan = nullptr;     // nullptr for AUTO
   StartLogFn StartLog = nullptr;  // nullptr: nothing to set up
+  // nullptr: the format's lines name no stations, and its logs write no
+  // station records. LinBPQ's row is to name its own.
+  EndStationsFn EndStations = nullptr;
   // nullptr: AUTO never settles on it. AUTO tries the shapes from the last
   // row up, as each format's shape is narrower than the older ones' (MBL313's
   // is any line).
@@ -96,6 +104,7 @@ inline constexpr LogFormat LogFormats[] = {
      .TypedYearPerFile = true,
      .Scan = ScanFbbLinesFrom,
      .StartLog = StartFbbLog,
+     .EndStations = EndFbbStations,
      .AutoShape = HasFbbShape},
     {.Type = LogType::Bpq,
      .Name = "BPQ",

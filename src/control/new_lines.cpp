@@ -29,6 +29,7 @@
 #include "report/log_report.h"
 #include "report/report.h"
 #include "screen/screen.h"
+#include "stations/stations.h"
 
 namespace {
 
@@ -72,9 +73,11 @@ void EndOnProgressError(int error) {
 }
 
 // The counted part is read again with nothing told: no record, no notice,
-// no echo; a closed month is only forgotten.
+// no echo; a closed month is only forgotten, its stations with it. What the
+// reading leaves are the sessions still open where counting goes on.
 void ForgetMonth() {
   ResetTally();
+  ResetStationMonth();
 }
 void IgnoreLine(std::string_view) {}
 
@@ -84,9 +87,12 @@ void ScanSilently() {
   ScanEvents.UnknownCode = IgnoreLine;
   ScanEvents.LineCounted = nullptr;
   ScanEvents.KeyCame = nullptr;
+  StationCounting.KeepsOpenSessions = true;
   ScanLogFile();
+  StationCounting.KeepsOpenSessions = false;
   ScanEvents = counting;
   ResetTally();
+  ResetStationMonth();
 }
 
 // The log opened with its records' transaction begun, all of them held.
@@ -235,12 +241,16 @@ OpenedLog OpenCountedLog(std::string_view openName, bool unchangedStaysShut) {
 void CountOnTo(std::uint64_t upTo) {
   if (Counting.Ended || (Counting.Started && upTo <= LogFile.Limit)) return;
   LimitTextFile(LogFile, upTo);
+  // A session still open where counting stops is counted once it ends, in
+  // the run that reads its end.
+  StationCounting.KeepsOpenSessions = true;
   if (Counting.Started) {
     ScanLogFileOn();
   } else {
     ScanLogFile();
     Counting.Started = true;
   }
+  StationCounting.KeepsOpenSessions = false;
   NoteEndMark();
   if (Counting.Kind == LogPacking::Compressed) ReadTextFileToItsEnd(LogFile);
 }
@@ -281,6 +291,7 @@ bool KeepCountedLines() {
   }
   if (!held) ReleaseProgress();
   ResetTally();
+  ResetStationMonth();
   return true;
 }
 

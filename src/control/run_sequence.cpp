@@ -27,6 +27,7 @@
 #include "report/report.h"
 #include "screen/screen.h"
 #include "screen/screen_layout.h"
+#include "stations/stations.h"
 #include "terminal/host_choice.h"
 #include "text/locale_text.h"
 #include "video/video.h"
@@ -295,6 +296,7 @@ void RunSequence() {
   // LinBPQ's sessions run on from one daily log to the next, in list order.
   ForgetBpqSessions();
   ConnectScanEvents();
+  StationCounting.On = true;
 
   if (CommandLine.LogCount > 0) {
     WalkLogArguments();

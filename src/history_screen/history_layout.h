@@ -66,6 +66,12 @@ void JoinBorderRow(const WindowPlace& place);
 void DrawHistoryBanner();
 void DrawHistoryChart();
 void DrawHistoryTable();
+// The stations of the call and year shown: their sessions by the hour they
+// began, and the busiest of them.
+void DrawStationsChart();
+void DrawStationsTable();
+// The keys' line on the table's bottom border.
+std::string_view HistoryKeysTitle();
 // Where the chart shows more than one year, each year's number on the
 // border between chart and table, over its first month; drawn after the
 // table, which draws that border row afresh.

@@ -27,13 +27,16 @@ struct LogReportRecord {
   TextFile* Log = nullptr;       // the log whose records wait in Scratch; nullptr while none do
   TextWriter Scratch;            // the held records; closed while none are held
   std::uint64_t Count = 0;       // records held
+  TextWriter StationScratch;      // the held station records (report/station_file.h)
+  std::uint64_t StationCount = 0;  // station records held
   std::string ScratchDirectory;  // where Scratch was made
 };
 extern LogReportRecord LogReport;
 
 // Begins the records of the log just opened (a transaction still open is
 // discarded first). A report that its first record would find no regular
-// text file is refused now, before the log is read. A packed log's are held: the scratch is made in
+// text file is refused now, before the log is read, and so is a station file
+// of a log that writes stations. A packed log's are held: the scratch is made in
 // the report's directory, else in TMPDIR (/tmp when it is not set). Returns 0, or the status of a
 // failure (ReportFailure: the scratch, where it was tried and why).
 // hold tells whether a plain log's records are held too, as a run that
@@ -41,9 +44,11 @@ extern LogReportRecord LogReport;
 enum class LogReportHold : std::uint8_t { IfPacked, Always };
 int BeginLogReport(TextFile& log, LogReportHold hold = LogReportHold::IfPacked);
 
-// The record of the Tally under RunSettings: appended to the report, or held.
-// Returns 0, or the status of a failure (ReportFailure names the report, or
-// the scratch when it is the scratch that failed).
+// The record of the Tally under RunSettings, and of a log that writes
+// stations the month's station records: appended to the report and the
+// station file, or held. Returns 0, or the status of a failure
+// (ReportFailure names the file, or the scratch when it is the scratch that
+// failed).
 int WriteLogRecord();
 
 // The bytes of the held records as the Keep appends them, after what goes
@@ -52,7 +57,8 @@ int WriteLogRecord();
 // the scratch (ReportFailure).
 int ReadHeldLogRecords(std::string& bytes);
 
-// Ends the transaction: Keep appends the held records, Discard drops them.
-// Returns 0, or the status of a failure of the Keep, which leaves none of the
-// held records in the report.
+// Ends the transaction: Keep appends the held records, the report's first,
+// then the station file's; Discard drops them. Returns 0, or the status of a
+// failure of the Keep, which leaves none of the held records of the file
+// that failed (the report's failing, no station record is appended).
 int EndLogReport(LogReportEnd end);

@@ -100,6 +100,9 @@ std::string ReportQuotedField(std::string_view text);
 
 // The record line of the Tally, as WriteReportRecord appends it, into any file.
 void WriteReportRecordLine(TextWriter& file);
+// Its first five fields, without the comma after them: the call, the log
+// file, the type, the year and the month.
+void WriteReportRecordStart(TextWriter& file);
 
 // Appends the records written into scratch (count of them) to the report,
 // as WriteReportRecord appends one: a new report made whole, the same header
