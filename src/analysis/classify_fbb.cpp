@@ -13,16 +13,17 @@
 #include "analysis/char_table.h"
 #include "analysis/classifiers.h"
 #include "analysis/fbb_log.h"
+#include "analysis/fbb_station_lines.h"
 #include "analysis/line_words.h"
 #include "analysis/log_lines.h"
 #include "analysis/scan_lines.h"
+#include "stations/stations.h"
 #include "text/ascii_case.h"
 
 FbbChannelsRecord FbbChannels;
 
 void ForgetFbbChannels() {
-  FbbChannels.Refused.fill(false);
-  FbbChannels.Yapp.fill(FbbYappLine::None);
+  FbbChannels.State.fill(0);
 }
 
 namespace {
@@ -115,8 +116,9 @@ inline bool PartnerAt(std::string_view line, std::size_t at, std::string_view& p
 [[gnu::noinline]] bool IsRefusedSend(std::string_view line, std::size_t numberEnd,
                                      std::uint8_t place) {
   std::string_view partner;
+  const std::string_view refused = FbbChannels.Texts[place].RefusedPartner.View();
   return PartnerAt(line, numberEnd, partner) &&
-         EqualsIgnoringAsciiCase(partner, FbbChannels.Texts[place].RefusedPartner.View());
+         (partner == refused || EqualsIgnoringAsciiCase(partner, refused));
 }
 
 // A YAPP download or upload keeps what follows its subcode ("D NAME"), for
@@ -190,16 +192,36 @@ inline void CountDosCommand(std::string_view line, FbbYappLine before, std::uint
 // Only a session's first and last lines, a connection and a disconnection,
 // take a branch of their own.
 
-// Positions 1 to 12 digits and 13 a capital, in one compare of 16 bytes:
-// each byte less its range's start is at most the range's width (the last
-// three bytes may be any).
-inline bool HasFbbDigitsAndCapital(const char* text) {
-  const __m128i from =
-      _mm_setr_epi8('0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', 'A', 0, 0, 0);
-  const __m128i width = _mm_setr_epi8(9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 25, -1, -1, -1);
-  const __m128i offset =
-      _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text)), from);
-  return _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(offset, width), offset)) == 0xFFFF;
+// Positions 1 to 12 digits, 13 a capital and 14 no control character
+// before 14, so no line end: the usual line's head, of fourteen characters
+// at least, in one signed compare of 16 bytes. Each byte moved so that its
+// range starts at -128 is no greater than the range's width above that (the
+// last two bytes may be any).
+constexpr char ShiftedToLowest(char from) {
+  return static_cast<char>(0x80 - static_cast<unsigned char>(from));
+}
+constexpr char HighestShifted(int width) {
+  return static_cast<char>(width - 128);
+}
+inline bool HasUsualHead(const char* text) {
+  constexpr char D = ShiftedToLowest('0'), A = ShiftedToLowest('A'), Nine = HighestShifted(9);
+  constexpr char NoLineEnd = ShiftedToLowest('\x0E');
+  const __m128i shift = _mm_setr_epi8(D, D, D, D, D, D, D, D, D, D, D, D, A, NoLineEnd, 0, 0);
+  const __m128i highest =
+      _mm_setr_epi8(Nine, Nine, Nine, Nine, Nine, Nine, Nine, Nine, Nine, Nine, Nine, Nine,
+                    HighestShifted(25), HighestShifted(0xFF - 0x0E), 127, 127);
+  const __m128i shifted =
+      _mm_add_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text)), shift);
+  return _mm_movemask_epi8(_mm_cmpgt_epi8(shifted, highest)) == 0;
+}
+
+// How many of the eight characters at text are digits before the first
+// that is none: 8 when all are, as the bytes above them are no digits.
+inline unsigned DigitsAt(const char* text) {
+  constexpr char D = ShiftedToLowest('0'), Ten = HighestShifted(10);
+  const __m128i eight = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(text));
+  const __m128i digit = _mm_cmpgt_epi8(_mm_set1_epi8(Ten), _mm_add_epi8(eight, _mm_set1_epi8(D)));
+  return static_cast<unsigned>(std::countr_one(static_cast<unsigned>(_mm_movemask_epi8(digit))));
 }
 
 // A row's test is of a text at a place after the digits that follow
@@ -309,16 +331,38 @@ constexpr unsigned FirstBit = 1, NumberBit = 2, KindColumnShift = 2, KindColumnM
                    VoidedBit = 32, EntriesPerRow = 64;
 static_assert(KindColumns <= KindColumnMask + 1 && VoidedBit == (KindColumnMask + 1)
                                                                     << KindColumnShift);
+// The rows of few lines, which take the branch of few lines: an FBBDOS
+// line, counted by its word, a YAPP line, which keeps its name, and any
+// other line, which ends the channel's YAPP line but not its refusal.
+constexpr auto FewOfRow = [] {
+  std::array<bool, Rows> few{};
+  few[DosCommand] = few[YappDownload] = few[YappUpload] = few[OtherLine] = true;
+  return few;
+}();
+
+// An entry also says whether its line takes the branch of few lines: a
+// send on a refused channel, a refusal, and the few rows.
+struct FbbEntry {
+  TallyCount TallyRecord::*Counter;
+  std::uint8_t Adds;
+  LineKind Kind;
+  bool Few;
+};
+static_assert(sizeof(FbbEntry) == 16);
 constexpr auto UsualEntries = [] {
-  std::array<std::array<UsualEntry, EntriesPerRow>, Rows> entries{};
+  std::array<std::array<FbbEntry, EntriesPerRow>, Rows> entries{};
   for (int row = 0; row < Rows; ++row)
-    for (unsigned at = 0; at < EntriesPerRow; ++at)
-      entries[row][at] =
-          EntryOf(static_cast<Row>(row),
-                  {.First = (at & FirstBit) != 0,
-                   .Number = (at & NumberBit) != 0,
-                   .KindColumn = static_cast<std::uint8_t>(at >> KindColumnShift & KindColumnMask),
-                   .Voided = (at & VoidedBit) != 0});
+    for (unsigned at = 0; at < EntriesPerRow; ++at) {
+      const UsualFacts facts = {
+          .First = (at & FirstBit) != 0,
+          .Number = (at & NumberBit) != 0,
+          .KindColumn = static_cast<std::uint8_t>(at >> KindColumnShift & KindColumnMask),
+          .Voided = (at & VoidedBit) != 0};
+      const UsualEntry entry = EntryOf(static_cast<Row>(row), facts);
+      const bool refusal = InfoOfRow[row].CanRefuse && facts.First;
+      entries[row][at] = {entry.Counter, entry.Adds, entry.Kind,
+                          facts.Voided || refusal || FewOfRow[row]};
+    }
   return entries;
 }();
 
@@ -337,9 +381,8 @@ static_assert(RowOf[EventOther][0] == OtherLine);
 
 // The kind's column as the bits of an entry's index.
 constexpr auto KindBits = [] {
-  std::array<std::uint8_t, 256> bits{};
-  for (unsigned c = 0; c < 256; ++c)
-    bits[c] = static_cast<std::uint8_t>(KindColumn[c] << KindColumnShift);
+  std::array<unsigned, 256> bits{};
+  for (unsigned c = 0; c < 256; ++c) bits[c] = unsigned{KindColumn[c]} << KindColumnShift;
   return bits;
 }();
 
@@ -369,14 +412,6 @@ constexpr auto MonthAt = [] {
       months[tens | units << 8] =
           FbbMonthNumber(static_cast<char>(tens), static_cast<char>(units)) != 0;
   return months;
-}();
-
-// The rows of few lines, which take the branch of few lines: an FBBDOS
-// line, counted by its word, and a YAPP line, which keeps its name.
-constexpr auto FewOfRow = [] {
-  std::array<bool, Rows> few{};
-  few[DosCommand] = few[YappDownload] = few[YappUpload] = true;
-  return few;
 }();
 
 // The FBBDOS transfer words by a hash of their bytes and length.
@@ -436,28 +471,28 @@ struct UsualTablesRecord {
   std::array<bool, 0x10000> MonthAt;
   std::array<std::uint64_t, Rows> TestMask;
   std::array<std::uint64_t, Rows> TestValue;
-  std::array<std::uint8_t, Rows> ReadSink;
-  std::array<std::uint8_t, Rows> WriteSink;
+  // Where the row's line reads and writes its channel's state, at its place:
+  // the channel states themselves, or their sink from Elsewhere on.
+  std::array<std::uint8_t*, Rows> ReadStates;
+  std::array<std::uint8_t*, Rows> WriteStates;
   std::array<bool, Rows> CanRefuse;
-  std::array<bool, Rows> FewOfRow;
   std::array<std::uint8_t, 0x10000> NumberBits;
-  std::array<std::uint8_t, 256> KindBits;
-  std::array<std::array<UsualEntry, EntriesPerRow>, Rows> Entries;
+  std::array<unsigned, 256> KindBits;
+  std::array<std::array<FbbEntry, EntriesPerRow>, Rows> Entries;
 };
 constexpr UsualTablesRecord UsualTables = [] {
   UsualTablesRecord tables{};
   tables.RowAt = RowAt;
   tables.PlaceAt = PlaceAt;
   tables.MonthAt = MonthAt;
-  tables.FewOfRow = FewOfRow;
   tables.NumberBits = NumberBits;
   tables.KindBits = KindBits;
   tables.Entries = UsualEntries;
   for (int row = 0; row < Rows; ++row) {
     tables.TestMask[row] = TestOf(InfoOfRow[row].Test).Mask;
     tables.TestValue[row] = TestOf(InfoOfRow[row].Test).Value;
-    tables.ReadSink[row] = InfoOfRow[row].ReadSink;
-    tables.WriteSink[row] = InfoOfRow[row].WriteSink;
+    tables.ReadStates[row] = FbbChannels.State.data() + InfoOfRow[row].ReadSink;
+    tables.WriteStates[row] = FbbChannels.State.data() + InfoOfRow[row].WriteSink;
     tables.CanRefuse[row] = InfoOfRow[row].CanRefuse;
   }
   return tables;
@@ -485,28 +520,57 @@ void CountDosWord(std::string_view line, FbbYappLine before, std::uint8_t place,
   tally.Kind = found.Kind;
 }
 
-// What the usual line leaves to a branch of its own: a send on a refused
-// channel (voided, counted at the entry without the voiding bit when its
-// partner is another), a refusal (its partner kept, or no refusal when it
-// names none), an FBBDOS line and a YAPP line. It writes the channel's YAPP
-// line, which its FBBDOS line reads first.
-[[gnu::noinline]] void CountFewLine(std::string_view line, Row row, std::uint8_t place, unsigned at,
-                                    TallyRecord& tally) {
-  FbbYappLine yapp = FbbYappLine::None;
-  if (at & VoidedBit) {
-    if (!IsRefusedSend(line, NumberEnd(line), place)) {
-      const UsualEntry& entry = UsualTables.Entries[row][at & ~VoidedBit];
-      tally.*entry.Counter += entry.Adds;
-    }
-  } else if (row == DosCommand) {
-    CountDosWord(line, FbbChannels.Yapp[place], place, tally);
-  } else if (row == YappDownload || row == YappUpload) {
-    KeepYappRest(line, place);
-    yapp = row == YappDownload ? FbbYappLine::Download : FbbYappLine::Upload;
-  } else if (!KeepRefusedPartner(line, place)) {
-    FbbChannels.Refused[place] = false;
+// What the usual line leaves to a branch of its own, a function for each
+// kind of line so that none saves more than it uses. The usual line has
+// written the state of the channel of a message line: no refusal, or a
+// refusal when its test passed, and no YAPP line.
+
+// A send on a refused channel: voided when its partner is the refusal's
+// (an FBB-protocol send, " [0]", never is), else counted at the entry
+// without the voiding bit. Only a send with a
+// number and its " V:" counts at all; its number ends where the fast path's
+// digits end.
+[[gnu::noinline]] void CountSendOnRefusedChannel(std::string_view line, std::uint8_t place,
+                                                 unsigned at, TallyRecord& tally) {
+  const std::size_t numberEnd = 15 + DigitsAt(line.data() + 15);
+  if (line.ends_with(" [0]") || !IsRefusedSend(line, numberEnd, place)) {
+    const FbbEntry& entry = UsualTables.Entries[Sent][at & ~VoidedBit];
+    tally.*entry.Counter += entry.Adds;
   }
-  FbbChannels.Yapp[place] = yapp;
+}
+
+// A refusal keeps its partner, or is none when it names none.
+[[gnu::noinline]] void KeepRefusal(std::string_view line, std::uint8_t place) {
+  if (!KeepRefusedPartner(line, place)) FbbChannels.State[place] = 0;
+}
+
+// An FBBDOS line is counted by its word, after what the channel's line
+// before it left; it ends the YAPP line, not the refusal.
+[[gnu::noinline]] void CountDosLine(std::string_view line, std::uint8_t place, TallyRecord& tally) {
+  std::uint8_t& state = FbbChannels.State[place];
+  CountDosWord(line, YappLineOf(state), place, tally);
+  state = StateWithYapp(state, FbbYappLine::None);
+}
+
+// A YAPP line keeps its name for the FBBDOS line of the same transfer.
+[[gnu::noinline]] void KeepYappLine(std::string_view line, Row row, std::uint8_t place) {
+  KeepYappRest(line, place);
+  std::uint8_t& state = FbbChannels.State[place];
+  state = StateWithYapp(state, row == YappDownload ? FbbYappLine::Download : FbbYappLine::Upload);
+}
+
+inline void CountFewLine(std::string_view line, Row row, std::uint8_t place, unsigned at,
+                         TallyRecord& tally) {
+  if (at & VoidedBit)
+    CountSendOnRefusedChannel(line, place, at, tally);
+  else if (row == DosCommand)
+    CountDosLine(line, place, tally);
+  else if (row == YappDownload || row == YappUpload)
+    KeepYappLine(line, row, place);
+  else if (row == OtherLine)
+    FbbChannels.State[place] = StateWithYapp(FbbChannels.State[place], FbbYappLine::None);
+  else
+    KeepRefusal(line, place);
 }
 
 // The facts as an entry's index.
@@ -540,25 +604,26 @@ bool ClassifyAnyLine(std::string_view line, TallyRecord& tally) {
     kindColumn = KindColumn[static_cast<unsigned char>(line[end])];
     if (kindColumn == LineEnded) kindColumn = 0;
   }
-  const bool refused = info.ReadSink == 0 && FbbChannels.Refused[place];
+  std::uint8_t& state = FbbChannels.State[place];
+  const bool refused = info.ReadSink == 0 && (state & FbbRefusedBit) != 0;
   const bool voided = refused && !line.ends_with(" [0]") && IsRefusedSend(line, end, place);
-  const UsualEntry& entry = UsualEntries[row][IndexOf({.First = first,
-                                                       .Number = NumberEnd(line) != 0,
-                                                       .KindColumn = kindColumn,
-                                                       .Voided = voided})];
+  const FbbEntry& entry = UsualEntries[row][IndexOf({.First = first,
+                                                     .Number = NumberEnd(line) != 0,
+                                                     .KindColumn = kindColumn,
+                                                     .Voided = voided})];
   tally.*entry.Counter += entry.Adds;
   tally.Kind = entry.Kind;
 
   // What the line leaves its channel, as the usual line does it.
-  const FbbYappLine before = FbbChannels.Yapp[place];
-  FbbChannels.Yapp[place] = FbbYappLine::None;
+  const FbbYappLine before = YappLineOf(state);
+  state = StateWithYapp(state, FbbYappLine::None);
   if (info.WriteSink == 0)
-    FbbChannels.Refused[place] = info.CanRefuse && first && KeepRefusedPartner(line, place);
-  if (row >= Connection) FbbChannels.Refused[place] = false;
+    state = info.CanRefuse && first && KeepRefusedPartner(line, place) ? FbbRefusedBit : 0;
+  if (row >= Connection) state = 0;
   if (row == DosCommand) CountDosCommand(line, before, place, tally);
   if (row == YappDownload || row == YappUpload) {
     KeepYappRest(line, place);
-    FbbChannels.Yapp[place] = row == YappDownload ? FbbYappLine::Download : FbbYappLine::Upload;
+    state = StateWithYapp(state, row == YappDownload ? FbbYappLine::Download : FbbYappLine::Upload);
   }
   return false;
 }
@@ -577,16 +642,19 @@ static_assert(TextFileReadSlack >= UsualReach && sizeof LogLine.Chars >= UsualRe
 // number of seven digits or more.
 [[gnu::always_inline]] inline bool ClassifyUsualLine(std::string_view line, TallyRecord& tally) {
   const char* const text = line.data();
-  const std::size_t size = line.size();
-  const std::uint32_t head = Load32(text + 10);  // positions 11 to 14
   const UsualTablesRecord& tables = UsualTables;
-  // A line that is no FBB line counts nothing and leaves the channels alone.
-  if (!HasFbbDigitsAndCapital(text) || !tables.MonthAt[Load16(text)]) [[unlikely]] {
+  // A line without the usual head (a shorter line, any line that is no FBB
+  // line) goes by the rules; one whose month is none (00, 13 to 19) is no
+  // FBB line, which counts nothing and leaves the channels alone.
+  if (!HasUsualHead(text)) [[unlikely]]
+    return false;
+  if (!tables.MonthAt[Load16(text)]) [[unlikely]] {
     tally.Kind = LineKind::Other;
     return true;
   }
-  const Row row = tables.RowAt[head >> 16];
-  const unsigned place = tables.PlaceAt[head & 0xFFFF];
+  // Positions 13 and 14, then 11 and 12, each pair as one number.
+  const Row row = tables.RowAt[Load16(text + 12)];
+  const unsigned place = tables.PlaceAt[Load16(text + 10)];
   // A connection or disconnection (two lines in five of a busy BBS's log)
   // counts nothing: its kind is all there is to it, and it ends the
   // channel's refusal and YAPP line. A session's connection comes first and
@@ -595,16 +663,14 @@ static_assert(TextFileReadSlack >= UsualReach && sizeof LogLine.Chars >= UsualRe
   static_assert(Connection + 1 == Disconnection && Disconnection + 1 == Rows);
   static_assert(static_cast<int>(LineKind::CLine) + 1 == static_cast<int>(LineKind::XLine));
   if (row >= Connection) {
-    FbbChannels.Refused[place] = false;
-    FbbChannels.Yapp[place] = FbbYappLine::None;
+    FbbChannels.State[place] = 0;
     tally.Kind = static_cast<LineKind>(static_cast<int>(LineKind::CLine) + (row - Connection));
     return true;
   }
 
   // The message number's digits from position 16, as far as positions 16 to
   // 23 show them.
-  const std::uint64_t nonDigit = FirstNonDigit(Load64(text + 15));
-  const unsigned digits = BytesBefore(nonDigit);
+  const unsigned digits = DigitsAt(text + 15);
   if (digits >= 7) [[unlikely]]
     return false;
   const std::size_t end = 15 + digits;
@@ -612,34 +678,33 @@ static_assert(TextFileReadSlack >= UsualReach && sizeof LogLine.Chars >= UsualRe
   const unsigned first = (fromLastDigit & tables.TestMask[row]) == tables.TestValue[row];
   // A stored message's kind, the one character of a test that may be any
   // but a line end (LineEnded).
-  const auto kind = static_cast<unsigned char>(fromLastDigit >> 8);
+  const auto kind = static_cast<unsigned char>(text[end]);
 
-  // The channel's refusal: read by a send, written by every message line.
-  const unsigned voided = unsigned{FbbChannels.Refused[place | tables.ReadSink[row]]} &
-                          unsigned{Load32(text + size - 4) != Packed(" [0]")};
+  // The channel's refusal, at the entry's voiding bit: read by a send,
+  // written by every message line, which also ends the channel's YAPP line.
+  // An FBB-protocol send on a refused channel, which ends " [0]", is
+  // counted on the branch of few lines.
+  static_assert(FbbRefusedBit == VoidedBit);
+  const unsigned voided = unsigned{tables.ReadStates[row][place]} & VoidedBit;
   const unsigned refusal = tables.CanRefuse[row] & first;
-  FbbChannels.Refused[place | tables.WriteSink[row]] = refusal;
+  tables.WriteStates[row][place] = static_cast<std::uint8_t>(refusal * FbbRefusedBit);
 
-  const unsigned at = voided * VoidedBit | tables.KindBits[kind] |
-                      tables.NumberBits[Load16(text + 14)] | first * FirstBit;
-  const UsualEntry& entry = tables.Entries[row][at];
+  const unsigned at =
+      voided | tables.KindBits[kind] | tables.NumberBits[Load16(text + 14)] | first * FirstBit;
+  const FbbEntry& entry = tables.Entries[row][at];
   tally.*entry.Counter += entry.Adds;
   tally.Kind = entry.Kind;
-  // Sends on a refused channel, refusals, FBBDOS and YAPP lines are few, and
-  // what their partner or name decides takes one branch, last, so that
-  // nothing lives across it. Each other line ends what the channel's line
-  // before it left for an FBBDOS line.
-  if (voided | refusal | tables.FewOfRow[row]) [[unlikely]] {
+  // Sends on a refused channel, refusals, FBBDOS, YAPP and other lines are
+  // few, and what their partner or name decides takes one branch, last, so
+  // that nothing lives across it.
+  if (entry.Few) [[unlikely]]
     CountFewLine(line, row, static_cast<std::uint8_t>(place), at, tally);
-    return true;
-  }
-  FbbChannels.Yapp[place] = FbbYappLine::None;
   return true;
 }
 
 // Inlined into the scan's loop, whose lines may be read past their end.
 [[gnu::always_inline]] inline bool Classify(std::string_view line, TallyRecord& tally) {
-  if (line.size() >= 14 && ClassifyUsualLine(line, tally)) [[likely]]
+  if (ClassifyUsualLine(line, tally)) [[likely]]
     return false;
   return ClassifyAnyLine(line, tally);
 }
@@ -657,7 +722,23 @@ bool ClassifyFbbText(std::string_view line, TallyRecord& tally) {
   return Classify({copy, line.size()}, tally);
 }
 
+namespace {
+
+// A run that counts stations gives each line, once classified, to them as
+// well, with what the tally counted for it.
+[[gnu::always_inline]] inline bool ClassifyCountingStations(std::string_view line,
+                                                            TallyRecord& tally) {
+  const bool unknown = Classify(line, tally);
+  SeeFbbStationLine(line, tally);
+  return unknown;
+}
+
+}  // namespace
+
 std::string_view ScanFbbLinesFrom(std::string_view line) {
+  if (StationCounting.On)
+    return ScanLinesWith<LogType::Fbb, ClassifyCountingStations, LineDating::MonthFirst,
+                         MoveFbbYearOn, IsFbbLine>(line);
   return ScanLinesWith<LogType::Fbb, Classify, LineDating::MonthFirst, MoveFbbYearOn, IsFbbLine>(
       line);
 }

@@ -29,12 +29,25 @@ constexpr bool IsFbbLine(std::string_view line) {
 
 // FBB writes the channel as two digits: 00 to 99, kept at places 1 to 100.
 constexpr std::size_t FbbChannelCount = 100;
-// A flag for each channel's place, and places from 128 on where the fast
+// A state for each channel's place, and places from 128 on where the fast
 // classifier writes what no line reads.
 constexpr std::size_t FbbChannelFlags = 256;
 
 // What the channel's last line was, for the FBBDOS line that may follow it.
 enum class FbbYappLine : std::uint8_t { None, Download, Upload };
+
+// A channel's state in one byte, so that a line that ends both its refusal
+// and its YAPP line does it with one store: the YAPP line in the two lowest
+// bits, the refusal at the bit where the fast classifier's index of an
+// entry has it.
+constexpr std::uint8_t FbbRefusedBit = 0x20;
+constexpr std::uint8_t FbbYappBits = 3;
+constexpr FbbYappLine YappLineOf(std::uint8_t state) {
+  return static_cast<FbbYappLine>(state & FbbYappBits);
+}
+constexpr std::uint8_t StateWithYapp(std::uint8_t state, FbbYappLine yapp) {
+  return static_cast<std::uint8_t>((state & FbbRefusedBit) | static_cast<unsigned>(yapp));
+}
 
 struct FbbChannelTexts {
   FixedText<255> RefusedPartner;  // the V: of the channel's refusal
@@ -42,12 +55,12 @@ struct FbbChannelTexts {
 };
 
 struct FbbChannelsRecord {
-  // The channel's last M line was an MBL refusal ("MN B:", "MR B:") of the
-  // partner in Texts, which FBB follows with an MF line for the message it
-  // never sent. The channel's C and X lines end it.
-  std::array<bool, FbbChannelFlags> Refused;
-  // The channel's last line was a YAPP download or upload ("YD NAME").
-  std::array<FbbYappLine, FbbChannelFlags> Yapp;
+  // FbbRefusedBit: the channel's last M line was an MBL refusal ("MN B:",
+  // "MR B:") of the partner in Texts, which FBB follows with an MF line for
+  // the message it never sent; the channel's C and X lines end it. Above
+  // it, the YAPP line (a download or upload, "YD NAME") that was the
+  // channel's last line, or none.
+  std::array<std::uint8_t, FbbChannelFlags> State;
   std::array<FbbChannelTexts, FbbChannelCount + 1> Texts;
 };
 extern FbbChannelsRecord FbbChannels;

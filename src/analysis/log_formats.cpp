@@ -4,6 +4,7 @@
 #include <string>
 
 #include "analysis/line_words.h"
+#include "analysis/log_lines.h"
 
 // An FBB line: the date, the time and the channel as twelve digits, then the
 // event letter, a capital.
@@ -41,4 +42,16 @@ LogType AutoLogType(std::string_view firstLine) {
     oldest = row->Type;
   }
   return oldest;
+}
+
+LogType LogTypeOfBeginning(LogType given, std::string_view beginning) {
+  if (given != LogType::Auto) return given;
+  for (std::string_view rest = beginning; !rest.empty();) {
+    const std::size_t end = rest.find_first_of("\r\n");
+    const std::string_view line = rest.substr(0, end);
+    if (!IsBlankLine(line)) return AutoLogType(line);
+    if (end == std::string_view::npos) break;
+    rest.remove_prefix(end + 1);
+  }
+  return LogType::Auto;
 }

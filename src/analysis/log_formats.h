@@ -47,6 +47,11 @@ using StartLogFn = void (*)(std::string_view logOwnName);
 // The year that a log's own name gives (FBB's fbblogYY.WW); empty for none.
 using YearOfNameFn = FixedText<4> (*)(std::string_view logOwnName);
 
+// A format whose lines name stations ends their sessions at the log's end
+// (stations/stations.h); its scan feeds them while StationCounting is on.
+using EndStationsFn = void (*)();
+void EndFbbStations();
+
 struct LogFormat {
   LogType Type;
   std::string_view Name;          // BBS_Type in the report, and --type's keyword in any case
@@ -62,6 +67,9 @@ struct LogFormat {
   YearOfNameFn YearOfName = nullptr;  // nullptr: no name gives a year
   ScanLinesFn Scan = nullptr;         // nullptr for AUTO
   StartLogFn StartLog = nullptr;      // nullptr: nothing to set up
+  // nullptr: the format's lines name no stations, and its logs write no
+  // station records. LinBPQ's row is to name its own.
+  EndStationsFn EndStations = nullptr;
   // nullptr: AUTO never settles on it. AUTO tries the shapes from the last
   // row up, as each format's shape is narrower than the older ones' (MBL313's
   // is any line).
@@ -139,6 +147,7 @@ inline constexpr LogFormat LogFormats[] = {
      .YearOfName = FbbYearOfName,
      .Scan = ScanFbbLinesFrom,
      .StartLog = StartFbbLog,
+     .EndStations = EndFbbStations,
      .AutoShape = HasFbbShape,
      .NamePattern = "fbblog*",
      .DatedLine = CarriesFbbDate,
@@ -213,3 +222,8 @@ const LogFormat* LogFormatForOption(std::string_view value);
 // The format AUTO takes a log for, by its first counted line: the first of
 // the rows, from the last up, whose shape the line has.
 LogType AutoLogType(std::string_view firstLine);
+
+// The format a log is read by, from its first bytes: the given one, or for
+// AUTO the one its first counted line (the first that is not blank) settles;
+// AUTO still while they hold no such line.
+LogType LogTypeOfBeginning(LogType given, std::string_view beginning);

@@ -6,6 +6,7 @@
 #include "analysis/run_settings.h"
 #include "analysis/scan_lines.h"
 #include "analysis/tally.h"
+#include "stations/stations.h"
 
 ScanEventsRecord ScanEvents;
 
@@ -28,6 +29,7 @@ void SettleAutoType(std::string_view line) {
 
 void ScanLogFile() {
   StartLogDating();
+  StartStationLog();
   // Also an empty log is set up (an FBB log dated by its name or the typed year).
   const LogFormat& given = LogFormatOf(RunSettings.BbsType);
   if (given.StartLog != nullptr) given.StartLog(LogOwnName());
@@ -58,13 +60,15 @@ void ScanLogFileOn() {
     SettleAutoType(line);
     if (LogFormatOf(RunSettings.BbsType).LongRecords) line = RetakeAsLongRecord(line);
   }
-  if (!LogFormatOf(RunSettings.BbsType).LongRecords) line = line.substr(0, sizeof LogLine.Chars);
-  if (const ScanLinesFn scan = LogFormatOf(RunSettings.BbsType).Scan; scan != nullptr)
-    line = scan(line);
+  const LogFormat& format = LogFormatOf(RunSettings.BbsType);
+  if (!format.LongRecords) line = line.substr(0, sizeof LogLine.Chars);
+  if (format.Scan != nullptr) line = format.Scan(line);
   KeepAsLogLine(line);
   if (BpqSessions.CallForgotten) {
     BpqSessions.CallForgotten = false;
     if (ScanEvents.CallStateForgotten != nullptr) ScanEvents.CallStateForgotten();
   }
   TellReadFailure();
+  if (format.EndStations != nullptr && StationCounting.On && !StationCounting.KeepsOpenSessions)
+    format.EndStations();
 }

@@ -7,8 +7,9 @@
 #include "analysis/tally.h"
 
 // The slots through which the scan tells what happened, in this order for
-// each line. The caller fills every slot before the first scan; LineCounted
-// alone may be left null, when nothing is to be done for each line.
+// each line. The caller fills every slot before the first scan; LineCounted,
+// KeyCame and CallStateForgotten may be left null, when nothing is to be done
+// for them.
 struct ScanEventsRecord {
   // A line of another month came: the Tally still holds the finished month,
   // which is to be written out, and must be started afresh (ResetTally).

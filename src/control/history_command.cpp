@@ -22,8 +22,10 @@
 #include "host/complaint.h"
 #include "host/host.h"
 #include "ledger/ledger.h"
+#include "ledger/station_ledger.h"
 #include "pc/machine.h"
 #include "progress/progress.h"
+#include "report/station_file.h"
 #include "signals/ending_signal.h"
 #include "terminal/host_choice.h"
 #include "text/ascii_case.h"
@@ -33,8 +35,14 @@
 namespace {
 
 constexpr const char* HistoryUsage =
-    "usage: karvello history [--once] [--csv | --json | --text | --html FILE] [LEDGER]\n"
+    "usage: karvello history [--once] [--stations [--top N]] [--csv | --json | --text | --html "
+    "FILE] [LEDGER]\n"
     "  --once       sum each repeated record line only once\n"
+    "  --stations   who used the BBS, from the station file beside the ledger (.VXS):\n"
+    "               --csv and --json give the stations alone, the bulletin and the page\n"
+    "               add the top stations of each year, the history screen shows them\n"
+    "               on S\n"
+    "  --top N      the length of the top lists (default 10)\n"
     "  --csv        a row per call and month, as CSV\n"
     "  --json       the whole history as one JSON object\n"
     "  --text       the bulletin: plain ASCII of at most 79 columns\n"
@@ -48,6 +56,8 @@ enum class HistoryFormat { Unset, Bulletin, Csv, Json, Html };
 struct HistoryArguments {
   HistoryFormat Format = HistoryFormat::Unset;
   bool Once = false;
+  bool Stations = false;
+  std::size_t Top = 10;
   std::string Ledger;  // empty: find the one in the current directory
   std::string Page;    // the --html file; "-" for standard output
 };
@@ -58,6 +68,8 @@ ParseOutcome UsageError(const std::string& problem) {
 
 const option Options[] = {
     {"once", no_argument, nullptr, 'o'},
+    {"stations", no_argument, nullptr, 's'},
+    {"top", required_argument, nullptr, 'T'},
     {"csv", no_argument, nullptr, 'c'},
     {"json", no_argument, nullptr, 'j'},
     {"text", no_argument, nullptr, 't'},
@@ -97,6 +109,21 @@ ParseOutcome ParseHistoryArguments(int argc, char** argv, HistoryArguments& argu
       case 'o':
         arguments.Once = true;
         continue;
+      case 's':
+        arguments.Stations = true;
+        continue;
+      case 'T': {
+        const std::string_view value = optarg;
+        std::size_t top = 0;
+        for (char c : value) {
+          if (c < '0' || c > '9' || top > 1000000)
+            return UsageError("history: --top needs a count");
+          top = top * 10 + static_cast<std::size_t>(c - '0');
+        }
+        if (value.empty() || top == 0) return UsageError("history: --top needs a count");
+        arguments.Top = top;
+        continue;
+      }
       case 'h':
         return AnswerOnStandardOutput(HistoryUsage);
       case 'c':
@@ -125,6 +152,8 @@ ParseOutcome ParseHistoryArguments(int argc, char** argv, HistoryArguments& argu
     arguments.Format = format;
   }
   if (argc - optind > 1) return UsageError("history: one ledger at most");
+  if (arguments.Top != 10 && !arguments.Stations)
+    return UsageError("history: --top is for --stations");
   if (optind < argc) {
     arguments.Ledger = argv[optind];
     if (arguments.Ledger.empty()) return UsageError("history: the ledger's name is empty");
@@ -226,11 +255,11 @@ int WriteToStandardOutput(HistoryPartWriter writer, const LedgerSummary& summary
   return StatusOf(error);
 }
 
-int WritePage(const LedgerSummary& summary, const std::string& page) {
+int WritePage(HistoryPartWriter writer, const LedgerSummary& summary, const std::string& page) {
   FileReplacement replacement;
   int error = StartReplacement(page, replacement);
   if (error == 0) {
-    error = WriteHistory(AppendHistoryHtmlPart, summary, replacement.Fd);
+    error = WriteHistory(writer, summary, replacement.Fd);
     error = FinishReplacement(replacement, error);
   }
   if (error != 0)
@@ -239,15 +268,53 @@ int WritePage(const LedgerSummary& summary, const std::string& page) {
   return StatusOf(error);
 }
 
+// The stations shown beside the ledger's history, when --stations asks.
+struct ShownStationsRecord {
+  StationLedgerSummary Summary;
+  std::size_t Top = 10;
+};
+ShownStationsRecord ShownStations;
+
+// The bulletin with the top stations after it, the page with their section
+// before its end.
+void AppendBulletinWithStationsPart(const LedgerSummary& summary, std::size_t part,
+                                    std::string& out) {
+  AppendHistoryBulletinPart(summary, part, out);
+  if (part + 1 == HistoryParts(summary))
+    AppendStationsBulletin(ShownStations.Summary, ShownStations.Top, out);
+}
+void AppendPageWithStationsPart(const LedgerSummary& summary, std::size_t part, std::string& out) {
+  if (part + 1 == HistoryParts(summary))
+    AppendStationsHtml(ShownStations.Summary, ShownStations.Top, out);
+  AppendHistoryHtmlPart(summary, part, out);
+}
+
+void ReportSkippedStations(const StationLedgerSummary& summary) {
+  const std::string name(summary.Name.View());
+  for (const LedgerSkip& skip : summary.Skipped)
+    Complain(name + ": line " + std::to_string(skip.Line) + ": " + std::string(skip.Reason.View()));
+  if (summary.SkippedTotal > summary.Skipped.size())
+    Complain(name + ": " + std::to_string(summary.SkippedTotal - summary.Skipped.size()) +
+             " more lines skipped");
+}
+
+// A whole output made at once (the stations' CSV and JSON) to standard output.
+int WriteWholeToStandardOutput(const std::string& text) {
+  const int error = WriteAll(STDOUT_FILENO, text);
+  if (error != 0) Complain(std::string("standard output: ") + std::strerror(error));
+  return StatusOf(error);
+}
+
 // The history screen on the terminal, as the run's screen is set up; false
 // when the terminal cannot show it (the bulletin is written instead).
-bool ShowHistoryScreen(const LedgerSummary& summary) {
+bool ShowHistoryScreen(const LedgerSummary& summary,
+                       const StationLedgerSummary* stations = nullptr) {
   PowerOnVga();
   StartHost();
   if (!HostPresents()) return false;
   ConsoleStart();
   DetectVideo();
-  RunHistoryScreen(summary);
+  RunHistoryScreen(summary, stations);
   // The skipped lines follow on the shell's screen, once the terminal is back.
   StopHost();
   return true;
@@ -282,6 +349,49 @@ int RunHistoryCommand(int argc, char** argv) {
   }
 
   TellOfIncrements(summary, arguments.Ledger);
+  if (arguments.Stations) {
+    const FixedText<80> stationFile = StationFileNameFor(arguments.Ledger);
+    if (stationFile.Length != arguments.Ledger.size()) {
+      Complain(arguments.Ledger + ": too long a name for its station file");
+      return 2;
+    }
+    ShownStations.Top = arguments.Top;
+    try {
+      error = SummariseStationLedger(stationFile.View(), ShownStations.Summary);
+    } catch (const std::bad_alloc&) {
+      error = ENOMEM;
+    }
+    if (error != 0) {
+      Complain(std::string(stationFile.View()) + ": " + std::strerror(error));
+      return StatusOf(error);
+    }
+    ReportSkippedStations(ShownStations.Summary);
+    std::string text;
+    switch (arguments.Format) {
+      case HistoryFormat::Json:
+        AppendStationsJson(ShownStations.Summary, text);
+        return WriteWholeToStandardOutput(text);
+      case HistoryFormat::Csv:
+        AppendStationsCsv(ShownStations.Summary, text);
+        return WriteWholeToStandardOutput(text);
+      case HistoryFormat::Html:
+        ReportSkipped(summary, arguments.Ledger);
+        if (arguments.Page == "-")
+          return WriteToStandardOutput(AppendPageWithStationsPart, summary);
+        return WritePage(AppendPageWithStationsPart, summary, arguments.Page);
+      case HistoryFormat::Unset:
+        if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO) &&
+            ShowHistoryScreen(summary, &ShownStations.Summary)) {
+          if (EndingSignal != 0) return 128 + EndingSignal;
+          ReportSkipped(summary, arguments.Ledger);
+          return 0;
+        }
+        [[fallthrough]];
+      case HistoryFormat::Bulletin:
+        ReportSkipped(summary, arguments.Ledger);
+        return WriteToStandardOutput(AppendBulletinWithStationsPart, summary);
+    }
+  }
   switch (arguments.Format) {
     case HistoryFormat::Json:
       return WriteToStandardOutput(AppendHistoryJsonPart, summary);
@@ -295,7 +405,7 @@ int RunHistoryCommand(int argc, char** argv) {
     case HistoryFormat::Html:
       ReportSkipped(summary, arguments.Ledger);
       if (arguments.Page == "-") return WriteToStandardOutput(AppendHistoryHtmlPart, summary);
-      return WritePage(summary, arguments.Page);
+      return WritePage(AppendHistoryHtmlPart, summary, arguments.Page);
     case HistoryFormat::Unset:
       if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO) && ShowHistoryScreen(summary)) {
         // The screen gives up its key wait once an ending signal came.

@@ -29,6 +29,7 @@
 #include "report/log_report.h"
 #include "report/report.h"
 #include "screen/screen.h"
+#include "stations/stations.h"
 
 namespace {
 
@@ -72,9 +73,11 @@ void EndOnProgressError(int error) {
 }
 
 // The counted part is read again with nothing told: no record, no notice,
-// no echo; a closed month is only forgotten.
+// no echo; a closed month is only forgotten, its stations with it. What the
+// reading leaves are the sessions still open where counting goes on.
 void ForgetMonth() {
   ResetTally();
+  ResetStationMonth();
 }
 void IgnoreLine(std::string_view) {}
 
@@ -84,9 +87,12 @@ void ScanSilently() {
   ScanEvents.UnknownCode = IgnoreLine;
   ScanEvents.LineCounted = nullptr;
   ScanEvents.KeyCame = nullptr;
+  StationCounting.KeepsOpenSessions = true;
   ScanLogFile();
+  StationCounting.KeepsOpenSessions = false;
   ScanEvents = counting;
   ResetTally();
+  ResetStationMonth();
 }
 
 // The log opened with its records' transaction begun, all of them held.
@@ -104,7 +110,7 @@ void KeepCount(const CountedLog& log) {
     if (const int status = ReadHeldLogRecords(records); status != 0)
       EndRunOnFailure(ReportFailure.Text, status);
     PendingCount pending{log, 0, records.size(), RecordsHashOf(records)};
-    EndOnProgressError(ReportAppendsAt(RunSettings.ReportFileName.View(), pending.ReportFrom));
+    EndOnProgressError(TextFileAppendsAt(RunSettings.ReportFileName.View(), pending.ReportFrom));
     EndOnProgressError(WritePending(pending));
     KeepLogReportOrEnd();
     const int error = SyncFile(RunSettings.ReportFileName.View());
@@ -136,27 +142,6 @@ void NoteEndMark() {
   ReadTextFileToItsEnd(LogFile);
 }
 
-// Whether the log is one of long records, read by its LFs alone (LinBPQ's),
-// whose records may hold a bare CR: by its type, or for AUTO by the first
-// line of its beginning.
-bool ReadByLongRecords(std::string_view beginning) {
-  LogType type = RunSettings.BbsType;
-  if (type == LogType::Auto) {
-    std::string_view rest = beginning;
-    while (!rest.empty()) {
-      const std::size_t end = rest.find_first_of("\r\n");
-      const std::string_view line = rest.substr(0, end);
-      if (!IsBlankLine(line)) {
-        type = AutoLogType(line);
-        break;
-      }
-      if (end == std::string_view::npos) break;
-      rest.remove_prefix(end + 1);
-    }
-  }
-  return LogFormatOf(type).LongRecords;
-}
-
 // A log that was shorter than a fingerprint when it was opened and grew
 // since is known by the beginning it has now, up to the counted length.
 void FingerprintUpTo(std::uint64_t counted) {
@@ -170,12 +155,6 @@ void FingerprintUpTo(std::uint64_t counted) {
   if (got < 0) EndRunOnFileError(RunSettings.LogFileName.View(), errno);
   bytes.resize(static_cast<std::size_t>(got));
   Counting.Beginning = bytes;
-}
-
-CountedLog* FindCountedLogNumbered(std::uint64_t id) {
-  for (CountedLog& log : ProgressFile.State.Logs)
-    if (log.Id == id) return &log;
-  return nullptr;
 }
 
 }  // namespace
@@ -203,7 +182,10 @@ OpenedLog OpenCountedLog(std::string_view openName, bool unchangedStaysShut) {
   const CountedLog* named = FindCountedLogNamed(ProgressFile.State, name);
   std::uint64_t upTo = NoTextLimit;
   if (Counting.Kind == LogPacking::Plain) {
-    const int error = WholeLinesLength(openName, upTo, ReadByLongRecords(Counting.Beginning));
+    // A log of long records (LinBPQ's) may hold a bare CR inside a record.
+    const bool lfOnly =
+        LogFormatOf(LogTypeOfBeginning(RunSettings.BbsType, Counting.Beginning)).LongRecords;
+    const int error = WholeLinesLength(openName, upTo, lfOnly);
     if (error != 0) EndRunOnFileError(name, error);
   }
   Counting.UpTo = upTo;
@@ -259,12 +241,16 @@ OpenedLog OpenCountedLog(std::string_view openName, bool unchangedStaysShut) {
 void CountOnTo(std::uint64_t upTo) {
   if (Counting.Ended || (Counting.Started && upTo <= LogFile.Limit)) return;
   LimitTextFile(LogFile, upTo);
+  // A session still open where counting stops is counted once it ends, in
+  // the run that reads its end.
+  StationCounting.KeepsOpenSessions = true;
   if (Counting.Started) {
     ScanLogFileOn();
   } else {
     ScanLogFile();
     Counting.Started = true;
   }
+  StationCounting.KeepsOpenSessions = false;
   NoteEndMark();
   if (Counting.Kind == LogPacking::Compressed) ReadTextFileToItsEnd(LogFile);
 }
@@ -275,8 +261,9 @@ bool KeepCountedLines() {
     HoldProgressOrEnd();
     // Another run may have counted the log meanwhile: its count stands, and
     // this one's lines since the last keep are dropped.
-    const CountedLog* now = Counting.Known ? FindCountedLogNumbered(Counting.Was.Id)
-                                           : FindCountedLog(ProgressFile.State, Counting.Beginning);
+    const CountedLog* now = Counting.Known
+                                ? FindCountedLogNumbered(ProgressFile.State, Counting.Was.Id)
+                                : FindCountedLog(ProgressFile.State, Counting.Beginning);
     const bool same =
         Counting.Known ? now != nullptr && now->Counted == Counting.Was.Counted : now == nullptr;
     if (!same) {
@@ -304,6 +291,7 @@ bool KeepCountedLines() {
   }
   if (!held) ReleaseProgress();
   ResetTally();
+  ResetStationMonth();
   return true;
 }
 

@@ -31,6 +31,7 @@
 #include "report/report.h"
 #include "screen/screen.h"
 #include "screen/screen_layout.h"
+#include "stations/stations.h"
 #include "terminal/host_choice.h"
 #include "text/locale_text.h"
 #include "video/video.h"
@@ -127,7 +128,7 @@ void RefuseLog(std::string_view name) {
 // report) is counted, whatever lines come after.
 void EndLogFile(std::string_view name) {
   const std::string_view failure = LogFileFailure(LogFile);
-  if (failure.empty() && LogReport.Held && LogOfAnotherKind(RunSettings.BbsType)) {
+  if (failure.empty() && LogReport.Log != nullptr && LogOfAnotherKind(RunSettings.BbsType)) {
     RefuseLog(name);
   } else if (failure.empty()) {
     ++RunCounts.LogsRead;
@@ -146,6 +147,13 @@ void EndLogFile(std::string_view name) {
     DiscardLogReport();
     ShowUnreadableFile(name, failure);
   }
+  ResetTally();
+  DrawLabels();
+}
+
+// A log that --new counted, its records and notices already out.
+void EndCountedLog(NewLinesResult result) {
+  ++(result == NewLinesResult::Read ? RunCounts.LogsRead : RunCounts.Unreadable);
   ResetTally();
   DrawLabels();
 }
@@ -185,10 +193,7 @@ void ScanArchiveMembers() {
         static_cast<std::uint32_t>(ArchiveName.size() + 1 + (ownName.data() - memberName.data()));
     RunSettings.MemberNameSize = static_cast<std::uint32_t>(ownName.size());
     if (CommandLine.CountNew) {
-      const NewLinesResult result = CountNewMemberLines();
-      ++(result == NewLinesResult::Read ? RunCounts.LogsRead : RunCounts.Unreadable);
-      ResetTally();
-      DrawLabels();
+      EndCountedLog(CountNewMemberLines());
       continue;
     }
     BeginLog();
@@ -203,9 +208,7 @@ void ScanOneLogFile() {
   if (CommandLine.CountNew) {
     const NewLinesResult result = CountNewLines(OpenName);
     if (result != NewLinesResult::NotCounted) {
-      ++(result == NewLinesResult::Read ? RunCounts.LogsRead : RunCounts.Unreadable);
-      ResetTally();
-      DrawLabels();
+      EndCountedLog(result);
       return;
     }
   }
@@ -368,6 +371,7 @@ void RunSequence() {
   // LinBPQ's sessions run on from one daily log to the next, in list order.
   ForgetBpqSessions();
   ConnectScanEvents();
+  StationCounting.On = true;
 
   if (CommandLine.LogCount > 0) {
     WalkLogArguments();

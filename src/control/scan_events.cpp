@@ -12,8 +12,10 @@
 #include "host/host.h"
 #include "report/log_report.h"
 #include "report/report.h"
+#include "report/station_file.h"
 #include "screen/screen.h"
 #include "signals/ending_signal.h"
+#include "stations/stations.h"
 #include "windows/windows.h"
 
 namespace {
@@ -45,6 +47,7 @@ void CloseMonth() {
   WriteReportRecordOrEnd();
   ReleaseLogReportIfOfItsTypeOrEnd();
   ResetTally();
+  ResetStationMonth();
   DrawLabels();
 }
 
@@ -56,10 +59,21 @@ void EndOnReportFailure(int status) {
   if (status != 0) EndRunOnFailure(ReportFailure.Text, status);
 }
 
+// Past the bound of stations a month of a log keeps, the rest were summed
+// as one row: said once the records are written.
+void TellStationsSummed() {
+  if (!LogWritesStations() || !StationMonth.OthersUsed) return;
+  ShowLogRemark(RunSettings.LogFileName.View(),
+                "more than " + std::to_string(StationsPerMonth) + " stations in " +
+                    std::string(Tally.Month.View()) + "/" + std::string(Tally.Year.View()) +
+                    ", the rest summed as " + std::string(OthersStation));
+}
+
 }  // namespace
 
 void WriteReportRecordOrEnd() {
   EndOnReportFailure(WriteLogRecord());
+  TellStationsSummed();
 }
 
 void BeginLogReportOrEnd(TextFile& log, bool holdAll) {

@@ -178,6 +178,11 @@ void CreateTextFile(TextWriter& file, std::string_view name, TextCreate how = Te
 // why. The open never waits (a FIFO is not waited on for a reader).
 void AppendTextFile(TextWriter& file, std::string_view name, TextAppend how = TextAppend::Existing);
 constexpr const char* AppendMarkName = "user.karvello.append";
+// Where AppendTextFile's output would begin in the file of that name, looked
+// at now without changing it: after the take-back of an append that never
+// closed and the cut of an end mark. 0 for a file that is not there.
+// Returns 0 or the OS error.
+int TextFileAppendsAt(std::string_view name, std::uint64_t& at);
 // What AppendTextFile would refuse the file of that name for, looked at now
 // without opening it for writing: None also for a file that is not there or
 // cannot be looked at, whose append tells the reason itself.

@@ -91,43 +91,58 @@ bool IsLineEnd(char c) {
   return c == '\r' || c == '\n';
 }
 
-// Cuts off an end mark, as PC editors leave one behind the text: the first
-// Ctrl-Z of the last 128 bytes that has no line end after it, and all that
-// follows it. Then tells how the remaining data ends, and where (size; -1 for
-// a device).
+// The last bytes of data size long: the window where an end mark is looked
+// for, and the byte before it, which ends the data when the cut falls on the
+// window's first byte.
+struct DataTail {
+  off_t From;          // where Bytes begin in the file
+  std::size_t Read;    // how many were read
+  std::size_t MarkAt;  // where the end mark begins in Bytes; Read for none
+  char Bytes[CtrlZWindow + 1];
+};
+
+// The end mark, as PC editors leave one behind the text: the first Ctrl-Z
+// of the last 128 bytes that has no line end after it.
+int ReadDataTail(int fd, off_t size, DataTail& tail) {
+  tail.From = size > CtrlZWindow ? size - CtrlZWindow - 1 : 0;
+  const std::size_t windowStart = tail.From > 0 ? 1 : 0;
+  ssize_t got;
+  do {
+    got = ::pread(fd, tail.Bytes, static_cast<std::size_t>(size - tail.From), tail.From);
+  } while (got < 0 && errno == EINTR);
+  if (got < 0) return errno;
+  tail.Read = static_cast<std::size_t>(got);
+  std::size_t searchFrom = windowStart;
+  for (std::size_t i = windowStart; i < tail.Read; ++i)
+    if (IsLineEnd(tail.Bytes[i])) searchFrom = i + 1;
+  tail.MarkAt = tail.Read;
+  for (std::size_t i = searchFrom; i < tail.Read; ++i) {
+    if (tail.Bytes[i] == CtrlZ) {
+      tail.MarkAt = i;
+      break;
+    }
+  }
+  return 0;
+}
+
+// Cuts off an end mark and all that follows it. Then tells how the
+// remaining data ends, and where (size; -1 for a device).
 int CutEndMark(int fd, TextFileTail& tail, std::int64_t& size) {
   tail = TextFileTail::LineEnd;
   size = -1;
   struct stat status;
   if (::fstat(fd, &status) != 0) return errno;
   if (!S_ISREG(status.st_mode)) return 0;
-  // The window and the byte before it, which ends the data when the cut
-  // falls on the window's first byte.
-  const off_t from = status.st_size > CtrlZWindow ? status.st_size - CtrlZWindow - 1 : 0;
-  const std::size_t windowStart = from > 0 ? 1 : 0;
-  char bytes[CtrlZWindow + 1];
-  ssize_t got;
-  do {
-    got = ::pread(fd, bytes, static_cast<std::size_t>(status.st_size - from), from);
-  } while (got < 0 && errno == EINTR);
-  if (got < 0) return errno;
-  const std::size_t read = static_cast<std::size_t>(got);
-  std::size_t searchFrom = windowStart;
-  for (std::size_t i = windowStart; i < read; ++i)
-    if (IsLineEnd(bytes[i])) searchFrom = i + 1;
-  std::size_t end = read;
-  for (std::size_t i = searchFrom; i < read; ++i) {
-    if (bytes[i] == CtrlZ) {
-      end = i;
-      break;
-    }
-  }
-  if (end < read && ::ftruncate(fd, from + static_cast<off_t>(end)) != 0) return errno;
-  size = from + static_cast<off_t>(end);
+  DataTail data;
+  if (const int error = ReadDataTail(fd, status.st_size, data); error != 0) return error;
+  const std::size_t end = data.MarkAt;
+  if (end < data.Read && ::ftruncate(fd, data.From + static_cast<off_t>(end)) != 0) return errno;
+  size = data.From + static_cast<off_t>(end);
   if (end == 0) {
-    tail = from == 0 ? TextFileTail::Empty : TextFileTail::LineEnd;  // the file shrank meanwhile
+    tail =
+        data.From == 0 ? TextFileTail::Empty : TextFileTail::LineEnd;  // the file shrank meanwhile
   } else {
-    tail = IsLineEnd(bytes[end - 1]) ? TextFileTail::LineEnd : TextFileTail::MidLine;
+    tail = IsLineEnd(data.Bytes[end - 1]) ? TextFileTail::LineEnd : TextFileTail::MidLine;
   }
   return 0;
 }
@@ -284,20 +299,29 @@ int RefusePackedOrBinary(TextWriter& file) {
   return notText ? Refuse(file, TextFileRefusal::NotText) : 0;
 }
 
-// The output of an append whose process died before its close: the file is
-// cut back to where that output began.
-int TakeBackUnfinishedAppend(int fd) {
+// Where the output of an append whose process died before its close began,
+// as its mark on fd says: -1 for none, or for a mark that falls outside the
+// data (size). Marked tells whether fd holds a mark at all.
+off_t UnfinishedAppendFrom(int fd, off_t size, bool& marked) {
   char mark[24];
   const ssize_t got = ::fgetxattr(fd, AppendMarkName, mark, sizeof mark - 1);
-  if (got < 0) return 0;  // no mark, or no such attributes here
+  marked = got >= 0;
+  if (!marked) return -1;  // no mark, or no such attributes here
   mark[got] = '\0';
   char* end = nullptr;
   const long long from = std::strtoll(mark, &end, 10);
+  return end != mark && *end == '\0' && from >= 0 && size > from ? static_cast<off_t>(from) : -1;
+}
+
+// The output of an append whose process died before its close: the file is
+// cut back to where that output began.
+int TakeBackUnfinishedAppend(int fd) {
   struct stat status;
   if (::fstat(fd, &status) != 0) return errno;
-  if (end != mark && *end == '\0' && from >= 0 && status.st_size > from &&
-      ::ftruncate(fd, static_cast<off_t>(from)) != 0)
-    return errno;
+  bool marked = false;
+  const off_t from = UnfinishedAppendFrom(fd, status.st_size, marked);
+  if (!marked) return 0;
+  if (from >= 0 && ::ftruncate(fd, from) != 0) return errno;
   if (::fremovexattr(fd, AppendMarkName) != 0 && errno != ENODATA) return errno;
   return 0;
 }
@@ -450,6 +474,29 @@ void AppendTextFile(TextWriter& file, std::string_view name, TextAppend how) {
     return;
   }
   file.MarkDue = file.OutputFrom >= 0;
+}
+
+int TextFileAppendsAt(std::string_view name, std::uint64_t& at) {
+  at = 0;
+  char path[PathCapacity];
+  int error = 0;
+  if (!MakePath(name, path, error)) return error;
+  const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return errno == ENOENT ? 0 : errno;
+  struct stat status;
+  if (::fstat(fd, &status) != 0) {
+    error = errno;
+  } else if (!S_ISREG(status.st_mode)) {
+    at = static_cast<std::uint64_t>(status.st_size);
+  } else {
+    bool marked = false;
+    const off_t takenBack = UnfinishedAppendFrom(fd, status.st_size, marked);
+    DataTail data;
+    error = ReadDataTail(fd, takenBack >= 0 ? takenBack : status.st_size, data);
+    if (error == 0) at = static_cast<std::uint64_t>(data.From) + data.MarkAt;
+  }
+  ::close(fd);
+  return error;
 }
 
 TextFileRefusal AppendRefusalOf(std::string_view name) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "ledger/ledger.h"
+#include "ledger/station_ledger.h"
 #include "text/fixed_text.h"
 #include "text/short_count.h"
 
@@ -43,3 +44,22 @@ constexpr std::size_t BulletinWidth = 79;
 
 // A text for ASCII output: each character outside printable ASCII is '?'.
 std::string AsciiOnly(std::string_view utf8);
+
+// A text as one CSV field (RFC 4180): a field holding a comma, a quote or a
+// line end is quoted, with each quote doubled; a field with a space at
+// either end too, so that no loader trims it. Control characters are '?',
+// characters that disguise a text shown by name (<U+202E>).
+void AppendCsvText(std::string& out, std::string_view raw);
+
+// --- the stations (ledger/station_ledger.h) --------------------------------
+// CSV: a header row, then a row per call, station and month.
+void AppendStationsCsv(const StationLedgerSummary& summary, std::string& out);
+// JSON: the object of format "karvello-stations", version 1: an object per
+// station with its totals, its sessions by hour and its months.
+void AppendStationsJson(const StationLedgerSummary& summary, std::string& out);
+// The bulletin's block: per call and year its top stations (sessions, hours
+// connected, sent, read), at most BulletinWidth columns.
+void AppendStationsBulletin(const StationLedgerSummary& summary, std::size_t top, std::string& out);
+// The page's section: per call and year a table of its top stations and a
+// chart of the year's sessions by hour of day; every text escaped.
+void AppendStationsHtml(const StationLedgerSummary& summary, std::size_t top, std::string& out);

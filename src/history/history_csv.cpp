@@ -32,9 +32,8 @@ std::string Printable(std::string_view utf8) {
   return text;
 }
 
-// RFC 4180: a field holding a comma, a quote or a line end is quoted, with
-// each quote doubled; a field with a space at either end too, so that no
-// loader trims it.
+}  // namespace
+
 void AppendCsvText(std::string& out, std::string_view raw) {
   const std::string printable = Printable(raw);
   std::string_view text = printable;
@@ -51,6 +50,8 @@ void AppendCsvText(std::string& out, std::string_view raw) {
   }
   out += '"';
 }
+
+namespace {
 
 void AppendRow(std::string& out, std::string_view call, std::string_view year,
                std::string_view month, const LedgerCounts& counts) {

@@ -54,7 +54,6 @@ constexpr char GlyphDoubleTeeLeft = '\xB9';   // a right border meeting a border
 const LedgerCall& ShownCall();
 // The year shown, or nullptr when the call has no dated records.
 const LedgerYear* ShownYear();
-const LedgerYear* PreviousYear();  // the year before the one shown, when it has records
 // The counts of each month of the year shown; a month without records is null.
 void ShownMonths(const LedgerCounts* (&months)[12]);
 // The counts of the shown call's month, or null when it has no records.
@@ -67,6 +66,12 @@ void JoinBorderRow(const WindowPlace& place);
 void DrawHistoryBanner();
 void DrawHistoryChart();
 void DrawHistoryTable();
+// The stations of the call and year shown: their sessions by the hour they
+// began, and the busiest of them.
+void DrawStationsChart();
+void DrawStationsTable();
+// The keys' line on the table's bottom border.
+std::string_view HistoryKeysTitle();
 // Where the chart shows more than one year, each year's number on the
 // border between chart and table, over its first month; drawn after the
 // table, which draws that border row afresh.

@@ -10,12 +10,15 @@
 
 #include "host/host.h"
 #include "ledger/ledger.h"
+#include "ledger/station_ledger.h"
 
 // Opens the screen on the newest year that has records, follows the keys
 // until q or Esc, and closes its windows again. A ledger without a dated
 // record shows a notice instead and waits for one key. The host, the console
 // and the video layer must be started; the windows are set up here.
-void RunHistoryScreen(const LedgerSummary& summary);
+// With a station summary (ledger/station_ledger.h), S turns to the stations
+// of the call and year shown and back.
+void RunHistoryScreen(const LedgerSummary& summary, const StationLedgerSummary* stations = nullptr);
 
 // What a chart or a table can show of a month's counts: messages in, out,
 // forwarded and all of them, then the eighteen counters in report order.
@@ -40,6 +43,8 @@ struct HistoryViewRecord {
   std::size_t Measure;           // the chart's measure, below HistoryMeasureCount
   bool Logarithmic;              // the chart's scale
   HostScreenSize DrawnFor;       // the host's size when the screen was drawn
+  const StationLedgerSummary* Stations = nullptr;  // the stations, when S may show them
+  bool StationsShown = false;  // the chart and the table show the year's stations
 };
 extern HistoryViewRecord HistoryView;
 
@@ -58,7 +63,8 @@ unsigned BarHeight(std::uint64_t value, std::uint64_t top, bool logarithmic,
 // The pieces of RunHistoryScreen, in the order it calls them.
 // Opens the windows and shows the first view; false when the ledger has no
 // dated record (the notice is shown then).
-bool OpenHistoryScreen(const LedgerSummary& summary);
+bool OpenHistoryScreen(const LedgerSummary& summary,
+                       const StationLedgerSummary* stations = nullptr);
 // Reads one key (both codes of an extended key) and shows what it asks for;
 // false when it asks to quit.
 bool TakeHistoryKey();

@@ -49,13 +49,20 @@ void WriteCounts(std::uint8_t row, const LedgerCounts* counts) {
 
 }  // namespace
 
+std::string_view HistoryKeysTitle() {
+  const bool severalCalls = HistoryView.Summary->Calls.size() > 1;
+  if (HistoryView.Stations != nullptr)
+    return severalCalls
+               ? " \x1B\x1A Year   \x18\x19 Measure   C Call   L Scale   S Stations   Q Quit "
+               : " \x1B\x1A Year   \x18\x19 Measure   L Scale   S Stations   Q Quit ";
+  return severalCalls ? " \x1B\x1A Year   \x18\x19 Measure   C Call   L Scale   Q Quit "
+                      : " \x1B\x1A Year   \x18\x19 Measure   L Scale   Q Quit ";
+}
+
 void DrawHistoryTable() {
   AccessWindow(HistoryTableName);
   ClearWindow();
-  const bool severalCalls = HistoryView.Summary->Calls.size() > 1;
-  WindowTitle(TitleBottomBorder, TitleCentred,
-              severalCalls ? " \x1B\x1A Year   \x18\x19 Measure   C Call   L Scale   Q Quit "
-                           : " \x1B\x1A Year   \x18\x19 Measure   L Scale   Q Quit ");
+  WindowTitle(TitleBottomBorder, TitleCentred, HistoryKeysTitle());
 
   const std::uint8_t HeadingRow = static_cast<std::uint8_t>(HistoryTablePlace().Top + 1);
   const std::uint8_t FirstMonthRow = static_cast<std::uint8_t>(HeadingRow + 1);

@@ -55,6 +55,11 @@ void NextCall() {
 
 void DrawHistoryView() {
   DrawHistoryBanner();
+  if (HistoryView.StationsShown) {
+    DrawStationsChart();
+    DrawStationsTable();
+    return;
+  }
   DrawHistoryChart();
   DrawHistoryTable();
   DrawHistoryChartYears();
@@ -107,12 +112,6 @@ const LedgerCall& ShownCall() {
 
 const LedgerYear* ShownYear() {
   return HistoryView.Year != NoYearShown ? FindLedgerYear(ShownCall(), HistoryView.Year) : nullptr;
-}
-
-const LedgerYear* PreviousYear() {
-  return HistoryView.Year != NoYearShown && HistoryView.Year > 0
-             ? FindLedgerYear(ShownCall(), static_cast<std::uint16_t>(HistoryView.Year - 1))
-             : nullptr;
 }
 
 void ShownMonths(const LedgerCounts* (&months)[12]) {
@@ -198,8 +197,8 @@ const LedgerCounts* CallMonth(int year, int month) {
   return nullptr;
 }
 
-bool OpenHistoryScreen(const LedgerSummary& summary) {
-  HistoryView = HistoryViewRecord{&summary, 0, NoYearShown, 0, false, {}};
+bool OpenHistoryScreen(const LedgerSummary& summary, const StationLedgerSummary* stations) {
+  HistoryView = HistoryViewRecord{&summary, 0, NoYearShown, 0, false, {}, stations, false};
   if (HasDatedRecords(summary)) {
     // The first call that has a dated record, on its newest year.
     while (ShownCall().Years.empty()) ++HistoryView.Call;
@@ -237,6 +236,8 @@ bool TakeHistoryKey() {
     NextCall();
   } else if (key == 'l' || key == 'L') {
     HistoryView.Logarithmic = !HistoryView.Logarithmic;
+  } else if ((key == 's' || key == 'S') && HistoryView.Stations != nullptr) {
+    HistoryView.StationsShown = !HistoryView.StationsShown;
   } else if (key == 'q' || key == 'Q' || key == KeyEscape) {
     return false;
   } else {
@@ -251,8 +252,8 @@ void CloseHistoryScreen() {
   ShowCursor();
 }
 
-void RunHistoryScreen(const LedgerSummary& summary) {
-  if (OpenHistoryScreen(summary)) {
+void RunHistoryScreen(const LedgerSummary& summary, const StationLedgerSummary* stations) {
+  if (OpenHistoryScreen(summary, stations)) {
     while (TakeHistoryKey()) {
     }
   } else {

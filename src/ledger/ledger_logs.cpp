@@ -7,19 +7,7 @@
 #include <string>
 
 #include "ledger/ledger.h"
-
-namespace {
-
-std::string Quoted(std::string_view text) {
-  std::string quoted = "\"";
-  for (char c : text) {
-    if (c == '"') quoted += '"';
-    quoted += c;
-  }
-  return quoted + "\"";
-}
-
-}  // namespace
+#include "report/report.h"
 
 int LedgerNamesLog(std::string_view ledgerName, std::string_view call, std::string_view logName,
                    bool& names) {
@@ -29,7 +17,8 @@ int LedgerNamesLog(std::string_view ledgerName, std::string_view call, std::stri
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return errno == ENOENT ? 0 : errno;
   // The header is the first line: every record follows a line end.
-  const std::string wanted = "\n" + Quoted(call) + "," + Quoted(logName) + ",";
+  const std::string wanted =
+      "\n" + ReportQuotedField(call) + "," + ReportQuotedField(logName) + ",";
   std::string window;
   char bytes[65536];
   int error = 0;

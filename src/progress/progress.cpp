@@ -206,6 +206,12 @@ CountedLog* FindCountedLogNamed(ProgressRecord& progress, std::string_view name)
   return nullptr;
 }
 
+CountedLog* FindCountedLogNumbered(ProgressRecord& progress, std::uint64_t id) {
+  for (CountedLog& log : progress.Logs)
+    if (log.Id == id) return &log;
+  return nullptr;
+}
+
 CountedLog CountedLogAt(const ProgressRecord& progress, const CountedLog* was,
                         std::string_view beginning, std::uint64_t counted, std::string_view name) {
   CountedLog log{};
@@ -225,13 +231,11 @@ CountedLog CountedLogAt(const ProgressRecord& progress, const CountedLog* was,
 }
 
 void KeepCountedLog(ProgressRecord& progress, const CountedLog& log) {
-  for (CountedLog& known : progress.Logs) {
-    if (known.Id == log.Id) {
-      known = log;
-      return;
-    }
+  if (CountedLog* known = FindCountedLogNumbered(progress, log.Id); known != nullptr) {
+    *known = log;
+  } else {
+    progress.Logs.push_back(log);
   }
-  progress.Logs.push_back(log);
 }
 
 std::string ProgressFileNameFor(std::string_view reportName) {

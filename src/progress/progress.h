@@ -63,6 +63,8 @@ std::string PendingLine(const PendingCount& pending);
 CountedLog* FindCountedLog(ProgressRecord& progress, std::string_view beginning);
 // The log last counted under the name; nullptr for none.
 CountedLog* FindCountedLogNamed(ProgressRecord& progress, std::string_view name);
+// The log of that number (its Id); nullptr for none.
+CountedLog* FindCountedLogNumbered(ProgressRecord& progress, std::uint64_t id);
 // The log counted up to counted bytes, whose text begins with beginning; it
 // takes the place of the given log, or is new (given nullptr).
 CountedLog CountedLogAt(const ProgressRecord& progress, const CountedLog* was,

@@ -5,11 +5,9 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -227,51 +225,6 @@ int SyncFile(std::string_view name) {
   int fd = -1;
   if (const int error = OpenPath(name, O_RDONLY, fd); error != 0) return error;
   const int error = Sync(fd);
-  ::close(fd);
-  return error;
-}
-
-int ReportAppendsAt(std::string_view reportName, std::uint64_t& at) {
-  at = 0;
-  int fd = -1;
-  if (const int error = OpenPath(reportName, O_RDONLY, fd); error != 0)
-    return error == ENOENT ? 0 : error;
-  struct stat status;
-  int error = ::fstat(fd, &status) == 0 ? 0 : errno;
-  // An append killed before it closed is taken back by the next one, to
-  // where its mark says it began: the records go there.
-  char mark[32];
-  const ssize_t marked = ::fgetxattr(fd, AppendMarkName, mark, sizeof mark - 1);
-  if (error == 0 && marked > 0) {
-    mark[marked] = '\0';
-    char* end = nullptr;
-    const unsigned long long from = std::strtoull(mark, &end, 10);
-    if (end != mark && *end == '\0' && from < static_cast<std::uint64_t>(status.st_size)) {
-      at = from;
-      ::close(fd);
-      return 0;
-    }
-  }
-  if (error == 0) {
-    at = static_cast<std::uint64_t>(status.st_size);
-    constexpr off_t Window = 128;
-    const off_t from = status.st_size > Window ? status.st_size - Window : 0;
-    char bytes[Window];
-    ssize_t got;
-    do {
-      got = ::pread(fd, bytes, static_cast<std::size_t>(status.st_size - from), from);
-    } while (got < 0 && errno == EINTR);
-    if (got < 0) error = errno;
-    ssize_t searchFrom = 0;
-    for (ssize_t i = 0; i < got; ++i)
-      if (bytes[i] == '\r' || bytes[i] == '\n') searchFrom = i + 1;
-    for (ssize_t i = searchFrom; i < got; ++i) {
-      if (bytes[i] == CtrlZ) {
-        at = static_cast<std::uint64_t>(from + i);
-        break;
-      }
-    }
-  }
   ::close(fd);
   return error;
 }

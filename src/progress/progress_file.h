@@ -36,8 +36,3 @@ int ReportHoldsRecords(std::string_view reportName, std::uint64_t from, std::uin
                        std::uint64_t hash, bool& holds);
 // The file's data on the disk. Returns 0 or the OS error.
 int SyncFile(std::string_view name);
-// Where an append to the report will begin: its length, less an end mark
-// (a Ctrl-Z with no line end after it, in its last 128 bytes), which the
-// append cuts off; or where an append that never closed began, which the
-// next one takes back first. 0 for a report that is not there. Returns 0 or the OS error.
-int ReportAppendsAt(std::string_view reportName, std::uint64_t& at);

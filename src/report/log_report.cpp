@@ -9,10 +9,15 @@
 
 #include "analysis/run_settings.h"
 #include "report/report.h"
+#include "report/station_file.h"
 
 LogReportRecord LogReport;
 
 namespace {
+
+bool Held() {
+  return LogReport.Log != nullptr;
+}
 
 std::uint64_t ScratchBytes() {
   return LogReport.Scratch.Sent + LogReport.Scratch.Filled;
@@ -25,17 +30,22 @@ int FailScratch(int error) {
   return error;
 }
 
+std::uint64_t StationScratchBytes() {
+  return LogReport.StationScratch.Sent + LogReport.StationScratch.Filled;
+}
+
 void DropHeld() {
   DiscardTextFile(LogReport.Scratch);
-  LogReport.Held = false;
+  if (LogReport.StationScratch.Fd >= 0) DiscardTextFile(LogReport.StationScratch);
   LogReport.Log = nullptr;
   LogReport.Count = 0;
+  LogReport.StationCount = 0;
 }
 
 // The report's own directory first, where the scratch shares the report's
 // disk; else the one for temporary files. Each one tried is named in the
 // failure with the reason.
-int MakeScratch() {
+int MakeScratch(TextWriter& scratch) {
   const char* temporary = std::getenv("TMPDIR");
   const std::string_view tried[] = {
       TextFileDirectory(RunSettings.ReportFileName.View()),
@@ -43,8 +53,8 @@ int MakeScratch() {
   std::string reasons;
   int first = 0;
   for (std::string_view directory : tried) {
-    CreateScratchTextFile(LogReport.Scratch, directory);
-    const int error = LogReport.Scratch.Result;
+    CreateScratchTextFile(scratch, directory);
+    const int error = scratch.Result;
     if (error == 0) {
       LogReport.ScratchDirectory = directory;
       return 0;
@@ -53,7 +63,7 @@ int MakeScratch() {
     if (!reasons.empty()) reasons += ", nor ";
     reasons += "in " + std::string(directory) + " (" + std::strerror(error) + ")";
   }
-  LogReport.Scratch.Result = 0;
+  scratch.Result = 0;
   ReportFailure = {first, "scratch file for " + std::string(RunSettings.ReportFileName.View()) +
                               " not made: " + reasons};
   return first;
@@ -64,32 +74,55 @@ int MakeScratch() {
 int BeginLogReport(TextFile& log, LogReportHold hold) {
   DropHeld();
   if (const int status = CheckReportFile(); status != 0) return status;
+  // The format is known here unless it is AUTO's to settle; a station file
+  // that would be refused is then refused at its first records.
+  if (LogWritesStations())
+    if (const int status = CheckStationFile(); status != 0) return status;
   // A plain log's are held too, until it has shown itself of its type
   // (ReleaseLogReport), unless the run holds them to the end.
   LogReport.Releasable = hold == LogReportHold::IfPacked && !TextFileIsPacked(log);
-  LogReport.Held = true;
   LogReport.Log = &log;
-  return MakeScratch();
+  return MakeScratch(LogReport.Scratch);
 }
 
+namespace {
+
+// The month's station records, held with the report's.
+int HoldStationRecords() {
+  if (StationRecordCount() == 0) return 0;
+  if (LogReport.StationScratch.Fd < 0)
+    if (const int status = MakeScratch(LogReport.StationScratch); status != 0) return status;
+  const std::uint64_t before = StationScratchBytes();
+  WriteStationRecordLines(LogReport.StationScratch);
+  if (LogReport.StationScratch.Result != 0) return FailScratch(LogReport.StationScratch.Result);
+  LogReport.StationCount += StationRecordCount();
+  CountTowardLogLimits(*LogReport.Log, StationScratchBytes() - before);
+  return 0;
+}
+
+}  // namespace
+
 int WriteLogRecord() {
-  if (!LogReport.Held) return WriteReportRecord();
+  if (!Held()) {
+    if (const int status = WriteReportRecord(); status != 0) return status;
+    return LogWritesStations() ? WriteStationRecords() : 0;
+  }
   const std::uint64_t before = ScratchBytes();
   WriteReportRecordLine(LogReport.Scratch);
   if (LogReport.Scratch.Result != 0) return FailScratch(LogReport.Scratch.Result);
   ++LogReport.Count;
   CountTowardLogLimits(*LogReport.Log, ScratchBytes() - before);
-  return 0;
+  return LogWritesStations() ? HoldStationRecords() : 0;
 }
 
 int ReleaseLogReport() {
-  if (!LogReport.Held || !LogReport.Releasable) return 0;
+  if (!Held() || !LogReport.Releasable) return 0;
   return EndLogReport(LogReportEnd::Keep);
 }
 
 int ReadHeldLogRecords(std::string& bytes) {
   bytes.clear();
-  if (!LogReport.Held) return 0;
+  if (!Held()) return 0;
   FlushTextFile(LogReport.Scratch);
   if (LogReport.Scratch.Result != 0) return FailScratch(LogReport.Scratch.Result);
   char chunk[65536];
@@ -107,10 +140,15 @@ int ReadHeldLogRecords(std::string& bytes) {
 
 int EndLogReport(LogReportEnd end) {
   int status = 0;
-  if (end == LogReportEnd::Keep && LogReport.Held && LogReport.Count > 0) {
+  if (end == LogReportEnd::Keep && Held() && LogReport.Count > 0) {
     status = AppendReportRecordsFrom(LogReport.Scratch, LogReport.Count);
     if (status != 0 && LogReport.Scratch.Result != 0)
       status = FailScratch(LogReport.Scratch.Result);
+  }
+  if (status == 0 && end == LogReportEnd::Keep && Held() && LogReport.StationCount > 0) {
+    status = AppendStationRecordsFrom(LogReport.StationScratch, LogReport.StationCount);
+    if (status != 0 && LogReport.StationScratch.Result != 0)
+      status = FailScratch(LogReport.StationScratch.Result);
   }
   DropHeld();
   return status;

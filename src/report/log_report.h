@@ -12,10 +12,10 @@
 // whole on disk when its write returns. Held records count toward a packed
 // log's limits.
 //
-// The files that are to change with a log's records join here, beside the
-// report: each gets its scratch in LogReportRecord and its step in the Keep,
-// where the report's lock is held, so that a run killed at any moment leaves
-// all of them or none. No transaction open, WriteLogRecord appends at once.
+// A file that is to change with a log's records goes with them from
+// outside: --new's state writes the append down before the Keep (from
+// ReadHeldLogRecords) and moves on after it. No transaction open,
+// WriteLogRecord appends at once.
 #pragma once
 
 #include <cstdint>
@@ -26,28 +26,32 @@
 enum class LogReportEnd : std::uint8_t { Keep, Discard };
 
 struct LogReportRecord {
-  bool Held = false;             // the records wait in Scratch until the end
-  bool Releasable = false;       // a plain log's, held until it shows itself of its type
-  TextFile* Log = nullptr;       // the log whose records these are, while they are held
-  TextWriter Scratch;            // the held records; closed while none are held
-  std::uint64_t Count = 0;       // records held
-  std::string ScratchDirectory;  // where Scratch was made
+  TextFile* Log = nullptr;         // the log whose records wait in Scratch; nullptr while none do
+  bool Releasable = false;         // a plain log's, held until it shows itself of its type
+  TextWriter Scratch;              // the held records; closed while none are held
+  std::uint64_t Count = 0;         // records held
+  TextWriter StationScratch;       // the held station records (report/station_file.h)
+  std::uint64_t StationCount = 0;  // station records held
+  std::string ScratchDirectory;    // where Scratch was made
 };
 extern LogReportRecord LogReport;
 
 // Begins the records of the log just opened (a transaction still open is
 // discarded first). A report that its first record would find no regular
-// text file is refused now, before the log is read. The records are held: the scratch is made in
+// text file is refused now, before the log is read, and so is a station file
+// of a log that writes stations. The records are held: the scratch is made in
 // the report's directory, else in TMPDIR (/tmp when it is not set). Returns 0, or the status of a
 // failure (ReportFailure: the scratch, where it was tried and why).
-// Held tells whether a plain log's records are held too, as a run that
+// hold tells whether a plain log's records are held too, as a run that
 // keeps a state beside the report needs them (LogReportHold::Always).
 enum class LogReportHold : std::uint8_t { IfPacked, Always };
 int BeginLogReport(TextFile& log, LogReportHold hold = LogReportHold::IfPacked);
 
-// The record of the Tally under RunSettings: appended to the report, or held.
-// Returns 0, or the status of a failure (ReportFailure names the report, or
-// the scratch when it is the scratch that failed).
+// The record of the Tally under RunSettings, and of a log that writes
+// stations the month's station records: appended to the report and the
+// station file, or held. Returns 0, or the status of a failure
+// (ReportFailure names the file, or the scratch when it is the scratch that
+// failed).
 int WriteLogRecord();
 
 // A plain log's held records appended now, and its further ones appended as
@@ -62,7 +66,8 @@ int ReleaseLogReport();
 // the scratch (ReportFailure).
 int ReadHeldLogRecords(std::string& bytes);
 
-// Ends the transaction: Keep appends the held records, Discard drops them.
-// Returns 0, or the status of a failure of the Keep, which leaves none of the
-// held records in the report.
+// Ends the transaction: Keep appends the held records, the report's first,
+// then the station file's; Discard drops them. Returns 0, or the status of a
+// failure of the Keep, which leaves none of the held records of the file
+// that failed (the report's failing, no station record is appended).
 int EndLogReport(LogReportEnd end);

@@ -94,8 +94,15 @@ struct ReportFailureRecord {
 };
 extern ReportFailureRecord ReportFailure;
 
+// A text as a record quotes it (the call, the log file's name): in quotes,
+// each quote inside doubled.
+std::string ReportQuotedField(std::string_view text);
+
 // The record line of the Tally, as WriteReportRecord appends it, into any file.
 void WriteReportRecordLine(TextWriter& file);
+// Its first five fields, without the comma after them: the call, the log
+// file, the type, the year and the month.
+void WriteReportRecordStart(TextWriter& file);
 
 // Appends the records written into scratch (count of them) to the report,
 // as WriteReportRecord appends one: a new report made whole, the same header

@@ -1,8 +1,10 @@
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 #include "analysis/run_settings.h"
 #include "analysis/tally.h"
+#include "report/ledger_append.h"
 #include "report/report.h"
 #include "signals/ending_signal.h"
 
@@ -12,14 +14,8 @@ ReportFailureRecord ReportFailure;
 
 namespace {
 
-// Doubling a quote keeps the field one CSV field; nothing else is escaped.
 void WriteQuoted(TextWriter& file, std::string_view text) {
-  WriteTextChar(file, '"');
-  for (char c : text) {
-    if (c == '"') WriteTextChar(file, '"');
-    WriteTextChar(file, c);
-  }
-  WriteTextChar(file, '"');
+  WriteText(file, ReportQuotedField(text));
 }
 
 // The dates are written as the lines give them; only bytes that would split
@@ -34,7 +30,17 @@ void WriteDateField(TextWriter& file, std::string_view text) {
 
 }  // namespace
 
-void WriteReportRecordLine(TextWriter& file) {
+// Doubling a quote keeps the field one CSV field; nothing else is escaped.
+std::string ReportQuotedField(std::string_view text) {
+  std::string quoted = "\"";
+  for (char c : text) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  return quoted + "\"";
+}
+
+void WriteReportRecordStart(TextWriter& file) {
   WriteQuoted(file, RunSettings.BbsCall.View());
   WriteTextChar(file, ',');
   WriteQuoted(file, RunSettings.LogFileName.View());
@@ -46,6 +52,10 @@ void WriteReportRecordLine(TextWriter& file) {
   WriteDateField(file, Tally.Year.View());
   WriteTextChar(file, ',');
   WriteDateField(file, Tally.Month.View());
+}
+
+void WriteReportRecordLine(TextWriter& file) {
+  WriteReportRecordStart(file);
   for (const TallyCounter& counter : TallyCounters) {
     WriteTextChar(file, ',');
     WriteTextNumber(file, Tally.*counter.Member);
@@ -55,16 +65,16 @@ void WriteReportRecordLine(TextWriter& file) {
 
 namespace {
 
-void WriteHeaderLine(TextWriter& file) {
-  WriteText(file, ReportHeaderLine);
+void WriteHeaderLine(TextWriter& file, std::string_view header) {
+  WriteText(file, header);
   EndTextLine(file);
 }
 
-// What an append puts at the report's end: the record of the Tally, or the
-// records written into a scratch file.
-void WriteRecordLines(TextWriter& file, TextWriter* scratch) {
+// What an append puts at the file's end: its records, or the records written
+// into a scratch file.
+void WriteRecordLines(TextWriter& file, const LedgerAppend& ledger, TextWriter* scratch) {
   if (scratch == nullptr) {
-    WriteReportRecordLine(file);
+    ledger.WriteRecords(file);
   } else {
     WriteScratchCopy(file, *scratch);
   }
@@ -86,42 +96,42 @@ std::string_view RefusalReason(TextFileRefusal refusal) {
   return {};
 }
 
-int FailRefusedReport(TextFileRefusal refusal) {
-  ReportFailure = {1, std::string(RunSettings.ReportFileName.View()) + ": " +
-                          std::string(RefusalReason(refusal))};
+int FailRefusedFile(std::string_view name, TextFileRefusal refusal) {
+  ReportFailure = {1, std::string(name) + ": " + std::string(RefusalReason(refusal))};
   return ReportFailure.Status;
 }
 
-int FailReportFile(const TextWriter& file) {
-  if (file.Refusal != TextFileRefusal::None) return FailRefusedReport(file.Refusal);
-  ReportFailure = {file.Result, std::string(RunSettings.ReportFileName.View()) + ": " +
-                                    std::strerror(file.Result)};
+int FailLedgerFile(const LedgerAppend& ledger) {
+  const TextWriter& file = *ledger.File;
+  if (file.Refusal != TextFileRefusal::None) return FailRefusedFile(ledger.Name, file.Refusal);
+  ReportFailure = {file.Result, std::string(ledger.Name) + ": " + std::strerror(file.Result)};
   return ReportFailure.Status;
 }
 
-// A new report must never be seen without its header: a run that found it
+// A new file must never be seen without its header: a run that found it
 // empty would put its record first, or write a second header. So the header
 // and the first records go to a file that has no name yet, and the file gets
-// the report's name in one step, or not at all when another run has made the
-// report meanwhile; this run then appends to that one. True when the report
-// was made; otherwise ReportFile is open for appending, or holds the failure.
-bool CreatedWithFirstRecords(std::string_view name, TextWriter* scratch, std::uint64_t count) {
-  CreateTextFile(ReportFile, name, TextCreate::Unnamed);
-  if (ReportFile.Result == 0) {
-    WriteHeaderLine(ReportFile);
-    WriteRecordLines(ReportFile, scratch);
-    NameTextFile(ReportFile, name);
-    if (ReportFile.Result == 0) {
-      ReportCounts.RecordsAppended += count;
+// its name in one step, or not at all when another run has made it
+// meanwhile; this run then appends to that one. True when the file was made;
+// otherwise the ledger's file is open for appending, or holds the failure.
+bool CreatedWithFirstRecords(const LedgerAppend& ledger, TextWriter* scratch, std::uint64_t count) {
+  TextWriter& file = *ledger.File;
+  CreateTextFile(file, ledger.Name, TextCreate::Unnamed);
+  if (file.Result == 0) {
+    WriteHeaderLine(file, ledger.Header);
+    WriteRecordLines(file, ledger, scratch);
+    NameTextFile(file, ledger.Name);
+    if (file.Result == 0) {
+      *ledger.Appended += count;
       return true;
     }
   }
-  if (ReportFile.Result == EEXIST) {
-    AppendTextFile(ReportFile, name);
-  } else if (ReportFile.Result == EOPNOTSUPP) {
-    // No unnamed files here: the report is made empty, and the append's
-    // lock lets only the first run to hold it find it empty and head it.
-    AppendTextFile(ReportFile, name, TextAppend::OrCreate);
+  if (file.Result == EEXIST) {
+    AppendTextFile(file, ledger.Name);
+  } else if (file.Result == EOPNOTSUPP) {
+    // No unnamed files here: the file is made empty, and the append's lock
+    // lets only the first run to hold it find it empty and head it.
+    AppendTextFile(file, ledger.Name, TextAppend::OrCreate);
   }
   return false;
 }
@@ -135,42 +145,51 @@ FixedText<80> ReportFileNameFor(std::string_view call) {
   return name;
 }
 
-namespace {
-
-int AppendRecords(TextWriter* scratch, std::uint64_t count) {
-  std::string_view name = RunSettings.ReportFileName.View();
-  AppendTextFile(ReportFile, name);
-  if (ReportFile.Result == ENOENT && CreatedWithFirstRecords(name, scratch, count)) return 0;
-  if (ReportFile.Result != 0) return FailReportFile(ReportFile);
+int AppendLedgerRecords(const LedgerAppend& ledger, TextWriter* scratch, std::uint64_t count) {
+  TextWriter& file = *ledger.File;
+  AppendTextFile(file, ledger.Name);
+  if (file.Result == ENOENT && CreatedWithFirstRecords(ledger, scratch, count)) return 0;
+  if (file.Result != 0) return FailLedgerFile(ledger);
   // What the append found decides what goes before the record, in the same
   // write: a line end after a last line that has none, so that the record
-  // never joins it; the header for a report without text (empty, or holding
+  // never joins it; the header for a file without text (empty, or holding
   // only an end mark, a byte-order mark and blank lines, as an editor saves
   // an emptied file), which stays first for every loader.
-  if (ReportFile.Tail == TextFileTail::MidLine) EndTextLine(ReportFile);
-  if (ReportFile.NoText) WriteHeaderLine(ReportFile);
+  if (file.Tail == TextFileTail::MidLine) EndTextLine(file);
+  if (file.NoText) WriteHeaderLine(file, ledger.Header);
   // Held back from the first write to the last, which are one unless the
   // held records take more than the buffer.
   const HeldEndingSignals held = HoldEndingSignals();
-  WriteRecordLines(ReportFile, scratch);
-  CloseTextFile(ReportFile);  // the one write of a whole record happens here
+  WriteRecordLines(file, ledger, scratch);
+  CloseTextFile(file);  // the one write of a whole record happens here
   ReleaseEndingSignals(held);
-  if (ReportFile.Result != 0) return FailReportFile(ReportFile);
-  ReportCounts.RecordsAppended += count;
+  if (file.Result != 0) return FailLedgerFile(ledger);
+  *ledger.Appended += count;
   return 0;
+}
+
+int CheckLedgerFile(std::string_view name) {
+  const TextFileRefusal refusal = AppendRefusalOf(name);
+  return refusal == TextFileRefusal::None ? 0 : FailRefusedFile(name, refusal);
+}
+
+namespace {
+
+LedgerAppend ReportLedger() {
+  return {&ReportFile, RunSettings.ReportFileName.View(), ReportHeaderLine, WriteReportRecordLine,
+          &ReportCounts.RecordsAppended};
 }
 
 }  // namespace
 
 int CheckReportFile() {
-  const TextFileRefusal refusal = AppendRefusalOf(RunSettings.ReportFileName.View());
-  return refusal == TextFileRefusal::None ? 0 : FailRefusedReport(refusal);
+  return CheckLedgerFile(RunSettings.ReportFileName.View());
 }
 
 int WriteReportRecord() {
-  return AppendRecords(nullptr, 1);
+  return AppendLedgerRecords(ReportLedger(), nullptr, 1);
 }
 
 int AppendReportRecordsFrom(TextWriter& scratch, std::uint64_t count) {
-  return AppendRecords(&scratch, count);
+  return AppendLedgerRecords(ReportLedger(), &scratch, count);
 }

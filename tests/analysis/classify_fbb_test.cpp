@@ -312,13 +312,11 @@ TEST(ClassifyFbb, EveryShapeAndItsNearMissesCountAsTheRulesSay) {
     const FbbReferenceCount rules = CountFbbLineByRules(line, channels);
     // Each byte after the line in turn, from the same channels: their flags,
     // and the texts of the line's own channel, the only ones it may change.
-    const auto refusals = FbbChannels.Refused;
-    const auto yapp = FbbChannels.Yapp;
+    const auto states = FbbChannels.State;
     const std::size_t place = channel >= 0 ? static_cast<std::size_t>(channel) + 1 : 0;
     const FbbChannelTexts texts = FbbChannels.Texts[place];
     for (char control : {'\r', '\n', '\0'}) {
-      FbbChannels.Refused = refusals;
-      FbbChannels.Yapp = yapp;
+      FbbChannels.State = states;
       FbbChannels.Texts[place] = texts;
       if (shaped.Line.size() < 255) bytes[length] = control;
       TallyRecord tally{};

@@ -534,6 +534,11 @@ TEST(TextFileAppend, TheMarkOfAnAppendThatNeverClosedTakesItsOutputBack) {
   for (const Case& c : cases) {
     WriteBytes(name, c.Before);
     ASSERT_EQ(setxattr(name.c_str(), AppendMarkName, c.Mark.data(), c.Mark.size(), 0), 0);
+    // Told beforehand, with the file left as it is.
+    std::uint64_t at = 0;
+    EXPECT_EQ(TextFileAppendsAt(name, at), 0) << c.Note;
+    EXPECT_EQ(at, c.After.size() - 5) << c.Note;
+    EXPECT_EQ(ReadBytes(name), c.Before) << c.Note;
     AppendTextFile(file, name);
     WriteText(file, "new\r\n");
     CloseTextFile(file);
@@ -578,6 +583,9 @@ TEST(TextFileAppend, CtrlZInTheLast128BytesIsCutFirst) {
   static TextWriter file;
   for (const Case& c : cases) {
     WriteBytes(dir.File("report"), c.Before);
+    std::uint64_t at = 0;
+    EXPECT_EQ(TextFileAppendsAt(dir.File("report"), at), 0) << c.Note;
+    EXPECT_EQ(at, c.After.size() - 3) << c.Note;
     AppendTextFile(file, dir.File("report"));
     ASSERT_EQ(file.Result, 0) << c.Note;
     WriteText(file, "new");
@@ -585,6 +593,9 @@ TEST(TextFileAppend, CtrlZInTheLast128BytesIsCutFirst) {
     EXPECT_EQ(file.Result, 0) << c.Note;
     EXPECT_EQ(ReadBytes(dir.File("report")), c.After) << c.Note;
   }
+  std::uint64_t at = 1;
+  EXPECT_EQ(TextFileAppendsAt(dir.File("none"), at), 0);
+  EXPECT_EQ(at, 0u);
 }
 
 // A Ctrl-Z with a line end after it is text and stays; the open tells how

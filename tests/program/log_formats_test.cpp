@@ -145,6 +145,26 @@ TEST(LogFormats, AutoSettlesEachExampleByTheShapesOfTheRows) {
   }
 }
 
+// What --new reads a log by before its scan: the type given, or for AUTO
+// the one the first counted line of its beginning settles, as the scan does.
+TEST(LogFormats, TheTypeOfABeginningIsTheOneTheScanSettles) {
+  for (const LogFormat& format : LogFormats) {
+    if (format.Scan == nullptr) continue;
+    SCOPED_TRACE(std::string(format.Name));
+    const ExampleRun dir(format);
+    ASSERT_FALSE(dir.Log.empty());
+    const std::string beginning = "\r\n \r\n" + ReadBytes(dir.File(dir.Log)).substr(0, 4096);
+    const std::size_t first = beginning.find_first_not_of(" \r\n");
+    const std::string firstLine =
+        beginning.substr(first, beginning.find_first_of("\r\n", first) - first);
+    EXPECT_EQ(LogTypeOfBeginning(LogType::Auto, beginning), AutoLogType(firstLine));
+    EXPECT_EQ(LogTypeOfBeginning(format.Type, beginning), format.Type);
+  }
+  EXPECT_EQ(LogTypeOfBeginning(LogType::Auto, ""), LogType::Auto);
+  EXPECT_EQ(LogTypeOfBeginning(LogType::Auto, "\r\n \n\r"), LogType::Auto);
+  EXPECT_EQ(LogTypeOfBeginning(LogType::Auto, "\n 260101120000C"), LogType::Mbl313);
+}
+
 TEST(LogFormats, HelpAndTheRefusalOfAnUnknownTypeNameEveryRow) {
   const TempDir dir;
   const ProgramRun help = RunProgram(dir.Path, "", "--help");

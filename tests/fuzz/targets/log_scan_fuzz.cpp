@@ -40,6 +40,7 @@
 #include "pc/heap_testing.h"
 #include "report/report.h"
 #include "screen/screen.h"
+#include "stations/stations.h"
 #include "support/fbb_reference.h"
 #include "support/mbl512_reference.h"
 #include "windows/windows.h"
@@ -49,6 +50,7 @@ namespace {
 // The target's files, in a directory of their own.
 const std::string Directory = FuzzDirectory();
 const std::string ReportPath = Directory + "FUZZ.VXR";
+const std::string StationPath = Directory + "FUZZ.VXS";
 const std::string WholeLog = Directory + "whole.log";
 const std::string FirstLog = Directory + "first.log";
 const std::string SecondLog = Directory + "second.log";
@@ -57,7 +59,7 @@ const char* ReportName = ReportPath.c_str();
 // The directory goes when the fuzzer ends (a crash leaves it for a look).
 struct FuzzFilesCleanup {
   ~FuzzFilesCleanup() {
-    for (const std::string* path : {&ReportPath, &WholeLog, &FirstLog, &SecondLog})
+    for (const std::string* path : {&ReportPath, &StationPath, &WholeLog, &FirstLog, &SecondLog})
       ::unlink(path->c_str());
     ::rmdir(Directory.c_str());
   }
@@ -124,7 +126,10 @@ void StartRun(const char* type) {
   ResetTally();
   Tally.Year = "1992";
   ForgetBpqSessions();
+  // The stations are counted as a run counts them, and written beside.
+  StationCounting.On = true;
   ::unlink(ReportName);
+  ::unlink(StationPath.c_str());
 }
 
 void FinishRun() {

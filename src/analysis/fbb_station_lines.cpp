@@ -1,0 +1,303 @@
+// FBB lines as sessions and traffic of stations. The channel is at positions
+// 11 and 12, the event letter at 13; a connection's text is its port letter,
+// a blank and "CALL-SSID[ VIA ...][ {...}]", the whole text cut to 66
+// characters, so that a long VIA list may lose its end and the forward
+// script with it.
+#include "analysis/fbb_station_lines.h"
+
+#include <emmintrin.h>
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+#include "analysis/fbb_log.h"
+#include "analysis/log_lines.h"
+#include "stations/stations.h"
+#include "text/ascii_case.h"
+
+namespace {
+
+// The counters of the tally that a station's traffic is read from, as they
+// stood after the last line that may count them.
+struct TrafficCounts {
+  TallyCount In;  // every In_ counter
+  TallyCount Read;
+  TallyCount Forwarded;
+  TallyCount Refused;
+  TallyCount Yapp_uploads;
+  TallyCount Yapp_downloads;
+  TallyCount File_uploads;
+  TallyCount File_downloads;
+};
+
+// What the last lines left: the tally's counters after the last traffic line
+// (only traffic lines count) and the month of the stations they were of, as
+// a closed month starts both afresh; the time of the last connection,
+// disconnection or BBS start, for a log whose last line is not dated.
+struct FbbStationScanRecord {
+  TrafficCounts Last;
+  std::uint32_t LastGeneration;  // StationMonth's
+  std::int64_t LastSession;
+  bool Seen;
+  // The day last dated, as days on StationSecondsOf's scale.
+  char DayStamp[4];
+  FixedText<4> DayYear;
+  std::int64_t Day;
+};
+FbbStationScanRecord FbbStationScan;
+
+// The scan's lines may be read in words past their end (analysis/log_lines.h):
+// 16 bytes from a place up to the line's end stay within TextFileReadSlack,
+// and within LogLine where they end before its last character.
+static_assert(TextFileReadSlack >= 16);
+constexpr std::size_t WordReachLimit = sizeof LogLine.Chars;
+
+__m128i Load128(const char* at) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+}
+
+int TwoDigits(const char* at) {
+  return (at[0] - '0') * 10 + (at[1] - '0');
+}
+
+// A year that is no number of four digits (a typed "??") still dates the
+// session's length: a leap year, so that 29 February is a day.
+int YearNumber(const FixedText<4>& year) {
+  int number = 0;
+  for (char c : year.View()) {
+    if (c < '0' || c > '9') return 2000;
+    number = number * 10 + (c - '0');
+  }
+  return year.Length == 4 ? number : 2000;
+}
+
+// Most lines are of the day before them: its days are counted once.
+std::int64_t SecondsOfStamp(const char* stamp, const FixedText<4>& year) {
+  FbbStationScanRecord& scan = FbbStationScan;
+  static_assert(sizeof year == 5);
+  if (std::memcmp(scan.DayStamp, stamp, 4) != 0 || std::memcmp(&scan.DayYear, &year, 5) != 0) {
+    std::memcpy(scan.DayStamp, stamp, 4);
+    scan.DayYear = year;
+    scan.Day = StationSecondsOf(YearNumber(year), TwoDigits(stamp), TwoDigits(stamp + 2), 0, 0, 0);
+  }
+  return scan.Day + TwoDigits(stamp + 4) * 3600 + TwoDigits(stamp + 6) * 60 + TwoDigits(stamp + 8);
+}
+
+// A call from at: to a blank, an SSID's '-' or the line's end, in upper case.
+StationCall CallAt(std::string_view line, std::size_t at) {
+  StationCall call;
+  if (at + 16 > WordReachLimit) [[unlikely]] {
+    std::size_t length = 0;
+    while (at < line.size() && length < sizeof call.Chars) {
+      const char c = line[at++];
+      if (c == ' ' || c == '-') break;
+      call.Chars[length++] = AsciiUpper(c);
+    }
+    call.Length = static_cast<decltype(call.Length)>(length);
+    return call;
+  }
+  // Sixteen characters at once: where the first blank or '-' is, and the
+  // lower-case letters made capitals.
+  const __m128i chars = Load128(line.data() + at);
+  const unsigned stops =
+      static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
+          _mm_cmpeq_epi8(chars, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(chars, _mm_set1_epi8('-'))))) |
+      0x10000u;
+  std::size_t length = static_cast<std::size_t>(std::countr_zero(stops));
+  length = std::min({length, line.size() - std::min(at, line.size()), sizeof call.Chars});
+  const __m128i lower = _mm_and_si128(_mm_cmpgt_epi8(chars, _mm_set1_epi8('a' - 1)),
+                                      _mm_cmplt_epi8(chars, _mm_set1_epi8('z' + 1)));
+  const __m128i upper = _mm_sub_epi8(chars, _mm_and_si128(lower, _mm_set1_epi8(0x20)));
+  // The bytes past the call's end made 0, in the register.
+  const __m128i places = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  const __m128i kept = _mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(length)), places);
+  alignas(16) char bytes[16];
+  _mm_store_si128(reinterpret_cast<__m128i*>(bytes), _mm_and_si128(upper, kept));
+  std::memcpy(call.Chars, bytes, sizeof call.Chars);
+  call.Length = static_cast<decltype(call.Length)>(length);
+  return call;
+}
+
+// The station of a connection: the word after the port letter and its blanks.
+StationCall CallOfConnection(std::string_view line) {
+  std::size_t at = 14;
+  while (at < line.size() && line[at] == ' ') ++at;
+  return CallAt(line, at);
+}
+
+// The partner that a send or a refusal names: what follows " V:".
+StationCall PartnerOf(std::string_view line) {
+  const std::size_t at = line.find(" V:", 14);
+  return at == std::string_view::npos ? StationCall{} : CallAt(line, at + 3);
+}
+
+// "SI *** ...", "SA *** ...", "SQ *** ...": the BBS starts, comes online or
+// stops; "SC 102 CALL" is the send-copy command.
+bool IsBbsStartOrStop(std::string_view line) {
+  if (line.size() < 18 || line.substr(14, 4) != " ***") return false;
+  return line[13] == 'I' || line[13] == 'A' || line[13] == 'Q';
+}
+
+// The counters of the tally that a line may count, by its event letter and
+// subcode, as the FBB classifier's rows have them: a line counts at most
+// one, and no other line counts these. Each is looked at on each line that
+// may count it, so that its last value is always the tally's.
+enum Candidate : std::uint8_t {
+  NoCandidate,
+  Stored,         // M + S W < X H I: an In_ counter
+  ReadOrRefusal,  // M + R: Out_Others or Reject_Count
+  Forward,        // M + F >: FWD_Others
+  Refusal,        // M + N J: Reject_Count
+  YappUpload,     // Y + U u
+  YappDownload,   // Y + D d
+  DosCommand,     // D: a YAPP or file transfer
+  Kill,           // M + K: counted by no counter of the tally
+};
+constexpr auto CandidateOf = [] {
+  std::array<std::array<Candidate, 256>, 3> rows{};  // M, Y, D
+  for (unsigned char stored : {'S', 'W', '<', 'X', 'H', 'I'}) rows[0][stored] = Stored;
+  rows[0]['R'] = ReadOrRefusal;
+  rows[0]['F'] = rows[0]['>'] = Forward;
+  rows[0]['N'] = rows[0]['J'] = Refusal;
+  rows[0]['K'] = Kill;
+  rows[1]['U'] = rows[1]['u'] = YappUpload;
+  rows[1]['D'] = rows[1]['d'] = YappDownload;
+  rows[2].fill(DosCommand);
+  return rows;
+}();
+constexpr auto EventRow = [] {
+  std::array<std::uint8_t, 256> rows{};
+  rows.fill(3);
+  rows['M'] = 0;
+  rows['Y'] = 1;
+  rows['D'] = 2;
+  return rows;
+}();
+
+// A user's send, or a reception by forward; a copy, a held message released
+// and an import are neither.
+constexpr auto TrafficOfStored = [] {
+  std::array<std::uint8_t, 256> traffic{};
+  traffic.fill(0xFF);
+  traffic['S'] = static_cast<std::uint8_t>(StationTraffic::Sent);
+  for (unsigned char forward : {'W', '<', 'X'})
+    traffic[forward] = static_cast<std::uint8_t>(StationTraffic::FwdFrom);
+  return traffic;
+}();
+
+bool NumberFollows(std::string_view line) {
+  return line.size() >= 16 && line[14] == ' ' && line[15] >= '0' && line[15] <= '9';
+}
+
+// Whether the counter moved on since the last line that may count it.
+inline bool Moved(TallyCount& last, TallyCount now) {
+  const bool moved = now != last;
+  last = now;
+  return moved;
+}
+
+void CountTraffic(std::string_view line, unsigned channel, const TallyRecord& tally) {
+  FbbStationScanRecord& scan = FbbStationScan;
+  // A closed month starts the tally's counters afresh, and the stations' with them.
+  if (StationMonth.Generation != scan.LastGeneration) [[unlikely]] {
+    scan.Last = TrafficCounts{};
+    scan.LastGeneration = StationMonth.Generation;
+  }
+  TrafficCounts& last = scan.Last;
+  const auto subcode = static_cast<unsigned char>(line.size() > 13 ? line[13] : '\0');
+  const unsigned row = EventRow[static_cast<unsigned char>(line[12])];
+  switch (row < 3 ? CandidateOf[row][subcode] : NoCandidate) {
+    case Stored:
+      if (Moved(last.In,
+                tally.In_Bulletins + tally.In_Personals + tally.In_Traffic + tally.In_Others) &&
+          TrafficOfStored[subcode] != 0xFF)
+        CountStationTraffic(channel, static_cast<StationTraffic>(TrafficOfStored[subcode]));
+      break;
+    case ReadOrRefusal:
+      if (Moved(last.Read, tally.Out_Others))
+        CountStationTraffic(channel, StationTraffic::Read);
+      else if (Moved(last.Refused, tally.Reject_Count))
+        CountPartnerTraffic(channel, StationTraffic::Refused, PartnerOf(line));
+      break;
+    case Forward:
+      if (Moved(last.Forwarded, tally.FWD_Others))
+        CountPartnerTraffic(channel, StationTraffic::FwdTo, PartnerOf(line));
+      break;
+    case Refusal:
+      if (Moved(last.Refused, tally.Reject_Count))
+        CountPartnerTraffic(channel, StationTraffic::Refused, PartnerOf(line));
+      break;
+    case YappUpload:
+      if (Moved(last.Yapp_uploads, tally.Yapp_uploads))
+        CountStationTraffic(channel, StationTraffic::YappUpload);
+      break;
+    case YappDownload:
+      if (Moved(last.Yapp_downloads, tally.Yapp_downloads))
+        CountStationTraffic(channel, StationTraffic::YappDownload);
+      break;
+    case DosCommand:
+      if (Moved(last.Yapp_uploads, tally.Yapp_uploads))
+        CountStationTraffic(channel, StationTraffic::YappUpload);
+      if (Moved(last.Yapp_downloads, tally.Yapp_downloads))
+        CountStationTraffic(channel, StationTraffic::YappDownload);
+      if (Moved(last.File_uploads, tally.File_uploads))
+        CountStationTraffic(channel, StationTraffic::FileUpload);
+      if (Moved(last.File_downloads, tally.File_downloads))
+        CountStationTraffic(channel, StationTraffic::FileDownload);
+      break;
+    case Kill:
+      // The tally counts no kill.
+      if (NumberFollows(line)) CountStationTraffic(channel, StationTraffic::Killed);
+      break;
+    case NoCandidate:
+      break;
+  }
+}
+
+}  // namespace
+
+// The classifier gives every line that is no FBB line (analysis/fbb_log.h)
+// the kind Other: a line of any other kind is dated.
+void CountFbbStationLine(std::string_view line, const TallyRecord& tally) {
+  if (tally.Kind == LineKind::Other && !IsFbbLine(line)) return;
+  FbbStationScanRecord& scan = FbbStationScan;
+  const auto channel = static_cast<unsigned>(TwoDigits(line.data() + 10));
+  switch (tally.Kind) {
+    case LineKind::CLine:
+      scan.LastSession = SecondsOfStamp(line.data(), tally.Year);
+      scan.Seen = true;
+      OpenStationSession(channel, CallOfConnection(line), scan.LastSession,
+                         static_cast<unsigned>(TwoDigits(line.data() + 4)),
+                         line.find('{', 14) != std::string_view::npos);
+      break;
+    case LineKind::XLine:
+      scan.LastSession = SecondsOfStamp(line.data(), tally.Year);
+      EndStationSession(channel, scan.LastSession, SessionEnd::Disconnected);
+      break;
+    case LineKind::Other:
+      if (line[12] == 'S' && IsBbsStartOrStop(line)) {
+        scan.LastSession = SecondsOfStamp(line.data(), tally.Year);
+        EndEveryStationSession(scan.LastSession);
+      }
+      break;
+    default:
+      CountTraffic(line, channel, tally);
+      break;
+  }
+}
+
+// A session still open was opened by a dated line, so the log's last line
+// is one unless it is no FBB line at all.
+// A session still open was opened by a dated line, so the log's last line
+// is one unless it is no FBB line at all.
+void EndFbbStations() {
+  FbbStationScanRecord& scan = FbbStationScan;
+  if (scan.Seen) {
+    const std::string_view last = LogLine.View();
+    EndStationLog(IsFbbLine(last) ? SecondsOfStamp(last.data(), Tally.Year) : scan.LastSession);
+  }
+  scan.Seen = false;
+}
