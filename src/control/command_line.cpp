@@ -23,7 +23,7 @@ CommandLineRecord CommandLine;
 namespace {
 
 constexpr std::string_view UsageHead =
-    "usage: karvello [-n | -f] [-v | -q] [-c CALL] [-t TYPE] [-y YEAR] [-l LIST | LOG...]\n"
+    "usage: karvello [-n | -f] [-s] [-v | -q] [-c CALL] [-t TYPE] [-y YEAR] [-l LIST | LOG...]\n"
     "       karvello history [--once] [--csv | --json | --text | --html FILE] [LEDGER]\n"
     "       karvello -h | --help | --version\n"
     "Counts the traffic of packet-radio BBS logs month by month and appends one\n"
@@ -38,6 +38,8 @@ constexpr std::string_view UsageTail =
     "                    last --new run (the state is kept in <CALL>.VXP)\n"
     "  -f, --follow      then read the last log on as it grows, until Q, Esc or a\n"
     "                    signal stops it (implies --new)\n"
+    "  -s, --stations    also write who used the BBS, station by station, to\n"
+    "                    <CALL>.VXS (FBB logs)\n"
     "  LOG...            log files, read in this order, instead of a list\n"
     "  -v, --verbose     end a plain run with a line of what it read and wrote\n"
     "  -q, --quiet       tell nothing but failures\n"
@@ -140,6 +142,7 @@ constexpr option LongOptions[] = {{"call", required_argument, nullptr, 'c'},
                                   {"list", required_argument, nullptr, 'l'},
                                   {"new", no_argument, nullptr, 'n'},
                                   {"follow", no_argument, nullptr, 'f'},
+                                  {"stations", no_argument, nullptr, 's'},
                                   {"verbose", no_argument, nullptr, 'v'},
                                   {"quiet", no_argument, nullptr, 'q'},
                                   {"help", no_argument, nullptr, HelpOption},
@@ -148,7 +151,7 @@ constexpr option LongOptions[] = {{"call", required_argument, nullptr, 'c'},
 
 // Leading ':' has a missing value reported as ':'; leading '+' would stop at
 // the first log name, so options may follow the logs as in other GNU tools.
-constexpr const char* ShortOptions = ":c:t:y:l:nfvqh";
+constexpr const char* ShortOptions = ":c:t:y:l:nfsvqh";
 
 ParseOutcome Refuse(const std::string& what) {
   return RefuseUsage(what, "karvello");
@@ -265,6 +268,9 @@ ParseOutcome ReadCommandLine(int argc, char** argv) {
       case 'f':
         CommandLine.Follow = true;
         CommandLine.CountNew = true;
+        break;
+      case 's':
+        CommandLine.Stations = true;
         break;
       case 'v':
       case 'q': {

@@ -18,6 +18,7 @@ struct CommandLineRecord {
   const char* List;  // -l, --list; nullptr when not given
   bool CountNew;     // -n, --new: only what each log gained since the last such run
   bool Follow;       // -f, --follow: the last log read on as it grows (and --new)
+  bool Stations;     // -s, --stations: who used the BBS, in <CALL>.VXS too
   char* const* LogNames;  // the log file arguments, in their order
   int LogCount;           // how many; 0 when the logs come from a list
   Verbosity Told;         // -v, --verbose; -q, --quiet; Normal when neither

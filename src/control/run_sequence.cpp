@@ -371,7 +371,9 @@ void RunSequence() {
   // LinBPQ's sessions run on from one daily log to the next, in list order.
   ForgetBpqSessions();
   ConnectScanEvents();
-  StationCounting.On = true;
+  // Counting stations costs the scan of an FBB log more than twice its time:
+  // only a run that asks for them does it.
+  StationCounting.On = CommandLine.Stations;
 
   if (CommandLine.LogCount > 0) {
     WalkLogArguments();

@@ -43,12 +43,12 @@ TEST(StationFile, AFbbLogWritesItsStationsBesideTheReport) {
   const TempDir dir;
   WriteBytes(dir.File("fbblog26.51"), ReadBytes(FixtureLog));
   WriteBytes(dir.File("week.lst"), "fbblog26.51\r\n");
-  ProgramRun run = RunProgram(dir.Path, "N0CALL\n6\n1999\nweek.lst\n");
+  ProgramRun run = RunProgram(dir.Path, "N0CALL\n6\n1999\nweek.lst\n", "--stations");
   ASSERT_EQ(run.Status, 0) << run.Stderr;
   const std::string header = std::string(StationHeaderLine) + "\r\n";
   EXPECT_EQ(ReadBytes(dir.File("N0CALL.VXS")), header + FixtureRecords("fbblog26.51"));
   // A second run appends, with no second header.
-  run = RunProgram(dir.Path, "N0CALL\n6\n1999\nweek.lst\n");
+  run = RunProgram(dir.Path, "N0CALL\n6\n1999\nweek.lst\n", "--stations");
   ASSERT_EQ(run.Status, 0) << run.Stderr;
   EXPECT_EQ(ReadBytes(dir.File("N0CALL.VXS")),
             header + FixtureRecords("fbblog26.51") + FixtureRecords("fbblog26.51"));
@@ -63,7 +63,7 @@ TEST(StationFile, APackedLogsStationsComeWithItsRecordsOrNotAtAll) {
   const std::string packed = ReadBytes(dir.File("fbblog26.51.gz"));
   WriteBytes(dir.File("cut.gz"), packed.substr(0, packed.size() - 12));
   WriteBytes(dir.File("week.lst"), "cut.gz\r\nfbblog26.51.gz\r\n");
-  const ProgramRun run = RunProgram(dir.Path, "N0CALL\n6\n2026\nweek.lst\n");
+  const ProgramRun run = RunProgram(dir.Path, "N0CALL\n6\n2026\nweek.lst\n", "--stations");
   ASSERT_EQ(run.Status, 1) << run.Stderr;  // a packed log failed
   EXPECT_NE(run.Stderr.find("cut.gz"), std::string::npos) << run.Stderr;
   EXPECT_EQ(ReadBytes(dir.File("N0CALL.VXS")),
@@ -81,10 +81,11 @@ TEST(StationFile, ASessionOpenWhereANewRunStopsIsCountedByTheNext) {
   for (int line = 0; line < 10; ++line) cut = whole.find("\r\n", cut) + 2;
   WriteBytes(dir.File("fbblog26.51"), whole.substr(0, cut));
   ProgramRun run =
-      RunProgram(dir.Path, "", "--call N0CALL --type fbb --year 2026 --new fbblog26.51");
+      RunProgram(dir.Path, "", "--stations --call N0CALL --type fbb --year 2026 --new fbblog26.51");
   ASSERT_EQ(run.Status, 0) << run.Stderr;
   WriteBytes(dir.File("fbblog26.51"), whole);
-  run = RunProgram(dir.Path, "", "--call N0CALL --type fbb --year 2026 --new fbblog26.51");
+  run =
+      RunProgram(dir.Path, "", "--stations --call N0CALL --type fbb --year 2026 --new fbblog26.51");
   ASSERT_EQ(run.Status, 0) << run.Stderr;
   const std::string log = "fbblog26.51";
   EXPECT_EQ(ReadBytes(dir.File("N0CALL.VXS")),
@@ -101,7 +102,8 @@ TEST(StationFile, ASessionOpenWhereANewRunStopsIsCountedByTheNext) {
 TEST(StationFile, ACallWithAQuoteAndACommaStaysOneField) {
   const TempDir dir;
   WriteBytes(dir.File("fbb.log"), "122610000002CA w1\"x,y-0\r\n122610000102XB\r\n");
-  ProgramRun run = RunProgram(dir.Path, "", "--call N0CALL --type fbb --year 2026 fbb.log");
+  ProgramRun run =
+      RunProgram(dir.Path, "", "--stations --call N0CALL --type fbb --year 2026 fbb.log");
   ASSERT_EQ(run.Status, 0) << run.Stderr;
   EXPECT_EQ(ReadBytes(dir.File("N0CALL.VXS")),
             std::string(StationHeaderLine) + "\r\n" +
@@ -113,16 +115,23 @@ TEST(StationFile, ACallWithAQuoteAndACommaStaysOneField) {
       << run.Stdout;
 }
 
-TEST(StationFile, LogsThatNameNoStationsWriteNone) {
+// Logs that name no stations write none, and a run not asked for stations
+// writes none of any log: its FBB scan keeps its speed.
+TEST(StationFile, LogsThatNameNoStationsAndRunsNotAskedForThemWriteNone) {
   const TempDir dir;
   WriteBytes(dir.File("w0rli.log"),
              "M9105121234SP N0CALL K1ABC  4712 K1ABC    Re: sked\r\n"
              "C9105121237   K1ABC  connected via W1AW-2\r\n"
              "X9105121241   K1ABC  disconnected\r\n");
-  const ProgramRun run = RunProgram(dir.Path, "", "--call N0CALL --type w0rli w0rli.log");
-  ASSERT_EQ(run.Status, 0) << run.Stderr;
-  EXPECT_FALSE(ReadBytes(dir.File("N0CALL.VXR")).empty());
-  EXPECT_FALSE(PathExists(dir.File("N0CALL.VXS")));
+  WriteBytes(dir.File("fbb.log"), "122610000002CA W1ABC-0\r\n122610000102XB\r\n");
+  for (const char* arguments : {"--stations --call N0CALL --type w0rli w0rli.log",
+                                "--call N0CALL --type fbb --year 2026 fbb.log"}) {
+    SCOPED_TRACE(arguments);
+    const ProgramRun run = RunProgram(dir.Path, "", arguments);
+    ASSERT_EQ(run.Status, 0) << run.Stderr;
+    EXPECT_FALSE(ReadBytes(dir.File("N0CALL.VXR")).empty());
+    EXPECT_FALSE(PathExists(dir.File("N0CALL.VXS")));
+  }
 }
 
 }  // namespace
