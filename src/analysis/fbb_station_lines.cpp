@@ -282,6 +282,39 @@ void CountTraffic(std::string_view line, unsigned channel, const TallyRecord& ta
 
 }  // namespace
 
+// Keeps the last counters as the lines that may count them would leave
+// them, so that CountTraffic sees them as the tally's.
+void CountFbbStationMessage(std::string_view line, unsigned channel, FbbStationLine what,
+                            bool counted) {
+  if (!counted) return;
+  FbbStationScanRecord& scan = FbbStationScan;
+  if (StationMonth.Generation != scan.LastGeneration) [[unlikely]] {
+    scan.Last = TrafficCounts{};
+    scan.LastGeneration = StationMonth.Generation;
+  }
+  switch (what) {
+    case FbbStationLine::Stored: {
+      ++scan.Last.In;
+      const std::uint8_t traffic = TrafficOfStored[static_cast<unsigned char>(line[13])];
+      if (traffic != 0xFF) CountStationTraffic(channel, static_cast<StationTraffic>(traffic));
+      break;
+    }
+    case FbbStationLine::Forwarded:
+      ++scan.Last.Forwarded;
+      CountPartnerTraffic(channel, StationTraffic::FwdTo, PartnerOf(line));
+      break;
+    case FbbStationLine::Read:
+      ++scan.Last.Read;
+      CountStationTraffic(channel, StationTraffic::Read);
+      break;
+    case FbbStationLine::Kill:
+      CountStationTraffic(channel, StationTraffic::Killed);
+      break;
+    case FbbStationLine::Nothing:
+      break;
+  }
+}
+
 // The classifier gives every line that is no FBB line (analysis/fbb_log.h)
 // the kind Other: a line of any other kind is dated.
 void CountFbbStationLine(std::string_view line, const TallyRecord& tally) {

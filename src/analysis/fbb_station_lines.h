@@ -5,6 +5,7 @@
 // the two never disagree.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "analysis/tally.h"
@@ -16,6 +17,20 @@ inline void SeeFbbStationLine(std::string_view line, const TallyRecord& tally) {
   if (tally.Kind != LineKind::Other || (line.size() > 13 && line[12] == 'S')) [[likely]]
     CountFbbStationLine(line, tally);
 }
+
+// What the FBB classifier's fast path decided for a message line that
+// takes none of its branches of few lines, as the stations count it.
+enum class FbbStationLine : std::uint8_t {
+  Nothing,    // a refusal's row without its "B:", no number
+  Stored,     // an In_ counter, by the subcode: a user's send, a reception by forward
+  Forwarded,  // FWD_Others: a send to the partner it names
+  Read,       // Out_Others
+  Kill,       // a kill, counted by no counter of the tally
+};
+// The line on its channel, counted (its counter moved, a kill with a number)
+// or not.
+void CountFbbStationMessage(std::string_view line, unsigned channel, FbbStationLine what,
+                            bool counted);
 
 // The end of an FBB log: its sessions still open end unclosed at its last
 // line's time.
