@@ -45,7 +45,7 @@ install(FILES ${CMAKE_SOURCE_DIR}/packaging/karvello.bash-completion
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/lintian-overrides
         DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME karvello)
 
-set(KARVELLO_MAINTAINER "KARVELLO maintainers <maintainers@users.noreply.c-seed-cb30e3f8.example>"
+set(KARVELLO_MAINTAINER "The KARVELLO developers <developers@karvello.org>"
     CACHE STRING "The Maintainer field of the Debian package")
 
 set(CPACK_GENERATOR DEB)

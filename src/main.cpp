@@ -11,7 +11,7 @@
 namespace {
 
 int Run(int argc, char** argv) {
-  if (argc > 1 && std::string_view(argv[1]) == "history")
+  if (argc > 1 && std::string_view(argv[1]) == HistoryCommandName)
     return RunHistoryCommand(argc - 1, argv + 1);
   return RunKarvello(argc, argv);
 }

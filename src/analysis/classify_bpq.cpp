@@ -380,6 +380,6 @@ bool ClassifyBpqText(std::string_view line, TallyRecord& tally) {
 }
 
 std::string_view ScanBpqLinesFrom(std::string_view line) {
-  return ScanLinesWith<Classify, LineDating::TwentyStamp, KeepTheYear, HasStampDate,
+  return ScanLinesWith<LogType::Bpq, Classify, LineDating::TwentyStamp, KeepTheYear, HasStampDate,
                        LongRecordCapacity>(line);
 }

@@ -762,7 +762,8 @@ namespace {
 
 std::string_view ScanFbbLinesFrom(std::string_view line) {
   if (StationCounting.On)
-    return ScanLinesWith<ClassifyCountingStations, LineDating::MonthFirst, MoveFbbYearOn,
-                         IsFbbLine>(line);
-  return ScanLinesWith<Classify, LineDating::MonthFirst, MoveFbbYearOn, IsFbbLine>(line);
+    return ScanLinesWith<LogType::Fbb, ClassifyCountingStations, LineDating::MonthFirst,
+                         MoveFbbYearOn, IsFbbLine>(line);
+  return ScanLinesWith<LogType::Fbb, Classify, LineDating::MonthFirst, MoveFbbYearOn, IsFbbLine>(
+      line);
 }

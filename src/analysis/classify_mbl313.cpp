@@ -88,5 +88,5 @@ bool ClassifyMbl313Text(std::string_view line, TallyRecord& tally) {
 }
 
 std::string_view ScanMbl313LinesFrom(std::string_view line) {
-  return ScanLinesWith<Classify, LineDating::NineteenYY>(line);
+  return ScanLinesWith<LogType::Mbl313, Classify, LineDating::NineteenYY>(line);
 }

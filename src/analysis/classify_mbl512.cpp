@@ -282,5 +282,5 @@ bool ClassifyMbl512Text(std::string_view line, TallyRecord& tally) {
 }
 
 std::string_view ScanMbl512LinesFrom(std::string_view line) {
-  return ScanLinesWith<Classify, LineDating::MonthFirst>(line);
+  return ScanLinesWith<LogType::Mbl512, Classify, LineDating::MonthFirst>(line);
 }

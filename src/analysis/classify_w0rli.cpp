@@ -65,5 +65,5 @@ bool ClassifyW0rliText(std::string_view line, TallyRecord& tally) {
 }
 
 std::string_view ScanW0rliLinesFrom(std::string_view line) {
-  return ScanLinesWith<Classify, LineDating::NineteenYY>(line);
+  return ScanLinesWith<LogType::W0rli, Classify, LineDating::NineteenYY>(line);
 }

@@ -9,10 +9,7 @@
 // An FBB line: the date, the time and the channel as twelve digits, then the
 // event letter, a capital.
 bool HasFbbShape(std::string_view line) {
-  if (line.size() < 13 || line[12] < 'A' || line[12] > 'Z') return false;
-  for (char c : line.substr(0, 12))
-    if (!IsDigit(c)) return false;
-  return true;
+  return HasFbbLineShape(line);
 }
 
 // An MBL512 line starts with its month.

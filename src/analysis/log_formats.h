@@ -9,7 +9,9 @@
 #include <string_view>
 
 #include "analysis/bpq_log.h"
+#include "analysis/classifiers.h"
 #include "analysis/fbb_log.h"
+#include "analysis/line_date.h"
 #include "text/ascii_case.h"
 
 // The formats, and AUTO: a log whose format its first counted line settles.
@@ -32,9 +34,18 @@ bool HasFbbShape(std::string_view line);
 bool HasMbl512Shape(std::string_view line);
 bool HasMbl313Shape(std::string_view line);
 
+// Whether a line carries a date of the format (analysis/line_date.h).
+using DatedLineFn = bool (*)(std::string_view line);
+
+// A classifier that tells a code it does not know (returns true).
+using ClassifyTextFn = bool (*)(std::string_view line, TallyRecord& tally);
+
 // What a format keeps from line to line of one file, set up when the log's
 // format is known: before its first line, or when AUTO has settled it.
 using StartLogFn = void (*)(std::string_view logOwnName);
+
+// The year that a log's own name gives (FBB's fbblogYY.WW); empty for none.
+using YearOfNameFn = FixedText<4> (*)(std::string_view logOwnName);
 
 // A format whose lines name stations ends their sessions at the log's end
 // (stations/stations.h); its scan feeds them while StationCounting is on.
@@ -50,8 +61,12 @@ struct LogFormat {
   bool MenuLineStarts = false;    // the label begins a menu line of its own
   bool YearInLines = false;       // each line carries its year; else the year is asked
   bool TypedYearPerFile = false;  // each log takes the typed year afresh (TypedYear)
-  ScanLinesFn Scan = nullptr;     // nullptr for AUTO
-  StartLogFn StartLog = nullptr;  // nullptr: nothing to set up
+  // A typed year must have four digits: two would stand for 19YY, and these
+  // logs are of later years.
+  bool FourDigitYear = false;
+  YearOfNameFn YearOfName = nullptr;  // nullptr: no name gives a year
+  ScanLinesFn Scan = nullptr;         // nullptr for AUTO
+  StartLogFn StartLog = nullptr;      // nullptr: nothing to set up
   // nullptr: the format's lines name no stations, and its logs write no
   // station records. LinBPQ's row is to name its own.
   EndStationsFn EndStations = nullptr;
@@ -63,6 +78,22 @@ struct LogFormat {
   // read up to LongRecordCapacity bytes (LinBPQ's records): from the first
   // counted line on, which is read again so.
   bool LongRecords = false;
+  // How the logs of a directory are named, for the notice of a directory
+  // given as a log.
+  std::string_view NamePattern = "*";
+  // A log of the format carries its date on at least one line in ten, else
+  // it is refused (analysis/log_dating.h). nullptr: never refused.
+  DatedLineFn DatedLine = nullptr;
+  // The scan's way to the same answer: DatedByDateBytes, which reads nothing
+  // but the bytes the scan dates a line by, where those bytes change, and
+  // ShapedInPlace (nullptr: nothing more) on every line, which may read its
+  // first 16 bytes past its end (analysis/log_lines.h). DatedLine is both.
+  DatedLineFn DatedByDateBytes = nullptr;
+  DatedLineFn ShapedInPlace = nullptr;
+  std::string_view Article = "a";  // "a" or "an", before the name in a notice
+  // The classifier, where it tells a code it does not know: a log whose
+  // codes another format knows is said to look like that one.
+  ClassifyTextFn ClassifyText = nullptr;
 };
 
 inline constexpr LogFormat LogFormats[] = {
@@ -73,7 +104,10 @@ inline constexpr LogFormat LogFormats[] = {
      .MenuLabel = "W0RLI",
      .MenuLineStarts = true,
      .YearInLines = true,
-     .Scan = ScanW0rliLinesFrom},
+     .Scan = ScanW0rliLinesFrom,
+     .DatedLine = CarriesYearAndMonth,
+     .DatedByDateBytes = CarriesYearAndMonth,
+     .ClassifyText = ClassifyW0rliText},
     {.Type = LogType::Auto,
      .Name = "AUTO",
      .Keyword = "auto",
@@ -87,14 +121,21 @@ inline constexpr LogFormat LogFormats[] = {
      .MenuLabel = "MBL313",
      .YearInLines = true,
      .Scan = ScanMbl313LinesFrom,
-     .AutoShape = HasMbl313Shape},
+     .AutoShape = HasMbl313Shape,
+     .DatedLine = CarriesYearAndMonth,
+     .DatedByDateBytes = CarriesYearAndMonth,
+     .Article = "an",
+     .ClassifyText = ClassifyMbl313Text},
     {.Type = LogType::Mbl512,
      .Name = "MBL512",
      .Keyword = "mbl512",
      .MenuNumber = 5,
      .MenuLabel = "MBL512",
      .Scan = ScanMbl512LinesFrom,
-     .AutoShape = HasMbl512Shape},
+     .AutoShape = HasMbl512Shape,
+     .DatedLine = CarriesMonthFirst,
+     .DatedByDateBytes = CarriesMonthFirst,
+     .Article = "an"},
     {.Type = LogType::Fbb,
      .Name = "FBB",
      .Keyword = "fbb",
@@ -102,10 +143,17 @@ inline constexpr LogFormat LogFormats[] = {
      .MenuLabel = "FBB",
      .MenuLineStarts = true,
      .TypedYearPerFile = true,
+     .FourDigitYear = true,
+     .YearOfName = FbbYearOfName,
      .Scan = ScanFbbLinesFrom,
      .StartLog = StartFbbLog,
      .EndStations = EndFbbStations,
-     .AutoShape = HasFbbShape},
+     .AutoShape = HasFbbShape,
+     .NamePattern = "fbblog*",
+     .DatedLine = CarriesFbbDate,
+     .DatedByDateBytes = CarriesMonthFirst,
+     .ShapedInPlace = HasFbbLineShapeInPlace,
+     .Article = "an"},
     {.Type = LogType::Bpq,
      .Name = "BPQ",
      .Keyword = "bpq",
@@ -116,7 +164,9 @@ inline constexpr LogFormat LogFormats[] = {
      .Scan = ScanBpqLinesFrom,
      .StartLog = StartBpqLog,
      .AutoShape = HasBpqShape,
-     .LongRecords = true},
+     .LongRecords = true,
+     .DatedLine = CarriesBpqStamp,
+     .DatedByDateBytes = CarriesBpqStamp},
 };
 
 constexpr const LogFormat& LogFormatOf(LogType type) {
@@ -126,6 +176,15 @@ constexpr const LogFormat& LogFormatOf(LogType type) {
 // The type's name, as the report writes it.
 constexpr std::string_view LogTypeName(LogType type) {
   return LogFormatOf(type).Name;
+}
+
+// Whether a year as given on the command line is one for the format: digits,
+// four of them where the format wants four (FourDigitYear), else two or four
+// (two stand for 19YY).
+constexpr bool YearFitsFormat(std::string_view year, const LogFormat& format) {
+  for (char c : year)
+    if (c < '0' || c > '9') return false;
+  return year.size() == 4 || (year.size() == 2 && !format.FourDigitYear);
 }
 
 // AUTO logs may be of a format whose lines carry no year.

@@ -1,6 +1,7 @@
 #include "analysis/log_scan.h"
 
 #include "analysis/bpq_log.h"
+#include "analysis/log_dating.h"
 #include "analysis/log_formats.h"
 #include "analysis/run_settings.h"
 #include "analysis/scan_lines.h"
@@ -27,6 +28,7 @@ void SettleAutoType(std::string_view line) {
 }  // namespace
 
 void ScanLogFile() {
+  StartLogDating();
   StartStationLog();
   // Also an empty log is set up (an FBB log dated by its name or the typed year).
   const LogFormat& given = LogFormatOf(RunSettings.BbsType);

@@ -12,6 +12,13 @@
 constexpr std::size_t CallCharacters = 10;
 constexpr std::size_t CallCapacity = 4 * CallCharacters;
 
+// What a run tells beyond its failures.
+enum class Verbosity : std::uint8_t {
+  Normal,   // failures and notices (an unknown entry); the closing line after the screen
+  Quiet,    // failures only
+  Verbose,  // also a plain run's closing line
+};
+
 struct RunSettingsRecord {
   FixedText<CallCapacity> BbsCall;  // the call as typed, first 10 characters
   LogType BbsType;                  // the current log's format; Auto until its first line
@@ -26,6 +33,7 @@ struct RunSettingsRecord {
   std::uint32_t MemberNameAt;
   std::uint32_t MemberNameSize;
   bool AutoType;  // the run's type is AUTO
+  Verbosity Told;
 };
 extern RunSettingsRecord RunSettings;
 

@@ -9,6 +9,7 @@
 
 #include "analysis/line_date.h"
 #include "analysis/line_words.h"
+#include "analysis/log_dating.h"
 #include "analysis/log_formats.h"
 #include "analysis/log_lines.h"
 #include "analysis/scan_events_record.h"
@@ -38,7 +39,9 @@ inline std::uint64_t DateBytesOf(std::string_view line) {
 // given, sees the month of each dated line whose month differs from the line
 // before, once that month's tally is closed. Watched: someone may look at
 // each line counted, or press a key. Capacity: the longest line a classifier
-// is given; longer ones are cut.
+// is given; longer ones are cut. A line carries a date of the format
+// (LogDating) when DatedByDateBytes, asked only where the date bytes change
+// (nullptr: no line does), and ShapedInPlace (when given) say so.
 using MoveYearFn = void (*)(std::string_view lineMonth);
 using DatesFn = bool (*)(std::string_view line);
 inline void KeepTheYear(std::string_view) {}
@@ -46,13 +49,17 @@ inline bool DatesEveryLine(std::string_view) {
   return true;
 }
 template <bool (*Classify)(std::string_view, TallyRecord&), LineDating Dating, MoveYearFn MoveYear,
-          DatesFn Dates, bool Watched, std::size_t Capacity>
+          DatesFn Dates, bool Watched, std::size_t Capacity, DatedLineFn DatedByDateBytes,
+          DatedLineFn ShapedInPlace>
 // A function of its own for each: inlined side by side, the compiler merges
 // their common parts and the plain loop takes the watched loop's tests again.
 [[gnu::noinline]] std::string_view ScanLinesWatchedOrNot(std::string_view line) {
   // Nearly every line carries the date of the line before it, which the tally
   // already holds: only a line whose date bytes differ is dated again.
   std::uint64_t datedAs = NoDate;
+  // Counted and dated lines, in registers until the loop returns.
+  std::uint64_t counted = 0, dated = 0;
+  bool datedNow = false;
   // With nobody at a keyboard no key is asked for on every line.
   bool (*const keyCame)() = Watched ? ScanEvents.KeyCame : nullptr;
   const auto lineCounted = Watched ? ScanEvents.LineCounted : nullptr;
@@ -67,20 +74,38 @@ template <bool (*Classify)(std::string_view, TallyRecord&), LineDating Dating, M
   };
   for (;;) {
     const std::uint64_t dateBytes = DateBytesOf<Dating>(line);
-    if ((dateBytes == NoDate || dateBytes != datedAs) && Dates(line)) {
-      // The date goes straight from the line into the tally, with no copy in
-      // between: a month closed here is written out before its date is replaced.
-      const std::string_view lineMonth = LineMonth(line, Dating);
-      if (Tally.TallyMonth == "00") Tally.TallyMonth = lineMonth;
-      if (!(Tally.TallyMonth == lineMonth)) {
-        // the record still carries the finished month's date
-        callSlot(ScanEvents.MonthClosed);
-        Tally.TallyMonth = lineMonth;
+    if (dateBytes == NoDate || dateBytes != datedAs) {
+      if (Dates(line)) {
+        // The date goes straight from the line into the tally, with no copy in
+        // between: a month closed here is written out before its date is replaced.
+        const std::string_view lineMonth = LineMonth(line, Dating);
+        if (Tally.TallyMonth == "00") Tally.TallyMonth = lineMonth;
+        if (!(Tally.TallyMonth == lineMonth)) {
+          // the record still carries the finished month's date, and the
+          // lines so far tell whether the log is of its type
+          LogDating.Counted = counted;
+          LogDating.Dated = dated;
+          callSlot(ScanEvents.MonthClosed);
+          Tally.TallyMonth = lineMonth;
+        }
+        if constexpr (Dating != LineDating::MonthFirst) SetLineYear(line, Dating, Tally.Year);
+        MoveYear(lineMonth);
+        Tally.Month = lineMonth;
+        datedAs = dateBytes;
+      } else {
+        // The next line is looked at anew, so that what is said of this one
+        // below holds for no other.
+        datedAs = NoDate;
       }
-      if constexpr (Dating != LineDating::MonthFirst) SetLineYear(line, Dating, Tally.Year);
-      MoveYear(lineMonth);
-      Tally.Month = lineMonth;
-      datedAs = dateBytes;
+      if constexpr (DatedByDateBytes != nullptr) datedNow = DatedByDateBytes(line);
+    }
+    if (counted < LogSampleLines) [[unlikely]]
+      SampleLogLine(line);
+    ++counted;
+    if constexpr (ShapedInPlace != nullptr) {
+      dated += datedNow & ShapedInPlace(line);
+    } else {
+      dated += datedNow;
     }
 
     // The line goes to a slot as a copy of its place and length, so that the
@@ -90,18 +115,26 @@ template <bool (*Classify)(std::string_view, TallyRecord&), LineDating Dating, M
     if (keyCame && keyCame()) callSlot(ScanEvents.KeyWaiting);
 
     do {
-      if (!TakeNextLogLine<Capacity>(next, endAt, line)) return line;
+      if (!TakeNextLogLine<Capacity>(next, endAt, line)) {
+        LogDating.Counted = counted;
+        LogDating.Dated = dated;
+        return line;
+      }
     } while (IsBlankLine(line));
   }
 }
 
 // The loop of a plain run, where nobody looks and no key can come, is a copy
-// of its own, with neither test on every line.
-template <bool (*Classify)(std::string_view, TallyRecord&), LineDating Dating,
+// of its own, with neither test on every line. The format's row tells how a
+// line carries a date of it.
+template <LogType Type, bool (*Classify)(std::string_view, TallyRecord&), LineDating Dating,
           MoveYearFn MoveYear = KeepTheYear, DatesFn Dates = DatesEveryLine,
           std::size_t Capacity = sizeof LogLine.Chars>
 [[gnu::always_inline]] inline std::string_view ScanLinesWith(std::string_view line) {
+  constexpr const LogFormat& row = LogFormatOf(Type);
   if (ScanEvents.KeyCame || ScanEvents.LineCounted)
-    return ScanLinesWatchedOrNot<Classify, Dating, MoveYear, Dates, true, Capacity>(line);
-  return ScanLinesWatchedOrNot<Classify, Dating, MoveYear, Dates, false, Capacity>(line);
+    return ScanLinesWatchedOrNot<Classify, Dating, MoveYear, Dates, true, Capacity,
+                                 row.DatedByDateBytes, row.ShapedInPlace>(line);
+  return ScanLinesWatchedOrNot<Classify, Dating, MoveYear, Dates, false, Capacity,
+                               row.DatedByDateBytes, row.ShapedInPlace>(line);
 }

@@ -56,9 +56,11 @@ enum class AnswerEnd : std::uint8_t {
   Answered,    // the answer is there
   InputEnded,  // no answer will ever come: standard input ended
   Cut,         // an ending signal cut the wait short (EndingSignal)
+  Left,        // the operator pressed Esc: there is to be no answer
 };
 
-// An answer line, typed with echo and line editing, ended by Enter.
+// An answer line, typed with echo and line editing, ended by Enter; Esc
+// leaves it (Left).
 [[nodiscard]] AnswerEnd ConsoleReadLine(FixedText<255>& answer);
 
 // A whole number from answer lines: leading blanks and empty lines are passed

@@ -31,6 +31,7 @@ AnswerEnd EditAnswerFromKeys(FixedText<255>& answer) {
     std::uint8_t key = HostReadKey();
     if (EndingSignal != 0) return AnswerEnd::Cut;
     if (key == KeyEnter) break;
+    if (key == KeyEscape) return AnswerEnd::Left;
     if (key == 0) {
       HostReadKey();  // the scan code of an extended key, which edits nothing
     } else if (key == KeyBackspace) {

@@ -11,15 +11,21 @@
 #include <vector>
 
 #include "analysis/log_formats.h"
+#include "control/file_exists.h"
+#include "control/history_command.h"
+#include "control/typed_year.h"
+#include "files/dos_names.h"
+#include "host/complaint.h"
+#include "text/ascii_case.h"
 
 CommandLineRecord CommandLine;
 
 namespace {
 
 constexpr std::string_view UsageHead =
-    "usage: karvello [-n | -f] [-c CALL] [-t TYPE] [-y YEAR] [-l LIST | LOG...]\n"
+    "usage: karvello [-n | -f] [-v | -q] [-c CALL] [-t TYPE] [-y YEAR] [-l LIST | LOG...]\n"
     "       karvello history [--once] [--csv | --json | --text | --html FILE] [LEDGER]\n"
-    "       karvello --help | --version\n"
+    "       karvello -h | --help | --version\n"
     "Counts the traffic of packet-radio BBS logs month by month and appends one\n"
     "CSV record per month and log file to <CALL>.VXR in the current directory.\n"
     "Each answer not given as an option is asked.\n"
@@ -33,7 +39,9 @@ constexpr std::string_view UsageTail =
     "  -f, --follow      then read the last log on as it grows, until Q, Esc or a\n"
     "                    signal stops it (implies --new)\n"
     "  LOG...            log files, read in this order, instead of a list\n"
-    "      --help        show this text and exit\n"
+    "  -v, --verbose     end a plain run with a line of what it read and wrote\n"
+    "  -q, --quiet       tell nothing but failures\n"
+    "  -h, --help        show this text and exit\n"
     "      --version     show the version and exit\n"
     "\n"
     "A name that does not exist as written is looked up as DOS would: '\\' as '/',\n"
@@ -86,10 +94,31 @@ std::vector<std::string> TypeWords() {
 }
 
 std::vector<std::string> YearWords() {
-  std::vector<std::string_view> asking;
-  for (const LogFormat& format : LogFormats)
+  std::vector<std::string_view> asking, fourDigits;
+  for (const LogFormat& format : LogFormats) {
     if (AsksYear(format)) asking.push_back(format.Name);
-  return {"the year of " + NamesInProse(asking) + " logs (its first 4 characters)"};
+    if (AsksYear(format) && format.FourDigitYear) fourDigits.push_back(format.Name);
+  }
+  return {"the",    "year",
+          "of",     NamesInProse(asking),
+          "logs:",  "four",
+          "digits", "(two",
+          "for",    "19YY,",
+          "but",    "not",
+          "for",    NamesInProse(fourDigits) + ")"};
+}
+
+// Whether the year fits the logs of any format, before the type is known.
+bool YearFitsSomeFormat(std::string_view year) {
+  for (const LogFormat& format : LogFormats)
+    if (YearFitsFormat(year, format)) return true;
+  return false;
+}
+
+// Whether the command line gives every answer but the year.
+bool AllButTheYearGiven() {
+  return CommandLine.Call != nullptr && CommandLine.TypeChoice != 0 &&
+         (CommandLine.List != nullptr || CommandLine.LogCount > 0);
 }
 
 // The numbers, then the keywords: "1, 2, 3, 5, 6, w0rli, ...".
@@ -111,13 +140,15 @@ constexpr option LongOptions[] = {{"call", required_argument, nullptr, 'c'},
                                   {"list", required_argument, nullptr, 'l'},
                                   {"new", no_argument, nullptr, 'n'},
                                   {"follow", no_argument, nullptr, 'f'},
+                                  {"verbose", no_argument, nullptr, 'v'},
+                                  {"quiet", no_argument, nullptr, 'q'},
                                   {"help", no_argument, nullptr, HelpOption},
                                   {"version", no_argument, nullptr, VersionOption},
                                   {nullptr, 0, nullptr, 0}};
 
 // Leading ':' has a missing value reported as ':'; leading '+' would stop at
 // the first log name, so options may follow the logs as in other GNU tools.
-constexpr const char* ShortOptions = ":c:t:y:l:nf";
+constexpr const char* ShortOptions = ":c:t:y:l:nfvqh";
 
 ParseOutcome Refuse(const std::string& what) {
   return RefuseUsage(what, "karvello");
@@ -128,12 +159,70 @@ bool HoldsLineBreak(std::string_view text) {
   return text.find_first_of("\r\n") != std::string_view::npos;
 }
 
+// Whether a and b differ by at most one letter put in, left out, changed, or
+// swapped with its neighbour (histroy for history), in any case.
+bool WithinOneEdit(std::string_view a, std::string_view b) {
+  if (a.size() > b.size()) std::swap(a, b);
+  if (b.size() - a.size() > 1) return false;
+  std::size_t same = 0;
+  while (same < a.size() && AsciiUpper(a[same]) == AsciiUpper(b[same])) ++same;
+  const auto equal = [](std::string_view x, std::string_view y) {
+    return EqualsIgnoringAsciiCase(x, y);
+  };
+  if (a.size() < b.size()) return equal(a.substr(same), b.substr(same + 1));
+  if (same == a.size()) return true;
+  if (equal(a.substr(same + 1), b.substr(same + 1))) return true;
+  return same + 1 < a.size() && AsciiUpper(a[same]) == AsciiUpper(b[same + 1]) &&
+         AsciiUpper(a[same + 1]) == AsciiUpper(b[same]) &&
+         equal(a.substr(same + 2), b.substr(same + 2));
+}
+
+// What a word may have been meant as: a command or a long option that it
+// is one edit from, or begins (hist for history). Words of fewer than three
+// letters are taken for names. Empty for none.
+std::string MeantCommand(std::string_view word) {
+  constexpr std::size_t Shortest = 3;
+  if (word.size() < Shortest) return "";
+  const auto near = [word](std::string_view candidate) {
+    return WithinOneEdit(word, candidate) ||
+           (word.size() < candidate.size() &&
+            EqualsIgnoringAsciiCase(word, candidate.substr(0, word.size())));
+  };
+  if (near(HistoryCommandName)) return "karvello " + std::string(HistoryCommandName);
+  for (const option& known : LongOptions)
+    if (known.name != nullptr && near(known.name)) return "karvello --" + std::string(known.name);
+  return "";
+}
+
+// A first argument that names no file but looks like a command or an option
+// mistyped is a usage error, not a missing log.
+ParseOutcome RefuseMistypedCommand(const char* first) {
+  if (first == nullptr || *first == '-') return GoOnWithCommand;
+  std::string path;
+  LocateDosName(first, path);
+  if (!NamesNoFile(FileOpenError(path))) return GoOnWithCommand;
+  const std::string meant = MeantCommand(first);
+  if (meant.empty()) return GoOnWithCommand;
+  Complain(std::string("'") + first + "' is not a log file; did you mean '" + meant + "'?");
+  return {false, 2};
+}
+
 ParseOutcome RefuseLineBreak(const char* option) {
   return Refuse(std::string(option) + ": '" + optarg +
                 "' holds a line break, which no report line can");
 }
 
 }  // namespace
+
+std::string GivenYearProblem(const LogFormat& format) {
+  const std::string_view year = CommandLine.Year != nullptr ? CommandLine.Year : "";
+  if (YearFitsFormat(year, format)) return "";
+  const std::string given = "--year: '" + std::string(year) + "'";
+  if (format.FourDigitYear && YearFitsSomeFormat(year))
+    return given + " is not a year of four digits, which " + std::string(format.Name) +
+           " logs need";
+  return given + " is not a year of two or four digits";
+}
 
 std::string UsageText() {
   return std::string(UsageHead) + OptionLine("-t, --type TYPE", TypeWords()) +
@@ -142,6 +231,8 @@ std::string UsageText() {
 
 ParseOutcome ReadCommandLine(int argc, char** argv) {
   CommandLine = CommandLineRecord{};
+  // getopt_long moves the arguments about; the first is looked at as given.
+  const char* const first = argc > 1 ? argv[1] : nullptr;
   opterr = 0;  // the messages below name the argument in the program's own words
   optind = 0;  // 0, not 1: glibc then also forgets where it was inside a word such as "-ox"
   int option;
@@ -175,6 +266,15 @@ ParseOutcome ReadCommandLine(int argc, char** argv) {
         CommandLine.Follow = true;
         CommandLine.CountNew = true;
         break;
+      case 'v':
+      case 'q': {
+        const Verbosity told = option == 'v' ? Verbosity::Verbose : Verbosity::Quiet;
+        if (CommandLine.Told != Verbosity::Normal && CommandLine.Told != told)
+          return Refuse("--verbose and --quiet exclude each other");
+        CommandLine.Told = told;
+        break;
+      }
+      case 'h':
       case HelpOption:
         return AnswerOnStandardOutput(UsageText());
       case VersionOption:
@@ -193,9 +293,24 @@ ParseOutcome ReadCommandLine(int argc, char** argv) {
   }
   CommandLine.LogNames = argv + optind;
   CommandLine.LogCount = argc - optind;
+  if (const ParseOutcome mistyped = RefuseMistypedCommand(first); !mistyped.GoOn) return mistyped;
   if (CommandLine.List != nullptr && CommandLine.LogCount > 0) {
     return Refuse(std::string("--list and log file arguments exclude each other (first log '") +
                   CommandLine.LogNames[0] + "')");
+  }
+  // The year is checked once the type is known; the dialogue checks it
+  // against a type it asks.
+  const LogFormat* type = LogFormatOfMenuNumber(CommandLine.TypeChoice);
+  if (CommandLine.Year != nullptr) {
+    if (type != nullptr && !GivenYearProblem(*type).empty()) return Refuse(GivenYearProblem(*type));
+    if (!YearFitsSomeFormat(CommandLine.Year)) {
+      return Refuse(std::string("--year: '") + CommandLine.Year +
+                    "' is not a year of two or four digits");
+    }
+  } else if (AllButTheYearGiven() && TypedYearNeeded(*type)) {
+    // A run with every other answer given is a script's: it is told what is
+    // missing rather than asked.
+    return Refuse("the year is needed for " + std::string(type->Name) + " logs: give -y YEAR");
   }
   return GoOnWithCommand;
 }

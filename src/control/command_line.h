@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "analysis/run_settings.h"
 #include "control/command_parse.h"
 
 // What the command line gave; a field left empty is asked in the dialogue.
@@ -19,6 +20,7 @@ struct CommandLineRecord {
   bool Follow;       // -f, --follow: the last log read on as it grows (and --new)
   char* const* LogNames;  // the log file arguments, in their order
   int LogCount;           // how many; 0 when the logs come from a list
+  Verbosity Told;         // -v, --verbose; -q, --quiet; Normal when neither
 };
 extern CommandLineRecord CommandLine;
 
@@ -29,3 +31,7 @@ ParseOutcome ReadCommandLine(int argc, char** argv);
 
 // The text of --help.
 std::string UsageText();
+
+// What is wrong with the year given with -y for logs of the format, in the
+// words of a usage error; empty when it is a year of theirs (YearFitsFormat).
+std::string GivenYearProblem(const LogFormat& format);

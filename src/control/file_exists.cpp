@@ -40,6 +40,5 @@ bool OpenMayWait(std::string_view name) {
 }
 
 bool NamesNoFile(int openError) {
-  return openError == ENOENT || openError == ENOTDIR || openError == EISDIR ||
-         openError == ENAMETOOLONG;
+  return openError == ENOENT || openError == ENOTDIR || openError == ENAMETOOLONG;
 }

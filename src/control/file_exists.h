@@ -10,8 +10,8 @@
 int FileOpenError(std::string_view name);
 
 // Whether an error of FileOpenError means that nothing readable is there
-// (no such file, a directory, a name too long), rather than a file that is
-// there and cannot be opened (permission denied, a symlink loop, ...).
+// (no such file, a name too long), rather than a file that is there and
+// cannot be opened (a directory, permission denied, a symlink loop, ...).
 bool NamesNoFile(int openError);
 
 // Whether opening or reading the named file may wait for another program:

@@ -11,7 +11,10 @@
 #include "analysis/tally.h"
 #include "console/console.h"
 #include "control/command_line.h"
+#include "control/command_parse.h"
 #include "control/run_end.h"
+#include "control/typed_year.h"
+#include "files/dos_names.h"
 #include "host/complaint.h"
 #include "host/host.h"
 #include "report/report.h"
@@ -23,10 +26,12 @@
 
 namespace {
 
-// An answer that never comes, or whose wait a signal cut short, ends the run.
+// An answer that never comes, or whose wait a signal cut short, ends the
+// run; Esc ends it as Ctrl-C does, with no record written.
 void EndRunUnlessAnswered(AnswerEnd end) {
   if (end == AnswerEnd::InputEnded) EndRunOnEndOfAnswers();
   if (end == AnswerEnd::Cut) EndRunIfSignalled();
+  if (end == AnswerEnd::Left) EndRun(StatusOfEsc);
 }
 
 void Ask(std::string_view question, FixedText<255>& answer) {
@@ -47,10 +52,14 @@ void AskForRecordField(std::string_view question, std::string_view field, FixedT
 }
 
 // Typed answers and option values meet the same rules from here on.
-// The call's cut counts characters, so it never splits one.
+// The call's cut counts characters, so it never splits one. Calls are the
+// same in any case, so the report is found as DOS would find it (n0call
+// appends to N0CALL.VXR); a new one is named as typed.
 void TakeCall(std::string_view call) {
   RunSettings.BbsCall = call.substr(0, BytesOfFirstCharacters(call, CallCharacters));
-  RunSettings.ReportFileName = ReportFileNameFor(RunSettings.BbsCall.View());
+  std::string report;
+  LocateDosEntry(ReportFileNameFor(RunSettings.BbsCall.View()).View(), report);
+  RunSettings.ReportFileName = report;
 }
 
 // False for a number the menu does not hold.
@@ -103,7 +112,7 @@ void AskLogType() {
 }
 
 bool YearWanted() {
-  return AsksYear(LogFormatOf(RunSettings.BbsType));
+  return TypedYearNeeded(LogFormatOf(RunSettings.BbsType));
 }
 
 bool ListGiven() {
@@ -114,8 +123,17 @@ bool ListGiven() {
 bool EveryAnswerGiven() {
   if (CommandLine.Call == nullptr || CommandLine.TypeChoice == 0 || !ListGiven()) return false;
   const LogFormat* type = LogFormatOfMenuNumber(CommandLine.TypeChoice);
-  const bool yearWanted = type != nullptr && AsksYear(*type);
-  return !yearWanted || CommandLine.Year != nullptr;
+  return CommandLine.Year != nullptr || !TypedYearNeeded(*type);
+}
+
+// A year given with -y for a type the dialogue asked, which does not take it:
+// the run ends as for a bad option, before any record.
+void EndUnlessGivenYearFits() {
+  if (CommandLine.Year == nullptr) return;
+  const std::string problem = GivenYearProblem(LogFormatOf(RunSettings.BbsType));
+  if (problem.empty()) return;
+  StopHost();
+  EndRun(RefuseUsage(problem, "karvello").Status);
 }
 
 void AskWhatIsNotGiven() {
@@ -123,13 +141,20 @@ void AskWhatIsNotGiven() {
   if (CommandLine.Call != nullptr) {
     TakeCall(CommandLine.Call);
   } else {
-    AskForRecordField("What BBS Call ? ", "call", answer);
+    // An empty call would name the hidden report ".VXR": it is asked again.
+    do {
+      AskForRecordField("What BBS Call ? ", "call", answer);
+    } while (answer.Empty());
     TakeCall(answer.View());
   }
 
-  if (!TakeLogType(CommandLine.TypeChoice)) AskLogType();
+  if (!TakeLogType(CommandLine.TypeChoice)) {
+    AskLogType();
+    EndUnlessGivenYearFits();
+  }
 
-  // A year given for W0RLI or MBL313 is accepted and unused, as the question is not asked.
+  // A year given for W0RLI or MBL313 is accepted and unused, as the question
+  // is not asked; so is one for FBB logs whose names all give their years.
   if (YearWanted()) {
     if (CommandLine.Year != nullptr) {
       TakeYear(CommandLine.Year);
@@ -157,6 +182,7 @@ void OperatorDialogue() {
   const WindowPlace& place = DialogueWindowPlace;
   OpenWindow(place.Top, place.Left, place.Rows, place.Cols, WhiteOnBlack, WhiteOnBlack, DoubleFrame,
              DialogueWindowName);
+  WindowTitle(TitleBottomBorder, TitleCentred, DialogueWayOutText);
   ShowCursor();
   AskWhatIsNotGiven();
   CloseWindow();

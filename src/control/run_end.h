@@ -9,6 +9,9 @@
 // (EndingSignal): the waits below give up once it has, and leave the end here.
 void EndRunIfSignalled();
 
+// The status of a run left with Esc at a question: that of Ctrl-C (SIGINT).
+constexpr int StatusOfEsc = 130;
+
 // Ends the program with the status, the host restored first. An ending
 // signal that came before wins: the status is then 128 + the signal.
 [[noreturn]] void EndRun(int status);

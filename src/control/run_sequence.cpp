@@ -2,12 +2,14 @@
 // files, and the end with the screen as it was set up.
 #include "control/run_sequence.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
 
 #include "analysis/bpq_log.h"
+#include "analysis/log_dating.h"
 #include "analysis/log_scan.h"
 #include "analysis/run_settings.h"
 #include "analysis/tally.h"
@@ -22,8 +24,10 @@
 #include "files/dos_names.h"
 #include "files/log_file.h"
 #include "files/text_file.h"
+#include "host/complaint.h"
 #include "host/host.h"
 #include "pc/machine.h"
+#include "report/log_report.h"
 #include "report/report.h"
 #include "screen/screen.h"
 #include "screen/screen_layout.h"
@@ -79,15 +83,65 @@ void ShowScreenBeforeAWait(std::string_view path) {
 // The name of the archive whose members are read.
 std::string ArchiveName;
 
+// The date the tally held before the log: a log refused leaves it, as if
+// it had never been listed.
+FixedText<4> YearBeforeLog;
+FixedText<2> MonthBeforeLog;
+
+void BeginLog() {
+  YearBeforeLog = Tally.Year;
+  MonthBeforeLog = Tally.Month;
+  BeginLogReportOrEnd(LogFile);
+}
+
+std::string NotALogOf(const LogFormat& type) {
+  return "not " + std::string(type.Article) + " " + std::string(type.Name) + " log";
+}
+
+// "(it looks like W0RLI: use -t w0rli)"
+std::string LooksLike(const LogFormat& like) {
+  return "it looks like " + std::string(like.Name) + ": use -t " + std::string(like.Keyword);
+}
+
+// A log of another kind than its type (in AUTO, the one its first line
+// settled) writes no record, and counts as unreadable.
+void RefuseLog(std::string_view name) {
+  const LogFormat& type = LogFormatOf(RunSettings.BbsType);
+  ++RunCounts.Unreadable;
+  DiscardLogReport();
+  Tally.Year = YearBeforeLog;
+  Tally.Month = MonthBeforeLog;
+  const LogFormat* like = LookAlikeByDates(type.Type);
+  std::string plain = NotALogOf(type);
+  std::string screen = plain;
+  if (like != nullptr) {
+    plain += " (" + LooksLike(*like) + ")";
+    screen = "not " + std::string(type.Name) + ": looks like " + std::string(like->Name);
+  }
+  ShowRefusedLog(name, screen, plain);
+}
+
 // The last record of a log read to its end, and the log's report kept; a
 // log whose reading failed gets the unreadable-file notice and no record at
-// all.
+// all, and so does a log of another kind than its type. One that showed
+// itself of its type before its first record (and has records in the
+// report) is counted, whatever lines come after.
 void EndLogFile(std::string_view name) {
   const std::string_view failure = LogFileFailure(LogFile);
-  if (failure.empty()) {
+  if (failure.empty() && LogReport.Log != nullptr && LogOfAnotherKind(RunSettings.BbsType)) {
+    RefuseLog(name);
+  } else if (failure.empty()) {
     ++RunCounts.LogsRead;
     WriteReportRecordOrEnd();
     KeepLogReportOrEnd();
+    // AUTO tells MBL313 from W0RLI by no line: it is told here, where the
+    // codes do.
+    const LogFormat& type = LogFormatOf(RunSettings.BbsType);
+    const LogFormat* like = RunSettings.AutoType ? LookAlikeByCodes(type.Type) : nullptr;
+    if (like != nullptr) {
+      ShowLookAlikeLog(name, "looks like " + std::string(like->Name),
+                       "read as " + std::string(type.Name) + ", but " + LooksLike(*like));
+    }
   } else {
     ++RunCounts.Unreadable;
     DiscardLogReport();
@@ -142,7 +196,7 @@ void ScanArchiveMembers() {
       EndCountedLog(CountNewMemberLines());
       continue;
     }
-    BeginLogReportOrEnd(LogFile);
+    BeginLog();
     ScanLogFile();
     EndLogFile(RunSettings.LogFileName.View());
   }
@@ -165,7 +219,7 @@ void ScanOneLogFile() {
   switch (LogFilePacking(LogFile)) {
     case LogPacking::Compressed:
     case LogPacking::Plain:
-      BeginLogReportOrEnd(LogFile);
+      BeginLog();
       ScanLogFile();
       CloseOrEnd(LogFile, RunSettings.LogFileName.View());
       EndLogFile(RunSettings.LogFileName.View());
@@ -186,6 +240,16 @@ void SkipMissing(std::string_view name) {
   ShowMissingFile(name);
 }
 
+// A directory is never a log; the notice shows how to name the logs in it,
+// by the pattern of the run's type.
+void SkipDirectory(std::string_view name) {
+  ++RunCounts.Unreadable;
+  std::string example(name);
+  if (example.back() != '/') example += '/';
+  example += LogFormatOf(RunSettings.BbsType).NamePattern;
+  ShowUnreadableFile(name, "is a directory", "is a directory; name its files, e.g. " + example);
+}
+
 // The log file named in LogFileName, from the list or the command line. A
 // file that is there but cannot be opened is skipped as a missing one is,
 // with the reason in its notice.
@@ -195,6 +259,8 @@ void TakeLogEntry() {
   const int error = FileOpenError(OpenName);
   if (error == 0) {
     ScanOneLogFile();
+  } else if (error == EISDIR) {
+    SkipDirectory(RunSettings.LogFileName.View());
   } else if (NamesNoFile(error)) {
     SkipMissing(RunSettings.LogFileName.View());
   } else {
@@ -262,6 +328,14 @@ void WalkLogArguments() {
   }
 }
 
+// 0 when every log named was read; 1 when one was missing or unreadable,
+// the list too, so that a script can tell.
+int RunStatus() {
+  const bool allRead = RunCounts.Missing == 0 && RunCounts.Unreadable == 0 &&
+                       !RunCounts.ListMissing && !RunCounts.ListUnreadable;
+  return allRead ? 0 : 1;
+}
+
 std::string CountOf(std::uint64_t count, std::string_view one, std::string_view many) {
   return std::to_string(count) + " " + std::string(count == 1 ? one : many);
 }
@@ -269,7 +343,7 @@ std::string CountOf(std::uint64_t count, std::string_view one, std::string_view 
 }  // namespace
 
 std::string ClosingLine() {
-  std::string line = "karvello: ";
+  std::string line;
   if (RunCounts.ListMissing || RunCounts.ListUnreadable) {
     line += std::string(RunSettings.ListFileName.View());
     line += RunCounts.ListMissing ? " does not exist, " : " could not be opened, ";
@@ -289,6 +363,7 @@ void RunSequence() {
   ConsoleClear();
   ResetTally();
   RunSettings.LogFileName = "DUMMY";
+  RunSettings.Told = CommandLine.Told;
   InitWindows(WhiteOnBlack, true);
   DrawMainWindows();
   OperatorDialogue();
@@ -309,7 +384,8 @@ void RunSequence() {
       WalkList(listPath);
     } else if (NamesNoFile(error)) {
       RunCounts.ListMissing = true;
-      ShowMissingList();
+      // A name given too long for ListFileName is named as given.
+      ShowMissingList(CommandLine.List != nullptr ? std::string_view(CommandLine.List) : listName);
     } else {
       RunCounts.ListUnreadable = true;
       ShowUnreadableList(listName, error);
@@ -332,16 +408,18 @@ int RunKarvello(int argc, char** argv) {
   DetectVideo();
   RunSequence();
   // The screen is gone once the terminal is put back; one line on the
-  // shell's screen then tells what the run did. Plain runs print nothing
-  // more: cron mails whatever a job prints.
-  if (HostScreenGoesAtStop()) {
+  // shell's screen then tells what the run did. Plain runs tell it on
+  // standard error when asked (--verbose): cron mails whatever a job prints.
+  if (HostScreenGoesAtStop() && RunSettings.Told != Verbosity::Quiet) {
     StopHost();
     // The records stay whatever becomes of this line; its loss is still told.
-    const int error = WriteStandardOutput(EscapeForLocale(ClosingLine()) + "\n");
+    const int error = WriteStandardOutput("karvello: " + EscapeForLocale(ClosingLine()) + "\n");
     if (error != 0) {
       ComplainOfWriteError(error);
       EndRun(1);
     }
+  } else if (!HostScreenGoesAtStop() && RunSettings.Told == Verbosity::Verbose) {
+    Complain(ClosingLine());
   }
-  EndRun(0);
+  EndRun(RunStatus());
 }

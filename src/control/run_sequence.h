@@ -7,8 +7,8 @@
 // its video detected.
 void RunSequence();
 
-// What the run did, in one line: log files read, missing and unreadable
-// ones, records appended and the report's name.
+// What the run did, in one line without the program's name: log files
+// read, missing and unreadable ones, records appended and the report's name.
 std::string ClosingLine();
 
 // The program: arguments, machine and host, the run, the end.

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "analysis/bpq_log.h"
+#include "analysis/log_dating.h"
 #include "analysis/log_scan.h"
 #include "analysis/run_settings.h"
 #include "analysis/tally.h"
@@ -44,6 +45,7 @@ void CloseMonth() {
   CatchUpScreen();
   ClearWindow();
   WriteReportRecordOrEnd();
+  ReleaseLogReportIfOfItsTypeOrEnd();
   ResetTally();
   ResetStationMonth();
   DrawLabels();
@@ -81,6 +83,11 @@ void BeginLogReportOrEnd(TextFile& log, bool holdAll) {
 
 void KeepLogReportOrEnd() {
   EndOnReportFailure(EndLogReport(LogReportEnd::Keep));
+}
+
+void ReleaseLogReportIfOfItsTypeOrEnd() {
+  if (!LogOfAnotherKind(RunSettings.BbsType, LogDatingAs::SoFar))
+    EndOnReportFailure(ReleaseLogReport());
 }
 
 void DiscardLogReport() {

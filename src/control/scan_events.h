@@ -26,3 +26,6 @@ void WriteReportRecordOrEnd();
 void BeginLogReportOrEnd(TextFile& log, bool holdAll = false);
 void KeepLogReportOrEnd();
 void DiscardLogReport();
+// A plain log that has shown itself of its type has its records appended
+// from now on (ReleaseLogReport); fails the run as WriteReportRecordOrEnd does.
+void ReleaseLogReportIfOfItsTypeOrEnd();

@@ -79,6 +79,14 @@ bool FindAsDos(std::string_view name, std::string& path) {
 
 }  // namespace
 
+void LocateDosEntry(std::string_view name, std::string& path) {
+  path.assign(name);
+  if (name.empty() || name.find_first_of(std::string_view("/\0", 2)) != std::string_view::npos)
+    return;
+  std::string entry;
+  if (NamesNothingAsWritten(path) && MatchPart("", name, entry)) path = entry;
+}
+
 void LocateDosName(std::string_view name, std::string& path) {
   path.assign(name);
   if (name.empty() || name.find('\0') != std::string_view::npos) return;

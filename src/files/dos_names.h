@@ -16,3 +16,10 @@
 // as the name written, so that opening it fails as for any missing file.
 // Works on names of any length.
 void LocateDosName(std::string_view name, std::string& path);
+
+// Sets path to the entry of the current directory that name means, as DOS
+// would find it: name itself when it is there, else the one entry that
+// equals it without regard to ASCII case, else name (which is then made).
+// name is one entry's name: '\' and ':' are characters of it, and a name
+// holding '/' is kept as written.
+void LocateDosEntry(std::string_view name, std::string& path);

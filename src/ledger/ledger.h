@@ -11,6 +11,8 @@
 // decimal numbers below 2^64; any other line is skipped and kept with its
 // number and reason. A year of four digits stands as it is, two digits NN
 // are 19NN; a month is 01 to 12; a record with any other date is undated.
+// Calls that differ only in the case of ASCII letters are one call, shown in
+// capitals where the ledger writes it in more than one case.
 // Texts are held as UTF-8: as they stand where valid, else read as CP437.
 //
 // Memory grows with the summary (one slot per call and month) and with the

@@ -18,6 +18,7 @@
 #include "ledger/ledger_testing.h"
 #include "ledger/ledger_text.h"
 #include "report/report.h"
+#include "text/ascii_case.h"
 
 namespace {
 
@@ -165,12 +166,19 @@ std::uint32_t CallOf(LedgerReading& reading, const LedgerField& field) {
   std::string unquoted(field.Raw.size(), '\0');
   FixedText<80> call;
   DecodeLedgerText(call, LedgerFieldValue(field, unquoted.data()));
+  // Calls are the same on the air in any case: one call, which is shown in
+  // capitals once the ledger writes it in more than one.
+  FixedText<80> capitals = call;
+  for (std::size_t i = 0; i < capitals.Length; ++i)
+    capitals.Chars[i] = AsciiUpper(capitals.Chars[i]);
   std::vector<LedgerCall>& calls = reading.Summary.Calls;
-  auto [entry, added] = reading.CallIndex.try_emplace(std::string(call.View()),
+  auto [entry, added] = reading.CallIndex.try_emplace(std::string(capitals.View()),
                                                       static_cast<std::uint32_t>(calls.size()));
   if (added) {
     calls.emplace_back();
     calls.back().Call = call;
+  } else if (!(calls[entry->second].Call == call)) {
+    calls[entry->second].Call = capitals;
   }
   reading.LastRawCall.assign(field.Raw);
   reading.LastCall = entry->second;

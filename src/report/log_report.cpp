@@ -78,7 +78,9 @@ int BeginLogReport(TextFile& log, LogReportHold hold) {
   // that would be refused is then refused at its first records.
   if (LogWritesStations())
     if (const int status = CheckStationFile(); status != 0) return status;
-  if (hold == LogReportHold::IfPacked && !TextFileIsPacked(log)) return 0;
+  // A plain log's are held too, until it has shown itself of its type
+  // (ReleaseLogReport), unless the run holds them to the end.
+  LogReport.Releasable = hold == LogReportHold::IfPacked && !TextFileIsPacked(log);
   LogReport.Log = &log;
   return MakeScratch(LogReport.Scratch);
 }
@@ -111,6 +113,11 @@ int WriteLogRecord() {
   ++LogReport.Count;
   CountTowardLogLimits(*LogReport.Log, ScratchBytes() - before);
   return LogWritesStations() ? HoldStationRecords() : 0;
+}
+
+int ReleaseLogReport() {
+  if (!Held() || !LogReport.Releasable) return 0;
+  return EndLogReport(LogReportEnd::Keep);
 }
 
 int ReadHeldLogRecords(std::string& bytes) {

@@ -3,12 +3,14 @@
 // month that closes and at the log's end, EndLogReport to keep or discard
 // them. The transaction alone knows whether records are held.
 //
-// A plain log's records go to the report as they are written, each whole on
-// disk when its write returns. A packed log's (an archive's member or a
-// compressed file, which may yet prove unreadable) are held in a scratch file,
-// so that memory does not grow with their count, and go to the report only
-// at a Keep: together, in one append under the report's lock. A Discard drops
-// them unwritten. Held records count toward the packed log's limits.
+// A log's records are held in a scratch file, so that memory does not grow
+// with their count, and go to the report at a Keep: together, in one append
+// under the report's lock. A Discard drops them unwritten. A packed log's
+// are held to its end, as it may yet prove unreadable; a plain log's until
+// it has shown itself of its type (analysis/log_dating.h), when a Release
+// appends them and the rest go to the report as they are written, each
+// whole on disk when its write returns. Held records count toward a packed
+// log's limits.
 //
 // A file that is to change with a log's records goes with them from
 // outside: --new's state writes the append down before the Keep (from
@@ -24,19 +26,20 @@
 enum class LogReportEnd : std::uint8_t { Keep, Discard };
 
 struct LogReportRecord {
-  TextFile* Log = nullptr;       // the log whose records wait in Scratch; nullptr while none do
-  TextWriter Scratch;            // the held records; closed while none are held
-  std::uint64_t Count = 0;       // records held
-  TextWriter StationScratch;      // the held station records (report/station_file.h)
+  TextFile* Log = nullptr;         // the log whose records wait in Scratch; nullptr while none do
+  bool Releasable = false;         // a plain log's, held until it shows itself of its type
+  TextWriter Scratch;              // the held records; closed while none are held
+  std::uint64_t Count = 0;         // records held
+  TextWriter StationScratch;       // the held station records (report/station_file.h)
   std::uint64_t StationCount = 0;  // station records held
-  std::string ScratchDirectory;  // where Scratch was made
+  std::string ScratchDirectory;    // where Scratch was made
 };
 extern LogReportRecord LogReport;
 
 // Begins the records of the log just opened (a transaction still open is
 // discarded first). A report that its first record would find no regular
 // text file is refused now, before the log is read, and so is a station file
-// of a log that writes stations. A packed log's are held: the scratch is made in
+// of a log that writes stations. The records are held: the scratch is made in
 // the report's directory, else in TMPDIR (/tmp when it is not set). Returns 0, or the status of a
 // failure (ReportFailure: the scratch, where it was tried and why).
 // hold tells whether a plain log's records are held too, as a run that
@@ -50,6 +53,12 @@ int BeginLogReport(TextFile& log, LogReportHold hold = LogReportHold::IfPacked);
 // (ReportFailure names the file, or the scratch when it is the scratch that
 // failed).
 int WriteLogRecord();
+
+// A plain log's held records appended now, and its further ones appended as
+// they come; nothing for a packed log, or when none are held. Returns 0, or
+// the status of a failure, which leaves none of the held records in the
+// report.
+int ReleaseLogReport();
 
 // The bytes of the held records as the Keep appends them, after what goes
 // first (a header, a line end): for the files that change with them to write

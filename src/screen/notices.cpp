@@ -46,8 +46,9 @@ std::string ReasonTail(int osError) {
   return std::string(": ") + std::strerror(osError);
 }
 
-void ShowListNotice(std::string_view name, std::string_view tail) {
-  HostNotice(std::string(name) + std::string(tail));
+// The screen shows the name and the tail; a plain run's line may say more.
+void ShowListNotice(std::string_view name, std::string_view tail, const std::string& plainLine) {
+  HostNotice(plainLine);
   ConsoleWriteName(name);
   ConsoleWrite(tail);
   ConsoleNewLine();
@@ -59,8 +60,10 @@ void ShowListNotice(std::string_view name, std::string_view tail) {
 void ShowUnrecognizedEntry(std::string_view line) {
   EnterScreen();
   if (!HostPresents()) {
-    HostNotice(std::string(RunSettings.LogFileName.View()) +
-               ": UNRECOGNIZED ENTRY: " + std::string(line));
+    // The line is counted: no failure, and a quiet run tells none.
+    if (RunSettings.Told != Verbosity::Quiet)
+      HostNotice(std::string(RunSettings.LogFileName.View()) +
+                 ": UNRECOGNIZED ENTRY: " + std::string(line));
     return;
   }
   const WindowPlace& place = UnrecognizedNoticePlace;
@@ -98,8 +101,14 @@ void ShowUnreadableFile(std::string_view name, std::string_view reason) {
 
 void ShowLogRemark(std::string_view name, std::string_view reason) {
   EnterScreen();
+  ShowUnreadableFile(name, reason, reason);
+}
+
+void ShowUnreadableFile(std::string_view name, std::string_view reason,
+                        std::string_view plainReason) {
+  EnterScreen();
   if (!HostPresents()) {
-    HostNotice(std::string(name) + ": " + std::string(reason));
+    HostNotice(std::string(name) + ": " + std::string(plainReason));
     return;
   }
   OpenFileNotice();
@@ -113,12 +122,28 @@ void ShowLogRemark(std::string_view name, std::string_view reason) {
   CloseWindow();
 }
 
-void ShowMissingList() {
+void ShowRefusedLog(std::string_view name, std::string_view screenText,
+                    std::string_view plainText) {
   EnterScreen();
-  ShowListNotice("List", " DOES NOT EXIST");
+  ShowUnreadableFile(name, screenText, plainText);
+}
+
+void ShowLookAlikeLog(std::string_view name, std::string_view screenText,
+                      std::string_view plainText) {
+  EnterScreen();
+  if (!HostPresents() && RunSettings.Told == Verbosity::Quiet) return;
+  ShowUnreadableFile(name, screenText, plainText);
+}
+
+void ShowMissingList(std::string_view name) {
+  EnterScreen();
+  ShowListNotice("List", " DOES NOT EXIST",
+                 name.empty() ? std::string("the list DOES NOT EXIST: no name was given")
+                              : std::string(name) + ": the list DOES NOT EXIST");
 }
 
 void ShowUnreadableList(std::string_view name, int osError) {
   EnterScreen();
-  ShowListNotice(name, ReasonTail(osError));
+  const std::string tail = ReasonTail(osError);
+  ShowListNotice(name, tail, std::string(name) + tail);
 }

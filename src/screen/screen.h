@@ -70,8 +70,21 @@ void ShowUnreadableFile(std::string_view name, std::string_view reason);
 // calls held more state than the scan keeps, a log --new counts from its
 // start).
 void ShowLogRemark(std::string_view name, std::string_view remark);
-// "List DOES NOT EXIST" in the entries window, held for two seconds.
-void ShowMissingList();
+// The same, where a plain run's line has room for more than the notice's two
+// lines: "<name>: <plainReason>".
+void ShowUnreadableFile(std::string_view name, std::string_view reason,
+                        std::string_view plainReason);
+// A log of another kind than its type, refused; or counted, but whose codes
+// look like another type's: the notice of an unreadable file with those
+// words ("<name>:" and screenText; plain: "<name>: <plainText>"). A look-alike
+// that was counted is no failure, and a quiet run (Verbosity::Quiet) does
+// not tell it in plain mode.
+void ShowRefusedLog(std::string_view name, std::string_view screenText, std::string_view plainText);
+void ShowLookAlikeLog(std::string_view name, std::string_view screenText,
+                      std::string_view plainText);
+// "List DOES NOT EXIST" in the entries window, held for two seconds. Plain:
+// "<name>: the list DOES NOT EXIST", or that no name was given.
+void ShowMissingList(std::string_view name);
 // "<name>: <the OS's reason>" in the same place, for a list that is there
 // but cannot be opened.
 void ShowUnreadableList(std::string_view name, int osError);

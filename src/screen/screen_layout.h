@@ -23,6 +23,8 @@ constexpr WindowPlace EntriesWindowOn(std::uint8_t screenRows) {
 }
 static_assert(EntriesWindowOn(RunScreenRows).Rows == EntriesWindowPlace.Rows);
 constexpr WindowPlace DialogueWindowPlace = {11, 5, 10, 70};
+// In the dialogue window's bottom border: the way out of every question.
+constexpr std::string_view DialogueWayOutText = "Esc or Ctrl-C leaves the run";
 constexpr WindowPlace UnrecognizedNoticePlace = {10, 1, 4, 80};
 constexpr WindowPlace MissingFileNoticePlace = {10, 25, 4, 30};
 

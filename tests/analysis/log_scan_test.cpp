@@ -4,11 +4,14 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "analysis/bpq_log.h"
+#include "analysis/log_dating.h"
 #include "analysis/run_settings.h"
 #include "analysis/tally.h"
 #include "console/console.h"
@@ -624,6 +627,69 @@ TEST_F(LogScan, AutoTellsBpqFromTheOtherFormats) {
                      Record("FBBLOG.52", "FBB", "2025", "12", {{&T::In_Bulletins, 1}}),
                      Record("B.LOG", "MBL313", "1991", "06", {{&T::In_Bulletins, 1}}),
                      Record("C.LOG", "MBL512", "2025", "26")}));
+}
+
+}  // namespace
+
+namespace {
+
+// The scan counts the lines that carry a date of the log's format its own
+// fast way (by the date bytes where they change, FBB's shape a word at a
+// time); the format's DatedLine is the reference it must agree with, line by
+// line, on lines of every kind: each format's, odd ones near them, and bytes.
+TEST_F(LogScan, DatedLinesCountedAsTheFormatsRuleCountsThem) {
+  std::mt19937 random(33);
+  const std::string near[] = {
+      "M9112010802SA WB0TAX",
+      "M9113010802SA WB0TAX",
+      "M9100010802SA",
+      "MA112010802SA",
+      "M91",
+      "04/01 0600C  KB0CCC",
+      "13/01 0600C",
+      "00/01",
+      "4/01 0600C",
+      "0",
+      "043004483305CB FC1",
+      "133004483305CB FC1",
+      "04300448330 CB",
+      "043004483305cB",
+      "0430044833O5CB FC1",
+      "043004483305C",
+      "04300448330",
+      "X9112010802  ",
+  };
+  std::string log;
+  std::vector<std::string> lines;
+  for (int i = 0; i < 3000; ++i) {
+    std::string line = near[random() % std::size(near)];
+    if (random() % 4 == 0) {
+      line.assign(random() % 30 + 1, ' ');
+      for (char& c : line) {
+        c = static_cast<char>(random() % 256);
+        if (c == '\r' || c == '\n' || c == 26) c = '0';
+      }
+    } else if (random() % 3 == 0 && line.size() > 3) {
+      line[random() % line.size()] = static_cast<char>('0' + random() % 10);
+    }
+    if (line.empty() || line == " ") continue;
+    lines.push_back(line);
+    log += line + "\r\n";
+  }
+  for (const LogFormat& format : LogFormats) {
+    if (format.DatedLine == nullptr) continue;
+    SCOPED_TRACE(format.Name);
+    std::uint64_t dated = 0;
+    for (const std::string& line : lines) dated += format.DatedLine(line) ? 1 : 0;
+    RunSettings.BbsType = format.Type;
+    RunSettings.TypedYear = "1995";
+    std::remove("N0CALL.VXR");
+    ScanFile("MIX.LOG", log);
+    EXPECT_EQ(LogDating.Counted, lines.size());
+    EXPECT_EQ(LogDating.Dated, dated);
+    EXPECT_GT(dated, 0u);
+    EXPECT_LT(dated, lines.size());
+  }
 }
 
 }  // namespace

@@ -56,7 +56,7 @@ TEST_F(ConsoleInput, LineEditingFromKeys) {
       {"\b\bx\r", "x", "x       "},  // nothing to delete at the start
       {"ab\b\b\b\r", "", "        "},
       {std::string("a\0Hb\r", 5), "ab", "ab      "},            // an extended key edits nothing
-      {"a\x1b\tb\x01\r", "ab", "ab      "},                     // nor do control keys
+      {"a\tb\x01\r", "ab", "ab      "},                         // nor do control keys
       {"\x80\xcd\xff\r", "\x80\xcd\xff", "\x80\xcd\xff     "},  // every glyph is a character
   };
   for (const Case& c : cases) {
@@ -68,6 +68,18 @@ TEST_F(ConsoleInput, LineEditingFromKeys) {
     EXPECT_EQ(TestScreenText(12, 6, 8), c.Echo) << c.Keys;
     EXPECT_EQ(CursorRow(), 13) << c.Keys;  // Enter ends the line
     EXPECT_EQ(CursorCol(), 6) << c.Keys;
+  }
+}
+
+// Esc leaves the question, whatever was typed before it.
+TEST_F(ConsoleInput, EscLeavesTheAnswer) {
+  for (const std::string& keys :
+       {std::string("\x1b"), std::string("W1AW\x1b"), std::string("\0H\x1b", 3)}) {
+    ConsoleClear();
+    TestHostQueueKeys(keys);
+    FixedText<255> answer;
+    EXPECT_EQ(ConsoleReadLine(answer), AnswerEnd::Left) << keys;
+    EXPECT_EQ(CursorRow(), 12) << keys;
   }
 }
 

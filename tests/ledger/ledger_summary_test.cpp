@@ -114,6 +114,26 @@ TEST(LedgerSummary, MonthsAreTheirRecordsAndYearsTheirMonths) {
     EXPECT_EQ(summary.Total.Counters[k], grand.Counters[k]);
 }
 
+// Calls are the same in any case: records of n0call and N0CALL are one
+// call's, shown in capitals; a call written in one case only keeps it.
+TEST(LedgerSummary, CallsThatDifferOnlyInCaseAreOneInCapitals) {
+  Counters ones;
+  ones.fill(1);
+  const std::string ledger = RecordOf("n0call", "1991", "12", ones, "A.LOG") + "\r\n" +
+                             RecordOf("W1aw", "1991", "12", ones, "B.LOG") + "\r\n" +
+                             RecordOf("N0CALL", "1991", "12", ones, "C.LOG") + "\r\n" +
+                             RecordOf("N0Call", "1992", "01", ones, "D.LOG") + "\r\n";
+  LedgerSummary summary;
+  SummariseLedgerBytes("CASE.VXR", ledger, false, summary);
+  ASSERT_EQ(summary.Calls.size(), 2u);
+  EXPECT_EQ(summary.Calls[0].Call.View(), "N0CALL");
+  EXPECT_EQ(summary.Calls[0].Total.Records, 3u);
+  ASSERT_EQ(summary.Calls[0].Months.size(), 2u);
+  EXPECT_EQ(summary.Calls[0].Months[0].Counts.Records, 2u);
+  EXPECT_EQ(summary.Calls[0].Months[0].Counts.Counters[0], 2u);
+  EXPECT_EQ(summary.Calls[1].Call.View(), "W1aw");
+}
+
 TEST(LedgerSummary, RepeatsAreSummedUnlessOnce) {
   const std::string a = RecordLine("N0CALL", "1991", "12", {5}, "A.LOG");
   const std::string b =

@@ -54,7 +54,9 @@ void ExpectSameRun(const Compared& c) {
   const ProgramRun given = RunProgram(withOptions.Path, c.Input, Quoted(c.Arguments));
   const ProgramRun typed = RunProgram(pipedIn.Path, c.AllPipedIn);
   const std::string what = Quoted(c.Arguments);
-  EXPECT_EQ(given.Status, 0) << what << given.Stderr;
+  // w0rli.lst names MISSING.LOG too: a run that misses a log ends with 1.
+  const bool missesALog = c.AllPipedIn.find("w0rli.lst") != std::string::npos;
+  EXPECT_EQ(given.Status, missesALog ? 1 : 0) << what << given.Stderr;
   EXPECT_EQ(given.Status, typed.Status) << what;
   EXPECT_EQ(given.Stdout, typed.Stdout) << what;
   EXPECT_EQ(given.Stderr, typed.Stderr) << what;
@@ -78,11 +80,6 @@ TEST(CommandLine, EveryAnswerAsAnOptionWritesWhatTheSameTypedAnswersWrite) {
       {{"-c", "N0CALL", "-t", "5", "-y", "92", "-l", "mbl512.lst"},
        "",
        "N0CALL\n5\n92\nmbl512.lst\n"},
-      // A year with odd characters, cut to its first 4 as a typed one is.
-      {{"-c", "N0CALL", "-t", "mbl512", "-y", "9\"2,x y", "-l", "mbl512.lst"},
-       "",
-       "N0CALL\n5\n9\"2,x y\nmbl512.lst\n"},
-      {{"-c", "N0CALL", "-t", "auto", "-y", "", "-l", "auto.lst"}, "", "N0CALL\n2\n\nauto.lst\n"},
       {{"-c", "N0CALL", "-t", "6", "-y", "1995", "-l", "fbb.lst"},
        "",
        "N0CALL\n6\n1995\nfbb.lst\n"},
@@ -126,7 +123,7 @@ TEST(CommandLine, LogArgumentsAreReadAsAListNamingThemWouldBe) {
   const ProgramRun byArguments = RunProgram(
       named.Path, "",
       "-c N0CALL -t 2 -y 1992 MBL512.LOG MISSING.LOG '' MBL313.LOG mbl512.log MBL512.LOG");
-  EXPECT_EQ(byArguments.Status, 0) << byArguments.Stderr;
+  EXPECT_EQ(byArguments.Status, 1) << byArguments.Stderr;  // MISSING.LOG
   EXPECT_EQ(byArguments.Stderr, byList.Stderr);
   EXPECT_NE(byArguments.Stderr.find("MISSING.LOG DOES NOT EXIST"), std::string::npos);
   const std::string report = ReadBytes(named.File("N0CALL.VXR"));
@@ -160,7 +157,9 @@ TEST(CommandLine, BadArgumentsAreNamedInOneLineWithTheHintOfHelpAndNothingRuns) 
       {"-c N0CALL -t 1 -l w0rli.lst W0RLI.LOG", "--list"},
       {"W0RLI.LOG --list w0rli.lst", "--list"},
       {"--frobnicate", "'--frobnicate'"},
-      {"-q", "'-q'"},
+      {"-z", "'-z'"},
+      {"-v -q", "--verbose and --quiet exclude each other"},
+      {"--quiet --verbose", "--verbose and --quiet exclude each other"},
       {"-c", "'-c' needs a value"},
       {"-c '' -t 1 W0RLI.LOG", "--call: the call is empty"},
       {"--call= -t 1 -l w0rli.lst", "--call: the call is empty"},
@@ -172,6 +171,20 @@ TEST(CommandLine, BadArgumentsAreNamedInOneLineWithTheHintOfHelpAndNothingRuns) 
       {"--call=\"$(printf 'N0CALL\\n.')\" -t 1 -l w0rli.lst", "--call: 'N0CALL\\x0a.'"},
       {"-c N0CALL -t 5 -y \"$(printf '19\\n91')\" MBL512.LOG", "--year: '19\\x0a91'"},
       {"-c N0CALL -t 1 -y \"$(printf '\\r')\" W0RLI.LOG", "--year: '\\x0d'"},
+      // A year is two or four digits (two stand for 19YY), four for FBB.
+      {"-c N0CALL -t mbl512 -y '9\"2,x y' -l mbl512.lst",
+       "--year: '9\"2,x y' is not a year of two"},
+      {"-c N0CALL -t auto -y '' -l auto.lst", "--year: '' is not a year of two or four digits"},
+      {"-y nineteen", "--year: 'nineteen' is not a year of two or four digits"},
+      {"-y 199 -t 5", "--year: '199' is not a year of two or four digits"},
+      {"-y 19920 -t 1 W0RLI.LOG", "--year: '19920' is not a year of two or four digits"},
+      {"-t fbb -y 26", "--year: '26' is not a year of four digits, which FBB logs need"},
+      {"-y 26 --type=6 -c N0CALL FBBLOG.18", "--year: '26' is not a year of four digits"},
+      // Every other answer given: the year is named, not asked.
+      {"-c N0CALL -t mbl512 -l mbl512.lst", "the year is needed for MBL512 logs: give -y YEAR"},
+      {"-c N0CALL -t auto MBL313.LOG", "the year is needed for AUTO logs: give -y YEAR"},
+      {"-c N0CALL -t fbb -l fbb.lst", "the year is needed for FBB logs: give -y YEAR"},
+      {"-c N0CALL -t fbb fbblog26.01 FBBLOG.18", "the year is needed for FBB logs: give -y YEAR"},
   };
   for (const Case& c : cases) {
     const ExampleDir dir;
@@ -189,15 +202,58 @@ TEST(CommandLine, BadArgumentsAreNamedInOneLineWithTheHintOfHelpAndNothingRuns) 
   }
 }
 
+// A first argument that names no file but is a command or an option
+// mistyped is told as one, not taken for a missing log; a file of that name
+// is a log as ever.
+TEST(CommandLine, WordsThatAreNoLogsAreToldWhatTheyMayMean) {
+  struct Case {
+    const char* Arguments;
+    const char* Stderr;  // empty: the word is no mistyped command
+  };
+  const Case cases[] = {
+      {"help", "karvello: 'help' is not a log file; did you mean 'karvello --help'?\n"},
+      {"hist", "karvello: 'hist' is not a log file; did you mean 'karvello history'?\n"},
+      {"histroy", "karvello: 'histroy' is not a log file; did you mean 'karvello history'?\n"},
+      {"Histori -c N0CALL",
+       "karvello: 'Histori' is not a log file; did you mean 'karvello history'?\n"},
+      {"versoin", "karvello: 'versoin' is not a log file; did you mean 'karvello --version'?\n"},
+      {"lst -c N0CALL", "karvello: 'lst' is not a log file; did you mean 'karvello --list'?\n"},
+      {"-c N0CALL -t 1 hist", ""},  // only the first argument
+      {"hi -c N0CALL -t 1", ""},    // too short to mean anything
+      {"histogram -c N0CALL -t 1", ""},
+      {"Help.LOG -c N0CALL -t 1", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Arguments);
+    const ExampleDir dir;
+    const ProgramRun run = RunProgram(dir.Path, "", c.Arguments);
+    if (*c.Stderr != '\0') {
+      EXPECT_EQ(run.Status, 2);
+      EXPECT_EQ(run.Stderr, c.Stderr);
+      EXPECT_FALSE(PathExists(dir.File("N0CALL.VXR")));
+    } else {
+      EXPECT_EQ(run.Stderr.find("did you mean"), std::string::npos) << run.Stderr;
+    }
+  }
+  // A log named help is read.
+  const ExampleDir dir;
+  WriteBytes(dir.File("help"), ReadBytes(dir.File("MBL313.LOG")));
+  const ProgramRun run = RunProgram(dir.Path, "", "help -c N0CALL -t 3");
+  EXPECT_EQ(run.Status, 0) << run.Stderr;
+  EXPECT_NE(ReadBytes(dir.File("N0CALL.VXR")).find("\"N0CALL\",\"help\",\"MBL313\""),
+            std::string::npos);
+}
+
 TEST(CommandLine, HelpListsEveryOptionAndBothAnswersCheckTheirWrite) {
   const TempDir dir;
   const ProgramRun help = RunProgram(dir.Path, "", "--help");
   EXPECT_EQ(help.Status, 0);
   EXPECT_EQ(help.Stderr, "");
-  for (const char* option :
-       {"-c, --call", "-t, --type", "-y, --year", "-l, --list", "LOG...", "--help", "--version"}) {
+  for (const char* option : {"-c, --call", "-t, --type", "-y, --year", "-l, --list", "LOG...",
+                             "-v, --verbose", "-q, --quiet", "-h, --help", "--version"}) {
     EXPECT_NE(help.Stdout.find(option), std::string::npos) << option;
   }
+  EXPECT_EQ(RunProgram(dir.Path, "", "-h").Stdout, help.Stdout);
   for (const char* argument : {"--help", "--version"}) {
     const std::string command = ShellQuote(KARVELLO_BINARY) + " " + argument + " >/dev/full 2>" +
                                 ShellQuote(dir.File("err")) + "; echo $?";
@@ -215,7 +271,7 @@ TEST(CommandLine, NamesTooLongForTheirTextAreRefusedNeverCut) {
   const std::string longer = fits + "X";
   WriteDeep(dir.Path, fits, ReadBytes(dir.File("W0RLI.LOG")));
   const ProgramRun logs = RunProgram(dir.Path, "", "-c N0CALL -t 1 " + longer + " " + fits);
-  EXPECT_EQ(logs.Status, 0) << logs.Stderr;
+  EXPECT_EQ(logs.Status, 1) << logs.Stderr;
   EXPECT_NE(logs.Stderr.find(longer + " DOES NOT EXIST"), std::string::npos) << logs.Stderr;
   const std::string report = ReadBytes(dir.File("N0CALL.VXR"));
   EXPECT_NE(report.find("\"N0CALL\",\"" + fits + "\",\"W0RLI\",1991,12,"), std::string::npos);
@@ -223,8 +279,9 @@ TEST(CommandLine, NamesTooLongForTheirTextAreRefusedNeverCut) {
 
   WriteDeep(dir.Path, fits, "W0RLI.LOG\r\n");
   const ProgramRun list = RunProgram(dir.Path, "", "-c K1ABC -t 1 -l " + longer);
-  EXPECT_EQ(list.Status, 0) << list.Stderr;
-  EXPECT_NE(list.Stderr.find("List DOES NOT EXIST"), std::string::npos) << list.Stderr;
+  EXPECT_EQ(list.Status, 1) << list.Stderr;
+  EXPECT_NE(list.Stderr.find(longer + ": the list DOES NOT EXIST"), std::string::npos)
+      << list.Stderr;
   EXPECT_FALSE(PathExists(dir.File("K1ABC.VXR")));
   const ProgramRun fitting = RunProgram(dir.Path, "", "-c K1ABC -t 1 -l " + fits);
   EXPECT_EQ(fitting.Status, 0) << fitting.Stderr;
@@ -243,7 +300,7 @@ TEST(CommandLine, ALogNameWithALineBreakIsNeverRecorded) {
   const ProgramRun run = RunProgram(dir.Path, "",
                                     "-c N0CALL -t 1 " + ShellQuote("W0RLI.LOG\n") + " " +
                                         ShellQuote("W0\rRLI.LOG") + " W0RLI.LOG");
-  EXPECT_EQ(run.Status, 0) << run.Stderr;
+  EXPECT_EQ(run.Status, 1) << run.Stderr;
   EXPECT_NE(run.Stderr.find("W0RLI.LOG\\x0a DOES NOT EXIST\n"), std::string::npos) << run.Stderr;
   EXPECT_NE(run.Stderr.find("W0\\x0dRLI.LOG DOES NOT EXIST\n"), std::string::npos) << run.Stderr;
   const std::string report = ReadBytes(dir.File("N0CALL.VXR"));
@@ -260,8 +317,8 @@ TEST(CommandLine, ALogNameWithALineBreakIsNeverRecorded) {
 TEST(CommandLine, AnEmptyListNameIsAMissingList) {
   const ExampleDir dir;
   const ProgramRun run = RunProgram(dir.Path, "", "-c N0CALL -t 1 -l ''");
-  EXPECT_EQ(run.Status, 0) << run.Stderr;
-  EXPECT_NE(run.Stderr.find("List DOES NOT EXIST"), std::string::npos) << run.Stderr;
+  EXPECT_EQ(run.Status, 1) << run.Stderr;
+  EXPECT_EQ(run.Stderr, "karvello: the list DOES NOT EXIST: no name was given\n");
   EXPECT_FALSE(PathExists(dir.File("N0CALL.VXR")));
 }
 
@@ -296,7 +353,7 @@ TEST(CommandLine, DosNamesInListsInArgumentsAndForTheListItself) {
   WriteBytes(dir.File("lists/dos.lst"),
              "C:\\BBS\\LOGS\\LOG9112.TXT\r\nbbs\\logs\\Log9112.Txt\r\nTwin.Log\r\nW0RLI.DIR\r\n");
   const ProgramRun run = RunProgram(dir.Path, "", "-c N0CALL -t 1 -l 'C:\\LISTS\\DOS.LST'");
-  EXPECT_EQ(run.Status, 0) << run.Stderr;
+  EXPECT_EQ(run.Status, 1) << run.Stderr;
   const std::string report = ReadBytes(dir.File("N0CALL.VXR"));
   // The records name the files as the list wrote them.
   EXPECT_NE(report.find("\"N0CALL\",\"C:\\BBS\\LOGS\\LOG9112.TXT\",\"W0RLI\",1991,12,2,2,2,"),
@@ -306,18 +363,43 @@ TEST(CommandLine, DosNamesInListsInArgumentsAndForTheListItself) {
             std::string::npos)
       << report;
   EXPECT_NE(run.Stderr.find("Twin.Log DOES NOT EXIST"), std::string::npos) << run.Stderr;
-  EXPECT_NE(run.Stderr.find("W0RLI.DIR DOES NOT EXIST"), std::string::npos) << run.Stderr;
+  EXPECT_NE(run.Stderr.find("W0RLI.DIR: is a directory; name its files, e.g. W0RLI.DIR/*"),
+            std::string::npos)
+      << run.Stderr;
 
   const ProgramRun arguments = RunProgram(dir.Path, "", "-c K1ABC -t 1 'BBS\\LOGS\\LOG9112.TXT'");
   EXPECT_EQ(arguments.Status, 0) << arguments.Stderr;
   EXPECT_NE(ReadBytes(dir.File("K1ABC.VXR")).find("\"K1ABC\",\"BBS\\LOGS\\LOG9112.TXT\","),
             std::string::npos);
+}
 
-  // The report's own name is never looked up: a report in another case is not appended to.
+// Calls are the same in any case: the report is found as DOS would find it,
+// and a new one is named as typed. The records keep the call as typed.
+TEST(CommandLine, TheReportIsFoundInAnyCase) {
+  const ExampleDir dir;
+  ASSERT_EQ(RunProgram(dir.Path, "", "-c N0CALL -t 1 W0RLI.LOG").Status, 0);
+  const std::string first = ReadBytes(dir.File("N0CALL.VXR"));
+  const ProgramRun run = RunProgram(dir.Path, "", "-v -c n0call -t 1 W0RLI.LOG");
+  EXPECT_EQ(run.Status, 0) << run.Stderr;
+  EXPECT_NE(run.Stderr.find("\nkarvello: 1 log file read, 2 records appended to N0CALL.VXR\n"),
+            std::string::npos)
+      << run.Stderr;
+  EXPECT_FALSE(PathExists(dir.File("n0call.VXR")));
+  const std::string second = ReadBytes(dir.File("N0CALL.VXR"));
+  EXPECT_EQ(second.rfind(first + "\"n0call\",\"W0RLI.LOG\",", 0), 0u) << second;
+
+  // Typed in a dialogue, the same.
+  RunProgram(dir.Path, "N0Call\n1\nw0rli.lst\n");
+  EXPECT_FALSE(PathExists(dir.File("N0Call.VXR")));
+  EXPECT_NE(ReadBytes(dir.File("N0CALL.VXR")).find("\"N0Call\",\"W0RLI.LOG\","), std::string::npos);
+
+  // A new report is named as typed; where two names differ only in case,
+  // the one written is taken, and no other.
+  RunProgram(dir.Path, "", "-c w1aw -t 1 W0RLI.LOG");
+  EXPECT_TRUE(PathExists(dir.File("w1aw.VXR")));
   WriteBytes(dir.File("w1aw.vxr"), "kept\r\n");
-  RunProgram(dir.Path, "", "-c W1AW -t 1 W0RLI.LOG");
+  RunProgram(dir.Path, "", "-c w1aw -t 1 W0RLI.LOG");
   EXPECT_EQ(ReadBytes(dir.File("w1aw.vxr")), "kept\r\n");
-  EXPECT_TRUE(PathExists(dir.File("W1AW.VXR")));
 }
 
 }  // namespace

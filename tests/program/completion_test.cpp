@@ -45,8 +45,8 @@ TEST(Completion, OffersOptionsTypesHistoryAndTheFilesEachPlaceExpects) {
   const Case cases[] = {
       {"karvello --t", "--type\n"},
       {"karvello -",
-       "--call\n--follow\n--help\n--list\n--new\n--type\n--version\n--year\n-c\n-f\n-l\n-n\n-t\n-"
-       "y\n"},
+       "--call\n--follow\n--help\n--list\n--new\n--quiet\n--type\n--verbose\n--version\n--year\n-"
+       "c\n-f\n-h\n-l\n-n\n-q\n-t\n-v\n-y\n"},
       {"karvello --n", "--new\n"},
       {"karvello --type = mb", "mbl313\nmbl512\n"},
       {"karvello -t F", "fbb\n"},

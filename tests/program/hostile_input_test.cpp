@@ -124,7 +124,7 @@ Finished RunHostilePlain(const std::string& dir) {
 TEST(HostileInput, PlainModeCountsEveryLogAndEscapesWhatItPrints) {
   TempDir dir;
   Finished run = RunHostilePlain(dir.Path);
-  EXPECT_EQ(run.ShellStatus(), 0);
+  EXPECT_EQ(run.ShellStatus(), 1);  // the missing log
   EXPECT_EQ(run.Stdout, "");
   EXPECT_EQ(run.Stderr,
             "karvello: nul.log: UNRECOGNIZED ENTRY: M9112010803S\\x00 WB0TAX\n"
@@ -137,7 +137,7 @@ TEST(HostileInput, PlainModeCountsEveryLogAndEscapesWhatItPrints) {
 TEST(HostileInput, Sqlite3LoadsTheHostileReportWithItsValues) {
   REQUIRE_TEST_TOOL(HaveCommand("sqlite3"), "sqlite3");
   TempDir dir;
-  ASSERT_EQ(RunHostilePlain(dir.Path).ShellStatus(), 0);
+  ASSERT_EQ(RunHostilePlain(dir.Path).ShellStatus(), 1);
   WriteBytes(dir.File("report.csv"), ReadBytes(dir.File(HostileReport)));
   std::string columns;
   for (int i = 1; i <= 23; ++i) columns += (i > 1 ? ",c" : "c") + std::to_string(i);
@@ -162,7 +162,7 @@ TEST(HostileInput, Sqlite3LoadsTheHostileReportWithItsValues) {
 TEST(HostileInput, TerminalShowsGlyphsAndWritesTheSameReport) {
   REQUIRE_TEST_TOOL(TmuxAvailable(), "tmux");
   TempDir plainDir;
-  ASSERT_EQ(RunHostilePlain(plainDir.Path).ShellStatus(), 0);
+  ASSERT_EQ(RunHostilePlain(plainDir.Path).ShellStatus(), 1);
 
   TerminalRun run;
   ASSERT_TRUE(StartTerminalRun(run));
@@ -181,7 +181,7 @@ TEST(HostileInput, TerminalShowsGlyphsAndWritesTheSameReport) {
   EXPECT_TRUE(
       WaitUntil([&] { return ScreenHolds(run, U"\u2190]2;PW\u2022.log DOES NOT EXIST"); }, 8000));
 
-  EXPECT_EQ(WaitForTerminalExit(run), 0);
+  EXPECT_EQ(WaitForTerminalExit(run), 1);  // the missing log
   ExpectTerminalSane(run);
   EXPECT_EQ(ReadBytes(run.Work + HostileReport), ReadBytes(plainDir.File(HostileReport)));
   StopPane(run.Pane);
@@ -217,21 +217,18 @@ std::string BinaryLog() {
   return bytes;
 }
 
+// A binary file carries a W0RLI date on hardly a line: it is refused as a
+// log of another kind, with no record, its notice printable.
 TEST(HostileInput, BinaryLogInBothHosts) {
   TempDir dir;
   WriteBytes(dir.File("binary.log"), BinaryLog());
   WriteBytes(dir.File("logs.lst"), "binary.log\r\n");
   Finished plain = RunPlain(InDir(dir.Path, Answers("N0CALL", "1", "logs.lst")));
-  EXPECT_EQ(plain.ShellStatus(), 0);
+  EXPECT_EQ(plain.ShellStatus(), 1);
   EXPECT_TRUE(AllPrintable(plain.Stderr)) << "standard error holds a raw control byte";
-  const std::string report = ReadBytes(dir.File("N0CALL.VXR"));
-  ReportLines lines = SplitReport(report);
-  EXPECT_TRUE(lines.Whole);
-  EXPECT_GT(lines.Lines.size(), 100u);
-  for (const std::string& line : lines.Lines) {
-    EXPECT_EQ(line.find('\n'), std::string::npos);
-    EXPECT_EQ(line.find('\r'), std::string::npos);
-  }
+  EXPECT_NE(plain.Stderr.find("karvello: binary.log: not a W0RLI log\n"), std::string::npos)
+      << plain.Stderr;
+  EXPECT_EQ(ReadBytes(dir.File("N0CALL.VXR")), "");
 
   REQUIRE_TEST_TOOL(TmuxAvailable(), "tmux");
   TerminalRun run;
@@ -239,20 +236,32 @@ TEST(HostileInput, BinaryLogInBothHosts) {
   WriteBytes(run.Work + "binary.log", BinaryLog());
   WriteBytes(run.Work + "logs.lst", "binary.log\r\n");
   ASSERT_TRUE(AnswerOnTerminal(run, "N0CALL", "1", "logs.lst"));
-  EXPECT_EQ(WaitForTerminalExit(run), 0);
+  EXPECT_EQ(WaitForTerminalExit(run), 1);
   ExpectTerminalSane(run);
-  EXPECT_EQ(ReadBytes(run.Work + "N0CALL.VXR"), report);
+  EXPECT_EQ(ReadBytes(run.Work + "N0CALL.VXR"), "");
   StopPane(run.Pane);
 }
 
-// The date of a record comes from fixed positions of its line, so a binary
-// log puts quotes and commas there; a reader of the report must still find
-// 23 fields in every record and one record per line.
+// The date of a record comes from fixed positions of its line, so binary
+// lines among dated ones (enough of them for the log to count) put quotes
+// and commas there; a reader of the report must still find 23 fields in
+// every record and one record per line.
 TEST(HostileInput, BinaryLogDatesStayInsideTheirFields) {
   TempDir dir;
-  WriteBytes(dir.File("binary.log"), BinaryLog());
+  const std::string binary = BinaryLog();
+  std::string log;
+  for (std::size_t from = 0; from < binary.size(); from += 40)
+    log += binary.substr(from, 40) + "\r\nM9112010802SA WB0TAX ALL@USA\r\n";
+  WriteBytes(dir.File("binary.log"), log);
   WriteBytes(dir.File("logs.lst"), "binary.log\r\n");
   ASSERT_EQ(RunPlain(InDir(dir.Path, Answers("N0CALL", "1", "logs.lst"))).ShellStatus(), 0);
+  ReportLines lines = SplitReport(ReadBytes(dir.File("N0CALL.VXR")));
+  EXPECT_TRUE(lines.Whole);
+  EXPECT_GT(lines.Lines.size(), 100u);
+  for (const std::string& line : lines.Lines) {
+    EXPECT_EQ(line.find('\n'), std::string::npos);
+    EXPECT_EQ(line.find('\r'), std::string::npos);
+  }
   ExpectWholeRecords(ReadBytes(dir.File("N0CALL.VXR")));
 }
 

@@ -200,7 +200,7 @@ TEST(LedgerSafety, TextLedgersThatLookOddAreAppendedTo) {
     PutLog(dir);
     WriteBytes(dir.File("N0CALL.VXR"), ledger);
     const Finished run = RunPlain(InDir(dir.Path, Answers("N0CALL", "1", "logs.lst")));
-    EXPECT_EQ(run.ShellStatus(), 0) << run.Stderr;
+    EXPECT_EQ(run.ShellStatus(), 1) << run.Stderr;  // P is a truncated gzip
     EXPECT_NE(ReadBytes(dir.File("N0CALL.VXR")).find("\"MAY.LOG\",\"W0RLI\",1991,06,"),
               std::string::npos);
   }

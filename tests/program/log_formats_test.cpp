@@ -185,7 +185,7 @@ TEST(LogFormats, HelpAndTheRefusalOfAnUnknownTypeNameEveryRow) {
     if (AsksYear(format)) years += (years.empty() ? "" : " ") + std::string(format.Name);
   }
   std::string yearLine = helpLine.substr(helpLine.find("--year YEAR"));
-  yearLine = yearLine.substr(0, yearLine.find(" logs ("));
+  yearLine = yearLine.substr(0, yearLine.find(" logs:"));
   for (const char* joint : {",", " and"})
     for (std::size_t at; (at = yearLine.find(joint)) != std::string::npos;)
       yearLine.erase(at, std::string_view(joint).size());

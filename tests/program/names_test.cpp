@@ -42,7 +42,7 @@ TEST(Names, ListLinesAreNamesWholeUpToTheLongestPath) {
   const std::string longer = longest + "X";
   WriteBytes(dir.File("logs.lst"), longer + "\r\n" + longest + "\r\n");
   const ProgramRun run = RunProgram(dir.Path, "N0CALL\n1\nlogs.lst\n");
-  EXPECT_EQ(run.Status, 0) << run.Stderr;
+  EXPECT_EQ(run.Status, 1) << run.Stderr;
   EXPECT_EQ(run.Stderr, "karvello: " + longer + " DOES NOT EXIST\n");
   EXPECT_EQ(Records(dir, "N0CALL.VXR"), Record("N0CALL", longest));
 }
@@ -83,7 +83,7 @@ TEST(Names, Utf8CallsAndNamesAreTheBytesTypedInEveryLocale) {
     WriteBytes(dir.File("l\xC3\xB6g.log"), OneW0rliLine);
     WriteBytes(dir.File("l\xC3\xB6g.lst"), "l\xC3\xB6g.log\r\nm\xC3\xA4ngel.log\r\n");
     const ProgramRun run = RunProgram(dir.Path, "CAF\xC3\xA9\n1\nl\xC3\xB6g.lst\n");
-    EXPECT_EQ(run.Status, 0) << run.Stderr;
+    EXPECT_EQ(run.Status, 1) << run.Stderr;  // the missing one
     EXPECT_EQ(Records(dir, "CAF\xC3\xA9.VXR"), Record("CAF\xC3\xA9", "l\xC3\xB6g.log"));
     const std::string missing =
         std::string(locale) == "C" ? "m\\xc3\\xa4ngel.log" : "m\xC3\xA4ngel.log";
@@ -91,7 +91,7 @@ TEST(Names, Utf8CallsAndNamesAreTheBytesTypedInEveryLocale) {
 
     // Nine ASCII characters, then two of two bytes each: the cut keeps "é" whole.
     const ProgramRun cut = RunProgram(dir.Path, "ABCDEFGHI\xC3\xA9\xC3\xA9\n1\nl\xC3\xB6g.lst\n");
-    EXPECT_EQ(cut.Status, 0) << cut.Stderr;
+    EXPECT_EQ(cut.Status, 1) << cut.Stderr;
     EXPECT_EQ(Records(dir, "ABCDEFGHI\xC3\xA9.VXR"), Record("ABCDEFGHI\xC3\xA9", "l\xC3\xB6g.log"));
   }
 }
@@ -114,7 +114,7 @@ TEST(Names, AFileThatCannotBeOpenedIsToldWithTheReasonAndSkipped) {
   const std::string arguments =
       root ? "--reuid=65534 --regid=65534 --clear-groups " + ShellQuote(KARVELLO_BINARY) : "";
   const ProgramRun run = RunBinary(binary, dir.Path, "N0CALL\n1\nlogs.lst\n", arguments);
-  EXPECT_EQ(run.Status, 0) << run.Stderr;
+  EXPECT_EQ(run.Status, 1) << run.Stderr;
   EXPECT_EQ(run.Stderr,
             "karvello: SECRET.LOG: Permission denied\n"
             "karvello: LOOP.LOG: Too many levels of symbolic links\n"
@@ -125,7 +125,7 @@ TEST(Names, AFileThatCannotBeOpenedIsToldWithTheReasonAndSkipped) {
   // The list itself, there but unreadable: no log is read, no report made.
   ASSERT_EQ(chmod(dir.File("logs.lst").c_str(), 0), 0);
   const ProgramRun list = RunBinary(binary, dir.Path, "K1ABC\n1\nlogs.lst\n", arguments);
-  EXPECT_EQ(list.Status, 0) << list.Stderr;
+  EXPECT_EQ(list.Status, 1) << list.Stderr;
   EXPECT_EQ(list.Stderr, "karvello: logs.lst: Permission denied\n");
   EXPECT_FALSE(PathExists(dir.File("K1ABC.VXR")));
 }

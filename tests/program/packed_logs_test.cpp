@@ -437,14 +437,18 @@ const BadRun BadRuns[] = {
      "true",
      "true",
      CorruptMiddleMember,
-     {UnrecognizedIn("P(W0RLI.LOG)"), "P(MBL313.LOG): corrupt data"},
-     {"P(W0RLI.LOG)", "P(W0RLI.LOG)", "P(MBL512.LOG)", "P(MBL512.LOG)", "P(MBL512.LOG)"}},
+     // The MBL512 member is no log of the run's type, W0RLI: refused.
+     {UnrecognizedIn("P(W0RLI.LOG)"), "P(MBL313.LOG): corrupt data",
+      "P(MBL512.LOG): not a W0RLI log (it looks like MBL512: use -t mbl512)"},
+     {"P(W0RLI.LOG)", "P(W0RLI.LOG)"}},
     {"UnsupportedMethod",
      "true",
      "true",
      ImplodedMiddleMember,
-     {UnrecognizedIn("P(W0RLI.LOG)"), "P(MBL313.LOG): unsupported compression"},
-     {"P(W0RLI.LOG)", "P(W0RLI.LOG)", "P(MBL512.LOG)", "P(MBL512.LOG)", "P(MBL512.LOG)"}},
+     // The MBL512 member is no log of the run's type, W0RLI: refused.
+     {UnrecognizedIn("P(W0RLI.LOG)"), "P(MBL313.LOG): unsupported compression",
+      "P(MBL512.LOG): not a W0RLI log (it looks like MBL512: use -t mbl512)"},
+     {"P(W0RLI.LOG)", "P(W0RLI.LOG)"}},
     {"CrcFailsAtTheEndOfAMultiMonthMember",
      "true",
      "true",
@@ -547,8 +551,10 @@ const BadRun BadRuns[] = {
      "7z",
      "7z a -bd I.7z W0RLI.LOG && zip -q P.zip I.7z MBL512.LOG && mv P.zip P",
      nullptr,
-     {"P(I.7z): 7z in an archive: unpack it"},
-     {"P(MBL512.LOG)", "P(MBL512.LOG)", "P(MBL512.LOG)"}},
+     // The MBL512 member is no log of the run's type, W0RLI: refused.
+     {"P(I.7z): 7z in an archive: unpack it",
+      "P(MBL512.LOG): not a W0RLI log (it looks like MBL512: use -t mbl512)"},
+     {}},
     {"TruncatedGzipInTar",
      "gzip",
      "gzip -c MBL313.LOG | head -c 200 > M.gz && tar cf P M.gz W0RLI.LOG",
@@ -581,8 +587,9 @@ const BadRun BadRuns[] = {
      "zip",
      "true",
      CorruptDeflatedZipMember,
-     {UnrecognizedIn("P(W0RLI.LOG)"), "P(MBL313.LOG): corrupt data"},
-     {"P(W0RLI.LOG)", "P(W0RLI.LOG)", "P(MBL512.LOG)", "P(MBL512.LOG)", "P(MBL512.LOG)"}},
+     {UnrecognizedIn("P(W0RLI.LOG)"), "P(MBL313.LOG): corrupt data",
+      "P(MBL512.LOG): not a W0RLI log (it looks like MBL512: use -t mbl512)"},
+     {"P(W0RLI.LOG)", "P(W0RLI.LOG)"}},
     {"CorruptSolidSevenZip",
      "7z",
      "true",
@@ -638,7 +645,11 @@ TEST_P(BadPackedLogs, GiveTheirNoticeAndKeepTheRecordsBefore) {
   // The list goes on after it: the MBL313 log, read as ever.
   WriteBytes(dir.File("logs.lst"), "P\r\nMBL313.LOG\r\n");
   const ProgramRun run = RunProgram(dir.Path, "N0CALL\n1\nlogs.lst\n");
-  EXPECT_EQ(run.Status, 0) << run.Stderr;
+  // A packed log that failed ends the run with 1; one read as text, 0.
+  bool failed = false;
+  for (const std::string& notice : bad.Notices)
+    failed = failed || notice.find("UNRECOGNIZED ENTRY") == std::string::npos;
+  EXPECT_EQ(run.Status, failed ? 1 : 0) << run.Stderr;
   std::vector<std::string> told;
   for (const std::string& notice : bad.Notices) told.push_back("karvello: " + notice);
   EXPECT_EQ(Lines(run.Stderr), told);
@@ -728,7 +739,7 @@ TEST(PackedLogs, HeldRecordsCountTowardTheBombLimits) {
 
   WriteBytes(dir.File("logs.lst"), "P\r\nMBL313.LOG\r\n");
   const ProgramRun packed = RunProgram(dir.Path, "N0CALL\n1\nlogs.lst\n");
-  EXPECT_EQ(packed.Status, 0) << packed.Stderr;
+  EXPECT_EQ(packed.Status, 1) << packed.Stderr;
   EXPECT_EQ(Lines(packed.Stderr),
             std::vector<std::string>{"karvello: P: refused as a likely bomb"});
   EXPECT_EQ(RecordNames(ReadBytes(dir.File("N0CALL.VXR"))), std::vector<std::string>{"MBL313.LOG"});

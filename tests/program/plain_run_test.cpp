@@ -34,7 +34,7 @@ struct ExampleDir : TempDir {
 TEST(PlainRun, W0rliListWritesOneRecordPerMonthAndReportsTheMissingFile) {
   const ExampleDir dir;
   const ProgramRun run = RunProgram(dir.Path, "N0CALL\n1\nw0rli.lst\n");
-  EXPECT_EQ(run.Status, 0) << run.Stderr;
+  EXPECT_EQ(run.Status, 1) << run.Stderr;  // a named log was missing
   EXPECT_EQ(ReadBytes(dir.Path + "/N0CALL.VXR"), Header + W0rliDecember + W0rliJanuary);
   EXPECT_NE(run.Stderr.find("MISSING.LOG DOES NOT EXIST"), std::string::npos) << run.Stderr;
   EXPECT_NE(run.Stderr.find("UNRECOGNIZED ENTRY"), std::string::npos) << run.Stderr;
@@ -47,7 +47,7 @@ TEST(PlainRun, LoadsNeitherCursesNorLibarchiveForAPlainLog) {
   const ExampleDir dir;
   const ProgramRun run = RunBinary("/usr/bin/env", dir.Path, "N0CALL\n1\nw0rli.lst\n",
                                    "LD_DEBUG=libs " + ShellQuote(KARVELLO_BINARY));
-  EXPECT_EQ(run.Status, 0) << run.Stderr;
+  EXPECT_EQ(run.Status, 1) << run.Stderr;
   EXPECT_EQ(ReadBytes(dir.Path + "/N0CALL.VXR"), Header + W0rliDecember + W0rliJanuary);
   ASSERT_NE(run.Stderr.find("find library=libc.so.6"), std::string::npos) << run.Stderr;
   for (const char* library : {"libncursesw", "libtinfo", "libarchive"})
@@ -58,7 +58,7 @@ TEST(PlainRun, SecondRunAppendsWithoutASecondHeader) {
   const ExampleDir dir;
   RunProgram(dir.Path, "N0CALL\n1\nw0rli.lst\n");
   const ProgramRun second = RunProgram(dir.Path, "N0CALL\n1\nw0rli.lst\n");
-  EXPECT_EQ(second.Status, 0);
+  EXPECT_EQ(second.Status, 1);
   EXPECT_EQ(ReadBytes(dir.Path + "/N0CALL.VXR"),
             Header + W0rliDecember + W0rliJanuary + W0rliDecember + W0rliJanuary);
 }
@@ -230,19 +230,27 @@ TEST(PlainRun, MenuAsksAgainUntilAnAcceptedNumber) {
   const ExampleDir dir;
   const ProgramRun run =
       RunProgram(dir.Path, "N0CALL\n4\nabc\n\n  -1\n8\n0\n1 and more words\nw0rli.lst\n");
-  EXPECT_EQ(run.Status, 0) << run.Stderr;
+  EXPECT_EQ(run.Status, 1) << run.Stderr;
   EXPECT_EQ(ReadBytes(dir.Path + "/N0CALL.VXR"), Header + W0rliDecember + W0rliJanuary);
   // Piped answers need no questions: neither the menu nor a question reaches stderr.
   EXPECT_EQ(run.Stderr.find("What"), std::string::npos) << run.Stderr;
   EXPECT_EQ(run.Stderr.find("W0RLI (1)"), std::string::npos) << run.Stderr;
 }
 
-TEST(PlainRun, MissingListEndsNormallyAndTouchesNoReport) {
+TEST(PlainRun, MissingListIsNamedEndsWith1AndTouchesNoReport) {
   const ExampleDir dir;
-  for (const char* list : {"nothere.lst\n", "\n"}) {
-    const ProgramRun run = RunProgram(dir.Path, std::string("N0CALL\n1\n") + list);
-    EXPECT_EQ(run.Status, 0) << run.Stderr;
-    EXPECT_NE(run.Stderr.find("List DOES NOT EXIST"), std::string::npos) << run.Stderr;
+  struct Case {
+    const char* List;
+    const char* Told;
+  };
+  const Case cases[] = {
+      {"nothere.lst\n", "karvello: nothere.lst: the list DOES NOT EXIST\n"},
+      {"\n", "karvello: the list DOES NOT EXIST: no name was given\n"},
+  };
+  for (const Case& c : cases) {
+    const ProgramRun run = RunProgram(dir.Path, std::string("N0CALL\n1\n") + c.List);
+    EXPECT_EQ(run.Status, 1) << run.Stderr;
+    EXPECT_EQ(run.Stderr, c.Told);
     EXPECT_FALSE(PathExists(dir.Path + "/N0CALL.VXR"));
   }
 }
@@ -254,14 +262,16 @@ TEST(PlainRun, ListEntriesTwiceEmptyDirectoriesAndCtrlZ) {
              "W0RLI.LOG\r\n\r\nADIR\nW0RLI.LOG\nEMPTY.LOG\r\n\x1aNEVER.LOG\r\n");
   WriteBytes(dir.Path + "/EMPTY.LOG", "");
   const ProgramRun run = RunProgram(dir.Path, "N0CALL\n1\nodd.lst\n");
-  EXPECT_EQ(run.Status, 0) << run.Stderr;
+  EXPECT_EQ(run.Status, 1) << run.Stderr;  // ADIR
   // An empty log still yields its one record, with every counter 0; Year and
   // Month carry over from the last counted line.
   EXPECT_EQ(
       ReadBytes(dir.Path + "/N0CALL.VXR"),
       Header + W0rliDecember + W0rliJanuary + W0rliDecember + W0rliJanuary +
           "\"N0CALL\",\"EMPTY.LOG\",\"W0RLI\",1992,01,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0\r\n");
-  EXPECT_NE(run.Stderr.find("ADIR DOES NOT EXIST"), std::string::npos) << run.Stderr;
+  EXPECT_NE(run.Stderr.find("karvello: ADIR: is a directory; name its files, e.g. ADIR/*\n"),
+            std::string::npos)
+      << run.Stderr;
   EXPECT_EQ(run.Stderr.find("NEVER.LOG"), std::string::npos) << run.Stderr;
 }
 
@@ -292,7 +302,7 @@ TEST(PlainRun, AListReadFromStandardInputAfterTheAnswers) {
   WriteBytes(dir.Path + "/piped", "N0CALL\n1\n/dev/stdin\nW0RLI.LOG\r\nNONE.LOG\n");
   const std::string status = CommandOutput("cd " + ShellQuote(dir.Path) + " && cat piped | " +
                                            ShellQuote(KARVELLO_BINARY) + " 2>err; echo $?");
-  EXPECT_EQ(status, "0\n");
+  EXPECT_EQ(status, "1\n");  // NONE.LOG
   EXPECT_EQ(ReadBytes(dir.Path + "/N0CALL.VXR"), Header + W0rliDecember + W0rliJanuary);
   EXPECT_NE(ReadBytes(dir.Path + "/err").find("\nkarvello: NONE.LOG DOES NOT EXIST\n"),
             std::string::npos);

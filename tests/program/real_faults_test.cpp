@@ -222,13 +222,13 @@ TEST(RealFaults, LogWhoseReadFailsEndsTheRunWithTheReadError) {
   EXPECT_EQ(ExpectWholeRecords(ReadBytes(dir.File("N0CALL.VXR"))).size(), 2u);
 }
 
-// A directory names no file: as the list, it is the missing list.
-TEST(RealFaults, ListThatIsADirectoryIsTheMissingList) {
+// A directory is there but is no list: named with the reason, status 1.
+TEST(RealFaults, ListThatIsADirectoryIsNamedAsOne) {
   TempDir dir;
   std::filesystem::create_directory(dir.File("logs.lst"));
   Finished run = RunPlain(InDir(dir.Path, Answers("N0CALL", "1", "logs.lst")));
-  EXPECT_EQ(run.ShellStatus(), 0);
-  EXPECT_EQ(run.Stderr, "karvello: List DOES NOT EXIST\n");
+  EXPECT_EQ(run.ShellStatus(), 1);
+  EXPECT_EQ(run.Stderr, "karvello: logs.lst: Is a directory\n");
   EXPECT_FALSE(PathExists(dir.File("N0CALL.VXR")));
 }
 
@@ -336,8 +336,8 @@ TEST_F(TerminalFaults, ListThatIsADirectory) {
   ASSERT_TRUE(StartTerminalRun(run));
   std::filesystem::create_directory(run.Work + "logs.lst");
   ASSERT_TRUE(AnswerOnTerminal(run, "N0CALL", "1", "logs.lst"));
-  ASSERT_TRUE(WaitUntil([&] { return ScreenHolds(run, U"List DOES NOT EXIST"); }, 5000));
-  ExpectEndedWith(0, "");
+  ASSERT_TRUE(WaitUntil([&] { return ScreenHolds(run, U"logs.lst: Is a directory"); }, 5000));
+  ExpectEndedWith(1, "");
 }
 
 }  // namespace

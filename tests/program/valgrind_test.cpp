@@ -53,12 +53,14 @@ class ValgrindRun : public ::testing::Test {
 TEST_F(ValgrindRun, PlainRunsOfBothExampleLists) {
   TempDir dir;
   CopyExamples(dir.Path);
-  for (const std::string& answers :
-       {Answers("N0CALL", "1", "w0rli.lst"), Answers("N0CALL", "2", "auto.lst", "1992")}) {
+  // w0rli.lst names a missing log too: status 1.
+  const std::pair<std::string, int> runs[] = {{Answers("N0CALL", "1", "w0rli.lst"), 1},
+                                              {Answers("N0CALL", "2", "auto.lst", "1992"), 0}};
+  for (const auto& [answers, status] : runs) {
     LaunchOptions options = InDir(dir.Path, answers);
     options.Command = Valgrind;
     Finished run = RunPlain(options, 60000);
-    EXPECT_EQ(run.ShellStatus(), 0) << ReadBytes(dir.File("valgrind.txt"));
+    EXPECT_EQ(run.ShellStatus(), status) << ReadBytes(dir.File("valgrind.txt"));
     EXPECT_EQ(ReadBytes(dir.File("valgrind.txt")), "");
   }
   EXPECT_EQ(ExpectWholeRecords(ReadBytes(dir.File("N0CALL.VXR"))).size(), 5u);

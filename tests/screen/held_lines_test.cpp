@@ -221,7 +221,7 @@ TEST(HeldLines, EveryEntryOfTheScreenDrawsTheHeldLinesFirst) {
       {"ShowMissingFile of a name", [] { ShowMissingFile("NOSUCH.LOG"); }},
       {"ShowUnreadableFile", [] { ShowUnreadableFile("LOCKED.LOG", EACCES); }},
       {"ShowUnreadableFile with words", [] { ShowUnreadableFile("LOGS.ZIP", "corrupt data"); }},
-      {"ShowMissingList", [] { ShowMissingList(); }},
+      {"ShowMissingList", [] { ShowMissingList("LOGS.LST"); }},
       {"ShowUnreadableList", [] { ShowUnreadableList("LOGS.LST", EACCES); }},
       {"DrawMainWindows", [] { DrawMainWindows(); }, false},
   };

@@ -205,7 +205,7 @@ TEST_F(LiveDisplay, MissingListIsWrittenAtTheEntriesWindowsTopLeft) {
   AccessWindow(3);
   ClearWindow();
   TestHost.Events.clear();
-  ShowMissingList();
+  ShowMissingList("LOGS.LST");
   EXPECT_EQ(Row(10, 2, 19), "List DOES NOT EXIST");
   EXPECT_EQ(TestScreenAttr(10, 2), 10);
   const std::vector<TestEvent> expected = {{TestEventKind::Wait, 2000}};

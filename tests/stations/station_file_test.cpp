@@ -64,7 +64,7 @@ TEST(StationFile, APackedLogsStationsComeWithItsRecordsOrNotAtAll) {
   WriteBytes(dir.File("cut.gz"), packed.substr(0, packed.size() - 12));
   WriteBytes(dir.File("week.lst"), "cut.gz\r\nfbblog26.51.gz\r\n");
   const ProgramRun run = RunProgram(dir.Path, "N0CALL\n6\n2026\nweek.lst\n");
-  ASSERT_EQ(run.Status, 0) << run.Stderr;
+  ASSERT_EQ(run.Status, 1) << run.Stderr;  // a packed log failed
   EXPECT_NE(run.Stderr.find("cut.gz"), std::string::npos) << run.Stderr;
   EXPECT_EQ(ReadBytes(dir.File("N0CALL.VXS")),
             std::string(StationHeaderLine) + "\r\n" + FixtureRecords("fbblog26.51.gz"));

@@ -94,9 +94,10 @@ class TerminalRun : public ::testing::Test {
 
   void Keys(const std::string& keys) { Tmux(pane, "send-keys -t probe " + keys); }
 
-  void ExpectEndsWellAndRestoresTheTerminal() {
+  // The status is 1 where a log or the list was missing or could not be read.
+  void ExpectEndsWellAndRestoresTheTerminal(int status = 0) {
     ASSERT_TRUE(WaitUntil([&] { return PathExists(pane.Dir + "status"); }, 10000));
-    EXPECT_EQ(ReadBytes(pane.Dir + "status"), "0\n");
+    EXPECT_EQ(ReadBytes(pane.Dir + "status"), std::to_string(status) + "\n");
     EXPECT_EQ(PaneFormat(pane, "#{cursor_flag}"), "1");
     EXPECT_EQ(PaneFormat(pane, "#{alternate_on}"), "0");
   }
@@ -171,7 +172,7 @@ TEST_F(TerminalRun, DialogueLiveDisplayPauseColoursAndTheMissingFileNotice) {
     EXPECT_EQ(Text(screen, 3, 16, 1), U" ");  // labels only: a fresh tally
   }
   ASSERT_TRUE(WaitUntil([&] { return ScreenLacks(pane, U"DOES NOT EXIST"); }));
-  ExpectEndsWellAndRestoresTheTerminal();
+  ExpectEndsWellAndRestoresTheTerminal(1);
   EXPECT_NE(
       ReadBytes(pane.Dir + "N0CALL.VXR").find("\"N0CALL\",\"MBL313.LOG\",\"MBL313\",1992,03,"),
       std::string::npos);
@@ -242,7 +243,8 @@ TEST_F(TerminalRun, HeldLinesLeaveTheYearAsDrawingEachLineDoes) {
   std::string shown;
   for (char32_t c : row) shown += c < 0x80 ? static_cast<char>(c) : '?';
   EXPECT_NE(row.find(U"Year         1991"), std::u32string::npos) << shown;
-  ExpectEndsWellAndRestoresTheTerminal();
+  // Of its 23 lines, one carries an MBL313 date: a log of another kind.
+  ExpectEndsWellAndRestoresTheTerminal(1);
 }
 
 TEST_F(TerminalRun, MissingListIsSaidInTheEntriesWindow) {
@@ -251,7 +253,7 @@ TEST_F(TerminalRun, MissingListIsSaidInTheEntriesWindow) {
   Keys("N0CALL Enter 1 Enter nothere.lst Enter");
   ASSERT_TRUE(WaitUntil([&] { return ScreenShows(pane, 10, 2, U"List DOES NOT EXIST"); }));
   EXPECT_EQ(Cell(CapturePane(pane), 10, 2).Foreground, AnsiLightGreen);
-  ExpectEndsWellAndRestoresTheTerminal();
+  ExpectEndsWellAndRestoresTheTerminal(1);
   EXPECT_FALSE(PathExists(pane.Dir + "N0CALL.VXR"));
   EXPECT_TRUE(WaitUntil([&] {
     return PaneHolds(U"karvello: nothere.lst does not exist, 0 records appended to N0CALL.VXR");
@@ -425,11 +427,27 @@ TEST_F(TerminalRun, TheClosingLineAndTheNoticeOfAFileThatCannotBeOpened) {
     EXPECT_EQ(Cell(screen, 12, 26).Background, AnsiRed);
   }
   ASSERT_TRUE(WaitUntil([&] { return ScreenShows(pane, 11, 26, U"MISSING.LOG DOES NOT EXIST"); }));
-  ExpectEndsWellAndRestoresTheTerminal();
+  ExpectEndsWellAndRestoresTheTerminal(1);
   EXPECT_TRUE(WaitUntil([&] {
     return PaneHolds(
         U"karvello: 1 log file read, 1 missing, 1 unreadable, 1 record appended to N0CALL.VXR");
   }));
+}
+
+// -q leaves the shell's screen without the closing line; -v changes nothing
+// of it on a terminal.
+TEST_F(TerminalRun, QuietLeavesNoClosingLineAfterTheScreen) {
+  for (const char* told : {"-q", "-v"}) {
+    SCOPED_TRACE(told);
+    TmuxPane run;
+    ASSERT_TRUE(StartPane(
+        run, "cp '" KARVELLO_SOURCE_DIR "/examples/MBL313.LOG' . && '" KARVELLO_BINARY "' " +
+                 std::string(told) + " -c N0CALL -t 3 MBL313.LOG; echo $? > status; sleep 60"));
+    ASSERT_TRUE(WaitUntil([&] { return PathExists(run.Dir + "status"); }, 15000));
+    EXPECT_EQ(ReadBytes(run.Dir + "status"), "0\n");
+    const std::u32string line = U"karvello: 1 log file read, 1 record appended to N0CALL.VXR";
+    EXPECT_EQ(ScreenLacks(run, line), std::string(told) == "-q");
+  }
 }
 
 // Members that cannot be read (one encrypted, one whose CRC fails at its
@@ -468,7 +486,7 @@ TEST_F(TerminalRun, PackedLogsThatCannotBeReadAreNoticedAndCounted) {
   // The name and what is not read wrap; the reason stays in view below them.
   ASSERT_TRUE(WaitUntil([&] { return ScreenShows(pane, 11, 26, U"not read:"); }));
   EXPECT_EQ(Text(CapturePane(pane), 12, 26, 12), U"corrupt data");
-  ExpectEndsWellAndRestoresTheTerminal();
+  ExpectEndsWellAndRestoresTheTerminal(1);
   EXPECT_TRUE(WaitUntil([&] {
     return PaneHolds(U"karvello: 1 log file read, 6 unreadable, 1 record appended to N0CALL.VXR");
   }));
@@ -612,7 +630,39 @@ TEST_F(TerminalRun, EveryTextOfTheScreenIsInViewOnTerminalsOfEachSize) {
     EXPECT_TRUE(at(c.ScreenRows, 24, U"Touch 'SPACE BAR' to  Stop Display"));
     ASSERT_TRUE(WaitUntil([&] { return at(11, 26, U"MISSING.LOG DOES NOT EXIST"); }, 10000));
     ASSERT_TRUE(WaitUntil([&] { return PathExists(sized.Dir + "status"); }, 10000));
-    EXPECT_EQ(ReadBytes(sized.Dir + "status"), "0\n");
+    EXPECT_EQ(ReadBytes(sized.Dir + "status"), "1\n");  // MISSING.LOG
+  }
+}
+
+// Esc at any question leaves the run as Ctrl-C does: status 130, the
+// terminal put back, no report. The dialogue's bottom border says so.
+TEST_F(TerminalRun, EscAtEveryQuestionLeavesTheRun) {
+  struct Case {
+    const char* Keys;  // the answers before the question left
+    int Row;           // where its question stands
+    const char32_t* Question;
+  };
+  const Case cases[] = {
+      {"", 12, U"What BBS Call ? "},
+      {"N0CALL Enter", 16, U"What log type 1, 2, 3 or 5 ? "},
+      {"N0CALL Enter 5 Enter", 17, U"Which Year (19XX) ? "},
+      {"N0CALL Enter 5 Enter 92 Enter", 18, U"What Log list ? "},
+      {"N0CALL Enter 1 Enter", 17, U"What Log list ? "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Keys);
+    TmuxPane run;
+    ASSERT_TRUE(StartPane(run, "'" KARVELLO_BINARY "'; echo $? > status; sleep 60"));
+    ASSERT_TRUE(WaitUntil([&] { return ScreenShows(run, 12, 6, U"What BBS Call ? "); }, 15000));
+    EXPECT_TRUE(ScreenShows(run, 20, 26, U"Esc or Ctrl-C leaves the run"));
+    if (*c.Keys != '\0') Tmux(run, "send-keys -t probe " + std::string(c.Keys));
+    ASSERT_TRUE(WaitUntil([&] { return ScreenShows(run, c.Row, 6, c.Question); }));
+    Tmux(run, "send-keys -t probe Escape");
+    ASSERT_TRUE(WaitUntil([&] { return PathExists(run.Dir + "status"); }, 10000));
+    EXPECT_EQ(ReadBytes(run.Dir + "status"), "130\n");
+    EXPECT_EQ(PaneFormat(run, "#{cursor_flag}"), "1");
+    EXPECT_EQ(PaneFormat(run, "#{alternate_on}"), "0");
+    EXPECT_FALSE(PathExists(run.Dir + "N0CALL.VXR"));
   }
 }
 

@@ -9,8 +9,9 @@
 //   - a command line refused has status 2.
 //
 // Input: the words, separated by NUL bytes (at most 32 words). Words that
-// would ask for --help or --version are left out: their answer closes
-// standard output, which the fuzzer's process keeps.
+// would ask for --help or --version, also as -h among short options, are
+// left out: their answer closes standard output, which the fuzzer's process
+// keeps.
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -26,6 +27,16 @@ bool HoldsLineBreak(const char* text) {
   return text != nullptr && std::strpbrk(text, "\r\n") != nullptr;
 }
 
+// Whether the word's short options hold -h before one that takes a value.
+bool AsksHelpShort(std::string_view word) {
+  if (word.size() < 2 || word[0] != '-' || word[1] == '-') return false;
+  for (char c : word.substr(1)) {
+    if (c == 'h') return true;
+    if (std::strchr("ctyl", c) != nullptr) return false;
+  }
+  return false;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -38,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
   }
   for (const std::string& word : words)
-    if (word.starts_with("--h") || word.starts_with("--v")) return 0;
+    if (word.starts_with("--h") || word.starts_with("--v") || AsksHelpShort(word)) return 0;
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
