@@ -678,7 +678,7 @@ template <bool CountingStations>
   if (row >= Connection) {
     FbbChannels.State[place] = 0;
     tally.Kind = static_cast<LineKind>(static_cast<int>(LineKind::CLine) + (row - Connection));
-    if constexpr (CountingStations) CountFbbStationLine(line, tally);
+    if constexpr (CountingStations) CountFbbStationLine(line, tally, {});
     return true;
   }
 
@@ -706,6 +706,11 @@ template <bool CountingStations>
   const unsigned at =
       voided | tables.KindBits[kind] | tables.NumberBits[Load16(text + 14)] | first * FirstBit;
   const FbbEntry& entry = tables.Entries[row][at];
+  // The stations read a line of few lines back from the tally.
+  [[maybe_unused]] FbbTrafficCounts before;
+  if constexpr (CountingStations)
+    if (entry.Few) [[unlikely]]
+      before = FbbTrafficCountsOf(tally);
   tally.*entry.Counter += entry.Adds;
   tally.Kind = entry.Kind;
   // Sends on a refused channel, refusals, FBBDOS, YAPP and other lines are
@@ -713,7 +718,7 @@ template <bool CountingStations>
   // that nothing lives across it.
   if (entry.Few) [[unlikely]] {
     CountFewLine(line, row, static_cast<std::uint8_t>(place), at, tally);
-    if constexpr (CountingStations) SeeFbbStationLine(line, tally);
+    if constexpr (CountingStations) SeeFbbStationLine(line, tally, before);
     return true;
   }
   if constexpr (CountingStations) {
@@ -753,8 +758,9 @@ namespace {
                                                             TallyRecord& tally) {
   if (ClassifyUsualLine<true>(line, tally)) [[likely]]
     return false;
+  const FbbTrafficCounts before = FbbTrafficCountsOf(tally);
   const bool unknown = ClassifyAnyLine(line, tally);
-  SeeFbbStationLine(line, tally);
+  SeeFbbStationLine(line, tally, before);
   return unknown;
 }
 

@@ -20,26 +20,9 @@
 
 namespace {
 
-// The counters of the tally that a station's traffic is read from, as they
-// stood after the last line that may count them.
-struct TrafficCounts {
-  TallyCount In;  // every In_ counter
-  TallyCount Read;
-  TallyCount Forwarded;
-  TallyCount Refused;
-  TallyCount Yapp_uploads;
-  TallyCount Yapp_downloads;
-  TallyCount File_uploads;
-  TallyCount File_downloads;
-};
-
-// What the last lines left: the tally's counters after the last traffic line
-// (only traffic lines count) and the month of the stations they were of, as
-// a closed month starts both afresh; the time of the last connection,
-// disconnection or BBS start, for a log whose last line is not dated.
+// What the last lines left: the time of the last connection, disconnection
+// or BBS start, for a log whose last line is not dated.
 struct FbbStationScanRecord {
-  TrafficCounts Last;
-  std::uint32_t LastGeneration;  // StationMonth's
   std::int64_t LastSession;
   bool Seen;
   // The day last dated, as days on StationSecondsOf's scale.
@@ -199,36 +182,17 @@ constexpr auto CandidateAt = [] {
 static_assert(CandidateAt['M' | '\r' << 8] == NoCandidate &&
               CandidateAt['Y' | '\n' << 8] == NoCandidate);
 
-// A user's send, or a reception by forward; a copy, a held message released
-// and an import are neither.
-constexpr auto TrafficOfStored = [] {
-  std::array<std::uint8_t, 256> traffic{};
-  traffic.fill(0xFF);
-  traffic['S'] = static_cast<std::uint8_t>(StationTraffic::Sent);
-  for (unsigned char forward : {'W', '<', 'X'})
-    traffic[forward] = static_cast<std::uint8_t>(StationTraffic::FwdFrom);
-  return traffic;
-}();
-
 bool NumberFollows(std::string_view line) {
   return line.size() >= 16 && line[14] == ' ' && line[15] >= '0' && line[15] <= '9';
 }
 
-// Whether the counter moved on since the last line that may count it.
-inline bool Moved(TallyCount& last, TallyCount now) {
-  const bool moved = now != last;
-  last = now;
-  return moved;
+// Whether the line moved the counter on.
+inline bool Moved(TallyCount before, TallyCount now) {
+  return now != before;
 }
 
-void CountTraffic(std::string_view line, unsigned channel, const TallyRecord& tally) {
-  FbbStationScanRecord& scan = FbbStationScan;
-  // A closed month starts the tally's counters afresh, and the stations' with them.
-  if (StationMonth.Generation != scan.LastGeneration) [[unlikely]] {
-    scan.Last = TrafficCounts{};
-    scan.LastGeneration = StationMonth.Generation;
-  }
-  TrafficCounts& last = scan.Last;
+void CountTraffic(std::string_view line, unsigned channel, const TallyRecord& tally,
+                  const FbbTrafficCounts& last) {
   std::uint16_t pair;
   std::memcpy(&pair, line.data() + 12, sizeof pair);
   const auto subcode = static_cast<unsigned char>(pair >> 8);
@@ -236,8 +200,8 @@ void CountTraffic(std::string_view line, unsigned channel, const TallyRecord& ta
     case Stored:
       if (Moved(last.In,
                 tally.In_Bulletins + tally.In_Personals + tally.In_Traffic + tally.In_Others) &&
-          TrafficOfStored[subcode] != 0xFF)
-        CountStationTraffic(channel, static_cast<StationTraffic>(TrafficOfStored[subcode]));
+          FbbTrafficOfStored[subcode] != 0xFF)
+        CountStationTraffic(channel, static_cast<StationTraffic>(FbbTrafficOfStored[subcode]));
       break;
     case ReadOrRefusal:
       if (Moved(last.Read, tally.Out_Others))
@@ -282,42 +246,14 @@ void CountTraffic(std::string_view line, unsigned channel, const TallyRecord& ta
 
 }  // namespace
 
-// Keeps the last counters as the lines that may count them would leave
-// them, so that CountTraffic sees them as the tally's.
-void CountFbbStationMessage(std::string_view line, unsigned channel, FbbStationLine what,
-                            bool counted) {
-  if (!counted) return;
-  FbbStationScanRecord& scan = FbbStationScan;
-  if (StationMonth.Generation != scan.LastGeneration) [[unlikely]] {
-    scan.Last = TrafficCounts{};
-    scan.LastGeneration = StationMonth.Generation;
-  }
-  switch (what) {
-    case FbbStationLine::Stored: {
-      ++scan.Last.In;
-      const std::uint8_t traffic = TrafficOfStored[static_cast<unsigned char>(line[13])];
-      if (traffic != 0xFF) CountStationTraffic(channel, static_cast<StationTraffic>(traffic));
-      break;
-    }
-    case FbbStationLine::Forwarded:
-      ++scan.Last.Forwarded;
-      CountPartnerTraffic(channel, StationTraffic::FwdTo, PartnerOf(line));
-      break;
-    case FbbStationLine::Read:
-      ++scan.Last.Read;
-      CountStationTraffic(channel, StationTraffic::Read);
-      break;
-    case FbbStationLine::Kill:
-      CountStationTraffic(channel, StationTraffic::Killed);
-      break;
-    case FbbStationLine::Nothing:
-      break;
-  }
+void CountFbbForward(std::string_view line, unsigned channel) {
+  CountPartnerTraffic(channel, StationTraffic::FwdTo, PartnerOf(line));
 }
 
 // The classifier gives every line that is no FBB line (analysis/fbb_log.h)
 // the kind Other: a line of any other kind is dated.
-void CountFbbStationLine(std::string_view line, const TallyRecord& tally) {
+void CountFbbStationLine(std::string_view line, const TallyRecord& tally,
+                         const FbbTrafficCounts& before) {
   if (tally.Kind == LineKind::Other && !IsFbbLine(line)) return;
   FbbStationScanRecord& scan = FbbStationScan;
   const auto channel = static_cast<unsigned>(TwoDigits(line.data() + 10));
@@ -341,7 +277,7 @@ void CountFbbStationLine(std::string_view line, const TallyRecord& tally) {
       }
       break;
     default:
-      CountTraffic(line, channel, tally);
+      CountTraffic(line, channel, tally, before);
       break;
   }
 }
