@@ -36,6 +36,14 @@ bool HasMbl313Shape(std::string_view line);
 
 // Whether a line carries a date of the format (analysis/line_date.h).
 using DatedLineFn = bool (*)(std::string_view line);
+// What the scan asks of a row that tells nothing more (a real function, not
+// nullptr: a sanitizer build cannot test a function's address at compile time).
+inline bool NoLineDated(std::string_view) {
+  return false;
+}
+inline bool AnyShapeInPlace(std::string_view) {
+  return true;
+}
 
 // A classifier that tells a code it does not know (returns true).
 using ClassifyTextFn = bool (*)(std::string_view line, TallyRecord& tally);
@@ -86,10 +94,11 @@ struct LogFormat {
   DatedLineFn DatedLine = nullptr;
   // The scan's way to the same answer: DatedByDateBytes, which reads nothing
   // but the bytes the scan dates a line by, where those bytes change, and
-  // ShapedInPlace (nullptr: nothing more) on every line, which may read its
-  // first 16 bytes past its end (analysis/log_lines.h). DatedLine is both.
-  DatedLineFn DatedByDateBytes = nullptr;
-  DatedLineFn ShapedInPlace = nullptr;
+  // ShapedInPlace (AnyShapeInPlace: nothing more) on every line, which may
+  // read its first 16 bytes past its end (analysis/log_lines.h). DatedLine is
+  // both.
+  DatedLineFn DatedByDateBytes = NoLineDated;
+  DatedLineFn ShapedInPlace = AnyShapeInPlace;
   std::string_view Article = "a";  // "a" or "an", before the name in a notice
   // The classifier, where it tells a code it does not know: a log whose
   // codes another format knows is said to look like that one.

@@ -40,8 +40,8 @@ inline std::uint64_t DateBytesOf(std::string_view line) {
 // before, once that month's tally is closed. Watched: someone may look at
 // each line counted, or press a key. Capacity: the longest line a classifier
 // is given; longer ones are cut. A line carries a date of the format
-// (LogDating) when DatedByDateBytes, asked only where the date bytes change
-// (nullptr: no line does), and ShapedInPlace (when given) say so.
+// (LogDating) when DatedByDateBytes, asked only where the date bytes change,
+// and ShapedInPlace say so.
 using MoveYearFn = void (*)(std::string_view lineMonth);
 using DatesFn = bool (*)(std::string_view line);
 inline void KeepTheYear(std::string_view) {}
@@ -97,16 +97,12 @@ template <bool (*Classify)(std::string_view, TallyRecord&), LineDating Dating, M
         // below holds for no other.
         datedAs = NoDate;
       }
-      if constexpr (DatedByDateBytes != nullptr) datedNow = DatedByDateBytes(line);
+      datedNow = DatedByDateBytes(line);
     }
     if (counted < LogSampleLines) [[unlikely]]
       SampleLogLine(line);
     ++counted;
-    if constexpr (ShapedInPlace != nullptr) {
-      dated += datedNow & ShapedInPlace(line);
-    } else {
-      dated += datedNow;
-    }
+    dated += datedNow & ShapedInPlace(line);
 
     // The line goes to a slot as a copy of its place and length, so that the
     // loop's own stays in registers.
