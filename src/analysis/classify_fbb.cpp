@@ -638,8 +638,21 @@ bool ClassifyAnyLine(std::string_view line, TallyRecord& tally) {
 constexpr std::size_t UsualReach = 28;
 static_assert(TextFileReadSlack >= UsualReach && sizeof LogLine.Chars >= UsualReach);
 
+// What a message line that takes no branch of few lines tells the stations,
+// by its row.
+constexpr auto StationLineOfRow = [] {
+  std::array<FbbStationLine, Rows> lines{};
+  lines[Stored] = FbbStationLine::Stored;
+  lines[Sent] = FbbStationLine::Forwarded;
+  lines[RefusedOrRead] = FbbStationLine::Read;
+  lines[MessageOther] = FbbStationLine::Kill;
+  return lines;
+}();
+
 // False when the line needs the rules as they stand after all: a message
-// number of seven digits or more.
+// number of seven digits or more. A run that counts stations gives them the
+// line as well: a message line with what its entry counted.
+template <bool CountingStations>
 [[gnu::always_inline]] inline bool ClassifyUsualLine(std::string_view line, TallyRecord& tally) {
   const char* const text = line.data();
   const UsualTablesRecord& tables = UsualTables;
@@ -665,6 +678,7 @@ static_assert(TextFileReadSlack >= UsualReach && sizeof LogLine.Chars >= UsualRe
   if (row >= Connection) {
     FbbChannels.State[place] = 0;
     tally.Kind = static_cast<LineKind>(static_cast<int>(LineKind::CLine) + (row - Connection));
+    if constexpr (CountingStations) CountFbbStationLine(line, tally, {});
     return true;
   }
 
@@ -692,19 +706,33 @@ static_assert(TextFileReadSlack >= UsualReach && sizeof LogLine.Chars >= UsualRe
   const unsigned at =
       voided | tables.KindBits[kind] | tables.NumberBits[Load16(text + 14)] | first * FirstBit;
   const FbbEntry& entry = tables.Entries[row][at];
+  // The stations read a line of few lines back from the tally.
+  [[maybe_unused]] FbbTrafficCounts before;
+  if constexpr (CountingStations)
+    if (entry.Few) [[unlikely]]
+      before = FbbTrafficCountsOf(tally);
   tally.*entry.Counter += entry.Adds;
   tally.Kind = entry.Kind;
   // Sends on a refused channel, refusals, FBBDOS, YAPP and other lines are
   // few, and what their partner or name decides takes one branch, last, so
   // that nothing lives across it.
-  if (entry.Few) [[unlikely]]
+  if (entry.Few) [[unlikely]] {
     CountFewLine(line, row, static_cast<std::uint8_t>(place), at, tally);
+    if constexpr (CountingStations) SeeFbbStationLine(line, tally, before);
+    return true;
+  }
+  if constexpr (CountingStations) {
+    // A kill is counted by no counter of the tally: by its number.
+    const bool counted =
+        row == MessageOther ? text[13] == 'K' && (at & NumberBit) != 0 : entry.Adds != 0;
+    CountFbbStationMessage(line, place - 1, StationLineOfRow[row], counted);
+  }
   return true;
 }
 
 // Inlined into the scan's loop, whose lines may be read past their end.
 [[gnu::always_inline]] inline bool Classify(std::string_view line, TallyRecord& tally) {
-  if (ClassifyUsualLine(line, tally)) [[likely]]
+  if (ClassifyUsualLine<false>(line, tally)) [[likely]]
     return false;
   return ClassifyAnyLine(line, tally);
 }
@@ -728,8 +756,11 @@ namespace {
 // well, with what the tally counted for it.
 [[gnu::always_inline]] inline bool ClassifyCountingStations(std::string_view line,
                                                             TallyRecord& tally) {
-  const bool unknown = Classify(line, tally);
-  SeeFbbStationLine(line, tally);
+  if (ClassifyUsualLine<true>(line, tally)) [[likely]]
+    return false;
+  const FbbTrafficCounts before = FbbTrafficCountsOf(tally);
+  const bool unknown = ClassifyAnyLine(line, tally);
+  SeeFbbStationLine(line, tally, before);
   return unknown;
 }
 

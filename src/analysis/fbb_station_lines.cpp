@@ -20,26 +20,9 @@
 
 namespace {
 
-// The counters of the tally that a station's traffic is read from, as they
-// stood after the last line that may count them.
-struct TrafficCounts {
-  TallyCount In;  // every In_ counter
-  TallyCount Read;
-  TallyCount Forwarded;
-  TallyCount Refused;
-  TallyCount Yapp_uploads;
-  TallyCount Yapp_downloads;
-  TallyCount File_uploads;
-  TallyCount File_downloads;
-};
-
-// What the last lines left: the tally's counters after the last traffic line
-// (only traffic lines count) and the month of the stations they were of, as
-// a closed month starts both afresh; the time of the last connection,
-// disconnection or BBS start, for a log whose last line is not dated.
+// What the last lines left: the time of the last connection, disconnection
+// or BBS start, for a log whose last line is not dated.
 struct FbbStationScanRecord {
-  TrafficCounts Last;
-  std::uint32_t LastGeneration;  // StationMonth's
   std::int64_t LastSession;
   bool Seen;
   // The day last dated, as days on StationSecondsOf's scale.
@@ -74,8 +57,22 @@ int YearNumber(const FixedText<4>& year) {
   return year.Length == 4 ? number : 2000;
 }
 
+// The ten digits of a stamp, MMDDhhmmss, as the day's four and the time of
+// day's six: "DDhhmmss" in one word, each pair of digits made a number in
+// its 16-bit lane (the day in the lowest, the seconds in the highest).
+struct StampTime {
+  std::int64_t Seconds;  // on StationSecondsOf's scale
+  unsigned Hour;
+};
+std::uint64_t PairsOf(const char* at) {
+  std::uint64_t word;
+  std::memcpy(&word, at, sizeof word);
+  word -= 0x3030303030303030ull;
+  return (word * 10 + (word >> 8)) & 0x00FF00FF00FF00FFull;
+}
+
 // Most lines are of the day before them: its days are counted once.
-std::int64_t SecondsOfStamp(const char* stamp, const FixedText<4>& year) {
+StampTime TimeOfStamp(const char* stamp, const FixedText<4>& year) {
   FbbStationScanRecord& scan = FbbStationScan;
   static_assert(sizeof year == 5);
   if (std::memcmp(scan.DayStamp, stamp, 4) != 0 || std::memcmp(&scan.DayYear, &year, 5) != 0) {
@@ -83,7 +80,14 @@ std::int64_t SecondsOfStamp(const char* stamp, const FixedText<4>& year) {
     scan.DayYear = year;
     scan.Day = StationSecondsOf(YearNumber(year), TwoDigits(stamp), TwoDigits(stamp + 2), 0, 0, 0);
   }
-  return scan.Day + TwoDigits(stamp + 4) * 3600 + TwoDigits(stamp + 6) * 60 + TwoDigits(stamp + 8);
+  const std::uint64_t pairs = PairsOf(stamp + 2);
+  const auto hour = static_cast<unsigned>(pairs >> 16 & 0xFF);
+  const auto minute = static_cast<unsigned>(pairs >> 32 & 0xFF);
+  const auto second = static_cast<unsigned>(pairs >> 48);
+  return {scan.Day + (hour * 60 + minute) * 60 + second, hour};
+}
+std::int64_t SecondsOfStamp(const char* stamp, const FixedText<4>& year) {
+  return TimeOfStamp(stamp, year).Seconds;
 }
 
 // A call from at: to a blank, an SSID's '-' or the line's end, in upper case.
@@ -156,65 +160,48 @@ enum Candidate : std::uint8_t {
   DosCommand,     // D: a YAPP or file transfer
   Kill,           // M + K: counted by no counter of the tally
 };
-constexpr auto CandidateOf = [] {
-  std::array<std::array<Candidate, 256>, 3> rows{};  // M, Y, D
-  for (unsigned char stored : {'S', 'W', '<', 'X', 'H', 'I'}) rows[0][stored] = Stored;
-  rows[0]['R'] = ReadOrRefusal;
-  rows[0]['F'] = rows[0]['>'] = Forward;
-  rows[0]['N'] = rows[0]['J'] = Refusal;
-  rows[0]['K'] = Kill;
-  rows[1]['U'] = rows[1]['u'] = YappUpload;
-  rows[1]['D'] = rows[1]['d'] = YappDownload;
-  rows[2].fill(DosCommand);
-  return rows;
+// By the event letter and subcode, positions 13 and 14 as one number. A
+// line that ends at its event letter is followed by its line end, a CR or
+// an LF, which is no subcode.
+constexpr auto CandidateAt = [] {
+  std::array<Candidate, 0x10000> candidates{};
+  const auto at = [](char event, char subcode) {
+    return static_cast<unsigned char>(event) | unsigned{static_cast<unsigned char>(subcode)} << 8;
+  };
+  for (char stored : {'S', 'W', '<', 'X', 'H', 'I'}) candidates[at('M', stored)] = Stored;
+  candidates[at('M', 'R')] = ReadOrRefusal;
+  candidates[at('M', 'F')] = candidates[at('M', '>')] = Forward;
+  candidates[at('M', 'N')] = candidates[at('M', 'J')] = Refusal;
+  candidates[at('M', 'K')] = Kill;
+  candidates[at('Y', 'U')] = candidates[at('Y', 'u')] = YappUpload;
+  candidates[at('Y', 'D')] = candidates[at('Y', 'd')] = YappDownload;
+  for (unsigned subcode = 0; subcode < 256; ++subcode)
+    candidates[at('D', static_cast<char>(subcode))] = DosCommand;
+  return candidates;
 }();
-constexpr auto EventRow = [] {
-  std::array<std::uint8_t, 256> rows{};
-  rows.fill(3);
-  rows['M'] = 0;
-  rows['Y'] = 1;
-  rows['D'] = 2;
-  return rows;
-}();
-
-// A user's send, or a reception by forward; a copy, a held message released
-// and an import are neither.
-constexpr auto TrafficOfStored = [] {
-  std::array<std::uint8_t, 256> traffic{};
-  traffic.fill(0xFF);
-  traffic['S'] = static_cast<std::uint8_t>(StationTraffic::Sent);
-  for (unsigned char forward : {'W', '<', 'X'})
-    traffic[forward] = static_cast<std::uint8_t>(StationTraffic::FwdFrom);
-  return traffic;
-}();
+static_assert(CandidateAt['M' | '\r' << 8] == NoCandidate &&
+              CandidateAt['Y' | '\n' << 8] == NoCandidate);
 
 bool NumberFollows(std::string_view line) {
   return line.size() >= 16 && line[14] == ' ' && line[15] >= '0' && line[15] <= '9';
 }
 
-// Whether the counter moved on since the last line that may count it.
-inline bool Moved(TallyCount& last, TallyCount now) {
-  const bool moved = now != last;
-  last = now;
-  return moved;
+// Whether the line moved the counter on.
+inline bool Moved(TallyCount before, TallyCount now) {
+  return now != before;
 }
 
-void CountTraffic(std::string_view line, unsigned channel, const TallyRecord& tally) {
-  FbbStationScanRecord& scan = FbbStationScan;
-  // A closed month starts the tally's counters afresh, and the stations' with them.
-  if (StationMonth.Generation != scan.LastGeneration) [[unlikely]] {
-    scan.Last = TrafficCounts{};
-    scan.LastGeneration = StationMonth.Generation;
-  }
-  TrafficCounts& last = scan.Last;
-  const auto subcode = static_cast<unsigned char>(line.size() > 13 ? line[13] : '\0');
-  const unsigned row = EventRow[static_cast<unsigned char>(line[12])];
-  switch (row < 3 ? CandidateOf[row][subcode] : NoCandidate) {
+void CountTraffic(std::string_view line, unsigned channel, const TallyRecord& tally,
+                  const FbbTrafficCounts& last) {
+  std::uint16_t pair;
+  std::memcpy(&pair, line.data() + 12, sizeof pair);
+  const auto subcode = static_cast<unsigned char>(pair >> 8);
+  switch (CandidateAt[pair]) {
     case Stored:
       if (Moved(last.In,
                 tally.In_Bulletins + tally.In_Personals + tally.In_Traffic + tally.In_Others) &&
-          TrafficOfStored[subcode] != 0xFF)
-        CountStationTraffic(channel, static_cast<StationTraffic>(TrafficOfStored[subcode]));
+          FbbTrafficOfStored[subcode] != 0xFF)
+        CountStationTraffic(channel, static_cast<StationTraffic>(FbbTrafficOfStored[subcode]));
       break;
     case ReadOrRefusal:
       if (Moved(last.Read, tally.Out_Others))
@@ -259,20 +246,26 @@ void CountTraffic(std::string_view line, unsigned channel, const TallyRecord& ta
 
 }  // namespace
 
+void CountFbbForward(std::string_view line, unsigned channel) {
+  CountPartnerTraffic(channel, StationTraffic::FwdTo, PartnerOf(line));
+}
+
 // The classifier gives every line that is no FBB line (analysis/fbb_log.h)
 // the kind Other: a line of any other kind is dated.
-void CountFbbStationLine(std::string_view line, const TallyRecord& tally) {
+void CountFbbStationLine(std::string_view line, const TallyRecord& tally,
+                         const FbbTrafficCounts& before) {
   if (tally.Kind == LineKind::Other && !IsFbbLine(line)) return;
   FbbStationScanRecord& scan = FbbStationScan;
   const auto channel = static_cast<unsigned>(TwoDigits(line.data() + 10));
   switch (tally.Kind) {
-    case LineKind::CLine:
-      scan.LastSession = SecondsOfStamp(line.data(), tally.Year);
+    case LineKind::CLine: {
+      const StampTime began = TimeOfStamp(line.data(), tally.Year);
+      scan.LastSession = began.Seconds;
       scan.Seen = true;
-      OpenStationSession(channel, CallOfConnection(line), scan.LastSession,
-                         static_cast<unsigned>(TwoDigits(line.data() + 4)),
+      OpenStationSession(channel, CallOfConnection(line), began.Seconds, began.Hour,
                          line.find('{', 14) != std::string_view::npos);
       break;
+    }
     case LineKind::XLine:
       scan.LastSession = SecondsOfStamp(line.data(), tally.Year);
       EndStationSession(channel, scan.LastSession, SessionEnd::Disconnected);
@@ -284,7 +277,7 @@ void CountFbbStationLine(std::string_view line, const TallyRecord& tally) {
       }
       break;
     default:
-      CountTraffic(line, channel, tally);
+      CountTraffic(line, channel, tally, before);
       break;
   }
 }

@@ -59,6 +59,7 @@ void ResetStationMonth() {
   StationMonth.Others = StationRowRecord{OthersStation, {}};
   StationMonth.OthersUsed = false;
   ++StationMonth.Generation;
+  for (OpenSessionRecord& session : StationSessions.Channels) session.Counts = nullptr;
 }
 
 std::size_t SortedStationRows(std::array<std::uint16_t, StationsPerMonth>& order) {

@@ -28,9 +28,9 @@ void StartStationLog() {
 void OpenStationSession(unsigned channel, const StationCall& station, std::int64_t when,
                         unsigned hour, bool forwardScript) {
   if (channel >= StationChannelCount) return;
-  EndStationSession(channel, when, SessionEnd::Unclosed);
-  if (station.Empty()) return;
   OpenSessionRecord& session = StationSessions.Channels[channel];
+  if (session.Open) EndStationSession(channel, when, SessionEnd::Unclosed);
+  if (station.Empty()) return;
   // The same station again on its channel keeps its row.
   if (!(session.Station == station)) {
     session.Station = station;
@@ -63,7 +63,6 @@ void EndEveryStationSession(std::int64_t when) {
 
 StationCountsRecord& LookUpSessionCounts(OpenSessionRecord& session) {
   session.Counts = &StationCountsAt(StationRowOf(session.Station));
-  session.Generation = StationMonth.Generation;
   return *session.Counts;
 }
 

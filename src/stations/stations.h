@@ -107,8 +107,8 @@ struct StationMonthRecord {
   std::array<std::uint16_t, 1024> At;  // by the call's hash: a row's place + 1, 0 for none
   StationRowRecord Others;
   bool OthersUsed;  // a station came past the bound
-  // Moves on at each reset, as the tally's counters start afresh with it:
-  // open sessions look their rows up again.
+  // Moves on at each reset, as the tally's counters start afresh with it;
+  // the reset also makes open sessions look their rows up again.
   std::uint32_t Generation;
 };
 extern StationMonthRecord StationMonth;
@@ -120,8 +120,8 @@ struct OpenSessionRecord {
   std::uint8_t Hour;   // the hour it began
   std::int64_t Began;  // seconds, on StationSecondsOf's scale
   StationCall Station;
-  StationCountsRecord* Counts;  // its station's row in StationMonth; nullptr: not looked up
-  std::uint32_t Generation;     // StationMonth's generation when Counts was looked up
+  // Its station's row in StationMonth; nullptr: not looked up in this month.
+  StationCountsRecord* Counts;
 };
 
 struct StationSessionsRecord {
@@ -183,7 +183,7 @@ void ResetStationMonth();
 // The session's station's counts in this month, looked up once a month.
 StationCountsRecord& LookUpSessionCounts(OpenSessionRecord& session);
 inline StationCountsRecord& CountsOfSession(OpenSessionRecord& session) {
-  if (session.Counts == nullptr || session.Generation != StationMonth.Generation) [[unlikely]]
+  if (session.Counts == nullptr) [[unlikely]]
     return LookUpSessionCounts(session);
   return *session.Counts;
 }
