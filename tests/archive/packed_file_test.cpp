@@ -460,7 +460,11 @@ INSTANTIATE_TEST_SUITE_P(Archive, SignedHeads, ::testing::ValuesIn(SignedCases),
 TEST(PackedFile, ABrokenStreamGivesHardlyAGarbledMemberWhole) {
   REQUIRE_TEST_TOOL(HaveCommand("gzip"), "gzip");
   const ExampleLogsDir dir;
-  ASSERT_TRUE(dir.Make("tar cf - W0RLI.LOG MBL313.LOG MBL512.LOG | gzip -9 -n > G"));
+  // The same bytes at every run (the copies' times and owners left out), so
+  // that the flips land where they landed before.
+  ASSERT_TRUE(
+      dir.Make("tar --format=ustar --mtime=@0 --owner=0 --group=0 --numeric-owner "
+               "--mode=0644 -cf - W0RLI.LOG MBL313.LOG MBL512.LOG | gzip -9 -n > G"));
   const std::string packed = ReadBytes(dir.File("G"));
   const std::vector<Member> examples = Examples({"W0RLI.LOG", "MBL313.LOG", "MBL512.LOG"});
   int failed = 0;
