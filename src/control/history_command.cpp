@@ -367,31 +367,20 @@ int RunHistoryCommand(int argc, char** argv) {
     }
     ReportSkippedStations(ShownStations.Summary);
     std::string text;
-    switch (arguments.Format) {
-      case HistoryFormat::Json:
-        AppendStationsJson(ShownStations.Summary, text);
-        return WriteWholeToStandardOutput(text);
-      case HistoryFormat::Csv:
-        AppendStationsCsv(ShownStations.Summary, text);
-        return WriteWholeToStandardOutput(text);
-      case HistoryFormat::Html:
-        ReportSkipped(summary, arguments.Ledger);
-        if (arguments.Page == "-")
-          return WriteToStandardOutput(AppendPageWithStationsPart, summary);
-        return WritePage(AppendPageWithStationsPart, summary, arguments.Page);
-      case HistoryFormat::Unset:
-        if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO) &&
-            ShowHistoryScreen(summary, &ShownStations.Summary)) {
-          if (EndingSignal != 0) return 128 + EndingSignal;
-          ReportSkipped(summary, arguments.Ledger);
-          return 0;
-        }
-        [[fallthrough]];
-      case HistoryFormat::Bulletin:
-        ReportSkipped(summary, arguments.Ledger);
-        return WriteToStandardOutput(AppendBulletinWithStationsPart, summary);
+    if (arguments.Format == HistoryFormat::Json) {
+      AppendStationsJson(ShownStations.Summary, text);
+      return WriteWholeToStandardOutput(text);
+    }
+    if (arguments.Format == HistoryFormat::Csv) {
+      AppendStationsCsv(ShownStations.Summary, text);
+      return WriteWholeToStandardOutput(text);
     }
   }
+  // The page, the screen and the bulletin show the stations beside the months.
+  const StationLedgerSummary* stations = arguments.Stations ? &ShownStations.Summary : nullptr;
+  const HistoryPartWriter page = stations ? AppendPageWithStationsPart : AppendHistoryHtmlPart;
+  const HistoryPartWriter bulletin =
+      stations ? AppendBulletinWithStationsPart : AppendHistoryBulletinPart;
   switch (arguments.Format) {
     case HistoryFormat::Json:
       return WriteToStandardOutput(AppendHistoryJsonPart, summary);
@@ -404,10 +393,10 @@ int RunHistoryCommand(int argc, char** argv) {
       return WriteToStandardOutput(AppendHistoryCsvPart, summary);
     case HistoryFormat::Html:
       ReportSkipped(summary, arguments.Ledger);
-      if (arguments.Page == "-") return WriteToStandardOutput(AppendHistoryHtmlPart, summary);
-      return WritePage(AppendHistoryHtmlPart, summary, arguments.Page);
+      if (arguments.Page == "-") return WriteToStandardOutput(page, summary);
+      return WritePage(page, summary, arguments.Page);
     case HistoryFormat::Unset:
-      if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO) && ShowHistoryScreen(summary)) {
+      if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO) && ShowHistoryScreen(summary, stations)) {
         // The screen gives up its key wait once an ending signal came.
         if (EndingSignal != 0) return 128 + EndingSignal;
         ReportSkipped(summary, arguments.Ledger);
@@ -416,7 +405,7 @@ int RunHistoryCommand(int argc, char** argv) {
       [[fallthrough]];
     case HistoryFormat::Bulletin:
       ReportSkipped(summary, arguments.Ledger);
-      return WriteToStandardOutput(AppendHistoryBulletinPart, summary);
+      return WriteToStandardOutput(bulletin, summary);
   }
   return 0;
 }
