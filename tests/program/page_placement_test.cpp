@@ -184,15 +184,22 @@ TEST_F(PagePlacement, AnEndedRunLeavesNoPartialPage) {
         ::_exit(127);
       }
       const std::string fds = "/proc/" + std::to_string(child) + "/fd";
-      for (int look = 0; look < 200000 && !caught; ++look) {
-        std::error_code error;
-        for (const auto& entry : std::filesystem::directory_iterator(fds, error)) {
-          const std::string target = std::filesystem::read_symlink(entry.path(), error).string();
+      // Until the run has ended: a descriptor that closes while it is looked
+      // at is only missed, never the end of the watch.
+      for (bool running = true; running && !caught;) {
+        std::error_code listing;
+        for (const auto& entry : std::filesystem::directory_iterator(fds, listing)) {
+          std::error_code gone;
+          const std::string target = std::filesystem::read_symlink(entry.path(), gone).string();
           // Any file of the directory but the ledger is the page on its way.
-          if (target.starts_with(Dir.Path + "/") && target != Dir.File("N0CALL.VXR"))
+          if (!gone && target.starts_with(Dir.Path + "/") && target != Dir.File("N0CALL.VXR")) {
             caught = ::kill(child, SIGSTOP) == 0;
+            break;
+          }
         }
-        if (error) break;
+        siginfo_t ended{};
+        running = !listing && ::waitid(P_PID, child, &ended, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+                  ended.si_pid == 0;
       }
       if (caught) {
         EXPECT_EQ(Names(Dir.Path), (std::set<std::string>{"N0CALL.VXR", "secret"}));
