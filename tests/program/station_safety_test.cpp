@@ -8,7 +8,6 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
-
 #include <unistd.h>
 
 #include <chrono>
