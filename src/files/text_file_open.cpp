@@ -325,8 +325,12 @@ void ReadUnfinishedAppend(int fd, off_t size, UnfinishedAppend& append) {
     char* otherEnd = nullptr;
     const long long otherFrom = std::strtoll(end + 1, &otherEnd, 10);
     if (otherEnd == end + 1 || otherFrom < 0 || *otherEnd != ' ' || otherEnd[1] == '\0') return;
+    // A name of the same directory, as MarkJointAppend writes it, and no other.
+    const std::string_view otherName = otherEnd + 1;
+    if (otherName.find('/') != std::string_view::npos || otherName == "." || otherName == "..")
+      return;
     append.OtherFrom = static_cast<off_t>(otherFrom);
-    append.OtherName = otherEnd + 1;
+    append.OtherName = otherName;
   } else if (*end != '\0') {
     return;
   }
@@ -342,27 +346,32 @@ off_t UnfinishedAppendFrom(int fd, off_t size) {
 // The other file of a joint append, cut back to where its output began,
 // under its own lock, and its own mark gone. One that is not there any more
 // has nothing to take back.
-int TakeBackOtherAppend(std::string_view name, const UnfinishedAppend& append) {
+int TakeBackOtherAppend(int fd, std::string_view name, const UnfinishedAppend& append) {
   std::string other(TextFileDirectory(name));
   other += '/';
   other += append.OtherName;
   char path[PathCapacity];
   int error = 0;
   if (!MakePath(other, path, error)) return error;
-  const int fd = ::open(path, O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return errno == ENOENT ? 0 : errno;
+  const int otherFd = ::open(path, O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (otherFd < 0) return errno == ENOENT ? 0 : errno;
   struct stat status;
-  if (::fstat(fd, &status) != 0) error = errno;
-  if (error == 0 && S_ISREG(status.st_mode)) {
-    error = LockForAppend(fd);
-    if (error == 0 && ::fstat(fd, &status) != 0) error = errno;
-    if (error == 0 && status.st_size > append.OtherFrom && ::ftruncate(fd, append.OtherFrom) != 0)
+  struct stat marked;
+  if (::fstat(otherFd, &status) != 0 || ::fstat(fd, &marked) != 0) error = errno;
+  // The marked file itself is never the other: its lock is held already.
+  const bool itself =
+      error == 0 && status.st_dev == marked.st_dev && status.st_ino == marked.st_ino;
+  if (error == 0 && !itself && S_ISREG(status.st_mode)) {
+    error = LockForAppend(otherFd);
+    if (error == 0 && ::fstat(otherFd, &status) != 0) error = errno;
+    if (error == 0 && status.st_size > append.OtherFrom &&
+        ::ftruncate(otherFd, append.OtherFrom) != 0)
       error = errno;
-    if (error == 0 && ::fremovexattr(fd, AppendMarkName) != 0 && errno != ENODATA &&
+    if (error == 0 && ::fremovexattr(otherFd, AppendMarkName) != 0 && errno != ENODATA &&
         errno != ENOTSUP)
       error = errno;
   }
-  ::close(fd);  // and its lock, which the append of that file takes next
+  ::close(otherFd);  // and its lock, which the append of that file takes next
   return error;
 }
 
@@ -376,7 +385,7 @@ int TakeBackUnfinishedAppend(int fd, std::string_view name) {
   ReadUnfinishedAppend(fd, status.st_size, append);
   if (!append.Marked) return 0;
   if (!append.OtherName.empty())
-    if (const int error = TakeBackOtherAppend(name, append); error != 0) return error;
+    if (const int error = TakeBackOtherAppend(fd, name, append); error != 0) return error;
   if (append.From >= 0 && ::ftruncate(fd, append.From) != 0) return errno;
   if (::fremovexattr(fd, AppendMarkName) != 0 && errno != ENODATA) return errno;
   return 0;

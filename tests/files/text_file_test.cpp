@@ -555,7 +555,9 @@ TEST(TextFileAppend, TheMarkOfAnAppendThatNeverClosedTakesItsOutputBack) {
 
 // A joint append's mark names the other file and where its output began:
 // the take-back cuts that one back too, first (also when the marked file's
-// own output never began), and passes over one that is gone; the next
+// own output never began), and passes over one that is gone or is the
+// marked file itself; one whose name lies outside its directory is no mark
+// and cuts nothing. The next
 // append makes it, or TakeBackUnfinishedAppendOf with nothing appended.
 TEST(TextFileAppend, TheMarkOfAJointAppendTakesBackBothFiles) {
   TempDir dir;
@@ -578,6 +580,9 @@ TEST(TextFileAppend, TheMarkOfAJointAppendTakesBackBothFiles) {
        "one\r\ntwo\r\nnew\r\n", "ab\r\n"},
       {"an other file gone is passed over", "5 4 other", false, true, "one\r\nnew\r\n", ""},
       {"taken back with nothing appended", "5 0 other", true, false, "one\r\n", ""},
+      {"a name outside the directory: no mark, nothing cut", "5 0 ../other", true, true,
+       "one\r\ntwo\r\nnew\r\n", "ab\r\ncd\r\n"},
+      {"nor is the marked file itself", "5 0 report", true, true, "one\r\nnew\r\n", "ab\r\ncd\r\n"},
   };
   static TextWriter file;
   for (const Case& c : cases) {

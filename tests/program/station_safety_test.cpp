@@ -10,6 +10,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -61,12 +62,14 @@ std::string LedgerOf(const std::string& header, const std::string& record, long 
   return ledger;
 }
 
-LaunchOptions StationRun(const std::string& dir, bool counted, long long sizeLimit = -1) {
+LaunchOptions StationRun(const std::string& dir, bool counted, long long sizeLimit = -1,
+                         bool writeFails = false) {
   LaunchOptions options = InDir(dir, "");
   options.Command = {KARVELLO_BINARY, "--stations", "-c", "N0CALL", "-t", "fbb", "--year", "2026"};
   if (counted) options.Command.push_back("--new");
   options.Command.push_back("fbblog26.51");
   options.FileSizeLimit = sizeLimit;
+  options.IgnoreFileSizeSignal = writeFails;
   return options;
 }
 
@@ -160,6 +163,29 @@ TEST(StationSafety, AKillAtAChosenPointOfTheJointAppendLeavesBothFilesWithTheRec
         }
       }
     }
+  }
+}
+
+// A write that fails at the same points (the limit's signal ignored) ends
+// the run with the file's failure and takes both appends back at once.
+TEST(StationSafety, AWriteThatFailsInTheJointAppendTakesBothBack) {
+  for (const ChosenPoint& point : ChosenPoints) {
+    SCOPED_TRACE(point.Name);
+    const Ledgers before{LedgerOf(ReportHeader, EarlierRecord, point.ReportBefore),
+                         LedgerOf(StationHeader, EarlierStation, point.StationsBefore)};
+    const TempDir dir;
+    PutLedgers(dir, before);
+    const std::string report = dir.File("N0CALL.VXR");
+    const std::string stations = dir.File("N0CALL.VXS");
+    const long long limit = point.Limit(SizeOf(report), SizeOf(stations));
+    const Finished failed = RunPlain(StationRun(dir.Path, false, limit, true));
+    EXPECT_EQ(failed.ShellStatus(), EFBIG);  // the run ends with the OS error
+    EXPECT_EQ(failed.Stderr, std::string("karvello: ") +
+                                 (point.StationsWhole ? "N0CALL.VXR" : "N0CALL.VXS") +
+                                 ": File too large\n");
+    EXPECT_FALSE(HasAppendMark(report));
+    ExpectBytes(report, before.Report);
+    ExpectBytes(stations, before.Stations);
   }
 }
 
