@@ -65,7 +65,7 @@ void HoldProgressOrEnd() {
   const int error =
       HoldProgress(name, RunSettings.ReportFileName.View(), StationFileName().View(), damage);
   if (error == EBADMSG) EndOnDamage(name, damage);
-  if (error != 0) EndRunOnFileError(name, error);
+  if (error != 0) EndRunOnFileError(ProgressFile.FailedName, error);
   if (Before == StateBefore::Unknown)
     Before = ProgressFile.WasThere ? StateBefore::Some : StateBefore::None;
 }
@@ -124,10 +124,13 @@ void KeepCount(const CountedLog& log) {
     pending.StationLength = records.size();
     pending.StationHash = RecordsHashOf(records);
     // Where the two files end once an append cut off is taken back.
-    EndOnProgressError(TakeBackUnfinishedAppendOf(report));
-    EndOnProgressError(TextFileAppendsAt(report, pending.ReportFrom));
+    if (const int error = TakeBackUnfinishedAppendOf(report); error != 0)
+      EndRunOnFileError(report, error);
+    if (const int error = TextFileAppendsAt(report, pending.ReportFrom); error != 0)
+      EndRunOnFileError(report, error);
     if (pending.StationLength > 0)
-      EndOnProgressError(TextFileAppendsAt(stations.View(), pending.StationFrom));
+      if (const int error = TextFileAppendsAt(stations.View(), pending.StationFrom); error != 0)
+        EndRunOnFileError(stations.View(), error);
     EndOnProgressError(WritePending(pending));
     KeepLogReportOrEnd();
     SyncOrEnd(report);

@@ -155,8 +155,10 @@ int TakeBackStationRecords(std::string_view stationName, const PendingCount& pen
 // the next append would take it back: records it left are no records.
 int SettlePending(std::string_view reportName, std::string_view stationName) {
   if (ProgressFile.State.Pending.empty()) return 0;
+  ProgressFile.FailedName = reportName;
   if (const int error = TakeBackUnfinishedAppendOf(reportName); error != 0) return error;
   for (const PendingCount& pending : ProgressFile.State.Pending) {
+    ProgressFile.FailedName = reportName;
     bool holds = false;
     if (const int error = ReportHoldsRecords(reportName, pending.ReportFrom, pending.RecordsLength,
                                              pending.RecordsHash, holds);
@@ -165,10 +167,12 @@ int SettlePending(std::string_view reportName, std::string_view stationName) {
     if (holds) {
       KeepCountedLog(ProgressFile.State, pending.Log);
     } else if (pending.StationLength > 0) {
+      ProgressFile.FailedName = stationName;
       if (const int error = TakeBackStationRecords(stationName, pending); error != 0) return error;
     }
   }
   ProgressFile.State.Pending.clear();
+  ProgressFile.FailedName = ProgressFile.Name;
   return SaveProgress();
 }
 
@@ -178,6 +182,7 @@ int HoldProgress(std::string_view name, std::string_view reportName, std::string
                  ProgressDamage& damage) {
   ReleaseProgress();
   ProgressFile.Name = name;
+  ProgressFile.FailedName = name;
   int fd = -1;
   for (;;) {
     if (const int error = OpenPath(name, O_RDWR | O_CREAT | O_APPEND, fd); error != 0) return error;

@@ -13,6 +13,10 @@ struct ProgressFileRecord {
   std::string Name;       // its name
   bool WasThere = false;  // it held a state before this run (not made empty by it)
   ProgressRecord State;   // what it holds, its pending appends settled
+  // The file that the last failure of HoldProgress is of: the state file,
+  // or the report or the station file that the settling of a pending
+  // append looked at.
+  std::string FailedName;
 };
 extern ProgressFileRecord ProgressFile;
 

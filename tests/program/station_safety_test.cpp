@@ -54,6 +54,14 @@ bool HasAppendMark(const std::string& path) {
   return getxattr(path.c_str(), AppendMarkName, nullptr, 0) >= 0;
 }
 
+// Whether the file system of the test's files keeps extended attributes,
+// where the appends' marks are made.
+bool MarksKept() {
+  const TempDir dir;
+  WriteBytes(dir.File("probe"), "probe");
+  return setxattr(dir.File("probe").c_str(), AppendMarkName, "0", 1, 0) == 0;
+}
+
 // A ledger of the header and as many earlier records as make it at least
 // `bytes` long.
 std::string LedgerOf(const std::string& header, const std::string& record, long long bytes) {
@@ -118,6 +126,7 @@ Ledgers AfterOneRun(const Ledgers& before, bool counted) {
 // never makes it, where the report got nothing of the records: --new's
 // pending append then takes the station records back.
 TEST(StationSafety, AKillAtAChosenPointOfTheJointAppendLeavesBothFilesWithTheRecordsOrNeither) {
+  if (!MarksKept()) GTEST_SKIP() << "no extended attributes where the tests keep their files";
   for (const ChosenPoint& point : ChosenPoints) {
     for (const bool counted : {false, true}) {
       for (const bool markLost : {false, true}) {
@@ -204,7 +213,7 @@ std::string ChurningFbbLog(int months) {
   }
   return log;
 }
-constexpr int ChurnMonths = 6000;
+constexpr int ChurnMonths = 20000;
 
 std::size_t RecordsOf(const std::vector<std::vector<std::string>>& records, const char* log) {
   std::size_t count = 0;
@@ -214,11 +223,14 @@ std::size_t RecordsOf(const std::vector<std::vector<std::string>>& records, cons
 
 // Killed with SIGKILL as soon as the held records begin to land, in the
 // station file (written first) or in the report: after the next run, the
-// killed log's records are in both files, all of them, or in neither.
+// killed log's records are in both files, all of them, or in neither. A
+// run that ends before its kill comes (the test was slow to see the file
+// grow) has them all; rounds go on until kills have fallen in the middle.
 TEST(StationSafety, ASigkillDuringAHeldJointAppendLeavesAllOfItInBothOrNone) {
+  if (!MarksKept()) GTEST_SKIP() << "no extended attributes where the tests keep their files";
   const std::string churn = ChurningFbbLog(ChurnMonths);
   int caughtMidway = 0;
-  for (int round = 0; round < 4; ++round) {
+  for (int round = 0; round < 40 && caughtMidway < 2; ++round) {
     SCOPED_TRACE(round);
     const TempDir dir;
     MakeStoredZip(dir.File("LOGS.ZIP"), {{"CHURN.LOG", churn}});
@@ -236,9 +248,10 @@ TEST(StationSafety, ASigkillDuringAHeldJointAppendLeavesAllOfItInBothOrNone) {
     while (SizeOf(watched) == before && std::chrono::steady_clock::now() < deadline) {
     }
     kill(child.Pid, SIGKILL);
-    const Finished killed = Finish(child, 10000);
-    ASSERT_EQ(killed.Signal, SIGKILL) << killed.Stderr;
-    caughtMidway += HasAppendMark(report);
+    const Finished killed = Finish(child, 30000);
+    ASSERT_TRUE(killed.Signal == SIGKILL || killed.ShellStatus() == 0) << killed.Stderr;
+    const bool midway = HasAppendMark(report);
+    caughtMidway += midway;
 
     const Finished next = RunPlain(StationRun(dir.Path, false));
     ASSERT_EQ(next.ShellStatus(), 0) << next.Stderr;
@@ -254,6 +267,9 @@ TEST(StationSafety, ASigkillDuringAHeldJointAppendLeavesAllOfItInBothOrNone) {
     const std::size_t churned = RecordsOf(records, "LOGS.ZIP(CHURN.LOG)");
     const std::size_t churnedStations = RecordsOf(stationRecords, "LOGS.ZIP(CHURN.LOG)");
     EXPECT_TRUE(churned == 0 || churned == ChurnMonths) << churned;
+    if (midway || killed.Signal == 0) {
+      EXPECT_EQ(churned, midway ? 0u : std::size_t{ChurnMonths});
+    }
     EXPECT_EQ(churnedStations, churned * 4);
   }
   EXPECT_GT(caughtMidway, 0) << "no kill fell in the middle of the append";
