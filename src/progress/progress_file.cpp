@@ -132,7 +132,7 @@ int TakeBackStationRecords(std::string_view stationName, const PendingCount& pen
   int fd = -1;
   if (const int error = OpenPath(stationName, O_RDWR | O_NONBLOCK | O_NOCTTY, fd); error != 0)
     return error == ENOENT ? 0 : error;
-  struct stat status;
+  struct stat status {};
   int error = ::fstat(fd, &status) != 0 ? errno : 0;
   if (error == 0 && S_ISREG(status.st_mode)) error = Lock(fd);
   if (error == 0 && ::fstat(fd, &status) != 0) error = errno;
