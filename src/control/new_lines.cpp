@@ -109,20 +109,29 @@ void SyncOrEnd(std::string_view name) {
   if (error != 0) EndRunOnFileError(name, error);
 }
 
+// The held records' length and hash, read a chunk at a time.
+void HashHeldRecordsOrEnd(int (*read)(std::uint64_t, std::string&), std::uint64_t& length,
+                          std::uint64_t& hash) {
+  std::string chunk;
+  length = hash = 0;
+  for (;;) {
+    if (const int status = read(length, chunk); status != 0)
+      EndRunOnFailure(ReportFailure.Text, status);
+    if (chunk.empty()) return;
+    hash = RecordsHashOn(hash, chunk);
+    length += chunk.size();
+  }
+}
+
 // The records held go to the report and the station file, and the state
 // moves on, in that order, with the append of both written down first.
 void KeepCount(const CountedLog& log) {
   if (LogReport.Count > 0) {
     const std::string_view report = RunSettings.ReportFileName.View();
     const FixedText<80> stations = StationFileName();
-    std::string records;
-    if (const int status = ReadHeldLogRecords(records); status != 0)
-      EndRunOnFailure(ReportFailure.Text, status);
-    PendingCount pending{log, 0, records.size(), RecordsHashOf(records)};
-    if (const int status = ReadHeldStationRecords(records); status != 0)
-      EndRunOnFailure(ReportFailure.Text, status);
-    pending.StationLength = records.size();
-    pending.StationHash = RecordsHashOf(records);
+    PendingCount pending{log, 0, 0, 0};
+    HashHeldRecordsOrEnd(ReadHeldLogRecords, pending.RecordsLength, pending.RecordsHash);
+    HashHeldRecordsOrEnd(ReadHeldStationRecords, pending.StationLength, pending.StationHash);
     // Where the two files end once an append cut off is taken back.
     if (const int error = TakeBackUnfinishedAppendOf(report); error != 0)
       EndRunOnFileError(report, error);

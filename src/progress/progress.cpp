@@ -143,8 +143,7 @@ std::uint64_t FingerprintHash(std::string_view bytes) {
   return hash;
 }
 
-std::uint64_t RecordsHashOf(std::string_view bytes) {
-  std::uint64_t hash = 0;
+std::uint64_t RecordsHashOn(std::uint64_t hash, std::string_view bytes) {
   for (char c : bytes) hash = hash * RecordsHashBase + static_cast<unsigned char>(c);
   return hash;
 }
