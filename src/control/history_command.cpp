@@ -23,6 +23,7 @@
 #include "host/host.h"
 #include "ledger/ledger.h"
 #include "ledger/station_ledger.h"
+#include "paths/paths.h"
 #include "pc/machine.h"
 #include "progress/progress.h"
 #include "report/station_file.h"
@@ -330,7 +331,7 @@ int RunHistoryCommand(int argc, char** argv) {
     if (int status = FindLedger(arguments.Ledger); status >= 0) return status;
 
   if (arguments.Format == HistoryFormat::Html && arguments.Page != "-" &&
-      SameFile(arguments.Page, arguments.Ledger)) {
+      NamesOneFile(arguments.Page, arguments.Ledger)) {
     Complain(arguments.Page + ": is the ledger itself; the page would replace it");
     return 2;
   }

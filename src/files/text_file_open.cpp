@@ -15,6 +15,7 @@
 #include "archive/packing_signatures.h"
 #include "files/text_file.h"
 #include "files/text_file_source.h"
+#include "paths/paths.h"
 #include "signals/ending_signal.h"
 
 namespace {
@@ -214,7 +215,7 @@ void CreateUnnamed(TextWriter& file, std::string_view name) {
     file.Result = error;
     return;
   }
-  OpenWith(file, TextFileDirectory(name), O_WRONLY | O_TMPFILE, TextFileMode::Writing);
+  OpenWith(file, PathDirectory(name), O_WRONLY | O_TMPFILE, TextFileMode::Writing);
   // Kernels before O_TMPFILE take it for O_DIRECTORY and fail with EISDIR.
   if (file.Result == EOPNOTSUPP || file.Result == EISDIR || file.Result == EINVAL)
     file.Result = EOPNOTSUPP;
@@ -329,10 +330,7 @@ int TakeBackUnfinishedAppend(int fd) {
 }  // namespace
 
 std::string_view TextFileDirectory(std::string_view name) {
-  std::size_t slash = name.rfind('/');
-  if (slash == std::string_view::npos) return ".";
-  if (slash == 0) return "/";
-  return name.substr(0, slash);
+  return PathDirectory(name);
 }
 
 // A UTF-8 byte-order mark, which Windows editors put at the start of a text,
