@@ -1,11 +1,8 @@
 // The ledger's reader: every line is passed over, skipped with a reason, or
 // summed into the slot of its call and month. Nothing of a line is kept but
 // its fingerprint, for the repeat check.
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <memory>
@@ -334,34 +331,16 @@ void FinishSummary(LedgerSummary& summary) {
   }
 }
 
-int ReadLedgerFile(int fd, LedgerLines& lines) {
-  constexpr std::size_t ChunkSize = 64 * 1024;
-  auto chunk = std::make_unique_for_overwrite<char[]>(ChunkSize);
-  for (;;) {
-    ssize_t got = ::read(fd, chunk.get(), ChunkSize);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return errno;
-    if (got == 0) return 0;
-    FeedLedgerLines(lines, std::string_view(chunk.get(), static_cast<std::size_t>(got)));
-  }
-}
-
 }  // namespace
 
 int SummariseLedger(std::string_view name, bool once, LedgerSummary& summary) {
   // The summary's name may be cut for display; the file is opened by the
   // whole name.
   StartSummary(summary, name, once);
-  if (name.find('\0') != std::string_view::npos) return ENOENT;
-  const std::string path(name);
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno;
   LedgerReading reading{summary};
   auto lines = std::make_unique<LedgerLines>();
   StartLedgerLines(*lines, AddLedgerLine, &reading);
-  const int result = ReadLedgerFile(fd, *lines);
-  ::close(fd);
-  if (result == 0) EndLedgerLines(*lines);
+  const int result = FeedLedgerFile(*lines, name);
   FinishSummary(summary);
   return result;
 }
