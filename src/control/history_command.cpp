@@ -177,11 +177,9 @@ int FindLedger(std::string& ledger) {
   }
   std::vector<std::string> found;
   // Only a file, or a link to one, is a ledger: a folder named OLD.VXR is not.
-  struct stat info;
   // A hidden file (.x.VXR, an editor's or a copy's) is not the ledger.
   while (dirent* entry = readdir(directory))
-    if (entry->d_name[0] != '.' && EndsInVxr(entry->d_name) && ::stat(entry->d_name, &info) == 0 &&
-        S_ISREG(info.st_mode))
+    if (entry->d_name[0] != '.' && EndsInVxr(entry->d_name) && NamesRegularFile(entry->d_name))
       found.push_back(entry->d_name);
   closedir(directory);
   std::sort(found.begin(), found.end());

@@ -54,6 +54,11 @@ bool NamesOneFile(std::string_view a, std::string_view b) {
   return StatusOf(a, first) == 0 && StatusOf(b, second) == 0 && SameFile(first, second);
 }
 
+bool NamesRegularFile(std::string_view name) {
+  struct stat status;
+  return StatusOf(name, status) == 0 && S_ISREG(status.st_mode);
+}
+
 int SyncDirectory(int at, std::string_view directory) {
   std::string path;
   if (!OsPathOf(directory, path)) return ENOENT;

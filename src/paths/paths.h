@@ -22,6 +22,9 @@ bool OsPathOf(std::string_view name, std::string& path);
 int NameNamesOpenFile(std::string_view name, int fd, bool& same);
 // Whether the two names name one file; false when either cannot be looked at.
 bool NamesOneFile(std::string_view a, std::string_view b);
+// Whether the name names a regular file (after symbolic links), not a
+// directory, FIFO, socket or device; false when it cannot be looked at.
+bool NamesRegularFile(std::string_view name);
 
 // Syncs the directory named by directory (relative to the directory open as
 // at, or AT_FDCWD), so that a rename in it is on the disk and a crash cannot

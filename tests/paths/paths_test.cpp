@@ -62,8 +62,8 @@ TEST(Paths, AnOpenFileIsNamedByItsNameItsLinksAndNoLongerOnceTheNameIsGivenAway)
     bool Same;
   };
   const Case cases[] = {
-      {dir.File("log"), 0, true},       {dir.File("hard"), 0, true},
-      {dir.File("soft"), 0, true},      {dir.File("other"), 0, false},
+      {dir.File("log"), 0, true},           {dir.File("hard"), 0, true},
+      {dir.File("soft"), 0, true},          {dir.File("other"), 0, false},
       {dir.File("missing"), ENOENT, false}, {dir.File("log") + "\0"s, ENOENT, false},
   };
   for (const Case& c : cases) {
@@ -84,6 +84,29 @@ TEST(Paths, AnOpenFileIsNamedByItsNameItsLinksAndNoLongerOnceTheNameIsGivenAway)
   ::close(fd);
   EXPECT_EQ(NameNamesOpenFile(dir.File("log.1"), fd, same), EBADF);
   EXPECT_FALSE(same);
+}
+
+TEST(Paths, OnlyAFileOrALinkToOneNamesARegularFile) {
+  TempDir dir;
+  WriteBytes(dir.File("log"), "x");
+  ASSERT_EQ(::symlink("log", dir.File("link").c_str()), 0);
+  ASSERT_EQ(::symlink("missing", dir.File("dangling").c_str()), 0);
+  ASSERT_EQ(::mkfifo(dir.File("fifo").c_str(), 0600), 0);
+  struct Case {
+    std::string Name;
+    bool Regular;
+  };
+  const Case cases[] = {
+      {dir.File("log"), true},
+      {dir.File("link"), true},
+      {dir.File("dangling"), false},
+      {dir.File("fifo"), false},
+      {dir.Path, false},
+      {"/dev/null", false},
+      {dir.File("missing"), false},
+      {dir.File("log") + "\0"s, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(NamesRegularFile(c.Name), c.Regular) << c.Name;
 }
 
 TEST(Paths, ADirectoryIsSyncedByNameOrOpenAndANameOfNoDirectoryIsTheError) {
