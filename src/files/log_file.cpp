@@ -49,14 +49,7 @@ void EmptyBuffer(TextFile& file) {
 void ReadHead(TextFile& file) {
   while (!file.DataEnded && file.Filled < TextFileBufferSize &&
          (file.Filled == 0 || PackingWantsMore({file.Buffer, file.Filled}))) {
-    const std::size_t got =
-        ReadFromSource(file, file.Buffer + file.Filled, TextFileBufferSize - file.Filled);
-    if (file.Result != 0) {
-      if (file.Result != EINTR) file.Result = 0;
-      return;
-    }
-    if (got == 0) file.DataEnded = true;
-    file.Filled += static_cast<std::uint32_t>(got);
+    if (!ReadMoreOfHead(file)) return;
   }
 }
 

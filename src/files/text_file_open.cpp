@@ -334,24 +334,11 @@ std::string_view TextFileDirectory(std::string_view name) {
 }
 
 // A UTF-8 byte-order mark, which Windows editors put at the start of a text,
-// is not part of the first line. The first bytes are read now to look for
-// it; a read that fails is left to the reads of the lines, which meet it again.
+// is not part of the first line. The first bytes are read now to look for it.
 void SkipByteOrderMark(TextFile& file) {
   constexpr std::string_view Mark = "\xEF\xBB\xBF";
   while (file.Filled < Mark.size() && !file.DataEnded) {
-    const std::size_t got =
-        ReadFromSource(file, file.Buffer + file.Filled, TextFileBufferSize - file.Filled);
-    // A read that fails is left to the reads of the lines, which meet it
-    // again; a signal that is to end the run ends it now.
-    if (file.Result != 0) {
-      if (file.Result != EINTR) file.Result = 0;
-      return;
-    }
-    if (got == 0) {
-      file.DataEnded = true;
-      return;
-    }
-    file.Filled += static_cast<std::uint32_t>(got);
+    if (!ReadMoreOfHead(file)) return;
     // A pipe is not waited on for bytes that cannot make a mark any more.
     if (std::memcmp(file.Buffer, Mark.data(), std::min<std::size_t>(file.Filled, Mark.size())) != 0)
       return;
