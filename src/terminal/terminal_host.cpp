@@ -61,21 +61,22 @@ TerminalHostRecord Terminal = {false, nullptr, -1, -1, -1, -1, {}, false, {}, 0,
 // About 60 frames a second.
 constexpr std::uint64_t FrameIntervalNs = 1000000000 / 60;
 
-std::uint64_t NowNs() {
+std::uint64_t ClockNs(clockid_t clock) {
   timespec now;
-  clock_gettime(CLOCK_MONOTONIC, &now);
+  clock_gettime(clock, &now);
   return static_cast<std::uint64_t>(now.tv_sec) * 1000000000u +
          static_cast<std::uint64_t>(now.tv_nsec);
+}
+
+std::uint64_t NowNs() {
+  return ClockNs(CLOCK_MONOTONIC);
 }
 
 // The frame check runs for every line the program shows; the coarse clock
 // (a few milliseconds fine, a fraction of a frame) is read far more cheaply.
 std::uint64_t FrameClockNs() {
 #ifdef CLOCK_MONOTONIC_COARSE
-  timespec now;
-  clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
-  return static_cast<std::uint64_t>(now.tv_sec) * 1000000000u +
-         static_cast<std::uint64_t>(now.tv_nsec);
+  return ClockNs(CLOCK_MONOTONIC_COARSE);
 #else
   return NowNs();
 #endif
