@@ -192,7 +192,7 @@ constexpr std::string_view LogTypeName(LogType type) {
 // (two stand for 19YY).
 constexpr bool YearFitsFormat(std::string_view year, const LogFormat& format) {
   for (char c : year)
-    if (c < '0' || c > '9') return false;
+    if (!IsDigit(c)) return false;
   return year.size() == 4 || (year.size() == 2 && !format.FourDigitYear);
 }
 

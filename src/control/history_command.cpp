@@ -117,8 +117,7 @@ ParseOutcome ParseHistoryArguments(int argc, char** argv, HistoryArguments& argu
         const std::string_view value = optarg;
         std::size_t top = 0;
         for (char c : value) {
-          if (c < '0' || c > '9' || top > 1000000)
-            return UsageError("history: --top needs a count");
+          if (!IsDigit(c) || top > 1000000) return UsageError("history: --top needs a count");
           top = top * 10 + static_cast<std::size_t>(c - '0');
         }
         if (value.empty() || top == 0) return UsageError("history: --top needs a count");

@@ -127,8 +127,7 @@ bool IsBlank(std::string_view line) {
 }
 
 bool TwoDigits(std::string_view text, unsigned& value) {
-  if (text.size() != 2 || text[0] < '0' || text[0] > '9' || text[1] < '0' || text[1] > '9')
-    return false;
+  if (text.size() != 2 || !IsDigit(text[0]) || !IsDigit(text[1])) return false;
   value = static_cast<unsigned>((text[0] - '0') * 10 + (text[1] - '0'));
   return true;
 }

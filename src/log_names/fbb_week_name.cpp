@@ -7,7 +7,7 @@ FbbWeekName FbbWeekNameOf(std::string_view name) {
   if (name.size() != Pattern.size()) return {};
   for (std::size_t i = 0; i < Pattern.size(); ++i) {
     const char c = name[i];
-    if (Pattern[i] == '#' ? c < '0' || c > '9' : AsciiUpper(c) != AsciiUpper(Pattern[i])) return {};
+    if (Pattern[i] == '#' ? !IsDigit(c) : AsciiUpper(c) != AsciiUpper(Pattern[i])) return {};
   }
   const int year = (name[6] - '0') * 10 + (name[7] - '0');
   const int week = (name[9] - '0') * 10 + (name[10] - '0');
