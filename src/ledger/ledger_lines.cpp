@@ -135,3 +135,10 @@ int FeedLedgerFile(LedgerLines& lines, std::string_view name) {
   if (result == 0) EndLedgerLines(lines);
   return result;
 }
+
+void FeedLedgerBytes(LedgerLines& lines, std::string_view bytes, std::size_t chunkSize) {
+  if (chunkSize == 0) chunkSize = bytes.size();
+  for (std::size_t at = 0; at < bytes.size(); at += chunkSize)
+    FeedLedgerLines(lines, bytes.substr(at, chunkSize));
+  EndLedgerLines(lines);
+}

@@ -39,3 +39,6 @@ void EndLedgerLines(LedgerLines& lines);
 // a read that fails ends nothing. Returns 0 or the OS error (ENOENT for a
 // name with a NUL inside).
 int FeedLedgerFile(LedgerLines& lines, std::string_view name);
+// Feeds a text in memory in chunks of chunkSize (0: all at once), as a file's
+// reads would bring it, and ends it.
+void FeedLedgerBytes(LedgerLines& lines, std::string_view bytes, std::size_t chunkSize);

@@ -330,29 +330,31 @@ void FinishSummary(LedgerSummary& summary) {
   }
 }
 
-}  // namespace
-
-int SummariseLedger(std::string_view name, bool once, LedgerSummary& summary) {
+// The summary of what feed gives the lines; its result is feed's.
+template <class Feed>
+int Summarise(std::string_view name, bool once, LedgerSummary& summary, Feed feed) {
   // The summary's name may be cut for display; the file is opened by the
   // whole name.
   StartSummary(summary, name, once);
   LedgerReading reading{summary};
   auto lines = std::make_unique<LedgerLines>();
   StartLedgerLines(*lines, AddLedgerLine, &reading);
-  const int result = FeedLedgerFile(*lines, name);
+  const int result = feed(*lines);
   FinishSummary(summary);
   return result;
 }
 
+}  // namespace
+
+int SummariseLedger(std::string_view name, bool once, LedgerSummary& summary) {
+  return Summarise(name, once, summary,
+                   [name](LedgerLines& lines) { return FeedLedgerFile(lines, name); });
+}
+
 void SummariseLedgerBytes(std::string_view name, std::string_view bytes, bool once,
                           LedgerSummary& summary, std::size_t chunkSize) {
-  StartSummary(summary, name, once);
-  LedgerReading reading{summary};
-  auto lines = std::make_unique<LedgerLines>();
-  StartLedgerLines(*lines, AddLedgerLine, &reading);
-  if (chunkSize == 0) chunkSize = bytes.size();
-  for (std::size_t at = 0; at < bytes.size(); at += chunkSize)
-    FeedLedgerLines(*lines, bytes.substr(at, chunkSize));
-  EndLedgerLines(*lines);
-  FinishSummary(summary);
+  Summarise(name, once, summary, [bytes, chunkSize](LedgerLines& lines) {
+    FeedLedgerBytes(lines, bytes, chunkSize);
+    return 0;
+  });
 }

@@ -172,6 +172,18 @@ void Start(StationLedgerSummary& summary, std::string_view name) {
   DecodeLedgerText(summary.Name, name);
 }
 
+// The summary of what feed gives the lines; its result is feed's.
+template <class Feed>
+int Summarise(std::string_view name, StationLedgerSummary& summary, Feed feed) {
+  Start(summary, name);
+  StationReading reading{summary};
+  auto lines = std::make_unique<LedgerLines>();
+  StartLedgerLines(*lines, AddStationLine, &reading);
+  const int result = feed(*lines);
+  Finish(reading);
+  return result;
+}
+
 }  // namespace
 
 void AddStationCounts(StationCountsRecord& sum, const StationCountsRecord& counts) {
@@ -185,26 +197,16 @@ void AddStationCounts(StationCountsRecord& sum, const StationCountsRecord& count
 }
 
 int SummariseStationLedger(std::string_view name, StationLedgerSummary& summary) {
-  Start(summary, name);
-  StationReading reading{summary};
-  auto lines = std::make_unique<LedgerLines>();
-  StartLedgerLines(*lines, AddStationLine, &reading);
-  const int result = FeedLedgerFile(*lines, name);
-  Finish(reading);
-  return result;
+  return Summarise(name, summary,
+                   [name](LedgerLines& lines) { return FeedLedgerFile(lines, name); });
 }
 
 void SummariseStationLedgerBytes(std::string_view name, std::string_view bytes,
                                  StationLedgerSummary& summary, std::size_t chunkSize) {
-  Start(summary, name);
-  StationReading reading{summary};
-  auto lines = std::make_unique<LedgerLines>();
-  StartLedgerLines(*lines, AddStationLine, &reading);
-  if (chunkSize == 0) chunkSize = bytes.size() + 1;
-  for (std::size_t at = 0; at < bytes.size(); at += chunkSize)
-    FeedLedgerLines(*lines, bytes.substr(at, chunkSize));
-  EndLedgerLines(*lines);
-  Finish(reading);
+  Summarise(name, summary, [bytes, chunkSize](LedgerLines& lines) {
+    FeedLedgerBytes(lines, bytes, chunkSize);
+    return 0;
+  });
 }
 
 std::vector<StationYear> StationYearsOf(const LedgerStation* first, const LedgerStation* last) {
