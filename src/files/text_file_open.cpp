@@ -348,7 +348,7 @@ off_t UnfinishedAppendFrom(int fd, off_t size) {
 // under its own lock, and its own mark gone. One that is not there any more
 // has nothing to take back.
 int TakeBackOtherAppend(int fd, std::string_view name, const UnfinishedAppend& append) {
-  std::string other(TextFileDirectory(name));
+  std::string other(PathDirectory(name));
   other += '/';
   other += append.OtherName;
   char path[PathCapacity];
@@ -360,8 +360,7 @@ int TakeBackOtherAppend(int fd, std::string_view name, const UnfinishedAppend& a
   struct stat marked;
   if (::fstat(otherFd, &status) != 0 || ::fstat(fd, &marked) != 0) error = errno;
   // The marked file itself is never the other: its lock is held already.
-  const bool itself =
-      error == 0 && status.st_dev == marked.st_dev && status.st_ino == marked.st_ino;
+  const bool itself = error == 0 && SameFileStatus(status, marked);
   if (error == 0 && !itself && S_ISREG(status.st_mode)) {
     error = LockForAppend(otherFd);
     if (error == 0 && ::fstat(otherFd, &status) != 0) error = errno;

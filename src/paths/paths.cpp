@@ -8,10 +8,6 @@
 
 namespace {
 
-bool SameFile(const struct stat& a, const struct stat& b) {
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
 int StatusOf(std::string_view name, struct stat& status) {
   std::string path;
   if (!OsPathOf(name, path)) return ENOENT;
@@ -19,6 +15,10 @@ int StatusOf(std::string_view name, struct stat& status) {
 }
 
 }  // namespace
+
+bool SameFileStatus(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
 
 std::string_view PathDirectory(std::string_view name) {
   const std::size_t slash = name.rfind('/');
@@ -44,14 +44,14 @@ int NameNamesOpenFile(std::string_view name, int fd, bool& same) {
   struct stat open;
   if (const int error = StatusOf(name, named); error != 0) return error;
   if (::fstat(fd, &open) != 0) return errno;
-  same = SameFile(named, open);
+  same = SameFileStatus(named, open);
   return 0;
 }
 
 bool NamesOneFile(std::string_view a, std::string_view b) {
   struct stat first;
   struct stat second;
-  return StatusOf(a, first) == 0 && StatusOf(b, second) == 0 && SameFile(first, second);
+  return StatusOf(a, first) == 0 && StatusOf(b, second) == 0 && SameFileStatus(first, second);
 }
 
 bool NamesRegularFile(std::string_view name) {

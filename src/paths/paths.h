@@ -3,6 +3,8 @@
 // sync that makes a rename in a directory last.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <string>
 #include <string_view>
 
@@ -16,6 +18,9 @@ std::string_view PathLastPart(std::string_view name);
 // a NUL inside, which names no file.
 bool OsPathOf(std::string_view name, std::string& path);
 
+// Whether two looks at files (stat, fstat) saw one file: the same device
+// and inode.
+bool SameFileStatus(const struct stat& a, const struct stat& b);
 // Whether name names the file open as fd (after symbolic links): the same
 // device and inode. Returns 0, or the error of looking at either (ENOENT also
 // for a name with a NUL inside), and then same is false.

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "files/text_file.h"
 #include "files/write_all.h"
 #include "paths/paths.h"
 #include "signals/ending_signal.h"
