@@ -44,15 +44,7 @@ void Forget(TextFile& file) {
   if (file.Packed != nullptr) LetLogPackingsGo(file);
   file.Fd = -1;
   file.Mode = TextFileMode::Closed;
-  file.Taken = 0;
-  file.Limit = NoTextLimit;
-  file.Next = 0;
-  file.Filled = 0;
-  file.EndsCover = 0;
-  file.EndAt = 0;
-  file.Ends[0] = NoLineEnd;
-  file.DataEnded = false;
-  file.LineEnds = TextLineEnds::PcText;
+  EmptyTextBuffer(file);
 }
 
 void Forget(TextWriter& file) {

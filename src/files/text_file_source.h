@@ -19,6 +19,10 @@ std::size_t ReadFromSource(TextFile& file, char* into, std::size_t capacity);
 // again (Result is 0), but for an ending signal's EINTR, which stays.
 bool ReadMoreOfHead(TextFile& file);
 
+// The buffer emptied: nothing read or taken, no limit, no line ends found,
+// and lines ending as in any PC text.
+void EmptyTextBuffer(TextFile& file);
+
 // Reads the first bytes to look for a UTF-8 byte-order mark, and passes over
 // one that is there.
 void SkipByteOrderMark(TextFile& file);
