@@ -162,6 +162,12 @@ void BuildResetBytes() {
   ResetLength = static_cast<std::sig_atomic_t>(length);
 }
 
+void CloseWakePipe() {
+  close(Terminal.WakeRead);
+  close(Terminal.WakeWrite);
+  Terminal.WakeRead = Terminal.WakeWrite = -1;
+}
+
 void DrainWakePipe() {
   char bytes[64];
   while (read(Terminal.WakeRead, bytes, sizeof bytes) > 0) {
@@ -226,9 +232,7 @@ bool StartTerminalHost(std::FILE* input, std::FILE* output) {
   Terminal.Screen = Curses.newterm(nullptr, output, input);
   if (Terminal.Screen == nullptr) {
     RestoreSignals();
-    close(Terminal.WakeRead);
-    close(Terminal.WakeWrite);
-    Terminal.WakeRead = Terminal.WakeWrite = -1;
+    CloseWakePipe();
     return false;
   }
   Curses.set_term(Terminal.Screen);
@@ -264,9 +268,7 @@ void StopTerminalHost() {
   Terminal.Screen = nullptr;
   ResetLength = 0;
   RestoreSignals();
-  close(Terminal.WakeRead);
-  close(Terminal.WakeWrite);
-  Terminal.WakeRead = Terminal.WakeWrite = -1;
+  CloseWakePipe();
   if (Pc.Host == &TerminalHost) Pc.Host = &PlainHost;
 }
 
