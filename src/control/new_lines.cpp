@@ -7,7 +7,6 @@
 // moment leaves a state that tells whether they landed.
 #include "control/new_lines.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -24,6 +23,7 @@
 #include "files/text_file.h"
 #include "host/complaint.h"
 #include "ledger/ledger.h"
+#include "paths/paths.h"
 #include "progress/progress.h"
 #include "progress/progress_file.h"
 #include "report/log_report.h"
@@ -192,9 +192,7 @@ OpenedLog OpenCountedLog(std::string_view openName, bool unchangedStaysShut) {
   const std::string_view name = RunSettings.LogFileName.View();
   // A pipe or a device cannot be read twice, nor known again: it is counted
   // as in any run.
-  struct stat status;
-  if (::stat(std::string(openName).c_str(), &status) != 0 || !S_ISREG(status.st_mode))
-    return OpenedLog::NotCounted;
+  if (!NamesRegularFile(openName)) return OpenedLog::NotCounted;
   OpenLogFile(PeekFile, openName);
   if (PeekFile.Result != 0) EndRunOnFileError(name, PeekFile.Result);
   Counting = CountingRecord{};

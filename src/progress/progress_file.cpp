@@ -13,22 +13,16 @@
 
 #include "files/text_file.h"
 #include "files/write_all.h"
+#include "paths/paths.h"
 #include "signals/ending_signal.h"
 
 ProgressFileRecord ProgressFile;
 
 namespace {
 
-// The OS wants a NUL-terminated path; a NUL inside names no file.
-bool PathOf(std::string_view name, std::string& path) {
-  if (name.find('\0') != std::string_view::npos) return false;
-  path = name;
-  return true;
-}
-
 int OpenPath(std::string_view name, int flags, int& fd) {
   std::string path;
-  if (!PathOf(name, path)) return ENOENT;
+  if (!OsPathOf(name, path)) return ENOENT;
   do {
     fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
   } while (fd < 0 && errno == EINTR && EndingSignal == 0);
@@ -47,12 +41,8 @@ int Lock(int fd) {
 // Whether fd is still the file under the name: a run that replaced it holds
 // the new one's lock, and ours then locks a file nobody reads.
 bool StillNamed(int fd, std::string_view name) {
-  struct stat held;
-  struct stat named;
-  std::string path;
-  if (!PathOf(name, path) || ::fstat(fd, &held) != 0 || ::stat(path.c_str(), &named) != 0)
-    return false;
-  return held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+  bool same = false;
+  return NameNamesOpenFile(name, fd, same) == 0 && same;
 }
 
 int ReadWhole(int fd, std::string& text) {
@@ -70,16 +60,6 @@ int ReadWhole(int fd, std::string& text) {
 
 int Sync(int fd) {
   return ::fsync(fd) == 0 ? 0 : errno;
-}
-
-// A rename lasts once the directory that holds it is on the disk.
-int SyncDirectoryOf(std::string_view name) {
-  int fd = -1;
-  const int error = OpenPath(TextFileDirectory(name), O_RDONLY | O_DIRECTORY, fd);
-  if (error != 0) return error;
-  const int synced = Sync(fd);
-  ::close(fd);
-  return synced == EINVAL ? 0 : synced;  // a file system that keeps no directories on a disk
 }
 
 void Close(int& fd) {
@@ -260,7 +240,7 @@ int SaveProgress() {
   ProgressFile.WasThere = true;
   Close(ProgressFile.Fd);
   ProgressFile.Fd = fd;
-  return SyncDirectoryOf(ProgressFile.Name);
+  return SyncDirectory(AT_FDCWD, PathDirectory(ProgressFile.Name));
 }
 
 void ReleaseProgress() {
