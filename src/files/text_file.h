@@ -212,8 +212,6 @@ void CreateScratchTextFile(TextWriter& file, std::string_view directory);
 // Closes a file written and drops its output not yet written: nothing more
 // of it leaves, and Result is 0 again. A scratch file is gone with it.
 void DiscardTextFile(TextWriter& file);
-// The directory that the file name lies in: everything before its last '/'.
-std::string_view TextFileDirectory(std::string_view name);
 // Hands the output of an Unnamed file to the OS, gives the file the name and
 // closes it. Result is EEXIST when the name is taken (the file is then
 // dropped, and so it is on any failure), EOPNOTSUPP when the file system

@@ -385,10 +385,6 @@ int TakeBackUnfinishedAppend(int fd, std::string_view name) {
 
 }  // namespace
 
-std::string_view TextFileDirectory(std::string_view name) {
-  return PathDirectory(name);
-}
-
 // A UTF-8 byte-order mark, which Windows editors put at the start of a text,
 // is not part of the first line. The first bytes are read now to look for it.
 void SkipByteOrderMark(TextFile& file) {

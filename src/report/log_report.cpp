@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "analysis/run_settings.h"
+#include "paths/paths.h"
 #include "report/report.h"
 #include "report/station_file.h"
 
@@ -48,7 +49,7 @@ void DropHeld() {
 int MakeScratch(TextWriter& scratch) {
   const char* temporary = std::getenv("TMPDIR");
   const std::string_view tried[] = {
-      TextFileDirectory(RunSettings.ReportFileName.View()),
+      PathDirectory(RunSettings.ReportFileName.View()),
       temporary != nullptr && *temporary != '\0' ? temporary : "/tmp"};
   std::string reasons;
   int first = 0;
