@@ -49,10 +49,12 @@ bool HasAppendMark(const std::string& path) {
 // record; it then carries the append's mark, and the next run's append takes
 // back all that the killed one wrote before its own record. The killed
 // log's records are all there or none, the records before them untouched.
+// A run that ends before its kill comes has appended them all; the rounds go
+// on until kills have fallen in the middle of the append.
 TEST(LedgerSafety, AKillDuringAHeldAppendLeavesAllOfItOrNone) {
   const std::string churn = ChurningLog(HeldLines);
   int caughtMidway = 0;
-  for (int round = 0; round < 4; ++round) {
+  for (int round = 0; round < 40 && caughtMidway < 2; ++round) {
     SCOPED_TRACE(round);
     TempDir dir;
     MakeStoredZip(dir.File("LOGS.ZIP"), {{"CHURN.LOG", churn}});
@@ -67,7 +69,7 @@ TEST(LedgerSafety, AKillDuringAHeldAppendLeavesAllOfItOrNone) {
     }
     kill(child.Pid, SIGKILL);
     const Finished killed = Finish(child, 10000);
-    ASSERT_EQ(killed.Signal, SIGKILL) << killed.Stderr;
+    ASSERT_TRUE(killed.Signal == SIGKILL || killed.Status == 0) << killed.Stderr;
     const std::string left = ReadBytes(report);
     const bool torn = left.size() >= 2 && left.substr(left.size() - 2) != "\r\n";
     if (torn) {
@@ -87,6 +89,9 @@ TEST(LedgerSafety, AKillDuringAHeldAppendLeavesAllOfItOrNone) {
     EXPECT_TRUE(churned == 0 || churned == HeldLines) << churned << " of the held records";
     if (midway) {
       EXPECT_EQ(churned, 0u);
+    }
+    if (killed.Signal == 0) {
+      EXPECT_EQ(churned, static_cast<std::size_t>(HeldLines));
     }
   }
   EXPECT_GT(caughtMidway, 0) << "no kill fell in the middle of the append";
