@@ -158,14 +158,35 @@ void EndCountedLog(NewLinesResult result) {
   DrawLabels();
 }
 
+void EndArchiveBatch(std::string_view failure) {
+  if (!LogArchiveStreamFailed(LogFile)) {
+    KeepLogBatchOrEnd();
+    return;
+  }
+  const std::uint64_t dropped = DiscardLogBatch();
+  if (dropped == 0) return;
+  RunCounts.LogsRead -= dropped;
+  RunCounts.Unreadable += dropped;
+  ShowUnreadableFile(ArchiveName + ": " + std::to_string(dropped) +
+                         (dropped == 1 ? " member" : " members") + " read before it not kept",
+                     failure);
+}
+
 // Each regular member of an archive is a log of its own, named
 // ARCHIVE(MEMBER) with the member's name as the archive gives it (and
 // ARCHIVE(INNER(MEMBER)) for the member of a packed member). A name too long
 // for a record, or holding a line break, is refused, never cut: its notice
 // shows it whole. A part that is not read is told with its reason, and
 // counts as many logs as it names.
+// The members' records are kept together at the archive's end: a failure
+// of the compressed stream they share (a tar.gz's CRC-32 at its end) may
+// have garbled any of them, and then none is kept. (--new keeps its state
+// member by member, with each member's records.)
 void ScanArchiveMembers() {
   ArchiveName = RunSettings.LogFileName.View();
+  const bool batched = !CommandLine.CountNew;
+  if (batched) BeginLogBatchOfArchive();
+  std::string failure;  // the last failure of a part, for the batch's notice
   for (LogMember member; (member = NextLogMember(LogFile)) != LogMember::End;) {
     if (RunSettings.AutoType) RunSettings.BbsType = LogType::Auto;
     const std::string_view memberName = LogMemberName(LogFile);
@@ -175,6 +196,7 @@ void ScanArchiveMembers() {
       // "LOGS.ZIP: 5 members after FEB.LOG not read: corrupt data", the
       // reason on a line of its own on the screen.
       const std::string_view what = LogPartNotRead(LogFile);
+      failure = LogFileFailure(LogFile);
       RunCounts.Unreadable += LogPartsNotRead(LogFile);
       ShowUnreadableFile(what.empty() ? name : name + ": " + std::string(what),
                          LogFileFailure(LogFile));
@@ -198,8 +220,10 @@ void ScanArchiveMembers() {
     }
     BeginLog();
     ScanLogFile();
+    if (!LogFileFailure(LogFile).empty()) failure = LogFileFailure(LogFile);
     EndLogFile(RunSettings.LogFileName.View());
   }
+  if (batched) EndArchiveBatch(failure);
   RunSettings.LogFileName = ArchiveName;
   RunSettings.MemberNameAt = 0;
 }

@@ -29,6 +29,7 @@ struct PackedLogRecord {
   std::string PartWhat;  // what of it is not read, when not the whole
   std::uint64_t PartCount = 0;
   PackFailure ClosedFailure = PackFailure::None;  // the innermost's, when the file was closed
+  bool StreamFailed = false;  // in a stream that the members of an archive share
 };
 PackedLogRecord PackedLog;
 
@@ -139,6 +140,7 @@ void OpenLogFile(TextFile& file, std::string_view name, std::uint64_t upTo) {
   PackedLog.PartNotRead = false;
   PackedLog.PartName.clear();
   PackedLog.ClosedFailure = PackFailure::None;
+  PackedLog.StreamFailed = false;
   if (file.Fd < 0) return;
   ReadHead(file);
   if (file.Result != 0) return;
@@ -203,7 +205,10 @@ LogMember NextLogMember(TextFile& file) {
       PopLevel(file);
       continue;
     }
+    const bool shared = top.Packing.MembersShareAStream;
+    if (shared && top.Packing.Failure != PackFailure::None) PackedLog.StreamFailed = true;
     if (!NextPackedMember(top.Packing)) {
+      if (shared && top.Packing.LostFailure != PackFailure::None) PackedLog.StreamFailed = true;
       std::uint64_t count = 0;
       PackFailure failure = PackFailure::None;
       const std::string rest = PackedRestNotRead(top.Packing, count, failure);
@@ -216,6 +221,10 @@ LogMember NextLogMember(TextFile& file) {
     if (member != LogMember::End) return member;
   }
   return LogMember::End;
+}
+
+bool LogArchiveStreamFailed(const TextFile&) {
+  return PackedLog.StreamFailed;
 }
 
 std::string_view LogMemberName(const TextFile&) {

@@ -52,6 +52,11 @@ enum class LogMember : std::uint8_t {
 // read"), the last with an empty name.
 LogMember NextLogMember(TextFile& file);
 
+// Whether a failure of the archive came in the compressed stream that its
+// members share (a tar.gz's): it may have garbled members read before it
+// showed, which are then not to be trusted either.
+bool LogArchiveStreamFailed(const TextFile& file);
+
 // The name of the part NextLogMember gave, inside the log file: "MEMBER",
 // "INNER(MEMBER)" for the member of a packed member, ...; empty for what
 // belongs to the log file itself. Valid until the next NextLogMember.

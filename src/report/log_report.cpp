@@ -138,7 +138,65 @@ int ReadHeldLogRecords(std::string& bytes) {
   return 0;
 }
 
+namespace {
+
+void DropBatch() {
+  if (LogReport.BatchScratch.Fd >= 0) DiscardTextFile(LogReport.BatchScratch);
+  if (LogReport.BatchStationScratch.Fd >= 0) DiscardTextFile(LogReport.BatchStationScratch);
+  LogReport.BatchCount = 0;
+  LogReport.BatchStationCount = 0;
+  LogReport.BatchLogs = 0;
+}
+
+// The held records of scratch (count of them) added to the batch's.
+int AddToBatch(TextWriter& batch, TextWriter& scratch, std::uint64_t count) {
+  if (count == 0) return 0;
+  if (batch.Fd < 0)
+    if (const int status = MakeScratch(batch); status != 0) return status;
+  WriteScratchCopy(batch, scratch);
+  return batch.Result != 0 ? FailScratch(batch.Result) : 0;
+}
+
+int KeepInBatch() {
+  int status = AddToBatch(LogReport.BatchScratch, LogReport.Scratch, LogReport.Count);
+  if (status == 0)
+    status =
+        AddToBatch(LogReport.BatchStationScratch, LogReport.StationScratch, LogReport.StationCount);
+  if (status == 0) {
+    LogReport.BatchCount += LogReport.Count;
+    LogReport.BatchStationCount += LogReport.StationCount;
+    ++LogReport.BatchLogs;
+  }
+  DropHeld();
+  return status;
+}
+
+}  // namespace
+
+void BeginLogBatch() {
+  DropBatch();
+  LogReport.Batched = true;
+}
+
+int EndLogBatch(LogReportEnd end) {
+  int status = 0;
+  if (end == LogReportEnd::Keep && LogReport.BatchCount > 0) {
+    status = AppendReportRecordsFrom(LogReport.BatchScratch, LogReport.BatchCount);
+    if (status != 0 && LogReport.BatchScratch.Result != 0)
+      status = FailScratch(LogReport.BatchScratch.Result);
+  }
+  if (status == 0 && end == LogReportEnd::Keep && LogReport.BatchStationCount > 0) {
+    status = AppendStationRecordsFrom(LogReport.BatchStationScratch, LogReport.BatchStationCount);
+    if (status != 0 && LogReport.BatchStationScratch.Result != 0)
+      status = FailScratch(LogReport.BatchStationScratch.Result);
+  }
+  LogReport.Batched = false;
+  DropBatch();
+  return status;
+}
+
 int EndLogReport(LogReportEnd end) {
+  if (end == LogReportEnd::Keep && Held() && LogReport.Batched) return KeepInBatch();
   int status = 0;
   if (end == LogReportEnd::Keep && Held() && LogReport.Count > 0) {
     status = AppendReportRecordsFrom(LogReport.Scratch, LogReport.Count);

@@ -450,38 +450,69 @@ TEST_P(SignedHeads, AreNeverText) {
 INSTANTIATE_TEST_SUITE_P(Archive, SignedHeads, ::testing::ValuesIn(SignedCases),
                          [](const auto& info) { return std::string(info.param.Name); });
 
-// A compressed stream that breaks garbles what it gave before the break
-// shows, often up to the next member's header. Wherever a bit of a tar.gz
-// is flipped, a reading that fails gives hardly a member whole that is not as
-// it was packed: a member followed by a broken header fails with it (before
-// that rule, a third of the failing readings gave a garbled member whole).
-// What no rule sees is left: a break that shows only inside the next
-// member's data, or that looks like the file's end.
-TEST(PackedFile, ABrokenStreamGivesHardlyAGarbledMemberWhole) {
-  REQUIRE_TEST_TOOL(HaveCommand("gzip"), "gzip");
+// Wherever a bit of a compressed tar is flipped (by the real tools, with
+// fixed times and owners, so that every run flips the same bytes), the
+// reading either gives every member as it was packed or fails: a break in
+// the stream shows where it comes, and what the decoder takes for sound
+// data is caught by the stream's check at its end, after tar's end blocks
+// (gzip's CRC-32 and length, bzip2's CRCs, xz's check). A failure may come
+// after members that were given whole: the caller drops them all.
+struct FlippedCase {
+  const char* Name;
+  const char* Tool;
+  const char* Packer;
+  std::size_t From;  // the first byte flipped: past the stream's own header
+  std::size_t Step;  // every Step-th byte, so that the slower tools stay quick
+};
+
+void PrintTo(const FlippedCase& c, std::ostream* out) {
+  *out << c.Name;
+}
+
+const FlippedCase FlippedCases[] = {
+    {"TarGz", "gzip", "gzip -9 -n", 10, 1},
+    {"TarBz2", "bzip2", "bzip2 -9", 10, 1},  // past "BZh9" and the block's magic
+    {"TarXz", "xz", "xz -6", 12, 1},
+    {"TarZst", "zstd", "zstd -q -19", 4, 1},
+};
+
+class FlippedBits : public ::testing::TestWithParam<FlippedCase> {};
+
+TEST_P(FlippedBits, GiveEveryMemberWholeOrFail) {
+  const FlippedCase& flipped = GetParam();
+  REQUIRE_TEST_TOOL(HaveCommand(flipped.Tool), flipped.Tool);
   const ExampleLogsDir dir;
-  // The same bytes at every run (the copies' times and owners left out), so
-  // that the flips land where they landed before.
-  ASSERT_TRUE(
-      dir.Make("tar --format=ustar --mtime=@0 --owner=0 --group=0 --numeric-owner "
-               "--mode=0644 -cf - W0RLI.LOG MBL313.LOG MBL512.LOG | gzip -9 -n > G"));
+  ASSERT_TRUE(dir.Make(std::string("tar --format=ustar --mtime=@0 --owner=0 --group=0 "
+                                   "--numeric-owner --mode=0644 -cf - W0RLI.LOG MBL313.LOG "
+                                   "MBL512.LOG | ") +
+                       flipped.Packer + " > G"));
   const std::string packed = ReadBytes(dir.File("G"));
   const std::vector<Member> examples = Examples({"W0RLI.LOG", "MBL313.LOG", "MBL512.LOG"});
+  ASSERT_EQ(ReadFile(dir.File("G")).Members, examples);
   int failed = 0;
-  int garbled = 0;
-  for (std::size_t at = 10; at + 8 < packed.size(); ++at) {
+  int whole = 0;
+  std::vector<std::size_t> garbled;
+  for (std::size_t at = flipped.From; at < packed.size(); at += flipped.Step) {
     std::string spoilt = packed;
     spoilt[at] = static_cast<char>(spoilt[at] ^ 1);
     WriteBytes(dir.File("P"), spoilt);
     const ReadResult read = ReadFile(dir.File("P"));
-    if (read.Failure == PackFailure::None) continue;
-    ++failed;
-    for (const Member& member : read.Members)
-      if (std::find(examples.begin(), examples.end(), member) == examples.end()) ++garbled;
+    if (read.Failure != PackFailure::None) {
+      ++failed;
+    } else if (read.Members == examples) {
+      ++whole;  // a bit the stream does not use (a header's flag, padding)
+    } else {
+      garbled.push_back(at);
+    }
   }
   EXPECT_GT(failed, 100);
-  EXPECT_LT(garbled * 50, failed) << garbled << " garbled members given whole in " << failed;
+  EXPECT_EQ(garbled, std::vector<std::size_t>{})
+      << garbled.size() << " flips read without a failure, not as packed (" << failed << " failed, "
+      << whole << " whole)";
 }
+
+INSTANTIATE_TEST_SUITE_P(Archive, FlippedBits, ::testing::ValuesIn(FlippedCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 // A member that is packed again is read from the outer one's member data.
 TEST(PackedFile, APackedMemberIsReadFromItsArchive) {

@@ -397,6 +397,16 @@ void CorruptTarGz(const ExampleLogsDir& dir) {
   SpoilPackedStream(dir, 600);
 }
 
+// A year of a busy log after the example, more than the first unpacked
+// block holds, the stream's CRC-32 spoilt.
+void TarGzWithItsCrcSpoilt(const ExampleLogsDir& dir) {
+  const std::string year = TwelveMonthLog(400);
+  WriteBytes(dir.File("YEAR.LOG"), year);
+  ASSERT_GT(year.size(), 2 * PackBlockSize);
+  ASSERT_TRUE(dir.Make("tar cf - W0RLI.LOG YEAR.LOG | gzip -n > P"));
+  FlipByte(dir.File("P"), static_cast<long>(ReadBytes(dir.File("P")).size() - 8));
+}
+
 void MemberNameTooLong(const ExampleLogsDir& dir) {
   MakeStoredZip(dir.File("P"), {{std::string(4100, 'L'), ExampleLog("MBL313.LOG")},
                                 {"W0RLI.LOG", ExampleLog("W0RLI.LOG")}});
@@ -602,15 +612,18 @@ const BadRun BadRuns[] = {
      CorruptCab,
      {"P(W0RLI.LOG): corrupt data", "P: 2 members after W0RLI.LOG not read: corrupt data"},
      {}},
-    {"CorruptTarGz",
+    // The flip garbles MBL313.LOG's data without breaking the deflate
+    // stream: gzip's CRC-32 tells it, and the archive's whole stream is one
+    // unpacked block, so nothing of it is read.
+    {"CorruptTarGz", "gzip", "true", CorruptTarGz, {"P: corrupt data"}, {}},
+    // The CRC-32 fails after the members were read: none is kept.
+    {"TarGzWhoseCrcFailsAfterItsMembers",
      "gzip",
      "true",
-     CorruptTarGz,
-     {UnrecognizedIn("P(W0RLI.LOG)"),
-      // A garbled line that the broken stream gave before the break showed.
-      "P(MBL313.LOG): UNRECOGNIZED ENTRY: MY201010800FYUKA0BBB APICTURE.GIF yppyuploade",
-      "P(MBL313.LOG): corrupt data", "P: the members after MBL313.LOG not read: corrupt data"},
-     {"P(W0RLI.LOG)", "P(W0RLI.LOG)"}},
+     TarGzWithItsCrcSpoilt,
+     {UnrecognizedIn("P(W0RLI.LOG)"), "P: corrupt data",
+      "P: 2 members read before it not kept: corrupt data"},
+     {}},
     {"OnlyAnEndMark", "true", "true", OnlyAnEndMark, {}, {"P"}},
 };
 
