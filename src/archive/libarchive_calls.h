@@ -21,6 +21,7 @@
   X(archive_filter_count)                 \
   X(archive_format)                       \
   X(archive_read_data)                    \
+  X(archive_read_data_block)              \
   X(archive_read_free)                    \
   X(archive_read_new)                     \
   X(archive_read_next_header)             \

@@ -63,14 +63,18 @@ bool StartFilter(PackedFile& file) {
   return LibArchive.archive_filter_count(reader) > 1;
 }
 
+// The filter's own blocks, passed on as they are.
 la_ssize_t ReadFilter(PackedFile& file, const void** block) {
   if (file.UnpackingEnded) return 0;
-  // (libarchive gives the data before a failure first, itself.)
-  const la_ssize_t got = LibArchive.archive_read_data(file.Unpacker, file.UnpackedBlock, PackBlockSize);
-  if (got < 0) return Failed(file, FilterFailure(file));
-  if (got == 0) file.UnpackingEnded = true;
-  *block = file.UnpackedBlock;
-  return got;
+  std::size_t size = 0;
+  la_int64_t offset = 0;
+  const int got = LibArchive.archive_read_data_block(file.Unpacker, block, &size, &offset);
+  if (got == ARCHIVE_EOF) {
+    file.UnpackingEnded = true;
+    return 0;
+  }
+  if (got != ARCHIVE_OK && got != ARCHIVE_WARN) return Failed(file, FilterFailure(file));
+  return static_cast<la_ssize_t>(size);
 }
 
 // gzip's header and trailer read by zlib (15 bits of window, 16 for gzip).
@@ -112,8 +116,10 @@ la_ssize_t ReadGzip(PackedFile& file, const void** block) {
                          ? file.Outer->Failure
                          : PackFailure::ReadFailed);
       } else if (got == 0) {
-        if (file.GzipBetween) file.UnpackingEnded = true;
-        else Failed(file, PackFailure::Truncated);
+        if (file.GzipBetween)
+          file.UnpackingEnded = true;
+        else
+          Failed(file, PackFailure::Truncated);
       } else {
         stream.next_in = static_cast<Bytef*>(const_cast<void*>(packed));
         stream.avail_in = static_cast<uInt>(got);
@@ -144,8 +150,13 @@ la_ssize_t ReadGzip(PackedFile& file, const void** block) {
 
 PackUnpacking UnpackingFor(std::string_view head) {
   if (Begins(head, {"\x1F\x8B\x08", 3})) return PackUnpacking::Gzip;
-  constexpr std::string_view Filtered[] = {
-      {"\x1F\x9D", 2}, "BZh", {"\xFD" "7zXZ\x00", 6}, {"\x5D\x00\x00", 3}, {"\x28\xB5\x2F\xFD", 4}};
+  constexpr std::string_view Filtered[] = {{"\x1F\x9D", 2},
+                                           "BZh",
+                                           {"\xFD"
+                                            "7zXZ\x00",
+                                            6},
+                                           {"\x5D\x00\x00", 3},
+                                           {"\x28\xB5\x2F\xFD", 4}};
   for (const std::string_view signature : Filtered)
     if (Begins(head, signature)) return PackUnpacking::Filter;
   return PackUnpacking::None;

@@ -166,6 +166,19 @@ const PackingCase PackingCases[] = {
      {"W0RLI.LOG", "MBL313.LOG", "MBL512.LOG"},
      true},
     {"TarBz2", "bzip2", "tar cjf P MBL512.LOG", PackKind::Archive, {"MBL512.LOG"}, true},
+    {"TarZst",
+     "zstd",
+     "tar cf - W0RLI.LOG MBL313.LOG | zstd -q > P",
+     PackKind::Archive,
+     {"W0RLI.LOG", "MBL313.LOG"},
+     true},
+    // Zeros after the stream (a tape's padding) end it, as libarchive has it.
+    {"TarGzPaddedWithZeros",
+     "gzip",
+     "tar czf P W0RLI.LOG MBL512.LOG && head -c 5000 /dev/zero >> P",
+     PackKind::Archive,
+     {"W0RLI.LOG", "MBL512.LOG"},
+     true},
     {"Cpio",
      "cpio",
      "printf 'W0RLI.LOG\\nMBL313.LOG\\n' | cpio -o -H newc --quiet > P",
@@ -290,7 +303,56 @@ void CorruptSecondDeflatedMember(ExampleLogsDir& dir) {
   FlipByte(dir.File("P"), static_cast<long>(zip.find("MBL313.LOG") + 10 + 50));
 }
 
+// A byte of a compressed stream's check at its end (gzip's CRC-32 and
+// length, bzip2's stream CRC, xz's index and footer, zstd's checksum).
+template <std::size_t FromEnd>
+void SpoilFromTheEnd(ExampleLogsDir& dir) {
+  FlipByte(dir.File("P"), static_cast<long>(ReadBytes(dir.File("P")).size() - FromEnd));
+}
+
 const BadCase BadCases[] = {
+    {"GzipCrcSpoilt",
+     "gzip",
+     "gzip -c W0RLI.LOG > P",
+     SpoilFromTheEnd<8>,
+     {},
+     PackFailure::Corrupt,
+     ""},
+    {"GzipLengthSpoilt",
+     "gzip",
+     "gzip -c W0RLI.LOG > P",
+     SpoilFromTheEnd<1>,
+     {},
+     PackFailure::Corrupt,
+     ""},
+    {"TarGzCrcSpoilt",
+     "gzip",
+     "tar czf P W0RLI.LOG MBL313.LOG",
+     SpoilFromTheEnd<6>,
+     {},
+     PackFailure::Corrupt,
+     ""},
+    {"Bzip2CrcSpoilt",
+     "bzip2",
+     "bzip2 -c W0RLI.LOG > P",
+     SpoilFromTheEnd<2>,
+     {},
+     PackFailure::Corrupt,
+     ""},
+    {"XzIndexSpoilt",
+     "xz",
+     "xz -c W0RLI.LOG > P",
+     SpoilFromTheEnd<16>,
+     {},
+     PackFailure::Corrupt,
+     ""},
+    {"ZstdChecksumSpoilt",
+     "zstd",
+     "zstd -q -c W0RLI.LOG > P",
+     SpoilFromTheEnd<1>,
+     {},
+     PackFailure::Corrupt,
+     ""},
     {"CorruptDeflatedMember",
      "zip",
      "true",
@@ -366,6 +428,28 @@ TEST_P(BadPackings, FailWithTheirReasonAfterTheMembersBefore) {
   EXPECT_EQ(read.Failure, bad.Failure) << PackFailureReason(read.Failure);
   EXPECT_EQ(read.FailedMember, bad.FailedMember);
   EXPECT_EQ(read.Members, Examples(bad.Whole));
+}
+
+// gzip streams one after another (cat A.gz B.gz) are one text, each stream
+// checked by its own trailer.
+TEST(PackedFile, GzipStreamsOneAfterAnotherAreOneText) {
+  REQUIRE_TEST_TOOL(HaveCommand("gzip"), "gzip");
+  const ExampleLogsDir dir;
+  ASSERT_TRUE(dir.Make("gzip -c W0RLI.LOG > P && gzip -c MBL313.LOG >> P"));
+  const std::vector<Member> both = {{"", ExampleLog("W0RLI.LOG") + ExampleLog("MBL313.LOG")}};
+  for (const bool pipe : {false, true}) {
+    const ReadResult read = pipe ? ReadPipe(dir.File("P")) : ReadFile(dir.File("P"));
+    EXPECT_EQ(read.Failure, PackFailure::None) << (pipe ? "pipe" : "file");
+    EXPECT_EQ(read.Members, both) << (pipe ? "pipe" : "file");
+  }
+  const std::size_t first = ReadBytes(dir.File("P")).find("\x1F\x8B\x08", 1);
+  ASSERT_NE(first, std::string::npos);
+  FlipByte(dir.File("P"), static_cast<long>(first - 8));  // the first stream's CRC-32
+  for (const bool pipe : {false, true}) {
+    const ReadResult read = pipe ? ReadPipe(dir.File("P")) : ReadFile(dir.File("P"));
+    EXPECT_EQ(read.Failure, PackFailure::Corrupt) << (pipe ? "pipe" : "file");
+    EXPECT_TRUE(read.Members.empty()) << (pipe ? "pipe" : "file");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Archive, BadPackings, ::testing::ValuesIn(BadCases),
@@ -496,7 +580,8 @@ TEST_P(FlippedBits, GiveEveryMemberWholeOrFail) {
     std::string spoilt = packed;
     spoilt[at] = static_cast<char>(spoilt[at] ^ 1);
     WriteBytes(dir.File("P"), spoilt);
-    const ReadResult read = ReadFile(dir.File("P"));
+    // From a pipe only every tenth: a thread each.
+    const ReadResult read = at % 10 == 0 ? ReadPipe(dir.File("P")) : ReadFile(dir.File("P"));
     if (read.Failure != PackFailure::None) {
       ++failed;
     } else if (read.Members == examples) {

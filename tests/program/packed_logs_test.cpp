@@ -674,6 +674,53 @@ TEST_P(BadPackedLogs, GiveTheirNoticeAndKeepTheRecordsBefore) {
 INSTANTIATE_TEST_SUITE_P(Program, BadPackedLogs, ::testing::ValuesIn(BadRuns),
                          [](const auto& info) { return std::string(info.param.Name); });
 
+// Wherever a bit of a compressed tar made by the real tools is flipped past
+// the stream's signature, a run gives the report of the archive as it was
+// packed, or refuses the archive with its notice, status 1, and keeps none
+// of its records: no flip changes a count unseen. (Flips of the signature
+// itself make a file that is no longer packed.)
+TEST(PackedLogs, AFlippedBitOfACompressedTarGivesTheSameReportOrNone) {
+  REQUIRE_TEST_TOOL(HaveCommand("gzip") && HaveCommand("bzip2") && HaveCommand("xz"),
+                    "gzip, bzip2 or xz");
+  const struct {
+    const char* Packer;
+    std::size_t From;  // past the signature
+  } packings[] = {{"gzip -9 -n", 3}, {"bzip2 -9", 10}, {"xz -6", 6}};
+  const ExampleLogsDir dir;
+  const std::string arguments = "-c N0CALL -t auto -y 1991 P";
+  for (const auto& packing : packings) {
+    ASSERT_TRUE(dir.Make(std::string("tar --format=ustar --mtime=@0 --owner=0 --group=0 "
+                                     "--numeric-owner --mode=0644 -cf - W0RLI.LOG MBL313.LOG "
+                                     "MBL512.LOG | ") +
+                         packing.Packer + " > P && cp P G && rm -f N0CALL.VXR"));
+    const ProgramRun good = RunProgram(dir.Path, "", arguments);
+    ASSERT_EQ(good.Status, 0) << good.Stderr;
+    const std::string report = ReadBytes(dir.File("N0CALL.VXR"));
+    const std::string packed = ReadBytes(dir.File("G"));
+    int refused = 0;
+    // Every fifth byte, so that a run under the sanitizers stays quick.
+    for (std::size_t at = packing.From; at < packed.size(); at += 5) {
+      std::string spoilt = packed;
+      spoilt[at] = static_cast<char>(spoilt[at] ^ 1);
+      WriteBytes(dir.File("P"), spoilt);
+      std::filesystem::remove(dir.File("N0CALL.VXR"));
+      const ProgramRun run = RunProgram(dir.Path, "", arguments);
+      if (run.Status == 0) {
+        EXPECT_EQ(ReadBytes(dir.File("N0CALL.VXR")), report) << packing.Packer << " at " << at;
+        continue;
+      }
+      ++refused;
+      EXPECT_EQ(run.Status, 1) << packing.Packer << " at " << at << ": " << run.Stderr;
+      EXPECT_FALSE(std::filesystem::exists(dir.File("N0CALL.VXR")))
+          << packing.Packer << " at " << at << ": " << run.Stderr;
+      const bool told = run.Stderr.find(": corrupt data\n") != std::string::npos ||
+                        run.Stderr.find(": truncated\n") != std::string::npos;
+      EXPECT_TRUE(told) << packing.Packer << " at " << at << ": " << run.Stderr;
+    }
+    EXPECT_GT(refused * 10, static_cast<int>(packed.size() / 5) * 9) << packing.Packer;
+  }
+}
+
 // 7z members over a mebibyte, stored and packed, solid with a member after
 // them, read as the same logs unpacked.
 TEST(PackedLogs, SevenZipMembersOverAMebibyteAreRead) {
