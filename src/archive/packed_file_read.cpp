@@ -244,7 +244,7 @@ Opening Opens(PackedFile& file, bool seekable, bool ended) {
     file.HeadGiven = file.HeadSize;
     if (::lseek(file.Fd, 0, SEEK_SET) != 0) return Opening::Declined;
   }
-  const PackUnpacking how = UnpackingFor({file.Head, file.HeadSize});
+  const PackUnpacking how = LookAtHead({file.Head, file.HeadSize}).Unpacking;
   if (how != PackUnpacking::None && !StartUnpacking(file, how)) {
     if (file.UnpackFailure != PackFailure::None) return Opening::Failed;
     // No compressed stream after all: libarchive reads the bytes as they are.

@@ -7,10 +7,6 @@
 
 namespace {
 
-bool Begins(std::string_view head, std::string_view signature) {
-  return head.substr(0, signature.size()) == signature;
-}
-
 la_ssize_t Failed(PackedFile& file, PackFailure failure) {
   if (file.UnpackFailure == PackFailure::None) file.UnpackFailure = failure;
   return ARCHIVE_FATAL;
@@ -148,20 +144,6 @@ la_ssize_t ReadGzip(PackedFile& file, const void** block) {
 
 }  // namespace
 
-PackUnpacking UnpackingFor(std::string_view head) {
-  if (Begins(head, {"\x1F\x8B\x08", 3})) return PackUnpacking::Gzip;
-  constexpr std::string_view Filtered[] = {{"\x1F\x9D", 2},
-                                           "BZh",
-                                           {"\xFD"
-                                            "7zXZ\x00",
-                                            6},
-                                           {"\x5D\x00\x00", 3},
-                                           {"\x28\xB5\x2F\xFD", 4}};
-  for (const std::string_view signature : Filtered)
-    if (Begins(head, signature)) return PackUnpacking::Filter;
-  return PackUnpacking::None;
-}
-
 bool StartUnpacking(PackedFile& file, PackUnpacking how) {
   StopUnpacking(file);
   file.Unpacking = how;
@@ -183,11 +165,13 @@ bool FinishUnpacking(PackedFile& file) {
   if (file.Unpacking == PackUnpacking::None) return true;
   const void* block = nullptr;
   std::uint64_t passed = 0;
+  const std::uint64_t packedFrom = file.BytesIn;
   for (la_ssize_t got; (got = ReadUnpacked(file, &block)) != 0;) {
     if (got < 0) return false;
-    // Zeros past an archive's end are no bomb to let through either.
+    // Zeros past an archive's end are held to the bomb limits too.
     passed += static_cast<std::uint64_t>(got);
-    if (passed > PackMostUnpacked) {
+    const std::uint64_t packed = file.BytesIn - packedFrom + 1;
+    if (passed > PackMostUnpacked || (passed > PackRatioFrom && passed / packed >= PackMostRatio)) {
       Failed(file, PackFailure::LikelyBomb);
       return false;
     }

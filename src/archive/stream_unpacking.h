@@ -6,17 +6,11 @@
 
 #include <archive.h>
 
-#include <string_view>
-
 #include "archive/packed_file.h"
 
 // The packed bytes of the file, as libarchive would read them: the head,
 // then the descriptor or the outer file's member (packed_file_read.cpp).
 la_ssize_t ReadPackedBytes(PackedFile& file, const void** block);
-
-// How a stream that begins with head is unpacked here; None when it does
-// not begin like a compressed stream.
-PackUnpacking UnpackingFor(std::string_view head);
 
 // Starts unpacking file's stream. False when it cannot be: UnpackFailure
 // tells why, or is None when the bytes were no compressed stream after all.

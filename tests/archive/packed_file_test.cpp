@@ -405,6 +405,14 @@ const BadCase BadCases[] = {
      {},
      PackFailure::Truncated,
      ""},
+    // Past tar's end, what is left of the stream is read too, within the limits.
+    {"BombAfterTheTarEnd",
+     "gzip",
+     "(tar cf - W0RLI.LOG && head -c 200000000 /dev/zero) | gzip -9 > P",
+     nullptr,
+     {"W0RLI.LOG"},
+     PackFailure::LikelyBomb,
+     ""},
     {"Bomb",
      "zstd",
      "yes 'M9112010802SA WB0TAX ALL@USA #1201 Club meeting tonight' | "
