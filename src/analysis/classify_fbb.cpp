@@ -638,15 +638,19 @@ bool ClassifyAnyLine(std::string_view line, TallyRecord& tally) {
 constexpr std::size_t UsualReach = 28;
 static_assert(TextFileReadSlack >= UsualReach && sizeof LogLine.Chars >= UsualReach);
 
-// What a message line that takes no branch of few lines tells the stations,
-// by its row.
-constexpr auto StationLineOfRow = [] {
-  std::array<FbbStationLine, Rows> lines{};
-  lines[Stored] = FbbStationLine::Stored;
-  lines[Sent] = FbbStationLine::Forwarded;
-  lines[RefusedOrRead] = FbbStationLine::Read;
-  lines[MessageOther] = FbbStationLine::Kill;
-  return lines;
+// What a message line that takes no branch of few lines counts for the
+// station of its session, by its row and subcode, when its entry counted:
+// a user's send, a reception by forward, a read, a kill (by its number,
+// counted by no counter of the tally). A copy, a held message released and
+// an import count for none, and a send (Sent) for the partner it names.
+constexpr auto StationTrafficOf = [] {
+  std::array<std::array<StationTraffic, 256>, Rows> traffic{};
+  for (auto& ofRow : traffic) ofRow.fill(StationTraffic::Nothing);
+  traffic[Stored]['S'] = StationTraffic::Sent;
+  for (unsigned char forward : {'W', '<', 'X'}) traffic[Stored][forward] = StationTraffic::FwdFrom;
+  traffic[RefusedOrRead].fill(StationTraffic::Read);
+  traffic[MessageOther]['K'] = StationTraffic::Killed;
+  return traffic;
 }();
 
 // False when the line needs the rules as they stand after all: a message
@@ -678,7 +682,12 @@ template <bool CountingStations>
   if (row >= Connection) {
     FbbChannels.State[place] = 0;
     tally.Kind = static_cast<LineKind>(static_cast<int>(LineKind::CLine) + (row - Connection));
-    if constexpr (CountingStations) CountFbbStationLine(line, tally, {});
+    if constexpr (CountingStations) {
+      if (row == Connection)
+        CountFbbConnection(line, place - 1, tally.Year);
+      else
+        CountFbbDisconnection(line, place - 1, tally.Year);
+    }
     return true;
   }
 
@@ -723,9 +732,13 @@ template <bool CountingStations>
   }
   if constexpr (CountingStations) {
     // A kill is counted by no counter of the tally: by its number.
-    const bool counted =
-        row == MessageOther ? text[13] == 'K' && (at & NumberBit) != 0 : entry.Adds != 0;
-    CountFbbStationMessage(line, place - 1, StationLineOfRow[row], counted);
+    const unsigned counted = row == MessageOther ? (at & NumberBit) != 0 : entry.Adds != 0;
+    if (row == Sent) {
+      if (counted) CountFbbForward(line, place - 1, end);
+    } else {
+      AddStationTraffic(place - 1, StationTrafficOf[row][static_cast<unsigned char>(text[13])],
+                        counted);
+    }
   }
   return true;
 }

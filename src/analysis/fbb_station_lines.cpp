@@ -25,9 +25,9 @@ namespace {
 struct FbbStationScanRecord {
   std::int64_t LastSession;
   bool Seen;
-  // The day last dated, as days on StationSecondsOf's scale.
-  char DayStamp[4];
-  FixedText<4> DayYear;
+  // The day last dated, on StationSecondsOf's scale, and its key.
+  std::uint64_t DayKey;
+  std::uint8_t DayYearLength;
   std::int64_t Day;
 };
 FbbStationScanRecord FbbStationScan;
@@ -71,13 +71,19 @@ std::uint64_t PairsOf(const char* at) {
   return (word * 10 + (word >> 8)) & 0x00FF00FF00FF00FFull;
 }
 
-// Most lines are of the day before them: its days are counted once.
+// Most lines are of the day before them: its days are counted once. The
+// day is known by its stamp's MMDD and the year's four characters as one
+// word, with the year's length.
 StampTime TimeOfStamp(const char* stamp, const FixedText<4>& year) {
   FbbStationScanRecord& scan = FbbStationScan;
-  static_assert(sizeof year == 5);
-  if (std::memcmp(scan.DayStamp, stamp, 4) != 0 || std::memcmp(&scan.DayYear, &year, 5) != 0) {
-    std::memcpy(scan.DayStamp, stamp, 4);
-    scan.DayYear = year;
+  static_assert(sizeof year.Chars == 4);
+  std::uint32_t day, ofYear;
+  std::memcpy(&day, stamp, sizeof day);
+  std::memcpy(&ofYear, year.Chars, sizeof ofYear);
+  const std::uint64_t key = day | std::uint64_t{ofYear} << 32;
+  if (key != scan.DayKey || year.Length != scan.DayYearLength) [[unlikely]] {
+    scan.DayKey = key;
+    scan.DayYearLength = year.Length;
     scan.Day = StationSecondsOf(YearNumber(year), TwoDigits(stamp), TwoDigits(stamp + 2), 0, 0, 0);
   }
   const std::uint64_t pairs = PairsOf(stamp + 2);
@@ -90,7 +96,8 @@ std::int64_t SecondsOfStamp(const char* stamp, const FixedText<4>& year) {
   return TimeOfStamp(stamp, year).Seconds;
 }
 
-// A call from at: to a blank, an SSID's '-' or the line's end, in upper case.
+// A call from at (at most the line's end): to a blank, an SSID's '-' or the
+// line's end, in upper case.
 StationCall CallAt(std::string_view line, std::size_t at) {
   StationCall call;
   if (at + 16 > WordReachLimit) [[unlikely]] {
@@ -104,14 +111,14 @@ StationCall CallAt(std::string_view line, std::size_t at) {
     return call;
   }
   // Sixteen characters at once: where the first blank or '-' is, and the
-  // lower-case letters made capitals.
+  // lower-case letters made capitals; at is at most the line's end.
   const __m128i chars = Load128(line.data() + at);
   const unsigned stops =
       static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
           _mm_cmpeq_epi8(chars, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(chars, _mm_set1_epi8('-'))))) |
-      0x10000u;
-  std::size_t length = static_cast<std::size_t>(std::countr_zero(stops));
-  length = std::min({length, line.size() - std::min(at, line.size()), sizeof call.Chars});
+      1u << sizeof call.Chars;
+  const std::size_t length =
+      std::min(static_cast<std::size_t>(std::countr_zero(stops)), line.size() - at);
   const __m128i lower = _mm_and_si128(_mm_cmpgt_epi8(chars, _mm_set1_epi8('a' - 1)),
                                       _mm_cmplt_epi8(chars, _mm_set1_epi8('z' + 1)));
   const __m128i upper = _mm_sub_epi8(chars, _mm_and_si128(lower, _mm_set1_epi8(0x20)));
@@ -127,9 +134,26 @@ StationCall CallAt(std::string_view line, std::size_t at) {
 
 // The station of a connection: the word after the port letter and its blanks.
 StationCall CallOfConnection(std::string_view line) {
-  std::size_t at = 14;
-  while (at < line.size() && line[at] == ' ') ++at;
+  std::size_t at = 15;
+  if (line.size() <= at || line[at] == ' ') [[unlikely]] {
+    at = 14;
+    while (at < line.size() && line[at] == ' ') ++at;
+  }
   return CallAt(line, at);
+}
+
+// Whether a connection's text holds a forward script's '{', sixteen
+// characters at a time.
+bool HasForwardScript(std::string_view line) {
+  for (std::size_t at = 14; at < line.size(); at += 16) {
+    if (at + 16 > WordReachLimit) [[unlikely]]
+      return line.find('{', at) != std::string_view::npos;
+    unsigned found = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(Load128(line.data() + at), _mm_set1_epi8('{'))));
+    if (line.size() - at < 16) found &= (1u << (line.size() - at)) - 1;
+    if (found != 0) return true;
+  }
+  return false;
 }
 
 // The partner that a send or a refusal names: what follows " V:".
@@ -182,6 +206,16 @@ constexpr auto CandidateAt = [] {
 static_assert(CandidateAt['M' | '\r' << 8] == NoCandidate &&
               CandidateAt['Y' | '\n' << 8] == NoCandidate);
 
+// A user's send, or a reception by forward, by the subcode of a stored
+// message's line; a copy, a held message released and an import are neither.
+constexpr auto TrafficOfStored = [] {
+  std::array<StationTraffic, 256> traffic{};
+  traffic.fill(StationTraffic::Nothing);
+  traffic['S'] = StationTraffic::Sent;
+  for (unsigned char forward : {'W', '<', 'X'}) traffic[forward] = StationTraffic::FwdFrom;
+  return traffic;
+}();
+
 bool NumberFollows(std::string_view line) {
   return line.size() >= 16 && line[14] == ' ' && line[15] >= '0' && line[15] <= '9';
 }
@@ -199,9 +233,8 @@ void CountTraffic(std::string_view line, unsigned channel, const TallyRecord& ta
   switch (CandidateAt[pair]) {
     case Stored:
       if (Moved(last.In,
-                tally.In_Bulletins + tally.In_Personals + tally.In_Traffic + tally.In_Others) &&
-          FbbTrafficOfStored[subcode] != 0xFF)
-        CountStationTraffic(channel, static_cast<StationTraffic>(FbbTrafficOfStored[subcode]));
+                tally.In_Bulletins + tally.In_Personals + tally.In_Traffic + tally.In_Others))
+        CountStationTraffic(channel, TrafficOfStored[subcode]);
       break;
     case ReadOrRefusal:
       if (Moved(last.Read, tally.Out_Others))
@@ -246,8 +279,26 @@ void CountTraffic(std::string_view line, unsigned channel, const TallyRecord& ta
 
 }  // namespace
 
-void CountFbbForward(std::string_view line, unsigned channel) {
-  CountPartnerTraffic(channel, StationTraffic::FwdTo, PartnerOf(line));
+void CountFbbConnection(std::string_view line, unsigned channel, const FixedText<4>& year) {
+  FbbStationScanRecord& scan = FbbStationScan;
+  const StampTime began = TimeOfStamp(line.data(), year);
+  scan.LastSession = began.Seconds;
+  scan.Seen = true;
+  OpenStationSession(channel, CallOfConnection(line), began.Seconds, began.Hour,
+                     HasForwardScript(line));
+}
+
+void CountFbbDisconnection(std::string_view line, unsigned channel, const FixedText<4>& year) {
+  FbbStationScanRecord& scan = FbbStationScan;
+  scan.LastSession = SecondsOfStamp(line.data(), year);
+  EndStationSession(channel, scan.LastSession, SessionEnd::Disconnected);
+}
+
+// The partner follows the number as " V:" on a usual send.
+void CountFbbForward(std::string_view line, unsigned channel, std::size_t numberEnd) {
+  const bool usual = line.size() >= numberEnd + 3 && line.substr(numberEnd, 3) == " V:";
+  CountPartnerTraffic(channel, StationTraffic::FwdTo,
+                      usual ? CallAt(line, numberEnd + 3) : PartnerOf(line));
 }
 
 // The classifier gives every line that is no FBB line (analysis/fbb_log.h)
@@ -258,17 +309,11 @@ void CountFbbStationLine(std::string_view line, const TallyRecord& tally,
   FbbStationScanRecord& scan = FbbStationScan;
   const auto channel = static_cast<unsigned>(TwoDigits(line.data() + 10));
   switch (tally.Kind) {
-    case LineKind::CLine: {
-      const StampTime began = TimeOfStamp(line.data(), tally.Year);
-      scan.LastSession = began.Seconds;
-      scan.Seen = true;
-      OpenStationSession(channel, CallOfConnection(line), began.Seconds, began.Hour,
-                         line.find('{', 14) != std::string_view::npos);
+    case LineKind::CLine:
+      CountFbbConnection(line, channel, tally.Year);
       break;
-    }
     case LineKind::XLine:
-      scan.LastSession = SecondsOfStamp(line.data(), tally.Year);
-      EndStationSession(channel, scan.LastSession, SessionEnd::Disconnected);
+      CountFbbDisconnection(line, channel, tally.Year);
       break;
     case LineKind::Other:
       if (line[12] == 'S' && IsBbsStartOrStop(line)) {
@@ -282,8 +327,6 @@ void CountFbbStationLine(std::string_view line, const TallyRecord& tally,
   }
 }
 
-// A session still open was opened by a dated line, so the log's last line
-// is one unless it is no FBB line at all.
 // A session still open was opened by a dated line, so the log's last line
 // is one unless it is no FBB line at all.
 void EndFbbStations() {

@@ -6,7 +6,7 @@
 // so that the two never disagree.
 #pragma once
 
-#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -35,10 +35,10 @@ inline FbbTrafficCounts FbbTrafficCountsOf(const TallyRecord& tally) {
           tally.File_downloads};
 }
 
-// The line, once classified into the tally, whose counters stood at before
-// until it came (a connection, a disconnection and a line of no traffic
-// read none). Only a line of the kinds that sessions and traffic are made
-// of takes the call: the rest cost one test.
+// The line, once classified into the tally by the rules or a branch of few
+// lines, whose counters stood at before until it came (a connection, a
+// disconnection and a line of no traffic read none). Only a line of the kinds that sessions and
+// traffic are made of takes the call: the rest cost one test.
 void CountFbbStationLine(std::string_view line, const TallyRecord& tally,
                          const FbbTrafficCounts& before);
 inline void SeeFbbStationLine(std::string_view line, const TallyRecord& tally,
@@ -47,51 +47,12 @@ inline void SeeFbbStationLine(std::string_view line, const TallyRecord& tally,
     CountFbbStationLine(line, tally, before);
 }
 
-// What the FBB classifier's fast path decided for a message line that
-// takes none of its branches of few lines, as the stations count it.
-enum class FbbStationLine : std::uint8_t {
-  Nothing,    // a refusal's row without its "B:", no number
-  Stored,     // an In_ counter, by the subcode: a user's send, a reception by forward
-  Forwarded,  // FWD_Others: a send to the partner it names
-  Read,       // Out_Others
-  Kill,       // a kill, counted by no counter of the tally
-};
-// The send to the partner that the line names, on the channel.
-void CountFbbForward(std::string_view line, unsigned channel);
-// A user's send, or a reception by forward, by the subcode of a stored
-// message's line; a copy, a held message released and an import are neither.
-inline constexpr auto FbbTrafficOfStored = [] {
-  std::array<std::uint8_t, 256> traffic{};
-  traffic.fill(0xFF);
-  traffic['S'] = static_cast<std::uint8_t>(StationTraffic::Sent);
-  for (unsigned char forward : {'W', '<', 'X'})
-    traffic[forward] = static_cast<std::uint8_t>(StationTraffic::FwdFrom);
-  return traffic;
-}();
-// The line on its channel, counted (its counter moved, a kill with a number)
-// or not.
-inline void CountFbbStationMessage(std::string_view line, unsigned channel, FbbStationLine what,
-                                   bool counted) {
-  if (!counted) return;
-  switch (what) {
-    case FbbStationLine::Stored:
-      if (const std::uint8_t traffic = FbbTrafficOfStored[static_cast<unsigned char>(line[13])];
-          traffic != 0xFF)
-        CountStationTraffic(channel, static_cast<StationTraffic>(traffic));
-      break;
-    case FbbStationLine::Forwarded:
-      CountFbbForward(line, channel);
-      break;
-    case FbbStationLine::Read:
-      CountStationTraffic(channel, StationTraffic::Read);
-      break;
-    case FbbStationLine::Kill:
-      CountStationTraffic(channel, StationTraffic::Killed);
-      break;
-    case FbbStationLine::Nothing:
-      break;
-  }
-}
+// What the FBB classifier's fast path found, each on its channel: a
+// connection, a disconnection, a send to the partner that the line names
+// (its message number ending at numberEnd).
+void CountFbbConnection(std::string_view line, unsigned channel, const FixedText<4>& year);
+void CountFbbDisconnection(std::string_view line, unsigned channel, const FixedText<4>& year);
+void CountFbbForward(std::string_view line, unsigned channel, std::size_t numberEnd);
 
 // The end of an FBB log: its sessions still open end unclosed at its last
 // line's time.

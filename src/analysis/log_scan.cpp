@@ -69,6 +69,10 @@ void ScanLogFileOn() {
     if (ScanEvents.CallStateForgotten != nullptr) ScanEvents.CallStateForgotten();
   }
   TellReadFailure();
-  if (format.EndStations != nullptr && StationCounting.On && !StationCounting.KeepsOpenSessions)
-    format.EndStations();
+  if (format.EndStations != nullptr && StationCounting.On) {
+    if (StationCounting.KeepsOpenSessions)
+      SettleStationMonth();
+    else
+      format.EndStations();
+  }
 }

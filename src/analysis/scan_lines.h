@@ -14,6 +14,7 @@
 #include "analysis/log_lines.h"
 #include "analysis/scan_events_record.h"
 #include "analysis/tally.h"
+#include "stations/stations.h"
 
 // The bytes that date a line (year and month, or the month alone) as one
 // number; a line too short to hold them all gives NoDate.
@@ -85,6 +86,7 @@ template <bool (*Classify)(std::string_view, TallyRecord&), LineDating Dating, M
           // lines so far tell whether the log is of its type
           LogDating.Counted = counted;
           LogDating.Dated = dated;
+          if (StationCounting.On) SettleStationMonth();
           callSlot(ScanEvents.MonthClosed);
           Tally.TallyMonth = lineMonth;
         }

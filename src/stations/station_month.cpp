@@ -9,35 +9,7 @@
 
 StationMonthRecord StationMonth;
 
-namespace {
-
-constexpr std::uint32_t SlotMask = static_cast<std::uint32_t>(std::size(StationMonth.At) - 1);
-static_assert((std::size(StationMonth.At) & SlotMask) == 0 &&
-              std::size(StationMonth.At) >= 2 * StationsPerMonth);
-
-// The call's bytes as two words (those past its length are 0), mixed.
-std::uint32_t HashOf(const StationCall& call) {
-  static_assert(sizeof call.Chars == 12);
-  std::uint64_t first;
-  std::uint32_t second;
-  std::memcpy(&first, call.Chars, sizeof first);
-  std::memcpy(&second, call.Chars + 8, sizeof second);
-  const std::uint64_t mixed = (first ^ (std::uint64_t{second} << 29)) * 0x9E3779B97F4A7C15ull;
-  return static_cast<std::uint32_t>(mixed >> 40);
-}
-
-bool SameCall(const StationCall& a, const StationCall& b) {
-  return a.Length == b.Length && std::memcmp(a.Chars, b.Chars, sizeof a.Chars) == 0;
-}
-
-}  // namespace
-
-std::uint32_t StationRowOf(const StationCall& station) {
-  std::uint32_t slot = HashOf(station) & SlotMask;
-  while (const std::uint16_t at = StationMonth.At[slot]) {
-    if (SameCall(StationMonth.Rows[at - 1u].Station, station)) return at - 1u;
-    slot = (slot + 1) & SlotMask;
-  }
+std::uint32_t NewStationRow(const StationCall& station, std::uint32_t slot) {
   // A station that calls itself so shares the row; it is still written.
   if (StationMonth.Count == StationsPerMonth || station == OthersStation) {
     StationMonth.OthersUsed = true;
@@ -49,17 +21,17 @@ std::uint32_t StationRowOf(const StationCall& station) {
   return row;
 }
 
-StationCountsRecord& StationCountsAt(std::uint32_t row) {
-  return row == OthersRow ? StationMonth.Others.Counts : StationMonth.Rows[row].Counts;
-}
-
 void ResetStationMonth() {
   StationMonth.Count = 0;
   StationMonth.At.fill(0);
   StationMonth.Others = StationRowRecord{OthersStation, {}};
   StationMonth.OthersUsed = false;
-  ++StationMonth.Generation;
-  for (OpenSessionRecord& session : StationSessions.Channels) session.Counts = nullptr;
+  // The traffic still waiting belongs to the month closed, which settled it
+  // (or is forgotten); the partners' rows are this month's no more.
+  for (OpenSessionRecord& session : StationSessions.Channels) {
+    session.Traffic = {};
+    session.PartnerCounts = nullptr;
+  }
 }
 
 std::size_t SortedStationRows(std::array<std::uint16_t, StationsPerMonth>& order) {

@@ -86,6 +86,7 @@ enum class StationTraffic : std::uint8_t {
   FwdTo,
   FwdFrom,
   Refused,
+  Nothing,  // counts for no station
 };
 
 // How a session ended.
@@ -107,21 +108,24 @@ struct StationMonthRecord {
   std::array<std::uint16_t, 1024> At;  // by the call's hash: a row's place + 1, 0 for none
   StationRowRecord Others;
   bool OthersUsed;  // a station came past the bound
-  // Moves on at each reset, as the tally's counters start afresh with it;
-  // the reset also makes open sessions look their rows up again.
-  std::uint32_t Generation;
 };
 extern StationMonthRecord StationMonth;
 
-// A session open on its channel.
+// A session open on its channel. Its own traffic waits in it, by
+// StationTraffic (Nothing's place a sink), until the session ends or the
+// month's rows are settled; traffic on a channel with no session open waits
+// there until the next connection drops it.
 struct OpenSessionRecord {
   bool Open;
   bool Forward;        // a forward script, or forward traffic seen in it
   std::uint8_t Hour;   // the hour it began
   std::int64_t Began;  // seconds, on StationSecondsOf's scale
   StationCall Station;
-  // Its station's row in StationMonth; nullptr: not looked up in this month.
-  StationCountsRecord* Counts;
+  std::array<StationCount, static_cast<std::size_t>(StationTraffic::Nothing) + 1> Traffic;
+  // The partner that the channel's forward lines named last, and its row in
+  // this month; nullptr: not looked up in this month.
+  StationCall Partner;
+  StationCountsRecord* PartnerCounts;
 };
 
 struct StationSessionsRecord {
@@ -147,13 +151,13 @@ std::int64_t StationSecondsOf(int year, int month, int day, int hour, int minute
 // Starts a log: no session open, no station counted.
 void StartStationLog();
 
-// A session of the station opens on the channel at the time; a session
-// still open there ends unclosed first.
-void OpenStationSession(unsigned channel, const StationCall& station, std::int64_t when,
-                        unsigned hour, bool forwardScript);
-
 // The channel's session ends at the time, if one is open.
 void EndStationSession(unsigned channel, std::int64_t when, SessionEnd end);
+
+// A session of the station opens on the channel at the time; a session
+// still open there ends unclosed first.
+inline void OpenStationSession(unsigned channel, const StationCall& station, std::int64_t when,
+                               unsigned hour, bool forwardScript);
 
 // Every open session ends unclosed at the time: a BBS start or stop.
 void EndEveryStationSession(std::int64_t when);
@@ -162,6 +166,8 @@ void EndEveryStationSession(std::int64_t when);
 // session; with none open it counts for no station. Forward traffic marks
 // the session as a forward session.
 inline void CountStationTraffic(unsigned channel, StationTraffic traffic);
+// The same for a count of 0 or 1, with no branch.
+inline void AddStationTraffic(unsigned channel, StationTraffic traffic, unsigned count);
 // The same for the partner that a forward line names, where it counts
 // whichever station's session it came in; one that names none counts as a
 // line of the session.
@@ -170,24 +176,22 @@ void CountPartnerTraffic(unsigned channel, StationTraffic traffic, const Station
 // The end of the log at its last line's time: every open session ends unclosed.
 void EndStationLog(std::int64_t when);
 
+// The month's rows as they stand: the traffic waiting in the open sessions
+// added to their stations' rows. The scan settles them before a month
+// closes and where it stops; the rows are read only after that.
+void SettleStationMonth();
+
 // The rows of the month, sorted by station, Others last when it was used:
 // calls take with every row, and returns whether Others was used.
 template <typename Take>
 bool ForEachStationRow(Take take);
 
-// Starts the next month's rows; open sessions stay open. Whoever resets
+// Starts the next month's rows; open sessions stay open, the traffic still
+// waiting in them dropped (settled before, or forgotten). Whoever resets
 // the tally at a month's close resets these with it.
 void ResetStationMonth();
 
 // --- what the inline functions need ---------------------------------------
-// The session's station's counts in this month, looked up once a month.
-StationCountsRecord& LookUpSessionCounts(OpenSessionRecord& session);
-inline StationCountsRecord& CountsOfSession(OpenSessionRecord& session) {
-  if (session.Counts == nullptr) [[unlikely]]
-    return LookUpSessionCounts(session);
-  return *session.Counts;
-}
-
 inline constexpr StationCount StationCountsRecord::*StationTrafficCounters[] = {
     &StationCountsRecord::Sent,           &StationCountsRecord::Read,
     &StationCountsRecord::Killed,         &StationCountsRecord::Yapp_uploads,
@@ -203,12 +207,31 @@ constexpr bool IsForwardTraffic(StationTraffic traffic) {
          traffic == StationTraffic::Refused;
 }
 
+inline void AddStationTraffic(unsigned channel, StationTraffic traffic, unsigned count) {
+  if (channel >= StationChannelCount) [[unlikely]]
+    return;
+  StationSessions.Channels[channel].Traffic[static_cast<std::size_t>(traffic)] += count;
+}
 inline void CountStationTraffic(unsigned channel, StationTraffic traffic) {
-  if (channel >= StationChannelCount) return;
+  AddStationTraffic(channel, traffic, 1);
+}
+
+inline void OpenStationSession(unsigned channel, const StationCall& station, std::int64_t when,
+                               unsigned hour, bool forwardScript) {
+  if (channel >= StationChannelCount) [[unlikely]]
+    return;
   OpenSessionRecord& session = StationSessions.Channels[channel];
-  if (!session.Open) return;
-  session.Forward |= IsForwardTraffic(traffic);
-  ++(CountsOfSession(session).*StationTrafficCounters[static_cast<std::size_t>(traffic)]);
+  if (session.Open) [[unlikely]]
+    EndStationSession(channel, when, SessionEnd::Unclosed);
+  // What came with no session open counts for no station.
+  session.Traffic = {};
+  if (station.Empty()) [[unlikely]]
+    return;
+  session.Station = station;
+  session.Open = true;
+  session.Forward = forwardScript;
+  session.Hour = static_cast<std::uint8_t>(hour % 24);
+  session.Began = when;
 }
 
 // The month's rows in station order, as places in StationMonth.Rows.

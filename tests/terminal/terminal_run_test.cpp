@@ -442,9 +442,12 @@ TEST_F(TerminalRun, QuietLeavesNoClosingLineAfterTheScreen) {
     TmuxPane run;
     ASSERT_TRUE(StartPane(
         run, "cp '" KARVELLO_SOURCE_DIR "/examples/MBL313.LOG' . && '" KARVELLO_BINARY "' " +
-                 std::string(told) + " -c N0CALL -t 3 MBL313.LOG; echo $? > status; sleep 60"));
+                 std::string(told) +
+                 " -c N0CALL -t 3 MBL313.LOG; echo $? > status; echo ran-to-its-end; sleep 60"));
     ASSERT_TRUE(WaitUntil([&] { return PathExists(run.Dir + "status"); }, 15000));
     EXPECT_EQ(ReadBytes(run.Dir + "status"), "0\n");
+    // What the run wrote is on the screen once what the shell wrote after it is.
+    ASSERT_TRUE(WaitUntil([&] { return !ScreenLacks(run, U"ran-to-its-end"); }, 15000));
     const std::u32string line = U"karvello: 1 log file read, 1 record appended to N0CALL.VXR";
     EXPECT_EQ(ScreenLacks(run, line), std::string(told) == "-q");
   }
