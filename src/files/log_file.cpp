@@ -191,11 +191,27 @@ std::string_view LogFileFailure(const TextFile& file) {
   return PackFailureReason(file.Packed->Failure);
 }
 
+namespace {
+
+// Whether the part just given came out of a stream that the members of an
+// archive share: some level around it is such an archive.
+bool InSharedStream() {
+  for (int i = 0; i < PackedLog.Depth; ++i) {
+    const PackedFile& level = PackedLog.Levels[i].Packing;
+    if (level.Kind == PackKind::Archive && level.MembersShareAStream) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 LogMember NextLogMember(TextFile& file) {
   EmptyBuffer(file);
   file.DataEnded = true;
   PackedLog.PartNotRead = false;
   PackedLog.PartName.clear();
+  // The caller has taken the failure of the last stream left.
+  if (!InSharedStream()) PackedLog.StreamFailed = false;
   if (PackedLog.Packing != LogPacking::Archive) return LogMember::End;
   while (PackedLog.Depth > 0) {
     PackedLevel& top = PackedLog.Levels[PackedLog.Depth - 1];
@@ -223,7 +239,11 @@ LogMember NextLogMember(TextFile& file) {
   return LogMember::End;
 }
 
-bool LogArchiveStreamFailed(const TextFile&) {
+bool LogMemberInSharedStream(const TextFile&) {
+  return InSharedStream();
+}
+
+bool LogSharedStreamFailed(const TextFile&) {
   return PackedLog.StreamFailed;
 }
 

@@ -407,6 +407,13 @@ void TarGzWithItsCrcSpoilt(const ExampleLogsDir& dir) {
   FlipByte(dir.File("P"), static_cast<long>(ReadBytes(dir.File("P")).size() - 8));
 }
 
+// The same tar.gz in a ZIP, before the example: only the members read out
+// of its stream are not kept.
+void TarGzWithItsCrcSpoiltInAZip(const ExampleLogsDir& dir) {
+  TarGzWithItsCrcSpoilt(dir);
+  ASSERT_TRUE(dir.Make("mv P C.tgz && zip -q -0 P.zip C.tgz W0RLI.LOG && mv P.zip P"));
+}
+
 void MemberNameTooLong(const ExampleLogsDir& dir) {
   MakeStoredZip(dir.File("P"), {{std::string(4100, 'L'), ExampleLog("MBL313.LOG")},
                                 {"W0RLI.LOG", ExampleLog("W0RLI.LOG")}});
@@ -624,6 +631,13 @@ const BadRun BadRuns[] = {
      {UnrecognizedIn("P(W0RLI.LOG)"), "P: corrupt data",
       "P: 2 members read before it not kept: corrupt data"},
      {}},
+    {"TarGzWhoseCrcFailsInAZip",
+     "zip",
+     "true",
+     TarGzWithItsCrcSpoiltInAZip,
+     {UnrecognizedIn("P(C.tgz(W0RLI.LOG))"), "P(C.tgz): corrupt data",
+      "P(C.tgz): 2 members read before it not kept: corrupt data", UnrecognizedIn("P(W0RLI.LOG)")},
+     {"P(W0RLI.LOG)", "P(W0RLI.LOG)"}},
     {"OnlyAnEndMark", "true", "true", OnlyAnEndMark, {}, {"P"}},
 };
 
