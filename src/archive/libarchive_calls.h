@@ -34,6 +34,7 @@
   X(archive_read_support_filter_bzip2)    \
   X(archive_read_support_filter_compress) \
   X(archive_read_support_filter_gzip)     \
+  X(archive_read_support_filter_lzip)     \
   X(archive_read_support_filter_lzma)     \
   X(archive_read_support_filter_xz)       \
   X(archive_read_support_filter_zstd)     \

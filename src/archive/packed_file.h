@@ -1,5 +1,5 @@
 // Files packed as logs survive: archives (ZIP, LZH, tar, cpio, 7z, CAB) and
-// single compressed streams (gzip, bzip2, xz, lzma, zstd, compress), told by
+// single compressed streams (gzip, bzip2, xz, lzma, lzip, zstd, compress), told by
 // their content, never their name, and read through libarchive from a
 // descriptor that is already open. ARC and ARJ archives, which libarchive
 // does not read, are recognised so that they can be named.

@@ -23,6 +23,7 @@ void Support(archive* reader) {
   LibArchive.archive_read_support_filter_bzip2(reader);
   LibArchive.archive_read_support_filter_xz(reader);
   LibArchive.archive_read_support_filter_lzma(reader);
+  LibArchive.archive_read_support_filter_lzip(reader);
   LibArchive.archive_read_support_filter_zstd(reader);
   LibArchive.archive_read_support_filter_compress(reader);
   LibArchive.archive_read_support_format_zip(reader);

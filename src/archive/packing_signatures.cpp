@@ -29,6 +29,7 @@ constexpr Signature Signatures[] = {
       6},
      PackUnpacking::Filter},                              // xz
     {0, {"\x5D\x00\x00", 3}, PackUnpacking::Filter},      // lzma (alone)
+    {0, "LZIP", PackUnpacking::Filter},                   // lzip
     {0, {"\x28\xB5\x2F\xFD", 4}, PackUnpacking::Filter},  // zstd
     SevenZipSignature,
     {0, {"MSCF\x00\x00\x00\x00", 8}},  // CAB

@@ -166,6 +166,12 @@ const PackingCase PackingCases[] = {
      {"W0RLI.LOG", "MBL313.LOG", "MBL512.LOG"},
      true},
     {"TarBz2", "bzip2", "tar cjf P MBL512.LOG", PackKind::Archive, {"MBL512.LOG"}, true},
+    {"TarLz",
+     "lzip",
+     "tar cf - W0RLI.LOG MBL512.LOG | lzip > P",
+     PackKind::Archive,
+     {"W0RLI.LOG", "MBL512.LOG"},
+     true},
     {"TarZst",
      "zstd",
      "tar cf - W0RLI.LOG MBL313.LOG | zstd -q > P",
@@ -202,6 +208,7 @@ const PackingCase PackingCases[] = {
     {"Xz", "xz", "xz -c MBL512.LOG > P", PackKind::Compressed, {"MBL512.LOG"}, true},
     {"Lzma", "xz", "xz --format=lzma -c W0RLI.LOG > P", PackKind::Compressed, {"W0RLI.LOG"}, true},
     {"Zstd", "zstd", "zstd -q -c MBL313.LOG > P", PackKind::Compressed, {"MBL313.LOG"}, true},
+    {"Lzip", "lzip", "lzip -c MBL512.LOG > P", PackKind::Compressed, {"MBL512.LOG"}, true},
     {"Compress",
      "compress",
      "compress -c W0RLI.LOG > P",
@@ -304,7 +311,8 @@ void CorruptSecondDeflatedMember(ExampleLogsDir& dir) {
 }
 
 // A byte of a compressed stream's check at its end (gzip's CRC-32 and
-// length, bzip2's stream CRC, xz's index and footer, zstd's checksum).
+// length, bzip2's stream CRC, xz's index and footer, lzip's CRC-32, zstd's
+// checksum).
 template <std::size_t FromEnd>
 void SpoilFromTheEnd(ExampleLogsDir& dir) {
   FlipByte(dir.File("P"), static_cast<long>(ReadBytes(dir.File("P")).size() - FromEnd));
@@ -343,6 +351,13 @@ const BadCase BadCases[] = {
      "xz",
      "xz -c W0RLI.LOG > P",
      SpoilFromTheEnd<16>,
+     {},
+     PackFailure::Corrupt,
+     ""},
+    {"LzipCrcSpoilt",
+     "lzip",
+     "lzip -c W0RLI.LOG > P",
+     SpoilFromTheEnd<20>,
      {},
      PackFailure::Corrupt,
      ""},
@@ -566,6 +581,7 @@ const FlippedCase FlippedCases[] = {
     {"TarBz2", "bzip2", "bzip2 -9", 10, 1},  // past "BZh9" and the block's magic
     {"TarXz", "xz", "xz -6", 12, 1},
     {"TarZst", "zstd", "zstd -q -19", 4, 1},
+    {"TarLz", "lzip", "lzip -9", 6, 1},  // past "LZIP", its version and its dictionary's size
 };
 
 class FlippedBits : public ::testing::TestWithParam<FlippedCase> {};
