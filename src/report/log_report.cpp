@@ -103,10 +103,7 @@ int HoldStationRecords() {
 }  // namespace
 
 int WriteLogRecord() {
-  if (!Held()) {
-    if (const int status = WriteReportRecord(); status != 0) return status;
-    return LogWritesStations() ? WriteStationRecords() : 0;
-  }
+  if (!Held()) return LogWritesStations() ? WriteReportAndStationRecords() : WriteReportRecord();
   const std::uint64_t before = ScratchBytes();
   WriteReportRecordLine(LogReport.Scratch);
   if (LogReport.Scratch.Result != 0) return FailScratch(LogReport.Scratch.Result);
@@ -120,22 +117,38 @@ int ReleaseLogReport() {
   return EndLogReport(LogReportEnd::Keep);
 }
 
-int ReadHeldLogRecords(std::string& bytes) {
-  bytes.clear();
-  if (!Held()) return 0;
-  FlushTextFile(LogReport.Scratch);
-  if (LogReport.Scratch.Result != 0) return FailScratch(LogReport.Scratch.Result);
-  char chunk[65536];
-  while (bytes.size() < LogReport.Scratch.Sent) {
-    const std::uint64_t left = LogReport.Scratch.Sent - bytes.size();
-    const ssize_t got = ::pread(LogReport.Scratch.Fd, chunk,
-                                left < sizeof chunk ? static_cast<std::size_t>(left) : sizeof chunk,
-                                static_cast<off_t>(bytes.size()));
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return FailScratch(got < 0 ? errno : EIO);
-    bytes.append(chunk, static_cast<std::size_t>(got));
+namespace {
+
+int ReadScratch(TextWriter& scratch, std::uint64_t at, std::string& chunk) {
+  chunk.clear();
+  if (!Held() || scratch.Fd < 0) return 0;
+  FlushTextFile(scratch);
+  if (scratch.Result != 0) return FailScratch(scratch.Result);
+  if (at >= scratch.Sent) return 0;
+  const std::uint64_t left = scratch.Sent - at;
+  chunk.resize(left < HeldRecordsChunk ? static_cast<std::size_t>(left) : HeldRecordsChunk);
+  std::size_t got = 0;
+  while (got < chunk.size()) {
+    const ssize_t read =
+        ::pread(scratch.Fd, chunk.data() + got, chunk.size() - got, static_cast<off_t>(at + got));
+    if (read < 0 && errno == EINTR) continue;
+    if (read <= 0) {
+      chunk.clear();
+      return FailScratch(read < 0 ? errno : EIO);
+    }
+    got += static_cast<std::size_t>(read);
   }
   return 0;
+}
+
+}  // namespace
+
+int ReadHeldLogRecords(std::uint64_t at, std::string& chunk) {
+  return ReadScratch(LogReport.Scratch, at, chunk);
+}
+
+int ReadHeldStationRecords(std::uint64_t at, std::string& chunk) {
+  return ReadScratch(LogReport.StationScratch, at, chunk);
 }
 
 namespace {
@@ -171,6 +184,22 @@ int KeepInBatch() {
   return status;
 }
 
+// Held records (in scratch, count of them, and the station file's) appended
+// as a Keep appends them.
+int AppendHeld(TextWriter& scratch, std::uint64_t count, TextWriter& stationScratch,
+               std::uint64_t stationCount) {
+  int status = 0;
+  if (stationCount > 0) {
+    status = AppendReportAndStationRecordsFrom(scratch, count, stationScratch, stationCount);
+    if (status != 0 && scratch.Result != 0) status = FailScratch(scratch.Result);
+    if (status != 0 && stationScratch.Result != 0) status = FailScratch(stationScratch.Result);
+  } else if (count > 0) {
+    status = AppendReportRecordsFrom(scratch, count);
+    if (status != 0 && scratch.Result != 0) status = FailScratch(scratch.Result);
+  }
+  return status;
+}
+
 }  // namespace
 
 void BeginLogBatch() {
@@ -179,17 +208,10 @@ void BeginLogBatch() {
 }
 
 int EndLogBatch(LogReportEnd end) {
-  int status = 0;
-  if (end == LogReportEnd::Keep && LogReport.BatchCount > 0) {
-    status = AppendReportRecordsFrom(LogReport.BatchScratch, LogReport.BatchCount);
-    if (status != 0 && LogReport.BatchScratch.Result != 0)
-      status = FailScratch(LogReport.BatchScratch.Result);
-  }
-  if (status == 0 && end == LogReportEnd::Keep && LogReport.BatchStationCount > 0) {
-    status = AppendStationRecordsFrom(LogReport.BatchStationScratch, LogReport.BatchStationCount);
-    if (status != 0 && LogReport.BatchStationScratch.Result != 0)
-      status = FailScratch(LogReport.BatchStationScratch.Result);
-  }
+  const int status = end == LogReportEnd::Keep
+                         ? AppendHeld(LogReport.BatchScratch, LogReport.BatchCount,
+                                      LogReport.BatchStationScratch, LogReport.BatchStationCount)
+                         : 0;
   LogReport.Batched = false;
   DropBatch();
   return status;
@@ -197,17 +219,10 @@ int EndLogBatch(LogReportEnd end) {
 
 int EndLogReport(LogReportEnd end) {
   if (end == LogReportEnd::Keep && Held() && LogReport.Batched) return KeepInBatch();
-  int status = 0;
-  if (end == LogReportEnd::Keep && Held() && LogReport.Count > 0) {
-    status = AppendReportRecordsFrom(LogReport.Scratch, LogReport.Count);
-    if (status != 0 && LogReport.Scratch.Result != 0)
-      status = FailScratch(LogReport.Scratch.Result);
-  }
-  if (status == 0 && end == LogReportEnd::Keep && Held() && LogReport.StationCount > 0) {
-    status = AppendStationRecordsFrom(LogReport.StationScratch, LogReport.StationCount);
-    if (status != 0 && LogReport.StationScratch.Result != 0)
-      status = FailScratch(LogReport.StationScratch.Result);
-  }
+  const int status = end == LogReportEnd::Keep && Held()
+                         ? AppendHeld(LogReport.Scratch, LogReport.Count, LogReport.StationScratch,
+                                      LogReport.StationCount)
+                         : 0;
   DropHeld();
   return status;
 }

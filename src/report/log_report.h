@@ -14,8 +14,8 @@
 //
 // A file that is to change with a log's records goes with them from
 // outside: --new's state writes the append down before the Keep (from
-// ReadHeldLogRecords) and moves on after it. No transaction open,
-// WriteLogRecord appends at once.
+// ReadHeldLogRecords, ReadHeldStationRecords) and moves on after it. No
+// transaction open, WriteLogRecord appends at once.
 #pragma once
 
 #include <cstdint>
@@ -68,10 +68,15 @@ int WriteLogRecord();
 int ReleaseLogReport();
 
 // The bytes of the held records as the Keep appends them, after what goes
-// first (a header, a line end): for the files that change with them to write
-// down what the report is to get. Returns 0, or the status of a failure of
-// the scratch (ReportFailure).
-int ReadHeldLogRecords(std::string& bytes);
+// first (a header, a line end), a chunk at a time: those from at on, at most
+// HeldRecordsChunk of them, none at their end. For the files that change
+// with them to write down what the report is to get. Returns 0, or the
+// status of a failure of the scratch (ReportFailure).
+constexpr std::size_t HeldRecordsChunk = 65536;
+int ReadHeldLogRecords(std::uint64_t at, std::string& chunk);
+
+// The same for the held station records.
+int ReadHeldStationRecords(std::uint64_t at, std::string& chunk);
 
 // The logs of an archive as one batch: from BeginLogBatch, a log's Keep
 // holds its records on, with those of the logs kept before it, until
@@ -82,8 +87,8 @@ int ReadHeldLogRecords(std::string& bytes);
 void BeginLogBatch();
 int EndLogBatch(LogReportEnd end);
 
-// Ends the transaction: Keep appends the held records, the report's first,
-// then the station file's; Discard drops them. Returns 0, or the status of a
-// failure of the Keep, which leaves none of the held records of the file
-// that failed (the report's failing, no station record is appended).
+// Ends the transaction: Keep appends the held records, the report's and the
+// station file's as one append of both (report/station_file.h); Discard
+// drops them. Returns 0, or the status of a failure of the Keep, which
+// leaves none of the held records in either file.
 int EndLogReport(LogReportEnd end);
