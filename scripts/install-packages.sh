@@ -13,11 +13,11 @@
 # (which installs the packages and builds nothing), then COMMAND again.
 set -euo pipefail
 
-build=(cmake ninja-build g++ libncurses-dev nlohmann-json3-dev libarchive-dev)
+build=(cmake ninja-build g++ libncurses-dev nlohmann-json3-dev libarchive-dev zlib1g-dev)
 test_build=(libgtest-dev libgmock-dev libbenchmark-dev)
 # The packed-log tests pack the example logs with the real archivers and compressors.
 test_tools=(tmux sqlite3 python3 chromium tidy valgrind dpkg-dev lintian groff-base man-db
-            zip jlha-utils tar gzip bzip2 xz-utils zstd p7zip-full arc arj ncompress cpio gcab)
+            zip jlha-utils tar gzip bzip2 xz-utils zstd lzip p7zip-full arc arj ncompress cpio gcab)
 
 needed=("${build[@]}")
 wanted=()

@@ -21,6 +21,7 @@
   X(archive_filter_count)                 \
   X(archive_format)                       \
   X(archive_read_data)                    \
+  X(archive_read_data_block)              \
   X(archive_read_free)                    \
   X(archive_read_new)                     \
   X(archive_read_next_header)             \
@@ -33,6 +34,7 @@
   X(archive_read_support_filter_bzip2)    \
   X(archive_read_support_filter_compress) \
   X(archive_read_support_filter_gzip)     \
+  X(archive_read_support_filter_lzip)     \
   X(archive_read_support_filter_lzma)     \
   X(archive_read_support_filter_xz)       \
   X(archive_read_support_filter_zstd)     \

@@ -1,5 +1,5 @@
 // Files packed as logs survive: archives (ZIP, LZH, tar, cpio, 7z, CAB) and
-// single compressed streams (gzip, bzip2, xz, lzma, zstd, compress), told by
+// single compressed streams (gzip, bzip2, xz, lzma, lzip, zstd, compress), told by
 // their content, never their name, and read through libarchive from a
 // descriptor that is already open. ARC and ARJ archives, which libarchive
 // does not read, are recognised so that they can be named.
@@ -16,6 +16,7 @@
 
 struct archive;
 struct archive_entry;
+struct z_stream_s;
 
 enum class PackKind : std::uint8_t {
   Text,        // no packing: the bytes are the text
@@ -48,6 +49,14 @@ constexpr std::uint64_t PackRatioFrom = std::uint64_t{1} << 20;
 
 constexpr std::size_t PackBlockSize = 64 * 1024;
 
+// How a compressed stream is unpacked before libarchive's format readers see
+// it, so that its checks run to its very end even where an archive's own end
+// comes first (tar's end blocks): gzip by zlib, which checks each stream's
+// CRC-32 and length (libarchive's gzip reader checks neither); the others
+// by a libarchive reader of the stream alone, whose own checks (bzip2's
+// CRCs, xz's and zstd's checks) run as it reaches the end.
+enum class PackUnpacking : std::uint8_t { None, Gzip, Filter };
+
 // One packed file while it is read. The descriptor stays the caller's: it is
 // never closed here.
 struct PackedFile {
@@ -75,12 +84,26 @@ struct PackedFile {
   bool LostCounted = true;   // Lost is the count; else they could not be counted
   std::uint64_t Lost = 0;
   std::string LastMember;  // the name of the last member taken
+  // The compressed stream around the content, while it is unpacked here.
+  PackUnpacking Unpacking = PackUnpacking::None;
+  archive* Unpacker = nullptr;                    // for Filter: libarchive's reader of the stream
+  z_stream_s* Inflater = nullptr;                 // for Gzip
+  bool GzipBetween = false;                       // a gzip stream ended: another or the end comes
+  bool UnpackingEnded = false;                    // the stream was read to its end and checked
+  PackFailure UnpackFailure = PackFailure::None;  // the stream's own failure
+  // A failure of the compressed stream after the archive's own end (its
+  // check at the end): nothing read out of the archive can be trusted.
+  bool StreamFailedAtEnd = false;
+  // The members come out of one compressed stream: a failure of it may have
+  // garbled members given before it showed.
+  bool MembersShareAStream = false;
   // The bytes read before the recognition, given to libarchive first when the
   // descriptor cannot seek back to them.
   std::uint32_t HeadSize = 0;
   std::uint32_t HeadGiven = 0;
   char Head[PackBlockSize];
-  char Block[PackBlockSize];  // what libarchive reads from the descriptor
+  char Block[PackBlockSize];          // what libarchive reads from the descriptor
+  char UnpackedBlock[PackBlockSize];  // what the stream unpacked here gives libarchive
 };
 
 // True while the head, the first bytes of a file, may begin a packing: more

@@ -10,6 +10,7 @@
 #include "archive/libarchive_calls.h"
 #include "archive/packed_file.h"
 #include "archive/packing_signatures.h"
+#include "archive/stream_unpacking.h"
 #include "signals/ending_signal.h"
 
 namespace {
@@ -22,6 +23,7 @@ void Support(archive* reader) {
   LibArchive.archive_read_support_filter_bzip2(reader);
   LibArchive.archive_read_support_filter_xz(reader);
   LibArchive.archive_read_support_filter_lzma(reader);
+  LibArchive.archive_read_support_filter_lzip(reader);
   LibArchive.archive_read_support_filter_zstd(reader);
   LibArchive.archive_read_support_filter_compress(reader);
   LibArchive.archive_read_support_format_zip(reader);
@@ -35,8 +37,9 @@ void Support(archive* reader) {
   LibArchive.archive_read_support_format_empty(reader);
 }
 
-la_ssize_t ReadBlock(archive*, void* data, const void** block) {
-  PackedFile& file = *static_cast<PackedFile*>(data);
+}  // namespace
+
+la_ssize_t ReadPackedBytes(PackedFile& file, const void** block) {
   if (file.HeadGiven < file.HeadSize) {
     *block = file.Head + file.HeadGiven;
     const la_ssize_t size = file.HeadSize - file.HeadGiven;
@@ -68,6 +71,14 @@ la_ssize_t ReadBlock(archive*, void* data, const void** block) {
   }
 }
 
+namespace {
+
+la_ssize_t ReadBlock(archive*, void* data, const void** block) {
+  PackedFile& file = *static_cast<PackedFile*>(data);
+  if (file.Unpacking != PackUnpacking::None) return ReadUnpacked(file, block);
+  return ReadPackedBytes(file, block);
+}
+
 la_int64_t SeekTo(archive*, void* data, la_int64_t offset, int whence) {
   PackedFile& file = *static_cast<PackedFile*>(data);
   const off_t at = ::lseek(file.Fd, offset, whence);
@@ -94,6 +105,7 @@ bool Contains(const char* text, const char* part) {
 PackFailure Classify(PackedFile& file) {
   // Read from a member whose own reading failed: that failure is this one's.
   if (file.Outer != nullptr && file.Outer->Failure != PackFailure::None) return file.Outer->Failure;
+  if (file.UnpackFailure != PackFailure::None) return file.UnpackFailure;
   if (file.OsError != 0) return PackFailure::ReadFailed;
   const char* message = LibArchive.archive_error_string(file.Reader);
   if (file.Entry != nullptr && LibArchive.archive_entry_is_encrypted(file.Entry))
@@ -112,9 +124,15 @@ void Fail(PackedFile& file, PackFailure failure) {
   file.InMember = false;
 }
 
-bool IsPlainBytes(archive* reader) {
-  return LibArchive.archive_format(reader) == ARCHIVE_FORMAT_RAW &&
-         LibArchive.archive_filter_count(reader) <= 1;
+// Whether what the reader reads came out of a compressed stream, unpacked by
+// its own filter or here.
+bool IsUnpacked(archive* reader, const PackedFile& file) {
+  return LibArchive.archive_filter_count(reader) > 1 ||
+         (reader == file.Reader && file.Unpacking != PackUnpacking::None);
+}
+
+bool IsPlainBytes(archive* reader, const PackedFile& file) {
+  return LibArchive.archive_format(reader) == ARCHIVE_FORMAT_RAW && !IsUnpacked(reader, file);
 }
 
 bool Open(PackedFile& file, bool seekable) {
@@ -123,7 +141,7 @@ bool Open(PackedFile& file, bool seekable) {
   Support(file.Reader);
   LibArchive.archive_read_set_callback_data(file.Reader, &file);
   LibArchive.archive_read_set_read_callback(file.Reader, ReadBlock);
-  if (seekable) {
+  if (seekable && file.Unpacking == PackUnpacking::None) {
     LibArchive.archive_read_set_seek_callback(file.Reader, SeekTo);
     LibArchive.archive_read_set_skip_callback(file.Reader, SkipOver);
   }
@@ -135,6 +153,7 @@ void LetGo(PackedFile& file) {
   file.Reader = nullptr;
   file.Entry = nullptr;
   file.InMember = false;
+  StopUnpacking(file);
 }
 
 // A file that ends before its packing's first whole header would.
@@ -184,7 +203,7 @@ bool AllZeros(const PackedFile& file) {
 // through a decompression filter or began with a packing's whole signature.
 Opening FirstHeader(archive* reader, archive_entry*& entry, const PackedFile& file) {
   const int got = LibArchive.archive_read_next_header(reader, &entry);
-  const bool filtered = LibArchive.archive_filter_count(reader) > 1;
+  const bool filtered = IsUnpacked(reader, file);
   if (got == ARCHIVE_EOF) {
     if (LibArchive.archive_format(reader) == ARCHIVE_FORMAT_EMPTY)
       return filtered ? Opening::EmptyText : Opening::Declined;
@@ -193,7 +212,8 @@ Opening FirstHeader(archive* reader, archive_entry*& entry, const PackedFile& fi
     if (file.Head[0] != '\0' || (file.HeadEnded && AllZeros(file))) return Opening::Empty;
     return Opening::Declined;
   }
-  if ((got == ARCHIVE_OK || got == ARCHIVE_WARN) && !IsPlainBytes(reader)) return Opening::Opened;
+  if ((got == ARCHIVE_OK || got == ARCHIVE_WARN) && !IsPlainBytes(reader, file))
+    return Opening::Opened;
   if (file.Signed) return Opening::Failed;
   if (got == ARCHIVE_OK || got == ARCHIVE_WARN) return Opening::Declined;
   return filtered ? Opening::Failed : Opening::Declined;
@@ -225,8 +245,19 @@ Opening Opens(PackedFile& file, bool seekable, bool ended) {
     file.HeadGiven = file.HeadSize;
     if (::lseek(file.Fd, 0, SEEK_SET) != 0) return Opening::Declined;
   }
+  const PackUnpacking how = LookAtHead({file.Head, file.HeadSize}).Unpacking;
+  if (how != PackUnpacking::None && !StartUnpacking(file, how)) {
+    if (file.UnpackFailure != PackFailure::None) return Opening::Failed;
+    // No compressed stream after all: libarchive reads the bytes as they are.
+    if (!seekable && !ended) return Opening::Failed;
+    file.HeadGiven = seekable ? file.HeadSize : 0;
+    file.BytesIn = 0;
+    if (seekable && ::lseek(file.Fd, 0, SEEK_SET) != 0) return Opening::Declined;
+  }
   if (!Open(file, seekable)) return Opening::Failed;
   const Opening opening = FirstHeader(file.Reader, file.Entry, file);
+  // libarchive takes a stream that failed before its first bytes for an empty one.
+  if (file.UnpackFailure != PackFailure::None) return Opening::Failed;
   return tried && opening == Opening::Declined ? Opening::Failed : opening;
 }
 
@@ -264,6 +295,8 @@ PackKind Recognise(PackedFile& file, int fd, PackedFile* outer, std::string_view
   file.Lost = 0;
   file.LostCounted = true;
   file.LostFailure = PackFailure::None;
+  file.StreamFailedAtEnd = false;
+  file.MembersShareAStream = false;
   file.LastMember.clear();
   std::memcpy(file.Head, head.data(), file.HeadSize);
   const HeadLook look = LookAtHead(head);
@@ -287,7 +320,9 @@ PackKind Recognise(PackedFile& file, int fd, PackedFile* outer, std::string_view
     // A stream that failed before it told what it holds is one compressed file.
     const bool archived = file.Reader != nullptr && LibArchive.archive_format(file.Reader) != 0 &&
                           LibArchive.archive_format(file.Reader) != ARCHIVE_FORMAT_RAW;
-    Fail(file, file.Reader == nullptr ? PackFailure::Corrupt : Classify(file));
+    Fail(file, file.UnpackFailure != PackFailure::None ? file.UnpackFailure
+               : file.Reader == nullptr                ? PackFailure::Corrupt
+                                                       : Classify(file));
     if (file.Failure == PackFailure::Corrupt && IsCut(file, look))
       file.Failure = PackFailure::Truncated;
     file.LostFailure = file.Failure;  // the archive's, before its first member
@@ -312,6 +347,7 @@ PackKind Recognise(PackedFile& file, int fd, PackedFile* outer, std::string_view
     StartMember(file);
   } else {
     file.Kind = PackKind::Archive;
+    file.MembersShareAStream = IsUnpacked(file.Reader, file);
     file.HeaderWaiting = true;
     file.WaitingResult = ARCHIVE_OK;
     file.HeadersTaken = 1;
@@ -342,7 +378,7 @@ bool MemberFailedAlone(const PackedFile& file) {
 }
 
 bool IsFiltered(const PackedFile& file) {
-  return file.Reader != nullptr && LibArchive.archive_filter_count(file.Reader) > 1;
+  return file.Reader != nullptr && IsUnpacked(file.Reader, file);
 }
 
 // The formats whose members lie apart, each found from the headers alone:
@@ -413,6 +449,18 @@ bool GoOnAfterFailure(PackedFile& file) {
   return false;
 }
 
+// At the archive's own end, what is left of the compressed stream around it
+// is read, so that the stream's checks run: a failure there may have garbled
+// anything read before it.
+void EndStream(PackedFile& file) {
+  if (FinishUnpacking(file)) return;
+  file.StreamFailedAtEnd = true;
+  file.Failure = file.LostFailure = file.UnpackFailure;
+  file.LostBetween = true;
+  file.LostCounted = true;
+  file.Lost = 0;
+}
+
 int TakeHeader(PackedFile& file) {
   if (file.HeaderWaiting) {
     file.HeaderWaiting = false;
@@ -434,6 +482,7 @@ bool NextPackedMember(PackedFile& file) {
   for (;;) {
     const int got = TakeHeader(file);
     if (got == ARCHIVE_EOF) {
+      EndStream(file);
       LetGo(file);
       return false;
     }
@@ -455,6 +504,11 @@ std::string PackedRestNotRead(const PackedFile& file, std::uint64_t& count, Pack
   count = 0;
   failure = file.LostFailure;
   if (file.LostFailure == PackFailure::None) return {};
+  // After the archive's end, the stream around it: the archive's own failure.
+  if (file.StreamFailedAtEnd) {
+    count = 1;
+    return {};
+  }
   // Before the first member, or where the file ends between two: the archive's own.
   if (file.HeadersTaken == 0 || (file.LostBetween && file.LostFailure == PackFailure::Truncated)) {
     count = 1;
@@ -524,6 +578,10 @@ std::int64_t ReadPackedData(PackedFile& file, char* into, std::size_t capacity) 
   if (got == 0) {
     file.InMember = false;
     if (file.Kind == PackKind::Archive && IsFiltered(file) && !PeekNextHeader(file)) return -1;
+    if (file.Kind == PackKind::Compressed && !FinishUnpacking(file)) {
+      Fail(file, file.UnpackFailure);
+      return -1;
+    }
   }
   return got;
 }

@@ -9,23 +9,29 @@ namespace {
 struct Signature {
   std::size_t At;
   std::string_view Bytes;
+  PackUnpacking Stream = PackUnpacking::None;  // for a compressed stream: how it is unpacked
 };
+
+constexpr Signature SevenZipSignature = {0, {"7z\xBC\xAF\x27\x1C", 6}};
 
 // A header's signature as libarchive's readers look for it.
 constexpr Signature Signatures[] = {
-    {0, "PK\x03\x04"},     // ZIP, a local file header
-    {0, "PK\x05\x06"},     // ZIP, an empty archive's directory end
-    {0, "PK\x07\x08"},     // ZIP, spanned
-    {0, {"\x1F\x8B", 2}},  // gzip
-    {0, {"\x1F\x9D", 2}},  // compress
-    {0, "BZh"},            // bzip2
+    {0, "PK\x03\x04"},                              // ZIP, a local file header
+    {0, "PK\x05\x06"},                              // ZIP, an empty archive's directory end
+    {0, "PK\x07\x08"},                              // ZIP, spanned
+    {0, {"\x1F\x8B\x08", 3}, PackUnpacking::Gzip},  // gzip, deflated
+    {0, {"\x1F\x8B", 2}, PackUnpacking::Filter},    // gzip, another method
+    {0, {"\x1F\x9D", 2}, PackUnpacking::Filter},    // compress
+    {0, "BZh", PackUnpacking::Filter},              // bzip2
     {0,
      {"\xFD"
       "7zXZ\x00",
-      6}},                             // xz
-    {0, {"\x5D\x00\x00", 3}},          // lzma (alone)
-    {0, {"\x28\xB5\x2F\xFD", 4}},      // zstd
-    {0, {"7z\xBC\xAF\x27\x1C", 6}},    // 7z
+      6},
+     PackUnpacking::Filter},                              // xz
+    {0, {"\x5D\x00\x00", 3}, PackUnpacking::Filter},      // lzma (alone)
+    {0, "LZIP", PackUnpacking::Filter},                   // lzip
+    {0, {"\x28\xB5\x2F\xFD", 4}, PackUnpacking::Filter},  // zstd
+    SevenZipSignature,
     {0, {"MSCF\x00\x00\x00\x00", 8}},  // CAB
     {0, "070707"},                     // cpio, odc
     {0, "07070"},                      // cpio, newc and crc (070701, 070702)
@@ -97,12 +103,13 @@ HeadLook LookAtHead(std::string_view head) {
     const int match = Match(head, signature);
     look.Candidate = look.Candidate || match == 2;
     look.Undecided = look.Undecided || match == 1;
+    if (match == 2 && look.Unpacking == PackUnpacking::None) look.Unpacking = signature.Stream;
   }
   if (MayBeTar(head)) {
     look.Candidate = true;
     look.Undecided = look.Undecided || head.size() < TarHeaderSize;
   }
-  look.SevenZip = Match(head, Signatures[9]) == 2;
+  look.SevenZip = Match(head, SevenZipSignature) == 2;
   for (const Signature& signature : WholeSignatures)
     look.Signed = look.Signed || (head.size() > signature.At && Match(head, signature) == 2);
   look.Signed = look.Signed || IsWholeBzip2(head) || IsWholeLzh(head);

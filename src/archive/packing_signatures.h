@@ -7,12 +7,13 @@
 #include "archive/packed_file.h"
 
 struct HeadLook {
-  bool Candidate;  // it begins like a packing libarchive reads: worth offering to it
-  bool Signed;     // with the whole signature of one, which no text begins with
-  bool Undecided;  // it is too short to tell yet
-  bool SevenZip;   // it begins like 7z, which libarchive reads only by seeking
-  bool Arc;        // an ARC archive
-  bool Arj;        // an ARJ archive
+  bool Candidate;           // it begins like a packing libarchive reads: worth offering to it
+  bool Signed;              // with the whole signature of one, which no text begins with
+  bool Undecided;           // it is too short to tell yet
+  bool SevenZip;            // it begins like 7z, which libarchive reads only by seeking
+  bool Arc;                 // an ARC archive
+  bool Arj;                 // an ARJ archive
+  PackUnpacking Unpacking;  // how the compressed stream it begins is unpacked; None for others
 };
 
 HeadLook LookAtHead(std::string_view head);

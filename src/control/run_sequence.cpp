@@ -159,15 +159,48 @@ void EndCountedLog(NewLinesResult result) {
   DrawLabels();
 }
 
+// failure: the reason of the last part that failed, part its name.
+void EndArchiveBatch(std::string_view part, std::string_view failure) {
+  if (!LogSharedStreamFailed(LogFile)) {
+    KeepLogBatchOrEnd();
+    return;
+  }
+  const std::uint64_t dropped = DiscardLogBatch();
+  if (dropped == 0) return;
+  RunCounts.LogsRead -= dropped;
+  RunCounts.Unreadable += dropped;
+  ShowUnreadableFile(std::string(part) + ": " + std::to_string(dropped) +
+                         (dropped == 1 ? " member" : " members") + " read before it not kept",
+                     failure);
+}
+
 // Each regular member of an archive is a log of its own, named
 // ARCHIVE(MEMBER) with the member's name as the archive gives it (and
 // ARCHIVE(INNER(MEMBER)) for the member of a packed member). A name too long
 // for a record, or holding a line break, is refused, never cut: its notice
 // shows it whole. A part that is not read is told with its reason, and
 // counts as many logs as it names.
+// The members read out of one compressed stream (a tar.gz's, or one packed
+// in the archive) are kept together once the stream has ended: a failure of
+// it (a CRC-32 at its end) may have garbled any of them, and then none is
+// kept. (--new keeps its state member by member, with each member's records.)
 void ScanArchiveMembers() {
   ArchiveName = RunSettings.LogFileName.View();
+  bool batched = false;
+  std::string failure;     // the last failure of a part, for the batch's notice
+  std::string failedPart;  // and the part's name
   for (LogMember member; (member = NextLogMember(LogFile)) != LogMember::End;) {
+    const bool shared = LogMemberInSharedStream(LogFile) && !CommandLine.CountNew;
+    // A part after the stream's members: they end, but for the stream's own
+    // notice, which comes first.
+    if (batched && !shared && member != LogMember::NotRead) {
+      EndArchiveBatch(failedPart, failure);
+      batched = false;
+    }
+    if (shared && !batched) {
+      BeginLogBatchOfArchive();
+      batched = true;
+    }
     if (RunSettings.AutoType) RunSettings.BbsType = LogType::Auto;
     const std::string_view memberName = LogMemberName(LogFile);
     const std::string name =
@@ -176,9 +209,15 @@ void ScanArchiveMembers() {
       // "LOGS.ZIP: 5 members after FEB.LOG not read: corrupt data", the
       // reason on a line of its own on the screen.
       const std::string_view what = LogPartNotRead(LogFile);
+      failure = LogFileFailure(LogFile);
+      failedPart = name;
       RunCounts.Unreadable += LogPartsNotRead(LogFile);
       ShowUnreadableFile(what.empty() ? name : name + ": " + std::string(what),
                          LogFileFailure(LogFile));
+      if (batched && !shared) {
+        EndArchiveBatch(failedPart, failure);
+        batched = false;
+      }
       continue;
     }
     if (name.size() > FileNameCapacity || name.find_first_of("\r\n") != std::string::npos) {
@@ -199,8 +238,13 @@ void ScanArchiveMembers() {
     }
     BeginLog();
     ScanLogFile();
+    if (!LogFileFailure(LogFile).empty()) {
+      failure = LogFileFailure(LogFile);
+      failedPart = RunSettings.LogFileName.View();
+    }
     EndLogFile(RunSettings.LogFileName.View());
   }
+  if (batched) EndArchiveBatch(failedPart, failure);
   RunSettings.LogFileName = ArchiveName;
   RunSettings.MemberNameAt = 0;
 }

@@ -85,6 +85,20 @@ void KeepLogReportOrEnd() {
   EndOnReportFailure(EndLogReport(LogReportEnd::Keep));
 }
 
+void BeginLogBatchOfArchive() {
+  BeginLogBatch();
+}
+
+void KeepLogBatchOrEnd() {
+  EndOnReportFailure(EndLogBatch(LogReportEnd::Keep));
+}
+
+std::uint64_t DiscardLogBatch() {
+  const std::uint64_t dropped = LogReport.BatchLogs;
+  EndLogBatch(LogReportEnd::Discard);
+  return dropped;
+}
+
 void ReleaseLogReportIfOfItsTypeOrEnd() {
   if (!LogOfAnotherKind(RunSettings.BbsType, LogDatingAs::SoFar))
     EndOnReportFailure(ReleaseLogReport());

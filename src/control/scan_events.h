@@ -2,6 +2,8 @@
 // the report writes it out.
 #pragma once
 
+#include <cstdint>
+
 #include "files/text_file.h"
 
 // Fills every slot of ScanEvents: a closed month clears the entries, is
@@ -26,6 +28,12 @@ void WriteReportRecordOrEnd();
 void BeginLogReportOrEnd(TextFile& log, bool holdAll = false);
 void KeepLogReportOrEnd();
 void DiscardLogReport();
+// An archive's members as one batch (report/log_report.h): begun before its
+// first member, kept at its end (failing the run as WriteReportRecordOrEnd
+// does), or discarded, giving the number of members whose records it drops.
+void BeginLogBatchOfArchive();
+void KeepLogBatchOrEnd();
+std::uint64_t DiscardLogBatch();
 // A plain log that has shown itself of its type has its records appended
 // from now on (ReleaseLogReport); fails the run as WriteReportRecordOrEnd does.
 void ReleaseLogReportIfOfItsTypeOrEnd();

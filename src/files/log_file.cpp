@@ -29,6 +29,7 @@ struct PackedLogRecord {
   std::string PartWhat;  // what of it is not read, when not the whole
   std::uint64_t PartCount = 0;
   PackFailure ClosedFailure = PackFailure::None;  // the innermost's, when the file was closed
+  bool StreamFailed = false;  // in a stream that the members of an archive share
 };
 PackedLogRecord PackedLog;
 
@@ -120,6 +121,7 @@ void OpenLogFile(TextFile& file, std::string_view name, std::uint64_t upTo) {
   PackedLog.PartNotRead = false;
   PackedLog.PartName.clear();
   PackedLog.ClosedFailure = PackFailure::None;
+  PackedLog.StreamFailed = false;
   if (file.Fd < 0) return;
   ReadHead(file);
   if (file.Result != 0) return;
@@ -170,11 +172,27 @@ std::string_view LogFileFailure(const TextFile& file) {
   return PackFailureReason(file.Packed->Failure);
 }
 
+namespace {
+
+// Whether the part just given came out of a stream that the members of an
+// archive share: some level around it is such an archive.
+bool InSharedStream() {
+  for (int i = 0; i < PackedLog.Depth; ++i) {
+    const PackedFile& level = PackedLog.Levels[i].Packing;
+    if (level.Kind == PackKind::Archive && level.MembersShareAStream) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 LogMember NextLogMember(TextFile& file) {
   EmptyTextBuffer(file);
   file.DataEnded = true;
   PackedLog.PartNotRead = false;
   PackedLog.PartName.clear();
+  // The caller has taken the failure of the last stream left.
+  if (!InSharedStream()) PackedLog.StreamFailed = false;
   if (PackedLog.Packing != LogPacking::Archive) return LogMember::End;
   while (PackedLog.Depth > 0) {
     PackedLevel& top = PackedLog.Levels[PackedLog.Depth - 1];
@@ -184,7 +202,10 @@ LogMember NextLogMember(TextFile& file) {
       PopLevel(file);
       continue;
     }
+    const bool shared = top.Packing.MembersShareAStream;
+    if (shared && top.Packing.Failure != PackFailure::None) PackedLog.StreamFailed = true;
     if (!NextPackedMember(top.Packing)) {
+      if (shared && top.Packing.LostFailure != PackFailure::None) PackedLog.StreamFailed = true;
       std::uint64_t count = 0;
       PackFailure failure = PackFailure::None;
       const std::string rest = PackedRestNotRead(top.Packing, count, failure);
@@ -197,6 +218,14 @@ LogMember NextLogMember(TextFile& file) {
     if (member != LogMember::End) return member;
   }
   return LogMember::End;
+}
+
+bool LogMemberInSharedStream(const TextFile&) {
+  return InSharedStream();
+}
+
+bool LogSharedStreamFailed(const TextFile&) {
+  return PackedLog.StreamFailed;
 }
 
 std::string_view LogMemberName(const TextFile&) {

@@ -52,6 +52,16 @@ enum class LogMember : std::uint8_t {
 // read"), the last with an empty name.
 LogMember NextLogMember(TextFile& file);
 
+// The members of a compressed archive (a tar.gz) share one stream, whose
+// failure may have garbled any member read before it showed (a CRC-32 that
+// fails after tar's end garbled something of them all). Whether the part
+// that NextLogMember gave came out of such a stream, at any depth; and
+// whether that stream has failed, kept until the first part after the
+// stream's members (or the End), so that the caller, whose parts of the
+// stream ended before that part, can tell.
+bool LogMemberInSharedStream(const TextFile& file);
+bool LogSharedStreamFailed(const TextFile& file);
+
 // The name of the part NextLogMember gave, inside the log file: "MEMBER",
 // "INNER(MEMBER)" for the member of a packed member, ...; empty for what
 // belongs to the log file itself. Valid until the next NextLogMember.

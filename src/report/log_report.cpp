@@ -152,20 +152,78 @@ int ReadHeldStationRecords(std::uint64_t at, std::string& chunk) {
   return ReadScratch(LogReport.StationScratch, at, chunk);
 }
 
-int EndLogReport(LogReportEnd end) {
-  int status = 0;
-  if (end == LogReportEnd::Keep && Held() && LogReport.StationCount > 0) {
-    status = AppendReportAndStationRecordsFrom(LogReport.Scratch, LogReport.Count,
-                                               LogReport.StationScratch, LogReport.StationCount);
-    if (status != 0 && LogReport.Scratch.Result != 0)
-      status = FailScratch(LogReport.Scratch.Result);
-    if (status != 0 && LogReport.StationScratch.Result != 0)
-      status = FailScratch(LogReport.StationScratch.Result);
-  } else if (end == LogReportEnd::Keep && Held() && LogReport.Count > 0) {
-    status = AppendReportRecordsFrom(LogReport.Scratch, LogReport.Count);
-    if (status != 0 && LogReport.Scratch.Result != 0)
-      status = FailScratch(LogReport.Scratch.Result);
+namespace {
+
+void DropBatch() {
+  if (LogReport.BatchScratch.Fd >= 0) DiscardTextFile(LogReport.BatchScratch);
+  if (LogReport.BatchStationScratch.Fd >= 0) DiscardTextFile(LogReport.BatchStationScratch);
+  LogReport.BatchCount = 0;
+  LogReport.BatchStationCount = 0;
+  LogReport.BatchLogs = 0;
+}
+
+// The held records of scratch (count of them) added to the batch's.
+int AddToBatch(TextWriter& batch, TextWriter& scratch, std::uint64_t count) {
+  if (count == 0) return 0;
+  if (batch.Fd < 0)
+    if (const int status = MakeScratch(batch); status != 0) return status;
+  WriteScratchCopy(batch, scratch);
+  return batch.Result != 0 ? FailScratch(batch.Result) : 0;
+}
+
+int KeepInBatch() {
+  int status = AddToBatch(LogReport.BatchScratch, LogReport.Scratch, LogReport.Count);
+  if (status == 0)
+    status =
+        AddToBatch(LogReport.BatchStationScratch, LogReport.StationScratch, LogReport.StationCount);
+  if (status == 0) {
+    LogReport.BatchCount += LogReport.Count;
+    LogReport.BatchStationCount += LogReport.StationCount;
+    ++LogReport.BatchLogs;
   }
+  DropHeld();
+  return status;
+}
+
+// Held records (in scratch, count of them, and the station file's) appended
+// as a Keep appends them.
+int AppendHeld(TextWriter& scratch, std::uint64_t count, TextWriter& stationScratch,
+               std::uint64_t stationCount) {
+  int status = 0;
+  if (stationCount > 0) {
+    status = AppendReportAndStationRecordsFrom(scratch, count, stationScratch, stationCount);
+    if (status != 0 && scratch.Result != 0) status = FailScratch(scratch.Result);
+    if (status != 0 && stationScratch.Result != 0) status = FailScratch(stationScratch.Result);
+  } else if (count > 0) {
+    status = AppendReportRecordsFrom(scratch, count);
+    if (status != 0 && scratch.Result != 0) status = FailScratch(scratch.Result);
+  }
+  return status;
+}
+
+}  // namespace
+
+void BeginLogBatch() {
+  DropBatch();
+  LogReport.Batched = true;
+}
+
+int EndLogBatch(LogReportEnd end) {
+  const int status = end == LogReportEnd::Keep
+                         ? AppendHeld(LogReport.BatchScratch, LogReport.BatchCount,
+                                      LogReport.BatchStationScratch, LogReport.BatchStationCount)
+                         : 0;
+  LogReport.Batched = false;
+  DropBatch();
+  return status;
+}
+
+int EndLogReport(LogReportEnd end) {
+  if (end == LogReportEnd::Keep && Held() && LogReport.Batched) return KeepInBatch();
+  const int status = end == LogReportEnd::Keep && Held()
+                         ? AppendHeld(LogReport.Scratch, LogReport.Count, LogReport.StationScratch,
+                                      LogReport.StationCount)
+                         : 0;
   DropHeld();
   return status;
 }

@@ -33,6 +33,13 @@ struct LogReportRecord {
   TextWriter StationScratch;       // the held station records (report/station_file.h)
   std::uint64_t StationCount = 0;  // station records held
   std::string ScratchDirectory;    // where Scratch was made
+  // An archive's batch: the records its members kept, held to its end.
+  bool Batched = false;
+  TextWriter BatchScratch;
+  std::uint64_t BatchCount = 0;
+  TextWriter BatchStationScratch;
+  std::uint64_t BatchStationCount = 0;
+  std::uint64_t BatchLogs = 0;  // the logs whose records were kept in the batch
 };
 extern LogReportRecord LogReport;
 
@@ -70,6 +77,15 @@ int ReadHeldLogRecords(std::uint64_t at, std::string& chunk);
 
 // The same for the held station records.
 int ReadHeldStationRecords(std::uint64_t at, std::string& chunk);
+
+// The logs of an archive as one batch: from BeginLogBatch, a log's Keep
+// holds its records on, with those of the logs kept before it, until
+// EndLogBatch appends them all (Keep) or drops them all (Discard), for an
+// archive whose failure may have garbled what was read before it showed.
+// EndLogBatch returns 0, or the status of a failure of the Keep, as
+// EndLogReport does.
+void BeginLogBatch();
+int EndLogBatch(LogReportEnd end);
 
 // Ends the transaction: Keep appends the held records, the report's and the
 // station file's as one append of both (report/station_file.h); Discard

@@ -166,6 +166,25 @@ const PackingCase PackingCases[] = {
      {"W0RLI.LOG", "MBL313.LOG", "MBL512.LOG"},
      true},
     {"TarBz2", "bzip2", "tar cjf P MBL512.LOG", PackKind::Archive, {"MBL512.LOG"}, true},
+    {"TarLz",
+     "lzip",
+     "tar cf - W0RLI.LOG MBL512.LOG | lzip > P",
+     PackKind::Archive,
+     {"W0RLI.LOG", "MBL512.LOG"},
+     true},
+    {"TarZst",
+     "zstd",
+     "tar cf - W0RLI.LOG MBL313.LOG | zstd -q > P",
+     PackKind::Archive,
+     {"W0RLI.LOG", "MBL313.LOG"},
+     true},
+    // Zeros after the stream (a tape's padding) end it, as libarchive has it.
+    {"TarGzPaddedWithZeros",
+     "gzip",
+     "tar czf P W0RLI.LOG MBL512.LOG && head -c 5000 /dev/zero >> P",
+     PackKind::Archive,
+     {"W0RLI.LOG", "MBL512.LOG"},
+     true},
     {"Cpio",
      "cpio",
      "printf 'W0RLI.LOG\\nMBL313.LOG\\n' | cpio -o -H newc --quiet > P",
@@ -189,6 +208,7 @@ const PackingCase PackingCases[] = {
     {"Xz", "xz", "xz -c MBL512.LOG > P", PackKind::Compressed, {"MBL512.LOG"}, true},
     {"Lzma", "xz", "xz --format=lzma -c W0RLI.LOG > P", PackKind::Compressed, {"W0RLI.LOG"}, true},
     {"Zstd", "zstd", "zstd -q -c MBL313.LOG > P", PackKind::Compressed, {"MBL313.LOG"}, true},
+    {"Lzip", "lzip", "lzip -c MBL512.LOG > P", PackKind::Compressed, {"MBL512.LOG"}, true},
     {"Compress",
      "compress",
      "compress -c W0RLI.LOG > P",
@@ -290,7 +310,64 @@ void CorruptSecondDeflatedMember(ExampleLogsDir& dir) {
   FlipByte(dir.File("P"), static_cast<long>(zip.find("MBL313.LOG") + 10 + 50));
 }
 
+// A byte of a compressed stream's check at its end (gzip's CRC-32 and
+// length, bzip2's stream CRC, xz's index and footer, lzip's CRC-32, zstd's
+// checksum).
+template <std::size_t FromEnd>
+void SpoilFromTheEnd(ExampleLogsDir& dir) {
+  FlipByte(dir.File("P"), static_cast<long>(ReadBytes(dir.File("P")).size() - FromEnd));
+}
+
 const BadCase BadCases[] = {
+    {"GzipCrcSpoilt",
+     "gzip",
+     "gzip -c W0RLI.LOG > P",
+     SpoilFromTheEnd<8>,
+     {},
+     PackFailure::Corrupt,
+     ""},
+    {"GzipLengthSpoilt",
+     "gzip",
+     "gzip -c W0RLI.LOG > P",
+     SpoilFromTheEnd<1>,
+     {},
+     PackFailure::Corrupt,
+     ""},
+    {"TarGzCrcSpoilt",
+     "gzip",
+     "tar czf P W0RLI.LOG MBL313.LOG",
+     SpoilFromTheEnd<6>,
+     {},
+     PackFailure::Corrupt,
+     ""},
+    {"Bzip2CrcSpoilt",
+     "bzip2",
+     "bzip2 -c W0RLI.LOG > P",
+     SpoilFromTheEnd<2>,
+     {},
+     PackFailure::Corrupt,
+     ""},
+    {"XzIndexSpoilt",
+     "xz",
+     "xz -c W0RLI.LOG > P",
+     SpoilFromTheEnd<16>,
+     {},
+     PackFailure::Corrupt,
+     ""},
+    {"LzipCrcSpoilt",
+     "lzip",
+     "lzip -c W0RLI.LOG > P",
+     SpoilFromTheEnd<20>,
+     {},
+     PackFailure::Corrupt,
+     ""},
+    {"ZstdChecksumSpoilt",
+     "zstd",
+     "zstd -q -c W0RLI.LOG > P",
+     SpoilFromTheEnd<1>,
+     {},
+     PackFailure::Corrupt,
+     ""},
     {"CorruptDeflatedMember",
      "zip",
      "true",
@@ -343,6 +420,14 @@ const BadCase BadCases[] = {
      {},
      PackFailure::Truncated,
      ""},
+    // Past tar's end, what is left of the stream is read too, within the limits.
+    {"BombAfterTheTarEnd",
+     "gzip",
+     "(tar cf - W0RLI.LOG && head -c 200000000 /dev/zero) | gzip -9 > P",
+     nullptr,
+     {"W0RLI.LOG"},
+     PackFailure::LikelyBomb,
+     ""},
     {"Bomb",
      "zstd",
      "yes 'M9112010802SA WB0TAX ALL@USA #1201 Club meeting tonight' | "
@@ -366,6 +451,28 @@ TEST_P(BadPackings, FailWithTheirReasonAfterTheMembersBefore) {
   EXPECT_EQ(read.Failure, bad.Failure) << PackFailureReason(read.Failure);
   EXPECT_EQ(read.FailedMember, bad.FailedMember);
   EXPECT_EQ(read.Members, Examples(bad.Whole));
+}
+
+// gzip streams one after another (cat A.gz B.gz) are one text, each stream
+// checked by its own trailer.
+TEST(PackedFile, GzipStreamsOneAfterAnotherAreOneText) {
+  REQUIRE_TEST_TOOL(HaveCommand("gzip"), "gzip");
+  const ExampleLogsDir dir;
+  ASSERT_TRUE(dir.Make("gzip -c W0RLI.LOG > P && gzip -c MBL313.LOG >> P"));
+  const std::vector<Member> both = {{"", ExampleLog("W0RLI.LOG") + ExampleLog("MBL313.LOG")}};
+  for (const bool pipe : {false, true}) {
+    const ReadResult read = pipe ? ReadPipe(dir.File("P")) : ReadFile(dir.File("P"));
+    EXPECT_EQ(read.Failure, PackFailure::None) << (pipe ? "pipe" : "file");
+    EXPECT_EQ(read.Members, both) << (pipe ? "pipe" : "file");
+  }
+  const std::size_t first = ReadBytes(dir.File("P")).find("\x1F\x8B\x08", 1);
+  ASSERT_NE(first, std::string::npos);
+  FlipByte(dir.File("P"), static_cast<long>(first - 8));  // the first stream's CRC-32
+  for (const bool pipe : {false, true}) {
+    const ReadResult read = pipe ? ReadPipe(dir.File("P")) : ReadFile(dir.File("P"));
+    EXPECT_EQ(read.Failure, PackFailure::Corrupt) << (pipe ? "pipe" : "file");
+    EXPECT_TRUE(read.Members.empty()) << (pipe ? "pipe" : "file");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Archive, BadPackings, ::testing::ValuesIn(BadCases),
@@ -450,38 +557,71 @@ TEST_P(SignedHeads, AreNeverText) {
 INSTANTIATE_TEST_SUITE_P(Archive, SignedHeads, ::testing::ValuesIn(SignedCases),
                          [](const auto& info) { return std::string(info.param.Name); });
 
-// A compressed stream that breaks garbles what it gave before the break
-// shows, often up to the next member's header. Wherever a bit of a tar.gz
-// is flipped, a reading that fails gives hardly a member whole that is not as
-// it was packed: a member followed by a broken header fails with it (before
-// that rule, a third of the failing readings gave a garbled member whole).
-// What no rule sees is left: a break that shows only inside the next
-// member's data, or that looks like the file's end.
-TEST(PackedFile, ABrokenStreamGivesHardlyAGarbledMemberWhole) {
-  REQUIRE_TEST_TOOL(HaveCommand("gzip"), "gzip");
+// Wherever a bit of a compressed tar is flipped (by the real tools, with
+// fixed times and owners, so that every run flips the same bytes), the
+// reading either gives every member as it was packed or fails: a break in
+// the stream shows where it comes, and what the decoder takes for sound
+// data is caught by the stream's check at its end, after tar's end blocks
+// (gzip's CRC-32 and length, bzip2's CRCs, xz's check). A failure may come
+// after members that were given whole: the caller drops them all.
+struct FlippedCase {
+  const char* Name;
+  const char* Tool;
+  const char* Packer;
+  std::size_t From;  // the first byte flipped: past the stream's own header
+  std::size_t Step;  // every Step-th byte, so that the slower tools stay quick
+};
+
+void PrintTo(const FlippedCase& c, std::ostream* out) {
+  *out << c.Name;
+}
+
+const FlippedCase FlippedCases[] = {
+    {"TarGz", "gzip", "gzip -9 -n", 10, 1},
+    {"TarBz2", "bzip2", "bzip2 -9", 10, 1},  // past "BZh9" and the block's magic
+    {"TarXz", "xz", "xz -6", 12, 1},
+    {"TarZst", "zstd", "zstd -q -19", 4, 1},
+    {"TarLz", "lzip", "lzip -9", 6, 1},  // past "LZIP", its version and its dictionary's size
+};
+
+class FlippedBits : public ::testing::TestWithParam<FlippedCase> {};
+
+TEST_P(FlippedBits, GiveEveryMemberWholeOrFail) {
+  const FlippedCase& flipped = GetParam();
+  REQUIRE_TEST_TOOL(HaveCommand(flipped.Tool), flipped.Tool);
   const ExampleLogsDir dir;
-  // The same bytes at every run (the copies' times and owners left out), so
-  // that the flips land where they landed before.
-  ASSERT_TRUE(
-      dir.Make("tar --format=ustar --mtime=@0 --owner=0 --group=0 --numeric-owner "
-               "--mode=0644 -cf - W0RLI.LOG MBL313.LOG MBL512.LOG | gzip -9 -n > G"));
+  ASSERT_TRUE(dir.Make(std::string("tar --format=ustar --mtime=@0 --owner=0 --group=0 "
+                                   "--numeric-owner --mode=0644 -cf - W0RLI.LOG MBL313.LOG "
+                                   "MBL512.LOG | ") +
+                       flipped.Packer + " > G"));
   const std::string packed = ReadBytes(dir.File("G"));
   const std::vector<Member> examples = Examples({"W0RLI.LOG", "MBL313.LOG", "MBL512.LOG"});
+  ASSERT_EQ(ReadFile(dir.File("G")).Members, examples);
   int failed = 0;
-  int garbled = 0;
-  for (std::size_t at = 10; at + 8 < packed.size(); ++at) {
+  int whole = 0;
+  std::vector<std::size_t> garbled;
+  for (std::size_t at = flipped.From; at < packed.size(); at += flipped.Step) {
     std::string spoilt = packed;
     spoilt[at] = static_cast<char>(spoilt[at] ^ 1);
     WriteBytes(dir.File("P"), spoilt);
-    const ReadResult read = ReadFile(dir.File("P"));
-    if (read.Failure == PackFailure::None) continue;
-    ++failed;
-    for (const Member& member : read.Members)
-      if (std::find(examples.begin(), examples.end(), member) == examples.end()) ++garbled;
+    // From a pipe only every tenth: a thread each.
+    const ReadResult read = at % 10 == 0 ? ReadPipe(dir.File("P")) : ReadFile(dir.File("P"));
+    if (read.Failure != PackFailure::None) {
+      ++failed;
+    } else if (read.Members == examples) {
+      ++whole;  // a bit the stream does not use (a header's flag, padding)
+    } else {
+      garbled.push_back(at);
+    }
   }
   EXPECT_GT(failed, 100);
-  EXPECT_LT(garbled * 50, failed) << garbled << " garbled members given whole in " << failed;
+  EXPECT_EQ(garbled, std::vector<std::size_t>{})
+      << garbled.size() << " flips read without a failure, not as packed (" << failed << " failed, "
+      << whole << " whole)";
 }
+
+INSTANTIATE_TEST_SUITE_P(Archive, FlippedBits, ::testing::ValuesIn(FlippedCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 // A member that is packed again is read from the outer one's member data.
 TEST(PackedFile, APackedMemberIsReadFromItsArchive) {

@@ -397,6 +397,23 @@ void CorruptTarGz(const ExampleLogsDir& dir) {
   SpoilPackedStream(dir, 600);
 }
 
+// A year of a busy log after the example, more than the first unpacked
+// block holds, the stream's CRC-32 spoilt.
+void TarGzWithItsCrcSpoilt(const ExampleLogsDir& dir) {
+  const std::string year = TwelveMonthLog(400);
+  WriteBytes(dir.File("YEAR.LOG"), year);
+  ASSERT_GT(year.size(), 2 * PackBlockSize);
+  ASSERT_TRUE(dir.Make("tar cf - W0RLI.LOG YEAR.LOG | gzip -n > P"));
+  FlipByte(dir.File("P"), static_cast<long>(ReadBytes(dir.File("P")).size() - 8));
+}
+
+// The same tar.gz in a ZIP, before the example: only the members read out
+// of its stream are not kept.
+void TarGzWithItsCrcSpoiltInAZip(const ExampleLogsDir& dir) {
+  TarGzWithItsCrcSpoilt(dir);
+  ASSERT_TRUE(dir.Make("mv P C.tgz && zip -q -0 P.zip C.tgz W0RLI.LOG && mv P.zip P"));
+}
+
 void MemberNameTooLong(const ExampleLogsDir& dir) {
   MakeStoredZip(dir.File("P"), {{std::string(4100, 'L'), ExampleLog("MBL313.LOG")},
                                 {"W0RLI.LOG", ExampleLog("W0RLI.LOG")}});
@@ -602,14 +619,24 @@ const BadRun BadRuns[] = {
      CorruptCab,
      {"P(W0RLI.LOG): corrupt data", "P: 2 members after W0RLI.LOG not read: corrupt data"},
      {}},
-    {"CorruptTarGz",
+    // The flip garbles MBL313.LOG's data without breaking the deflate
+    // stream: gzip's CRC-32 tells it, and the archive's whole stream is one
+    // unpacked block, so nothing of it is read.
+    {"CorruptTarGz", "gzip", "true", CorruptTarGz, {"P: corrupt data"}, {}},
+    // The CRC-32 fails after the members were read: none is kept.
+    {"TarGzWhoseCrcFailsAfterItsMembers",
      "gzip",
      "true",
-     CorruptTarGz,
-     {UnrecognizedIn("P(W0RLI.LOG)"),
-      // A garbled line that the broken stream gave before the break showed.
-      "P(MBL313.LOG): UNRECOGNIZED ENTRY: MY201010800FYUKA0BBB APICTURE.GIF yppyuploade",
-      "P(MBL313.LOG): corrupt data", "P: the members after MBL313.LOG not read: corrupt data"},
+     TarGzWithItsCrcSpoilt,
+     {UnrecognizedIn("P(W0RLI.LOG)"), "P: corrupt data",
+      "P: 2 members read before it not kept: corrupt data"},
+     {}},
+    {"TarGzWhoseCrcFailsInAZip",
+     "zip",
+     "true",
+     TarGzWithItsCrcSpoiltInAZip,
+     {UnrecognizedIn("P(C.tgz(W0RLI.LOG))"), "P(C.tgz): corrupt data",
+      "P(C.tgz): 2 members read before it not kept: corrupt data", UnrecognizedIn("P(W0RLI.LOG)")},
      {"P(W0RLI.LOG)", "P(W0RLI.LOG)"}},
     {"OnlyAnEndMark", "true", "true", OnlyAnEndMark, {}, {"P"}},
 };
@@ -660,6 +687,53 @@ TEST_P(BadPackedLogs, GiveTheirNoticeAndKeepTheRecordsBefore) {
 
 INSTANTIATE_TEST_SUITE_P(Program, BadPackedLogs, ::testing::ValuesIn(BadRuns),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+// Wherever a bit of a compressed tar made by the real tools is flipped past
+// the stream's signature, a run gives the report of the archive as it was
+// packed, or refuses the archive with its notice, status 1, and keeps none
+// of its records: no flip changes a count unseen. (Flips of the signature
+// itself make a file that is no longer packed.)
+TEST(PackedLogs, AFlippedBitOfACompressedTarGivesTheSameReportOrNone) {
+  REQUIRE_TEST_TOOL(HaveCommand("gzip") && HaveCommand("bzip2") && HaveCommand("xz"),
+                    "gzip, bzip2 or xz");
+  const struct {
+    const char* Packer;
+    std::size_t From;  // past the signature
+  } packings[] = {{"gzip -9 -n", 3}, {"bzip2 -9", 10}, {"xz -6", 6}};
+  const ExampleLogsDir dir;
+  const std::string arguments = "-c N0CALL -t auto -y 1991 P";
+  for (const auto& packing : packings) {
+    ASSERT_TRUE(dir.Make(std::string("tar --format=ustar --mtime=@0 --owner=0 --group=0 "
+                                     "--numeric-owner --mode=0644 -cf - W0RLI.LOG MBL313.LOG "
+                                     "MBL512.LOG | ") +
+                         packing.Packer + " > P && cp P G && rm -f N0CALL.VXR"));
+    const ProgramRun good = RunProgram(dir.Path, "", arguments);
+    ASSERT_EQ(good.Status, 0) << good.Stderr;
+    const std::string report = ReadBytes(dir.File("N0CALL.VXR"));
+    const std::string packed = ReadBytes(dir.File("G"));
+    int refused = 0;
+    // Every fifth byte, so that a run under the sanitizers stays quick.
+    for (std::size_t at = packing.From; at < packed.size(); at += 5) {
+      std::string spoilt = packed;
+      spoilt[at] = static_cast<char>(spoilt[at] ^ 1);
+      WriteBytes(dir.File("P"), spoilt);
+      std::filesystem::remove(dir.File("N0CALL.VXR"));
+      const ProgramRun run = RunProgram(dir.Path, "", arguments);
+      if (run.Status == 0) {
+        EXPECT_EQ(ReadBytes(dir.File("N0CALL.VXR")), report) << packing.Packer << " at " << at;
+        continue;
+      }
+      ++refused;
+      EXPECT_EQ(run.Status, 1) << packing.Packer << " at " << at << ": " << run.Stderr;
+      EXPECT_FALSE(std::filesystem::exists(dir.File("N0CALL.VXR")))
+          << packing.Packer << " at " << at << ": " << run.Stderr;
+      const bool told = run.Stderr.find(": corrupt data\n") != std::string::npos ||
+                        run.Stderr.find(": truncated\n") != std::string::npos;
+      EXPECT_TRUE(told) << packing.Packer << " at " << at << ": " << run.Stderr;
+    }
+    EXPECT_GT(refused * 10, static_cast<int>(packed.size() / 5) * 9) << packing.Packer;
+  }
+}
 
 // 7z members over a mebibyte, stored and packed, solid with a member after
 // them, read as the same logs unpacked.
