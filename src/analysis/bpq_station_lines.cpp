@@ -127,8 +127,7 @@ bool IsKill(std::string_view text) {
          text.ends_with(" Killed");
 }
 
-void Count(unsigned channel, const StationCall& station, StationTraffic traffic,
-           TallyCount count) {
+void Count(unsigned channel, const StationCall& station, StationTraffic traffic, TallyCount count) {
   if (count == 0) return;
   if (channel != NoChannel) {
     AddStationTraffic(channel, traffic, static_cast<unsigned>(count));
@@ -145,11 +144,10 @@ void CountTraffic(std::string_view line, const TallyRecord& tally, const BpqTraf
   const bool kill = flag == '>' && IsKill(text);
   // A user's message refused at its entry ("*** Error- ...") is no proposal.
   const TallyCount refused = text[0] == '*' ? 0 : now.Refused - before.Refused;
-  const bool any = kill || now.In != before.In || now.Read != before.Read ||
-                   now.Forwarded != before.Forwarded || refused != 0 ||
-                   now.Yapp_uploads != before.Yapp_uploads ||
-                   now.Yapp_downloads != before.Yapp_downloads ||
-                   now.File_downloads != before.File_downloads;
+  const bool any =
+      kill || now.In != before.In || now.Read != before.Read || now.Forwarded != before.Forwarded ||
+      refused != 0 || now.Yapp_uploads != before.Yapp_uploads ||
+      now.Yapp_downloads != before.Yapp_downloads || now.File_downloads != before.File_downloads;
   if (!any) return;
   const char* const call = line.data() + BpqCallAt;
   const unsigned channel = ChannelOf(call);
@@ -163,10 +161,8 @@ void CountTraffic(std::string_view line, const TallyRecord& tally, const BpqTraf
   Count(channel, station, StationTraffic::FwdTo, now.Forwarded - before.Forwarded);
   Count(channel, station, StationTraffic::Refused, refused);
   Count(channel, station, StationTraffic::YappUpload, now.Yapp_uploads - before.Yapp_uploads);
-  Count(channel, station, StationTraffic::YappDownload,
-        now.Yapp_downloads - before.Yapp_downloads);
-  Count(channel, station, StationTraffic::FileDownload,
-        now.File_downloads - before.File_downloads);
+  Count(channel, station, StationTraffic::YappDownload, now.Yapp_downloads - before.Yapp_downloads);
+  Count(channel, station, StationTraffic::FileDownload, now.File_downloads - before.File_downloads);
   Count(channel, station, StationTraffic::Killed, kill);
 }
 

@@ -1,5 +1,6 @@
 // The station file that a real run writes beside the report: from the log
-// xfbbd wrote, plain and packed, and none from a log that names no stations.
+// xfbbd wrote, plain and packed, from the day LinBPQ wrote, and none from a
+// log that names no stations.
 #include "report/station_file.h"
 
 #include <gtest/gtest.h>
@@ -113,6 +114,30 @@ TEST(StationFile, ACallWithAQuoteAndACommaStaysOneField) {
   ASSERT_EQ(run.Status, 0) << run.Stderr;
   EXPECT_NE(run.Stdout.find("\r\nN0CALL,\"W1\"\"X,Y\",2026,12,1,1,"), std::string::npos)
       << run.Stdout;
+}
+
+// The day LinBPQ wrote (tests/fixtures/bpq/README), with its hand count:
+// with --stations its records come beside the report's, without none.
+TEST(StationFile, ABpqLogWritesItsStationsWhenAskedForThem) {
+  const TempDir dir;
+  const std::string log = "log_260130_BBS.txt";
+  WriteBytes(dir.File(log),
+             ReadBytes(std::string(KARVELLO_SOURCE_DIR) + "/tests/fixtures/bpq/" + log));
+  ProgramRun run = RunProgram(dir.Path, "", "-c N0BBB -t bpq " + log);
+  ASSERT_EQ(run.Status, 0) << run.Stderr;
+  EXPECT_FALSE(ReadBytes(dir.File("N0BBB.VXR")).empty());
+  EXPECT_FALSE(PathExists(dir.File("N0BBB.VXS")));
+  run = RunProgram(dir.Path, "", "-s -c N0BBB -t bpq " + log);
+  ASSERT_EQ(run.Status, 0) << run.Stderr;
+  const std::string atNine = "0,0,0,0,0,0,0,0,0,1,0,0,0,0,0,0,0,0,0,0,0,0,0,0";
+  const auto record = [&log, &atNine](const std::string& station, const std::string& counts) {
+    return "\"N0BBB\",\"" + log + "\",\"BPQ\",2026,01,\"" + station + "\"," + counts + "," +
+           atNine + "\r\n";
+  };
+  EXPECT_EQ(ReadBytes(dir.File("N0BBB.VXS")), std::string(StationHeaderLine) + "\r\n" +
+                                                  record("K1ABC", "1,5,0,0,1,3,0,0,0,0,0,0,0,0") +
+                                                  record("K8SYS", "1,38,0,0,0,0,0,0,0,0,0,0,0,0") +
+                                                  record("N0AAA", "1,4,0,1,0,0,0,0,0,0,0,1,1,0"));
 }
 
 // Logs that name no stations write none, and a run not asked for stations
