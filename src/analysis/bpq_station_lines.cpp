@@ -14,6 +14,8 @@
 #include "stations/stations.h"
 #include "text/ascii_case.h"
 
+BpqTrafficCounts BpqTallyCounted;
+
 namespace {
 
 struct BpqStationChannelsRecord {
@@ -26,6 +28,9 @@ struct BpqStationChannelsRecord {
   // whose last line carries no stamp.
   std::int64_t LastSession;
   bool Seen;
+  // The day last dated, on StationSecondsOf's scale, and its YYMMDD.
+  std::uint64_t DayKey;
+  std::int64_t Day;
 };
 BpqStationChannelsRecord BpqStationChannels;
 
@@ -95,20 +100,36 @@ struct StampTime {
   unsigned Hour;
 };
 StampTime TimeOfStamp(const char* stamp) {
+  BpqStationChannelsRecord& channels = BpqStationChannels;
+  const std::uint64_t day = Load64(stamp) & 0xFFFFFFFFFFFFull;
+  if (day != channels.DayKey) [[unlikely]] {
+    channels.DayKey = day;
+    channels.Day = StationSecondsOf(2000 + TwoDigits(stamp), TwoDigits(stamp + 2),
+                                    TwoDigits(stamp + 4), 0, 0, 0);
+  }
   const int hour = TwoDigits(stamp + 7);
-  return {StationSecondsOf(2000 + TwoDigits(stamp), TwoDigits(stamp + 2), TwoDigits(stamp + 4),
-                           hour, TwoDigits(stamp + 10), TwoDigits(stamp + 13)),
+  return {channels.Day + (hour * 60 + TwoDigits(stamp + 10)) * 60 + TwoDigits(stamp + 13),
           static_cast<unsigned>(hour) % 24};
 }
 
+// "YYMMDD HH:MM:SS " in two words: each digit's high half 3 and its low
+// half below 10 (adding 6 to it carries into no higher bit), each separator
+// itself.
 bool HasStamp(std::string_view line) {
-  constexpr std::string_view Stamp = "######_##:##:##_";
-  if (line.size() < Stamp.size()) return false;
-  for (std::size_t i = 0; i < Stamp.size(); ++i) {
-    const char c = line[i];
-    if (Stamp[i] == '#' ? !IsDigit(c) : c != (Stamp[i] == '_' ? ' ' : ':')) return false;
-  }
-  return true;
+  if (line.size() < 16) return false;
+  constexpr std::uint64_t High = 0xF0F0F0F0F0F0F0F0ull, Low = 0x0F0F0F0F0F0F0F0Full;
+  // "YYMMDD H": digits but at 6; "H:MM:SS ": digits but at 1, 4 and 7.
+  constexpr std::uint64_t DigitsA = 0xFF00FFFFFFFFFFFFull, DigitsB = 0x00FFFF00FFFF00FFull;
+  constexpr std::uint64_t BlankA = 0x0020000000000000ull, MarksB = 0x2000003A00003A00ull;
+  const std::uint64_t a = Load64(line.data()), b = Load64(line.data() + 8);
+  const bool shapeA =
+      (a & ((High & DigitsA) | ~DigitsA)) == ((0x3030303030303030ull & DigitsA) | BlankA);
+  const bool shapeB =
+      (b & ((High & DigitsB) | ~DigitsB)) == ((0x3030303030303030ull & DigitsB) | MarksB);
+  const std::uint64_t carries = (((a & Low & DigitsA) + (0x0606060606060606ull & DigitsA)) |
+                                 ((b & Low & DigitsB) + (0x0606060606060606ull & DigitsB))) &
+                                0x1010101010101010ull;
+  return shapeA && shapeB && carries == 0;
 }
 
 bool StartsWith(std::string_view text, std::string_view start) {
@@ -118,7 +139,7 @@ bool StartsWith(std::string_view text, std::string_view start) {
 // "Incoming Connect from unknown user CALL Rejected", "Incoming Connect from
 // CALL Rejected by Exclude Flag".
 bool IsRefusedConnect(std::string_view text) {
-  return text.ends_with(" Rejected") || text.find(" Rejected by ") != std::string_view::npos;
+  return text.ends_with(" Rejected") || text.ends_with(" Rejected by Exclude Flag");
 }
 
 // "Message #12 Killed".
@@ -137,13 +158,21 @@ void Count(unsigned channel, const StationCall& station, StationTraffic traffic,
   for (TallyCount i = 0; i < count; ++i) CountPartnerTraffic(NoChannel, traffic, station);
 }
 
-void CountTraffic(std::string_view line, const TallyRecord& tally, const BpqTrafficCounts& before) {
+// What a counter moved by since the last line that counted; all of it when
+// the tally was reset in between unseen.
+TallyCount Moved(TallyCount now, TallyCount before) {
+  return now >= before ? now - before : now;
+}
+
+void CountTraffic(std::string_view line, const TallyRecord& tally) {
   const BpqTrafficCounts now = BpqTrafficCountsOf(tally);
+  const BpqTrafficCounts before = BpqTallyCounted;
+  BpqTallyCounted = now;
   const std::string_view text = line.substr(BpqTextAt);
   const char flag = line[BpqFlagAt];
-  const bool kill = flag == '>' && IsKill(text);
+  const bool kill = flag == '>' && text[0] == 'M' && IsKill(text);
   // A user's message refused at its entry ("*** Error- ...") is no proposal.
-  const TallyCount refused = text[0] == '*' ? 0 : now.Refused - before.Refused;
+  const TallyCount refused = text[0] == '*' ? 0 : Moved(now.Refused, before.Refused);
   const bool any =
       kill || now.In != before.In || now.Read != before.Read || now.Forwarded != before.Forwarded ||
       refused != 0 || now.Yapp_uploads != before.Yapp_uploads ||
@@ -156,13 +185,15 @@ void CountTraffic(std::string_view line, const TallyRecord& tally, const BpqTraf
   // What the BBS tells a user ('>' "Message:") is the user's send; what a
   // partner sends ('|' "Uncompressing Message", '<' "/ex") is a reception.
   Count(channel, station, flag == '>' ? StationTraffic::Sent : StationTraffic::FwdFrom,
-        now.In - before.In);
-  Count(channel, station, StationTraffic::Read, now.Read - before.Read);
-  Count(channel, station, StationTraffic::FwdTo, now.Forwarded - before.Forwarded);
+        Moved(now.In, before.In));
+  Count(channel, station, StationTraffic::Read, Moved(now.Read, before.Read));
+  Count(channel, station, StationTraffic::FwdTo, Moved(now.Forwarded, before.Forwarded));
   Count(channel, station, StationTraffic::Refused, refused);
-  Count(channel, station, StationTraffic::YappUpload, now.Yapp_uploads - before.Yapp_uploads);
-  Count(channel, station, StationTraffic::YappDownload, now.Yapp_downloads - before.Yapp_downloads);
-  Count(channel, station, StationTraffic::FileDownload, now.File_downloads - before.File_downloads);
+  Count(channel, station, StationTraffic::YappUpload, Moved(now.Yapp_uploads, before.Yapp_uploads));
+  Count(channel, station, StationTraffic::YappDownload,
+        Moved(now.Yapp_downloads, before.Yapp_downloads));
+  Count(channel, station, StationTraffic::FileDownload,
+        Moved(now.File_downloads, before.File_downloads));
   Count(channel, station, StationTraffic::Killed, kill);
 }
 
@@ -172,8 +203,7 @@ bool HasNoCall(const char* call) {
 
 }  // namespace
 
-void CountBpqStationLine(std::string_view line, const TallyRecord& tally,
-                         const BpqTrafficCounts& before) {
+void CountBpqStationLine(std::string_view line, const TallyRecord& tally) {
   BpqStationChannelsRecord& channels = BpqStationChannels;
   const char* const call = line.data() + BpqCallAt;
   const std::string_view text = line.substr(BpqTextAt);
@@ -197,7 +227,7 @@ void CountBpqStationLine(std::string_view line, const TallyRecord& tally,
     }
     case LineKind::XLine: {
       // A YAPP download that only the disconnect tells of counts first.
-      CountTraffic(line, tally, before);
+      CountTraffic(line, tally);
       const unsigned channel = ChannelOf(call);
       if (channel == NoChannel || !HasStamp(line)) return;
       channels.LastSession = TimeOfStamp(line.data()).Seconds;
@@ -205,7 +235,7 @@ void CountBpqStationLine(std::string_view line, const TallyRecord& tally,
       return;
     }
     default:
-      CountTraffic(line, tally, before);
+      CountTraffic(line, tally);
       return;
   }
 }

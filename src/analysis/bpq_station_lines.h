@@ -59,18 +59,23 @@ inline BpqTrafficCounts BpqTrafficCountsOf(const TallyRecord& tally) {
           tally.File_downloads};
 }
 
-// The line, once classified into the tally, whose counters stood at before
-// until it came. Only a line that counted something, a connect or a
-// disconnect, a line with no call ('!' Mail Starting) or a '>' line that
-// may be a kill takes the call.
-void CountBpqStationLine(std::string_view line, const TallyRecord& tally,
-                         const BpqTrafficCounts& before);
-inline void SeeBpqStationLine(std::string_view line, const TallyRecord& tally,
-                              const BpqTrafficCounts& before) {
-  if (line.size() <= BpqTextAt) return;
+// The tally's counters as they stood after the last line that counted: the
+// BPQ classifier gives every line that moves a counter a kind other than
+// Other, so a line of that kind reads what it counted against these, and
+// no other line needs to. A reset tally (its kind AfterReset) is read again.
+extern BpqTrafficCounts BpqTallyCounted;
+
+// The line, once classified into the tally. Only a line that counted
+// something, a connect or a disconnect, a line with no call ('!' Mail
+// Starting) or a '>' line that may be a kill takes the call.
+void CountBpqStationLine(std::string_view line, const TallyRecord& tally);
+[[gnu::always_inline]] inline void SeeBpqStationLine(std::string_view line,
+                                                     const TallyRecord& tally) {
+  if (line.size() <= BpqTextAt) [[unlikely]]
+    return;
   const char flag = line[BpqFlagAt];
   if (tally.Kind != LineKind::Other || flag == '!' || (flag == '>' && line[BpqTextAt] == 'M'))
-    CountBpqStationLine(line, tally, before);
+    CountBpqStationLine(line, tally);
 }
 
 // The end of a BPQ log: its sessions still open end unclosed at its last

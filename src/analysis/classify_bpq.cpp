@@ -383,12 +383,13 @@ bool ClassifyBpqText(std::string_view line, TallyRecord& tally) {
 namespace {
 
 // A run that counts stations gives each line, once classified, to them as
-// well, with the tally's counters as they stood before it.
+// well.
 [[gnu::always_inline]] inline bool ClassifyCountingStations(std::string_view line,
                                                             TallyRecord& tally) {
-  const BpqTrafficCounts before = BpqTrafficCountsOf(tally);
+  if (tally.Kind == LineKind::AfterReset) [[unlikely]]
+    BpqTallyCounted = BpqTrafficCountsOf(tally);
   const bool unknown = Classify(line, tally);
-  SeeBpqStationLine(line, tally, before);
+  SeeBpqStationLine(line, tally);
   return unknown;
 }
 
