@@ -140,6 +140,39 @@ TEST(StationFile, ABpqLogWritesItsStationsWhenAskedForThem) {
                                                   record("N0AAA", "1,4,0,1,0,0,0,0,0,0,0,1,1,0"));
 }
 
+// With --new, the day counted in two runs split inside K1ABC's session,
+// after its first read: the second run reads the first part again, finds
+// the session open and counts it whole; the read counts in the first part.
+TEST(StationFile, ABpqSessionOpenWhereANewRunStopsIsCountedByTheNext) {
+  const TempDir dir;
+  const std::string log = "log_260130_BBS.txt";
+  const std::string whole =
+      ReadBytes(std::string(KARVELLO_SOURCE_DIR) + "/tests/fixtures/bpq/" + log);
+  std::size_t cut = 0;
+  for (int line = 0; line < 18; ++line) cut = whole.find("\r\n", cut) + 2;
+  ASSERT_TRUE(whole.substr(0, cut).ends_with("[End of Message #7 from G1ABC]\r\n"));
+  WriteBytes(dir.File(log), whole.substr(0, cut));
+  const std::string arguments = "-s -c N0BBB -t bpq --new " + log;
+  ProgramRun run = RunProgram(dir.Path, "", arguments);
+  ASSERT_EQ(run.Status, 0) << run.Stderr;
+  WriteBytes(dir.File(log), whole);
+  run = RunProgram(dir.Path, "", arguments);
+  ASSERT_EQ(run.Status, 0) << run.Stderr;
+  const auto record = [&log](const std::string& station, const std::string& counts, int atNine) {
+    std::string hours;
+    for (int hour = 0; hour < 24; ++hour) hours += (hour == 9 ? std::to_string(atNine) : "0") + ",";
+    hours.pop_back();
+    return "\"N0BBB\",\"" + log + "\",\"BPQ\",2026,01,\"" + station + "\"," + counts + "," + hours +
+           "\r\n";
+  };
+  EXPECT_EQ(ReadBytes(dir.File("N0BBB.VXS")),
+            std::string(StationHeaderLine) + "\r\n" +
+                record("K1ABC", "0,0,0,0,0,1,0,0,0,0,0,0,0,0", 0) +
+                record("K1ABC", "1,5,0,0,1,2,0,0,0,0,0,0,0,0", 1) +
+                record("K8SYS", "1,38,0,0,0,0,0,0,0,0,0,0,0,0", 1) +
+                record("N0AAA", "1,4,0,1,0,0,0,0,0,0,0,1,1,0", 1));
+}
+
 // Logs that name no stations write none, and a run not asked for stations
 // writes none of any log: its FBB scan keeps its speed.
 TEST(StationFile, LogsThatNameNoStationsAndRunsNotAskedForThemWriteNone) {
