@@ -28,6 +28,7 @@
 #include "progress/progress_file.h"
 #include "report/log_report.h"
 #include "report/report.h"
+#include "report/station_file.h"
 #include "screen/screen.h"
 #include "stations/stations.h"
 
@@ -61,9 +62,10 @@ bool FirstNewRun() {
 void HoldProgressOrEnd() {
   const std::string name = ProgressName();
   ProgressDamage damage;
-  const int error = HoldProgress(name, RunSettings.ReportFileName.View(), damage);
+  const int error =
+      HoldProgress(name, RunSettings.ReportFileName.View(), StationFileName().View(), damage);
   if (error == EBADMSG) EndOnDamage(name, damage);
-  if (error != 0) EndRunOnFileError(name, error);
+  if (error != 0) EndRunOnFileError(ProgressFile.FailedName, error);
   if (Before == StateBefore::Unknown)
     Before = ProgressFile.WasThere ? StateBefore::Some : StateBefore::None;
 }
@@ -102,19 +104,37 @@ void OpenOrEnd(std::string_view openName, std::uint64_t upTo) {
   BeginLogReportOrEnd(LogFile, true);
 }
 
-// The records held go to the report and the state moves on, in that order,
-// with the append written down first.
+void SyncOrEnd(std::string_view name) {
+  const int error = SyncFile(name);
+  if (error != 0) EndRunOnFileError(name, error);
+}
+
+// The records held go to the report and the station file, and the state
+// moves on, in that order, with the append of both written down first.
 void KeepCount(const CountedLog& log) {
   if (LogReport.Count > 0) {
+    const std::string_view report = RunSettings.ReportFileName.View();
+    const FixedText<80> stations = StationFileName();
     std::string records;
     if (const int status = ReadHeldLogRecords(records); status != 0)
       EndRunOnFailure(ReportFailure.Text, status);
     PendingCount pending{log, 0, records.size(), RecordsHashOf(records)};
-    EndOnProgressError(TextFileAppendsAt(RunSettings.ReportFileName.View(), pending.ReportFrom));
+    if (const int status = ReadHeldStationRecords(records); status != 0)
+      EndRunOnFailure(ReportFailure.Text, status);
+    pending.StationLength = records.size();
+    pending.StationHash = RecordsHashOf(records);
+    // Where the two files end once an append cut off is taken back.
+    if (const int error = TakeBackUnfinishedAppendOf(report); error != 0)
+      EndRunOnFileError(report, error);
+    if (const int error = TextFileAppendsAt(report, pending.ReportFrom); error != 0)
+      EndRunOnFileError(report, error);
+    if (pending.StationLength > 0)
+      if (const int error = TextFileAppendsAt(stations.View(), pending.StationFrom); error != 0)
+        EndRunOnFileError(stations.View(), error);
     EndOnProgressError(WritePending(pending));
     KeepLogReportOrEnd();
-    const int error = SyncFile(RunSettings.ReportFileName.View());
-    if (error != 0) EndRunOnFileError(RunSettings.ReportFileName.View(), error);
+    SyncOrEnd(report);
+    if (pending.StationLength > 0) SyncOrEnd(stations.View());
   } else {
     DiscardLogReport();
   }

@@ -29,6 +29,7 @@
 #include "pc/machine.h"
 #include "report/log_report.h"
 #include "report/report.h"
+#include "report/station_file.h"
 #include "screen/screen.h"
 #include "screen/screen_layout.h"
 #include "stations/stations.h"
@@ -354,12 +355,20 @@ std::string ClosingLine() {
   }
   line += CountOf(ReportCounts.RecordsAppended, "record appended to ", "records appended to ");
   line += RunSettings.ReportFileName.View();
+  // Only a run that wrote station records says so: the line stays as it was
+  // for every other.
+  if (StationFileCounts.RecordsAppended > 0) {
+    line += ", " +
+            CountOf(StationFileCounts.RecordsAppended, "station record to ", "station records to ");
+    line += StationFileName().View();
+  }
   return line;
 }
 
 void RunSequence() {
   RunCounts = RunCountsRecord{};
   ReportCounts = ReportCountsRecord{};
+  StationFileCounts = StationFileCountsRecord{};
   ConsoleClear();
   ResetTally();
   RunSettings.LogFileName = "DUMMY";

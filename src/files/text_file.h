@@ -178,6 +178,23 @@ void CreateTextFile(TextWriter& file, std::string_view name, TextCreate how = Te
 // why. The open never waits (a FIFO is not waited on for a reader).
 void AppendTextFile(TextWriter& file, std::string_view name, TextAppend how = TextAppend::Existing);
 constexpr const char* AppendMarkName = "user.karvello.append";
+// Two appends as one: file (open for appending) is marked now, before either
+// is written, with where its output begins and where other's does, and
+// other's name, which lies in the same directory. A take-back of file's
+// unfinished append (its next append, TakeBackUnfinishedAppendOf) then cuts
+// other back too, first, under other's lock: a kill anywhere before file's
+// close leaves both as they were. Other is then not marked on its own, so
+// other is closed before file. Where the file system keeps no such
+// attributes, nothing is marked and each is marked as it would be alone.
+void MarkJointAppend(TextWriter& file, TextWriter& other, std::string_view otherName);
+// Closes an append with its output taken back, all of it since the open,
+// while the file still ends where the output left it; its mark goes.
+void TakeBackAppend(TextWriter& file);
+// The take-back of an unfinished append (and of the other file of a joint
+// one) that the next append would make first, made now, under the file's
+// lock, appending nothing. Returns 0 (also for a file that is not there or
+// no regular one), or the OS error.
+int TakeBackUnfinishedAppendOf(std::string_view name);
 // Where AppendTextFile's output would begin in the file of that name, looked
 // at now without changing it: after the take-back of an append that never
 // closed and the cut of an end mark. 0 for a file that is not there.

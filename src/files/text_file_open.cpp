@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "archive/packed_file.h"
 #include "archive/packing_signatures.h"
@@ -299,29 +300,93 @@ int RefusePackedOrBinary(TextWriter& file) {
   return notText ? Refuse(file, TextFileRefusal::NotText) : 0;
 }
 
-// Where the output of an append whose process died before its close began,
-// as its mark on fd says: -1 for none, or for a mark that falls outside the
-// data (size). Marked tells whether fd holds a mark at all.
-off_t UnfinishedAppendFrom(int fd, off_t size, bool& marked) {
-  char mark[24];
-  const ssize_t got = ::fgetxattr(fd, AppendMarkName, mark, sizeof mark - 1);
-  marked = got >= 0;
-  if (!marked) return -1;  // no mark, or no such attributes here
-  mark[got] = '\0';
+// What the mark of an append whose process died before its close says: where
+// its output began in the file (-1 for none, or for a place that falls
+// outside the data, size), and for an append that another file's went with
+// (MarkJointAppend), that file's name in the same directory and where its
+// output began. Marked tells whether fd holds a mark at all.
+struct UnfinishedAppend {
+  bool Marked = false;
+  off_t From = -1;
+  off_t OtherFrom = -1;
+  std::string_view OtherName;  // in Text; empty for an append alone
+  char Text[PathCapacity + 64];
+};
+
+void ReadUnfinishedAppend(int fd, off_t size, UnfinishedAppend& append) {
+  const ssize_t got = ::fgetxattr(fd, AppendMarkName, append.Text, sizeof append.Text - 1);
+  append.Marked = got >= 0;
+  if (!append.Marked) return;  // no mark, or no such attributes here
+  append.Text[got] = '\0';
   char* end = nullptr;
-  const long long from = std::strtoll(mark, &end, 10);
-  return end != mark && *end == '\0' && from >= 0 && size > from ? static_cast<off_t>(from) : -1;
+  const long long from = std::strtoll(append.Text, &end, 10);
+  if (end == append.Text || from < 0) return;
+  if (*end == ' ') {
+    char* otherEnd = nullptr;
+    const long long otherFrom = std::strtoll(end + 1, &otherEnd, 10);
+    if (otherEnd == end + 1 || otherFrom < 0 || *otherEnd != ' ' || otherEnd[1] == '\0') return;
+    // A name of the same directory, as MarkJointAppend writes it, and no other.
+    const std::string_view otherName = otherEnd + 1;
+    if (otherName.find('/') != std::string_view::npos || otherName == "." || otherName == "..")
+      return;
+    append.OtherFrom = static_cast<off_t>(otherFrom);
+    append.OtherName = otherName;
+  } else if (*end != '\0') {
+    return;
+  }
+  if (size > from) append.From = static_cast<off_t>(from);
+}
+
+off_t UnfinishedAppendFrom(int fd, off_t size) {
+  UnfinishedAppend append;
+  ReadUnfinishedAppend(fd, size, append);
+  return append.From;
+}
+
+// The other file of a joint append, cut back to where its output began,
+// under its own lock, and its own mark gone. One that is not there any more
+// has nothing to take back.
+int TakeBackOtherAppend(int fd, std::string_view name, const UnfinishedAppend& append) {
+  std::string other(TextFileDirectory(name));
+  other += '/';
+  other += append.OtherName;
+  char path[PathCapacity];
+  int error = 0;
+  if (!MakePath(other, path, error)) return error;
+  const int otherFd = ::open(path, O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (otherFd < 0) return errno == ENOENT ? 0 : errno;
+  struct stat status;
+  struct stat marked;
+  if (::fstat(otherFd, &status) != 0 || ::fstat(fd, &marked) != 0) error = errno;
+  // The marked file itself is never the other: its lock is held already.
+  const bool itself =
+      error == 0 && status.st_dev == marked.st_dev && status.st_ino == marked.st_ino;
+  if (error == 0 && !itself && S_ISREG(status.st_mode)) {
+    error = LockForAppend(otherFd);
+    if (error == 0 && ::fstat(otherFd, &status) != 0) error = errno;
+    if (error == 0 && status.st_size > append.OtherFrom &&
+        ::ftruncate(otherFd, append.OtherFrom) != 0)
+      error = errno;
+    if (error == 0 && ::fremovexattr(otherFd, AppendMarkName) != 0 && errno != ENODATA &&
+        errno != ENOTSUP)
+      error = errno;
+  }
+  ::close(otherFd);  // and its lock, which the append of that file takes next
+  return error;
 }
 
 // The output of an append whose process died before its close: the file is
-// cut back to where that output began.
-int TakeBackUnfinishedAppend(int fd) {
+// cut back to where that output began, and so is the other file of a joint
+// append, first.
+int TakeBackUnfinishedAppend(int fd, std::string_view name) {
   struct stat status;
   if (::fstat(fd, &status) != 0) return errno;
-  bool marked = false;
-  const off_t from = UnfinishedAppendFrom(fd, status.st_size, marked);
-  if (!marked) return 0;
-  if (from >= 0 && ::ftruncate(fd, from) != 0) return errno;
+  UnfinishedAppend append;
+  ReadUnfinishedAppend(fd, status.st_size, append);
+  if (!append.Marked) return 0;
+  if (!append.OtherName.empty())
+    if (const int error = TakeBackOtherAppend(fd, name, append); error != 0) return error;
+  if (append.From >= 0 && ::ftruncate(fd, append.From) != 0) return errno;
   if (::fremovexattr(fd, AppendMarkName) != 0 && errno != ENODATA) return errno;
   return 0;
 }
@@ -463,7 +528,7 @@ void AppendTextFile(TextWriter& file, std::string_view name, TextAppend how) {
   int error = RefuseNoRegularFile(file);
   if (error == 0 && ::fcntl(file.Fd, F_SETFL, O_APPEND) != 0) error = errno;
   if (error == 0) error = LockForAppend(file.Fd);
-  if (error == 0) error = TakeBackUnfinishedAppend(file.Fd);
+  if (error == 0) error = TakeBackUnfinishedAppend(file.Fd, name);
   if (error == 0) error = RefusePackedOrBinary(file);
   if (error == 0) error = CutEndMark(file.Fd, file.Tail, file.OutputFrom);
   if (error == 0) error = LookForText(file);
@@ -474,6 +539,22 @@ void AppendTextFile(TextWriter& file, std::string_view name, TextAppend how) {
     return;
   }
   file.MarkDue = file.OutputFrom >= 0;
+}
+
+int TakeBackUnfinishedAppendOf(std::string_view name) {
+  char path[PathCapacity];
+  int error = 0;
+  if (!MakePath(name, path, error)) return error;
+  const int fd = ::open(path, O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT || errno == ENXIO ? 0 : errno;
+  struct stat status;
+  if (::fstat(fd, &status) != 0) error = errno;
+  if (error == 0 && S_ISREG(status.st_mode)) {
+    error = LockForAppend(fd);
+    if (error == 0) error = TakeBackUnfinishedAppend(fd, name);
+  }
+  ::close(fd);
+  return error;
 }
 
 int TextFileAppendsAt(std::string_view name, std::uint64_t& at) {
@@ -489,8 +570,7 @@ int TextFileAppendsAt(std::string_view name, std::uint64_t& at) {
   } else if (!S_ISREG(status.st_mode)) {
     at = static_cast<std::uint64_t>(status.st_size);
   } else {
-    bool marked = false;
-    const off_t takenBack = UnfinishedAppendFrom(fd, status.st_size, marked);
+    const off_t takenBack = UnfinishedAppendFrom(fd, status.st_size);
     DataTail data;
     error = ReadDataTail(fd, takenBack >= 0 ? takenBack : status.st_size, data);
     if (error == 0) at = static_cast<std::uint64_t>(data.From) + data.MarkAt;

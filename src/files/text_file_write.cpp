@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "files/text_file.h"
 #include "files/write_all.h"
@@ -72,6 +73,31 @@ void MakeRoom(TextWriter& file) {
 }
 
 }  // namespace
+
+void MarkJointAppend(TextWriter& file, TextWriter& other, std::string_view otherName) {
+  const std::size_t slash = otherName.rfind('/');
+  if (slash != std::string_view::npos) otherName.remove_prefix(slash + 1);
+  if (file.OutputFrom < 0 || other.OutputFrom < 0 || otherName.empty()) return;
+  std::string mark = std::to_string(file.OutputFrom) + " " + std::to_string(other.OutputFrom) + " ";
+  mark += otherName;
+  file.MarkDue = false;
+  file.Marked = ::fsetxattr(file.Fd, AppendMarkName, mark.data(), mark.size(), 0) == 0;
+  // The other file's output is taken back with this one's, so it is not
+  // marked on its own: its own mark, gone at its close, could outlast this
+  // one's and take back records whose partners stay.
+  if (file.Marked) other.MarkDue = false;
+}
+
+void TakeBackAppend(TextWriter& file) {
+  file.Filled = 0;
+  struct stat info;
+  if (file.Fd >= 0 && file.OutputFrom >= 0 && file.Sent > 0 && ::fstat(file.Fd, &info) == 0 &&
+      static_cast<std::uint64_t>(info.st_size) ==
+          static_cast<std::uint64_t>(file.OutputFrom) + file.Sent &&
+      ::ftruncate(file.Fd, static_cast<off_t>(file.OutputFrom)) != 0 && file.Result == 0)
+    file.Result = errno;
+  CloseTextFile(file);
+}
 
 void FlushTextFile(TextWriter& file) {
   if (!Writable(file)) return;

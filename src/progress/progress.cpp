@@ -8,6 +8,7 @@ namespace {
 constexpr std::string_view HeaderLine = "karvello-state 1";
 constexpr std::string_view LogWord = "log";
 constexpr std::string_view PendingWord = "pending";
+constexpr std::string_view PendingWithStationsWord = "pending-with-stations";
 
 // A line's words, one after another, each ended by one blank; the name is
 // the rest of the line.
@@ -68,8 +69,10 @@ std::uint32_t FingerprintBytesFor(std::uint64_t counted) {
 }
 
 // The log's fields, the name last: "ID HASH BYTES COUNTED" and, for a
-// pending append, "FROM LENGTH HASH" before the name.
-const char* ReadLogFields(LineWords& words, CountedLog& log, PendingCount* pending) {
+// pending append, "FROM LENGTH HASH" before the name, and for one with
+// station records "FROM LENGTH HASH" of these after them.
+const char* ReadLogFields(LineWords& words, CountedLog& log, PendingCount* pending,
+                          bool withStations = false) {
   std::uint64_t bytes = 0;
   if (!ReadNumber(NextWord(words), log.Id) || log.Id == 0) return "a log's number is not one";
   if (!ReadHash(NextWord(words), log.Hash)) return "a fingerprint is not 16 hexadecimal digits";
@@ -86,6 +89,14 @@ const char* ReadLogFields(LineWords& words, CountedLog& log, PendingCount* pendi
       return "a records' length is not a number above 0";
     if (!ReadHash(NextWord(words), pending->RecordsHash))
       return "a records' hash is not 16 hexadecimal digits";
+  }
+  if (withStations) {
+    if (!ReadNumber(NextWord(words), pending->StationFrom))
+      return "a station file's length is not a number";
+    if (!ReadNumber(NextWord(words), pending->StationLength) || pending->StationLength == 0)
+      return "a station records' length is not a number above 0";
+    if (!ReadHash(NextWord(words), pending->StationHash))
+      return "a station records' hash is not 16 hexadecimal digits";
   }
   if (words.Failed) return "a line has too few fields";
   if (words.Rest.empty()) return "a log has no name";
@@ -105,9 +116,11 @@ const char* ReadLine(std::string_view line, ProgressRecord& progress) {
     progress.Logs.push_back(std::move(log));
     return nullptr;
   }
-  if (kind == PendingWord) {
+  if (kind == PendingWord || kind == PendingWithStationsWord) {
     PendingCount pending{};
-    if (const char* wrong = ReadLogFields(words, pending.Log, &pending)) return wrong;
+    if (const char* wrong =
+            ReadLogFields(words, pending.Log, &pending, kind == PendingWithStationsWord))
+      return wrong;
     progress.Pending.push_back(std::move(pending));
     return nullptr;
   }
@@ -178,9 +191,14 @@ std::string ProgressText(const ProgressRecord& progress) {
 }
 
 std::string PendingLine(const PendingCount& pending) {
-  return std::string(PendingWord) + " " + LogFieldsText(pending.Log) + " " +
-         std::to_string(pending.ReportFrom) + " " + std::to_string(pending.RecordsLength) + " " +
-         HashText(pending.RecordsHash) + " " + pending.Log.Name + "\r\n";
+  const bool withStations = pending.StationLength > 0;
+  std::string line = std::string(withStations ? PendingWithStationsWord : PendingWord) + " " +
+                     LogFieldsText(pending.Log) + " " + std::to_string(pending.ReportFrom) + " " +
+                     std::to_string(pending.RecordsLength) + " " + HashText(pending.RecordsHash);
+  if (withStations)
+    line += " " + std::to_string(pending.StationFrom) + " " +
+            std::to_string(pending.StationLength) + " " + HashText(pending.StationHash);
+  return line + " " + pending.Log.Name + "\r\n";
 }
 
 CountedLog* FindCountedLog(ProgressRecord& progress, std::string_view beginning) {

@@ -28,11 +28,18 @@ struct CountedLog {
 
 // Records appended to the report for a log's new lines, written down before
 // the append: once they are found in the report, Log is how far it counted.
+// The station records that go with them, in the same append of both files,
+// are written down in the same line: not found in the report, the report's
+// records never landed, and station records found at the station file's end
+// are taken back.
 struct PendingCount {
   CountedLog Log;
-  std::uint64_t ReportFrom;     // the report's length before the append
-  std::uint64_t RecordsLength;  // the bytes of the records
-  std::uint64_t RecordsHash;    // RecordsHashOf them
+  std::uint64_t ReportFrom;         // the report's length before the append
+  std::uint64_t RecordsLength;      // the bytes of the records
+  std::uint64_t RecordsHash;        // RecordsHashOf them
+  std::uint64_t StationFrom = 0;    // the station file's length before the append
+  std::uint64_t StationLength = 0;  // the bytes of the station records; 0 for none
+  std::uint64_t StationHash = 0;    // RecordsHashOf them
 };
 
 struct ProgressRecord {
@@ -47,7 +54,8 @@ struct ProgressDamage {
 };
 
 // Reads a state's text: the first line "karvello-state 1", then a line for
-// each log and one for each pending append. An empty text is a state that
+// each log and one for each pending append (with station records or
+// without). An empty text is a state that
 // knows no log. A last line with no line end is a pending append that the
 // writer never finished, and is passed over. False, with the damage, for a
 // text that is not such a state.

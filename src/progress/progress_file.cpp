@@ -87,28 +87,102 @@ void Close(int& fd) {
   fd = -1;
 }
 
+// Whether the file holds records of that length and hash at or after from.
+int FileHoldsRecords(int fd, std::uint64_t from, std::uint64_t length, std::uint64_t hash,
+                     bool& holds) {
+  holds = false;
+  struct stat status;
+  if (::fstat(fd, &status) != 0) return errno;
+  // Records longer than what follows from cannot be there.
+  const auto size = static_cast<std::uint64_t>(status.st_size);
+  if (length == 0 || size < from || size - from < length) return 0;
+  // The hash of the last length bytes, rolled on byte by byte.
+  std::uint64_t power = 1;  // RecordsHashBase to the length - 1
+  for (std::uint64_t i = 1; i < length; ++i) power *= RecordsHashBase;
+  std::vector<unsigned char> window(length);
+  std::uint64_t rolled = 0;
+  std::uint64_t seen = 0;
+  char bytes[65536];
+  int error = 0;
+  for (off_t at = static_cast<off_t>(from); !holds;) {
+    const ssize_t got = ::pread(fd, bytes, sizeof bytes, at);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      if (got < 0) error = errno;
+      break;
+    }
+    for (ssize_t i = 0; i < got && !holds; ++i) {
+      const auto in = static_cast<unsigned char>(bytes[i]);
+      unsigned char& slot = window[seen % length];
+      if (seen >= length) rolled -= slot * power;
+      rolled = rolled * RecordsHashBase + in;
+      slot = in;
+      ++seen;
+      holds = seen >= length && rolled == hash;
+    }
+    at += got;
+  }
+  return error;
+}
+
+// Station records of a pending append whose report records never landed,
+// taken back when they are what the station file ends with, past where it
+// ended before the append; records that another append put after them stay.
+int TakeBackStationRecords(std::string_view stationName, const PendingCount& pending) {
+  int fd = -1;
+  if (const int error = OpenPath(stationName, O_RDWR | O_NONBLOCK | O_NOCTTY, fd); error != 0)
+    return error == ENOENT ? 0 : error;
+  struct stat status {};
+  int error = ::fstat(fd, &status) != 0 ? errno : 0;
+  if (error == 0 && S_ISREG(status.st_mode)) error = Lock(fd);
+  if (error == 0 && ::fstat(fd, &status) != 0) error = errno;
+  const auto size = static_cast<std::uint64_t>(status.st_size);
+  if (error == 0 && S_ISREG(status.st_mode) && size >= pending.StationLength &&
+      size - pending.StationLength >= pending.StationFrom) {
+    const std::uint64_t from = size - pending.StationLength;
+    bool holds = false;
+    error = FileHoldsRecords(fd, from, pending.StationLength, pending.StationHash, holds);
+    if (error == 0 && holds && ::ftruncate(fd, static_cast<off_t>(from)) != 0) error = errno;
+  }
+  ::close(fd);
+  return error;
+}
+
 // Each pending append is settled now, once: one found in the report counts,
-// one not found never landed. Left in the file, a later append of the same
-// records (the lines counted again) would be taken for it.
-int SettlePending(std::string_view reportName) {
+// one not found never landed (and its station records are taken back). Left
+// in the file, a later append of the same records (the lines counted again)
+// would be taken for it. An append that was cut off is taken back first, as
+// the next append would take it back: records it left are no records.
+int SettlePending(std::string_view reportName, std::string_view stationName) {
   if (ProgressFile.State.Pending.empty()) return 0;
+  ProgressFile.FailedName = reportName;
+  if (const int error = TakeBackUnfinishedAppendOf(reportName); error != 0) return error;
   for (const PendingCount& pending : ProgressFile.State.Pending) {
+    ProgressFile.FailedName = reportName;
     bool holds = false;
     if (const int error = ReportHoldsRecords(reportName, pending.ReportFrom, pending.RecordsLength,
                                              pending.RecordsHash, holds);
         error != 0)
       return error;
-    if (holds) KeepCountedLog(ProgressFile.State, pending.Log);
+    if (holds) {
+      KeepCountedLog(ProgressFile.State, pending.Log);
+    } else if (pending.StationLength > 0) {
+      ProgressFile.FailedName = stationName;
+      if (const int error = TakeBackStationRecords(stationName, pending); error != 0) return error;
+    }
   }
   ProgressFile.State.Pending.clear();
+  ProgressFile.FailedName = ProgressFile.Name;
   return SaveProgress();
 }
 
 }  // namespace
 
-int HoldProgress(std::string_view name, std::string_view reportName, ProgressDamage& damage) {
+int HoldProgress(std::string_view name, std::string_view reportName, std::string_view stationName,
+                 ProgressDamage& damage) {
   ReleaseProgress();
   ProgressFile.Name = name;
+  ProgressFile.FailedName = name;
   int fd = -1;
   for (;;) {
     if (const int error = OpenPath(name, O_RDWR | O_CREAT | O_APPEND, fd); error != 0) return error;
@@ -130,7 +204,7 @@ int HoldProgress(std::string_view name, std::string_view reportName, ProgressDam
     ReleaseProgress();
     return EBADMSG;
   }
-  const int error = SettlePending(reportName);
+  const int error = SettlePending(reportName, stationName);
   if (error != 0) ReleaseProgress();
   return error;
 }
@@ -179,44 +253,7 @@ int ReportHoldsRecords(std::string_view reportName, std::uint64_t from, std::uin
   int fd = -1;
   if (const int error = OpenPath(reportName, O_RDONLY, fd); error != 0)
     return error == ENOENT ? 0 : error;
-  struct stat status;
-  if (::fstat(fd, &status) != 0) {
-    const int error = errno;
-    ::close(fd);
-    return error;
-  }
-  // Records longer than what follows from cannot be there.
-  const auto size = static_cast<std::uint64_t>(status.st_size);
-  if (length == 0 || size < from || size - from < length) {
-    ::close(fd);
-    return 0;
-  }
-  // The hash of the last length bytes, rolled on byte by byte.
-  std::uint64_t power = 1;  // RecordsHashBase to the length - 1
-  for (std::uint64_t i = 1; i < length; ++i) power *= RecordsHashBase;
-  std::vector<unsigned char> window(length);
-  std::uint64_t rolled = 0;
-  std::uint64_t seen = 0;
-  char bytes[65536];
-  int error = 0;
-  for (off_t at = static_cast<off_t>(from); !holds;) {
-    const ssize_t got = ::pread(fd, bytes, sizeof bytes, at);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) {
-      if (got < 0) error = errno;
-      break;
-    }
-    for (ssize_t i = 0; i < got && !holds; ++i) {
-      const auto in = static_cast<unsigned char>(bytes[i]);
-      unsigned char& slot = window[seen % length];
-      if (seen >= length) rolled -= slot * power;
-      rolled = rolled * RecordsHashBase + in;
-      slot = in;
-      ++seen;
-      holds = seen >= length && rolled == hash;
-    }
-    at += got;
-  }
+  const int error = FileHoldsRecords(fd, from, length, hash, holds);
   ::close(fd);
   return error;
 }

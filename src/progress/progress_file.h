@@ -13,15 +13,22 @@ struct ProgressFileRecord {
   std::string Name;       // its name
   bool WasThere = false;  // it held a state before this run (not made empty by it)
   ProgressRecord State;   // what it holds, its pending appends settled
+  // The file that the last failure of HoldProgress is of: the state file,
+  // or the report or the station file that the settling of a pending
+  // append looked at.
+  std::string FailedName;
 };
 extern ProgressFileRecord ProgressFile;
 
 // Opens the state file (made empty when missing), waits for its lock and
 // reads it; the lock is taken again when another run replaced the file
-// meanwhile. Pending appends are settled against the report: one found
-// there counts, one not found never happened. Returns 0 or the OS error;
-// EBADMSG for a damaged state, told in damage.
-int HoldProgress(std::string_view name, std::string_view reportName, ProgressDamage& damage);
+// meanwhile. Pending appends are settled against the report, once an
+// unfinished append of it is taken back: one found there counts, one not
+// found never happened, and its station records are taken back from the
+// station file. Returns 0 or the OS error; EBADMSG for a damaged state, told
+// in damage.
+int HoldProgress(std::string_view name, std::string_view reportName, std::string_view stationName,
+                 ProgressDamage& damage);
 // Writes the pending append down, on the disk, before the report gets it.
 int WritePending(const PendingCount& pending);
 // Replaces the state file by the State's logs, in one step (a new file

@@ -22,5 +22,24 @@ struct LedgerAppend {
 // leaves none of them behind.
 int AppendLedgerRecords(const LedgerAppend& ledger, TextWriter* scratch, std::uint64_t count);
 
+// Records for one ledger of a joint append: Count of them, those of the
+// ledger's WriteRecords or those written into Scratch.
+struct LedgerPart {
+  const LedgerAppend* Ledger;
+  TextWriter* Scratch;
+  std::uint64_t Count;
+};
+// The records of two ledgers as one append (files/text_file.h,
+// MarkJointAppend): a kill or a failure anywhere leaves both files with them
+// or neither. Each file gets what an append of its own would put before
+// them; a missing one is first made with its header. The second's come
+// first. Without records for the second, the first's are appended alone, as
+// AppendLedgerRecords appends them. Returns 0, or the status of a failure
+// (ReportFailure).
+int AppendLedgerRecordsTogether(const LedgerPart& first, const LedgerPart& second);
+
+// The report's own ledger, for the joint append of station records with it.
+LedgerAppend ReportLedger();
+
 // 0, or 1 (ReportFailure) for a file that an append would refuse.
 int CheckLedgerFile(std::string_view name);

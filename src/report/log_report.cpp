@@ -103,10 +103,7 @@ int HoldStationRecords() {
 }  // namespace
 
 int WriteLogRecord() {
-  if (!Held()) {
-    if (const int status = WriteReportRecord(); status != 0) return status;
-    return LogWritesStations() ? WriteStationRecords() : 0;
-  }
+  if (!Held()) return LogWritesStations() ? WriteReportAndStationRecords() : WriteReportRecord();
   const std::uint64_t before = ScratchBytes();
   WriteReportRecordLine(LogReport.Scratch);
   if (LogReport.Scratch.Result != 0) return FailScratch(LogReport.Scratch.Result);
@@ -120,15 +117,17 @@ int ReleaseLogReport() {
   return EndLogReport(LogReportEnd::Keep);
 }
 
-int ReadHeldLogRecords(std::string& bytes) {
+namespace {
+
+int ReadScratch(TextWriter& scratch, std::string& bytes) {
   bytes.clear();
-  if (!Held()) return 0;
-  FlushTextFile(LogReport.Scratch);
-  if (LogReport.Scratch.Result != 0) return FailScratch(LogReport.Scratch.Result);
+  if (!Held() || scratch.Fd < 0) return 0;
+  FlushTextFile(scratch);
+  if (scratch.Result != 0) return FailScratch(scratch.Result);
   char chunk[65536];
-  while (bytes.size() < LogReport.Scratch.Sent) {
-    const std::uint64_t left = LogReport.Scratch.Sent - bytes.size();
-    const ssize_t got = ::pread(LogReport.Scratch.Fd, chunk,
+  while (bytes.size() < scratch.Sent) {
+    const std::uint64_t left = scratch.Sent - bytes.size();
+    const ssize_t got = ::pread(scratch.Fd, chunk,
                                 left < sizeof chunk ? static_cast<std::size_t>(left) : sizeof chunk,
                                 static_cast<off_t>(bytes.size()));
     if (got < 0 && errno == EINTR) continue;
@@ -138,17 +137,29 @@ int ReadHeldLogRecords(std::string& bytes) {
   return 0;
 }
 
+}  // namespace
+
+int ReadHeldLogRecords(std::string& bytes) {
+  return ReadScratch(LogReport.Scratch, bytes);
+}
+
+int ReadHeldStationRecords(std::string& bytes) {
+  return ReadScratch(LogReport.StationScratch, bytes);
+}
+
 int EndLogReport(LogReportEnd end) {
   int status = 0;
-  if (end == LogReportEnd::Keep && Held() && LogReport.Count > 0) {
+  if (end == LogReportEnd::Keep && Held() && LogReport.StationCount > 0) {
+    status = AppendReportAndStationRecordsFrom(LogReport.Scratch, LogReport.Count,
+                                               LogReport.StationScratch, LogReport.StationCount);
+    if (status != 0 && LogReport.Scratch.Result != 0)
+      status = FailScratch(LogReport.Scratch.Result);
+    if (status != 0 && LogReport.StationScratch.Result != 0)
+      status = FailScratch(LogReport.StationScratch.Result);
+  } else if (end == LogReportEnd::Keep && Held() && LogReport.Count > 0) {
     status = AppendReportRecordsFrom(LogReport.Scratch, LogReport.Count);
     if (status != 0 && LogReport.Scratch.Result != 0)
       status = FailScratch(LogReport.Scratch.Result);
-  }
-  if (status == 0 && end == LogReportEnd::Keep && Held() && LogReport.StationCount > 0) {
-    status = AppendStationRecordsFrom(LogReport.StationScratch, LogReport.StationCount);
-    if (status != 0 && LogReport.StationScratch.Result != 0)
-      status = FailScratch(LogReport.StationScratch.Result);
   }
   DropHeld();
   return status;

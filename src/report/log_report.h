@@ -14,8 +14,8 @@
 //
 // A file that is to change with a log's records goes with them from
 // outside: --new's state writes the append down before the Keep (from
-// ReadHeldLogRecords) and moves on after it. No transaction open,
-// WriteLogRecord appends at once.
+// ReadHeldLogRecords, ReadHeldStationRecords) and moves on after it. No
+// transaction open, WriteLogRecord appends at once.
 #pragma once
 
 #include <cstdint>
@@ -66,8 +66,11 @@ int ReleaseLogReport();
 // the scratch (ReportFailure).
 int ReadHeldLogRecords(std::string& bytes);
 
-// Ends the transaction: Keep appends the held records, the report's first,
-// then the station file's; Discard drops them. Returns 0, or the status of a
-// failure of the Keep, which leaves none of the held records of the file
-// that failed (the report's failing, no station record is appended).
+// The same for the held station records.
+int ReadHeldStationRecords(std::string& bytes);
+
+// Ends the transaction: Keep appends the held records, the report's and the
+// station file's as one append of both (report/station_file.h); Discard
+// drops them. Returns 0, or the status of a failure of the Keep, which
+// leaves none of the held records in either file.
 int EndLogReport(LogReportEnd end);

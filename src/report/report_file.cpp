@@ -145,18 +145,26 @@ FixedText<80> ReportFileNameFor(std::string_view call) {
   return name;
 }
 
+namespace {
+
+// What an append found at the file's end decides what goes before the
+// records, in the same write: a line end after a last line that has none, so
+// that a record never joins it; the header for a file without text (empty,
+// or holding only an end mark, a byte-order mark and blank lines, as an
+// editor saves an emptied file), which stays first for every loader.
+void WriteLeadIn(TextWriter& file, const LedgerAppend& ledger) {
+  if (file.Tail == TextFileTail::MidLine) EndTextLine(file);
+  if (file.NoText) WriteHeaderLine(file, ledger.Header);
+}
+
+}  // namespace
+
 int AppendLedgerRecords(const LedgerAppend& ledger, TextWriter* scratch, std::uint64_t count) {
   TextWriter& file = *ledger.File;
   AppendTextFile(file, ledger.Name);
   if (file.Result == ENOENT && CreatedWithFirstRecords(ledger, scratch, count)) return 0;
   if (file.Result != 0) return FailLedgerFile(ledger);
-  // What the append found decides what goes before the record, in the same
-  // write: a line end after a last line that has none, so that the record
-  // never joins it; the header for a file without text (empty, or holding
-  // only an end mark, a byte-order mark and blank lines, as an editor saves
-  // an emptied file), which stays first for every loader.
-  if (file.Tail == TextFileTail::MidLine) EndTextLine(file);
-  if (file.NoText) WriteHeaderLine(file, ledger.Header);
+  WriteLeadIn(file, ledger);
   // Held back from the first write to the last, which are one unless the
   // held records take more than the buffer.
   const HeldEndingSignals held = HoldEndingSignals();
@@ -168,19 +176,84 @@ int AppendLedgerRecords(const LedgerAppend& ledger, TextWriter* scratch, std::ui
   return 0;
 }
 
+namespace {
+
+// The ledger open for appending. A missing one is made with its header
+// alone first (in one step, as CreatedWithFirstRecords makes a new file),
+// so that a joint append's records land in files that are both there.
+void OpenForJointAppend(const LedgerAppend& ledger) {
+  TextWriter& file = *ledger.File;
+  AppendTextFile(file, ledger.Name);
+  if (file.Result != ENOENT) return;
+  CreateTextFile(file, ledger.Name, TextCreate::Unnamed);
+  if (file.Result == 0) {
+    WriteHeaderLine(file, ledger.Header);
+    NameTextFile(file, ledger.Name);
+  }
+  if (file.Result != 0 && file.Result != EEXIST && file.Result != EOPNOTSUPP) return;
+  // No unnamed files here: made empty, the lead-in heads it under the lock.
+  AppendTextFile(file, ledger.Name,
+                 file.Result == EOPNOTSUPP ? TextAppend::OrCreate : TextAppend::Existing);
+}
+
+}  // namespace
+
+int AppendLedgerRecordsTogether(const LedgerPart& first, const LedgerPart& second) {
+  if (second.Count == 0) return AppendLedgerRecords(*first.Ledger, first.Scratch, first.Count);
+  TextWriter& one = *first.Ledger->File;
+  TextWriter& other = *second.Ledger->File;
+  // The first is always locked first, so two joint appends take turns.
+  OpenForJointAppend(*first.Ledger);
+  if (one.Result != 0) return FailLedgerFile(*first.Ledger);
+  OpenForJointAppend(*second.Ledger);
+  if (other.Result != 0) {
+    const int status = FailLedgerFile(*second.Ledger);
+    CloseTextFile(one);
+    return status;
+  }
+  // The first's mark covers both, until its close: the second's records go
+  // first, so that where no mark can be made, a kill between the two leaves
+  // records in the second only, which --new's pending append can take back.
+  MarkJointAppend(one, other, second.Ledger->Name);
+  const HeldEndingSignals held = HoldEndingSignals();
+  WriteLeadIn(other, *second.Ledger);
+  WriteRecordLines(other, *second.Ledger, second.Scratch);
+  FlushTextFile(other);
+  if (other.Result == 0) {
+    WriteLeadIn(one, *first.Ledger);
+    WriteRecordLines(one, *first.Ledger, first.Scratch);
+    FlushTextFile(one);
+  }
+  int status = 0;
+  if (other.Result != 0) status = FailLedgerFile(*second.Ledger);
+  if (status == 0 && one.Result != 0) status = FailLedgerFile(*first.Ledger);
+  if (status == 0) {
+    CloseTextFile(other);
+    if (other.Result != 0) status = FailLedgerFile(*second.Ledger);
+  }
+  if (status != 0) {
+    TakeBackAppend(other);
+    TakeBackAppend(one);
+  } else {
+    CloseTextFile(one);  // its mark goes: both appends stand
+    if (one.Result != 0) status = FailLedgerFile(*first.Ledger);
+  }
+  ReleaseEndingSignals(held);
+  if (status != 0) return status;
+  *first.Ledger->Appended += first.Count;
+  *second.Ledger->Appended += second.Count;
+  return 0;
+}
+
 int CheckLedgerFile(std::string_view name) {
   const TextFileRefusal refusal = AppendRefusalOf(name);
   return refusal == TextFileRefusal::None ? 0 : FailRefusedFile(name, refusal);
 }
 
-namespace {
-
 LedgerAppend ReportLedger() {
   return {&ReportFile, RunSettings.ReportFileName.View(), ReportHeaderLine, WriteReportRecordLine,
           &ReportCounts.RecordsAppended};
 }
-
-}  // namespace
 
 int CheckReportFile() {
   return CheckLedgerFile(RunSettings.ReportFileName.View());

@@ -33,11 +33,11 @@ void WriteStationRecordLine(TextWriter& file, const StationRowRecord& row) {
   EndTextLine(file);
 }
 
+}  // namespace
+
 FixedText<80> StationFileName() {
   return StationFileNameFor(RunSettings.ReportFileName.View());
 }
-
-}  // namespace
 
 FixedText<80> StationFileNameFor(std::string_view reportName) {
   if (reportName.ends_with(".VXR")) reportName.remove_suffix(4);
@@ -58,20 +58,30 @@ void WriteStationRecordLines(TextWriter& file) {
   ForEachStationRow([&file](const StationRowRecord& row) { WriteStationRecordLine(file, row); });
 }
 
-int WriteStationRecords() {
-  const std::uint64_t count = StationRecordCount();
-  if (count == 0) return 0;
-  const FixedText<80> name = StationFileName();
-  return AppendLedgerRecords({&StationFile, name.View(), StationHeaderLine, WriteStationRecordLines,
-                              &StationFileCounts.RecordsAppended},
-                             nullptr, count);
+namespace {
+
+LedgerAppend StationLedger(const FixedText<80>& name) {
+  return {&StationFile, name.View(), StationHeaderLine, WriteStationRecordLines,
+          &StationFileCounts.RecordsAppended};
 }
 
-int AppendStationRecordsFrom(TextWriter& scratch, std::uint64_t count) {
+}  // namespace
+
+int WriteReportAndStationRecords() {
   const FixedText<80> name = StationFileName();
-  return AppendLedgerRecords({&StationFile, name.View(), StationHeaderLine, WriteStationRecordLines,
-                              &StationFileCounts.RecordsAppended},
-                             &scratch, count);
+  const LedgerAppend report = ReportLedger();
+  const LedgerAppend stations = StationLedger(name);
+  return AppendLedgerRecordsTogether({&report, nullptr, 1},
+                                     {&stations, nullptr, StationRecordCount()});
+}
+
+int AppendReportAndStationRecordsFrom(TextWriter& reportScratch, std::uint64_t reportCount,
+                                      TextWriter& stationScratch, std::uint64_t stationCount) {
+  const FixedText<80> name = StationFileName();
+  const LedgerAppend report = ReportLedger();
+  const LedgerAppend stations = StationLedger(name);
+  return AppendLedgerRecordsTogether({&report, &reportScratch, reportCount},
+                                     {&stations, &stationScratch, stationCount});
 }
 
 int CheckStationFile() {

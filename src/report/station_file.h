@@ -40,6 +40,8 @@ constexpr std::size_t StationRecordLongest =
 
 // The station file's name beside a report's: its ".VXR" as ".VXS".
 FixedText<80> StationFileNameFor(std::string_view reportName);
+// The station file of the run's report.
+FixedText<80> StationFileName();
 
 // The station file while an append has it open; closed otherwise.
 extern TextWriter StationFile;
@@ -58,13 +60,15 @@ bool LogWritesStations();
 std::uint64_t StationRecordCount();
 void WriteStationRecordLines(TextWriter& file);
 
-// Appends the month's station records to the station file, as the report's
-// record is appended to the report. Returns 0 (also with no station to
-// write), or the status of a failure (ReportFailure), which leaves none of
-// them behind.
-int WriteStationRecords();
-// Appends the station records written into scratch, as
-// AppendReportRecordsFrom does.
-int AppendStationRecordsFrom(TextWriter& scratch, std::uint64_t count);
+// The Tally's record and the month's station records, appended to the
+// report and the station file as one append of both (report/ledger_append.h):
+// a kill or a failure anywhere leaves both files with them or neither. With
+// no station to write, the report's record is appended alone, as
+// WriteReportRecord appends it. Returns 0, or the status of a failure
+// (ReportFailure).
+int WriteReportAndStationRecords();
+// The records written into the two scratch files, appended the same way.
+int AppendReportAndStationRecordsFrom(TextWriter& reportScratch, std::uint64_t reportCount,
+                                      TextWriter& stationScratch, std::uint64_t stationCount);
 // 0, or 1 (ReportFailure) for a station file that an append would refuse.
 int CheckStationFile();

@@ -553,6 +553,80 @@ TEST(TextFileAppend, TheMarkOfAnAppendThatNeverClosedTakesItsOutputBack) {
   EXPECT_LT(getxattr(name.c_str(), AppendMarkName, nullptr, 0), 0);
 }
 
+// A joint append's mark names the other file and where its output began:
+// the take-back cuts that one back too, first (also when the marked file's
+// own output never began), and passes over one that is gone or is the
+// marked file itself; one whose name lies outside its directory is no mark
+// and cuts nothing. The next
+// append makes it, or TakeBackUnfinishedAppendOf with nothing appended.
+TEST(TextFileAppend, TheMarkOfAJointAppendTakesBackBothFiles) {
+  TempDir dir;
+  const std::string report = dir.File("report");
+  const std::string other = dir.File("other");
+  WriteBytes(report, "probe");
+  if (setxattr(report.c_str(), AppendMarkName, "0", 1, 0) != 0)
+    GTEST_SKIP() << "no extended attributes in " << dir.Path;
+  struct Case {
+    const char* Note;
+    std::string Mark;
+    bool OtherThere;
+    bool Appends;        // the next append takes it back, else TakeBackUnfinishedAppendOf
+    std::string Report;  // after the take-back (and "new\r\n" when Appends)
+    std::string Other;
+  };
+  const Case cases[] = {
+      {"both cut back", "5 4 other", true, true, "one\r\nnew\r\n", "ab\r\n"},
+      {"the other alone, the report's output not begun", "10 4 other", true, true,
+       "one\r\ntwo\r\nnew\r\n", "ab\r\n"},
+      {"an other file gone is passed over", "5 4 other", false, true, "one\r\nnew\r\n", ""},
+      {"taken back with nothing appended", "5 0 other", true, false, "one\r\n", ""},
+      {"a name outside the directory: no mark, nothing cut", "5 0 ../other", true, true,
+       "one\r\ntwo\r\nnew\r\n", "ab\r\ncd\r\n"},
+      {"nor is the marked file itself", "5 0 report", true, true, "one\r\nnew\r\n", "ab\r\ncd\r\n"},
+  };
+  static TextWriter file;
+  for (const Case& c : cases) {
+    WriteBytes(report, "one\r\ntwo\r\n");
+    std::filesystem::remove(other);
+    if (c.OtherThere) WriteBytes(other, "ab\r\ncd\r\n");
+    ASSERT_EQ(setxattr(report.c_str(), AppendMarkName, c.Mark.data(), c.Mark.size(), 0), 0);
+    if (c.Appends) {
+      AppendTextFile(file, report);
+      WriteText(file, "new\r\n");
+      CloseTextFile(file);
+      EXPECT_EQ(file.Result, 0) << c.Note;
+    } else {
+      EXPECT_EQ(TakeBackUnfinishedAppendOf(report), 0) << c.Note;
+    }
+    EXPECT_EQ(ReadBytes(report), c.Report) << c.Note;
+    if (c.OtherThere) {
+      EXPECT_EQ(ReadBytes(other), c.Other) << c.Note;
+    }
+    EXPECT_LT(getxattr(report.c_str(), AppendMarkName, nullptr, 0), 0) << c.Note;
+  }
+
+  // The mark as an append of both makes it, there until the marked file's close.
+  WriteBytes(report, "one\r\n");
+  WriteBytes(other, "ab\r\n");
+  static TextWriter second;
+  AppendTextFile(file, report);
+  AppendTextFile(second, other);
+  MarkJointAppend(file, second, other);
+  WriteText(second, "cd\r\n");
+  CloseTextFile(second);
+  WriteText(file, "two\r\n");
+  FlushTextFile(file);
+  char mark[64] = {};
+  EXPECT_GT(getxattr(report.c_str(), AppendMarkName, mark, sizeof mark - 1), 0);
+  EXPECT_STREQ(mark, "5 4 other");
+  EXPECT_LT(getxattr(other.c_str(), AppendMarkName, nullptr, 0), 0);
+  CloseTextFile(file);
+  EXPECT_EQ(file.Result, 0);
+  EXPECT_LT(getxattr(report.c_str(), AppendMarkName, nullptr, 0), 0);
+  EXPECT_EQ(ReadBytes(report), "one\r\ntwo\r\n");
+  EXPECT_EQ(ReadBytes(other), "ab\r\ncd\r\n");
+}
+
 TEST(TextFileAppend, CtrlZInTheLast128BytesIsCutFirst) {
   struct Case {
     const char* Note;

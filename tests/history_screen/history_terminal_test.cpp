@@ -56,11 +56,13 @@ class HistoryTerminal : public ::testing::Test {
   void Start(const std::string& ledger, const std::string& environment = "", int cols = 80,
              int rows = 25) {
     WriteBytes(dir.File("N0CALL.VXR"), ledger);
-    ASSERT_TRUE(
-        StartPane(pane,
-                  "cd " + ShellQuote(dir.Path) + " && env " + environment + " '" + KARVELLO_BINARY +
-                      "' history 2>errors; echo $? > status.part; mv status.part status; sleep 60",
-                  cols, rows));
+    StartHistory(environment + " '" + KARVELLO_BINARY + "' history", cols, rows);
+  }
+  void StartHistory(const std::string& command, int cols = 80, int rows = 25) {
+    ASSERT_TRUE(StartPane(pane,
+                          "cd " + ShellQuote(dir.Path) + " && env " + command +
+                              " 2>errors; echo $? > status.part; mv status.part status; sleep 60",
+                          cols, rows));
   }
   bool WaitFor(int row, const std::u32string& text) {
     return WaitUntil([&] { return Shows(CapturePane(pane), row, text); }, 15000);
@@ -263,6 +265,34 @@ TEST_F(HistoryTerminal, AResizeDrawsTheScreenAnewAtTheNewSize) {
   }
   Keys("q");
   ExpectEndsWellAndRestoresTheTerminal();
+}
+
+// The stations of a real xfbbd week, counted by a run that asks for them,
+// on the history screen's S view, and back to the messages on S again.
+TEST_F(HistoryTerminal, SShowsTheStationsThatARunCounted) {
+  WriteBytes(dir.File("fbblog26.51"),
+             ReadBytes(std::string(KARVELLO_SOURCE_DIR) + "/tests/fixtures/fbb/fbblog26.51"));
+  ASSERT_EQ(RunProgram(dir.Path, "", "-q -s -c N0CALL -t fbb fbblog26.51").Status, 0);
+  StartHistory("'" KARVELLO_BINARY "' history --stations");
+  ASSERT_TRUE(WaitFor(25, U"S Stations   Q Quit"));
+  Keys("S");
+  ASSERT_TRUE(WaitFor(4, U" Sessions by the hour they began: 0 to 4 "));
+  {
+    const PaneScreen screen = CapturePane(pane);
+    EXPECT_TRUE(Shows(screen, 10, U" Stations 3 "));
+    EXPECT_EQ(Text(screen, 11, 3, 76),
+              U"Station       Sessions    Hours     Sent     Read   Fwd to Fwd from  Refused");
+    EXPECT_EQ(Text(screen, 12, 3, 76),
+              U"W1ABC                2      0.0        4        2        0        0        0");
+    EXPECT_EQ(Text(screen, 14, 3, 76),
+              U"K6BBS                1      0.0        0        0        1        2        1");
+    EXPECT_EQ(Text(screen, 5, 20, 2), U"██");  // all four sessions began at 05:00
+  }
+  Keys("S");
+  ASSERT_TRUE(WaitFor(4, U" Messages in: "));
+  Keys("q");
+  ExpectEndsWellAndRestoresTheTerminal();
+  EXPECT_EQ(ReadBytes(dir.File("errors")), "");
 }
 
 }  // namespace

@@ -4,14 +4,19 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "files/text_file.h"
 #include "program/reliability_harness.h"
+#include "progress/progress.h"
+#include "report/report.h"
 #include "support/program_harness.h"
 
 namespace {
@@ -64,6 +69,43 @@ TEST(NewLinesKilled, SigkillAtRandomMomentsLosesNoLineAndCountsNoneTwice) {
   // The last line may have no line end yet: it is left for a later run.
   EXPECT_EQ(HistorySums(dir.Path, "N0CALL.VXR"),
             SumsOfOneRunOver(log.substr(0, log.rfind('\n') + 1)));
+}
+
+// A run killed after its records were written whole but before the
+// report's mark went: the next append takes them back, so the next run must
+// not take them for landed. It takes the append back first, finds no
+// records, and counts the log again: no line lost.
+TEST(NewLinesKilled, RecordsWhoseMarkStillStandsAreCountedAgain) {
+  const TempDir dir;
+  const std::string earlier =
+      std::string(ReportHeaderLine) + "\r\n" +
+      "\"N0CALL\",\"EARLIER.LOG\",\"W0RLI\",1990,01,1,0,0,0,0,0,0,0,0,0,0,0,"
+      "0,0,0,0,0,0\r\n";
+  const std::string report = dir.File("N0CALL.VXR");
+  WriteBytes(report, earlier);
+  WriteBytes(dir.File("GROWING.LOG"), ChurningLog(30, 10));
+  ASSERT_EQ(RunPlain(NewRun(dir.Path)).ShellStatus(), 0);
+  const std::string counted = ReadBytes(report);
+  const std::string state = ReadBytes(dir.File("N0CALL.VXP"));
+  // The state as that run wrote it before its append: its log's line as a
+  // pending append, and the report marked where the records begin.
+  const std::size_t logLine = state.find("\r\nlog ") + 2;
+  const std::string fields = state.substr(logLine + 4, state.find(" GROWING.LOG") - logLine - 4);
+  const std::string records = counted.substr(earlier.size());
+  char hash[17];
+  std::snprintf(hash, sizeof hash, "%016llx",
+                static_cast<unsigned long long>(RecordsHashOf(records)));
+  WriteBytes(dir.File("N0CALL.VXP"),
+             state.substr(0, logLine) + "pending " + fields + " " + std::to_string(earlier.size()) +
+                 " " + std::to_string(records.size()) + " " + hash + " GROWING.LOG\r\n");
+  const std::string mark = std::to_string(earlier.size());
+  if (setxattr(report.c_str(), AppendMarkName, mark.data(), mark.size(), 0) != 0)
+    GTEST_SKIP() << "no extended attributes in " << dir.Path;
+
+  const Finished next = RunPlain(NewRun(dir.Path));
+  ASSERT_EQ(next.ShellStatus(), 0) << next.Stderr;
+  EXPECT_EQ(ReadBytes(report), counted);
+  EXPECT_LT(getxattr(report.c_str(), AppendMarkName, nullptr, 0), 0);
 }
 
 TEST(NewLinesAtOnce, TwoRunsTakeTurnsAndTheSecondCountsOnlyWhatTheFirstDidNot) {

@@ -210,6 +210,10 @@ TEST(NewLines, ADamagedStateFileEndsTheRunNamingItsLineAndAppendsNothing) {
       {header + "log 1 0123456789abcdef 10 10 \r\n", 2},
       {header + good + good, 3},
       {header + good + "pending 2 0123456789abcdef 5 5 0 0 0123456789abcdef X\r\n", 3},
+      {header + good +
+           "pending-with-stations 2 0123456789abcdef 5 5 0 1 0123456789abcdef 0 0 "
+           "0123456789abcdef X\r\n",
+       3},
       {header + good + "log 2 0123456789abcdef 10 10 W0RLI.LOG", 3},
   };
   for (const Case& row : cases) {

@@ -48,6 +48,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                "the records' length the same");
     FUZZ_CHECK(reread.Pending[i].RecordsHash == state.Pending[i].RecordsHash,
                "the records' hash the same");
+    FUZZ_CHECK(reread.Pending[i].StationFrom == state.Pending[i].StationFrom &&
+                   reread.Pending[i].StationLength == state.Pending[i].StationLength &&
+                   reread.Pending[i].StationHash == state.Pending[i].StationHash,
+               "the station records the same");
   }
   const CountedLog* found = FindCountedLog(state, text.substr(0, FingerprintLength));
   if (found != nullptr)
