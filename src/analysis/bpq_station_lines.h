@@ -20,7 +20,10 @@
 //   counts for its station: its lines name their call, so a line of traffic
 //   whose call has no session open counts for that call's station. A run
 //   that counts a log in parts (--new) keeps the session open at the end of
-//   a part, as for FBB.
+//   a part, as for FBB, and it runs on into the next BPQ log of the run, as
+//   the calls' state does (analysis/log_scan.cpp), so that the run that
+//   reads across midnight counts it whole where it ends; a later run, which
+//   reads again only the log it counts on, does not know it.
 // - Traffic, attributed to the line's call, as the BPQ classifier counts it
 //   in the tally: Sent (a message stored from a user), Read, Fwd_From (a
 //   message received from a partner), Fwd_To (a proposal of ours the partner

@@ -173,6 +173,48 @@ TEST(StationFile, ABpqSessionOpenWhereANewRunStopsIsCountedByTheNext) {
                 record("N0AAA", "1,4,0,1,0,0,0,0,0,0,0,1,1,0", 1));
 }
 
+// A session across LinBPQ's daily files, read in one run: a plain run ends
+// it with the first file, unclosed; with --new it is kept open where the
+// first file's counting stops and runs on into the next file of the run, as
+// the calls' state does, counted whole where it ends.
+TEST(StationFile, ABpqSessionAcrossTwoDailyFilesInOneRun) {
+  const std::string day1 = "log_260130_BBS.txt", day2 = "log_260131_BBS.txt";
+  const std::string first =
+      "260130 23:59:40 |K1ABC     Incoming Connect from K1ABC on Port 1 Freq 0 Mode Packet\r\n"
+      "260130 23:59:50 <K1ABC     R 9\r\n"
+      "260130 23:59:50 >K1ABC     From: G1ABC\rTo: K1ABC\rType/Status: PN\r\r\n"
+      "260130 23:59:50 >K1ABC     \r\r[End of Message #9 from G1ABC]\r\n"
+      "260130 23:59:58 >K1ABC     de N0BBB>\r\r\n";
+  const std::string second =
+      "260131 00:00:05 <K1ABC     B\r\n"
+      "260131 00:00:09 |K1ABC     K1ABC Disconnected\r\n";
+  const auto record = [](const std::string& log, const std::string& counts, int at23) {
+    std::string hours;
+    for (int hour = 0; hour < 24; ++hour) hours += (hour == 23 ? std::to_string(at23) : "0") + ",";
+    hours.pop_back();
+    return "\"N0BBB\",\"" + log + "\",\"BPQ\",2026,01,\"K1ABC\"," + counts + "," + hours + "\r\n";
+  };
+  const struct {
+    const char* Options;
+    std::string Records;
+  } runs[] = {
+      {"-s", record(day1, "1,18,1,0,0,1,0,0,0,0,0,0,0,0", 1)},
+      {"-s --new", record(day1, "0,0,0,0,0,1,0,0,0,0,0,0,0,0", 0) +
+                       record(day2, "1,29,0,0,0,0,0,0,0,0,0,0,0,0", 1)},
+  };
+  for (const auto& run : runs) {
+    SCOPED_TRACE(run.Options);
+    const TempDir dir;
+    WriteBytes(dir.File(day1), first);
+    WriteBytes(dir.File(day2), second);
+    const ProgramRun ran = RunProgram(
+        dir.Path, "", std::string(run.Options) + " -c N0BBB -t bpq " + day1 + " " + day2);
+    ASSERT_EQ(ran.Status, 0) << ran.Stderr;
+    EXPECT_EQ(ReadBytes(dir.File("N0BBB.VXS")),
+              std::string(StationHeaderLine) + "\r\n" + run.Records);
+  }
+}
+
 // Logs that name no stations write none, and a run not asked for stations
 // writes none of any log: its FBB scan keeps its speed.
 TEST(StationFile, LogsThatNameNoStationsAndRunsNotAskedForThemWriteNone) {
