@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "analysis/line_date.h"
 #include "analysis/line_words.h"
 #include "text/fixed_text.h"
 
@@ -21,10 +22,7 @@ constexpr std::uint8_t FbbMonthNumber(char tens, char units) {
   return month >= 1 && month <= 12 ? static_cast<std::uint8_t>(month) : 0;
 }
 constexpr bool IsFbbLine(std::string_view line) {
-  if (line.size() < 13 || line[12] < 'A' || line[12] > 'Z') return false;
-  for (char c : line.substr(0, 12))
-    if (!IsDigit(c)) return false;
-  return FbbMonthNumber(line[0], line[1]) != 0;
+  return HasFbbLineShape(line) && FbbMonthNumber(line[0], line[1]) != 0;
 }
 
 // FBB writes the channel as two digits: 00 to 99, kept at places 1 to 100.

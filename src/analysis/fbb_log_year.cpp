@@ -9,7 +9,9 @@
 #include "analysis/line_words.h"
 #include "analysis/run_settings.h"
 #include "analysis/tally.h"
+#include "log_names/fbb_week_name.h"
 #include "text/ascii_case.h"
+#include "text/short_count.h"
 
 namespace {
 
@@ -55,20 +57,14 @@ std::string_view WithoutRotationNumber(std::string_view name) {
 }  // namespace
 
 FixedText<4> FbbYearOfName(std::string_view name) {
-  constexpr std::string_view Pattern = "fbblog##.##";
   const std::string_view whole = LastPart(name);
   std::string_view part = WithoutCompressionSuffix(whole);
   // The week's own ".WW" ends as a rotation number does: only a name longer
   // than the week's carries one.
-  if (part.size() != Pattern.size()) part = WithoutRotationNumber(part);
-  if (part.size() != Pattern.size()) return {};
-  for (std::size_t i = 0; i < Pattern.size(); ++i) {
-    if (Pattern[i] == '#' ? !IsDigit(part[i]) : AsciiUpper(part[i]) != AsciiUpper(Pattern[i]))
-      return {};
-  }
-  FixedText<4> year(part[6] >= '8' ? "19" : "20");
-  year.Append(part.substr(6, 2));
-  return year;
+  if (part.size() != FbbWeekNamePattern.size()) part = WithoutRotationNumber(part);
+  const FbbWeekName week = FbbWeekNameOf(part);
+  if (week.Year == 0) return {};
+  return FixedText<4>(DecimalText(static_cast<std::uint64_t>(week.Year)));
 }
 
 void StartFbbLog(std::string_view name) {

@@ -52,9 +52,6 @@ inline void SetLineYear(std::string_view line, LineDating dating, FixedText<4>& 
 // Whether a line carries a date of its format, which a log of that format
 // does on nearly every line: a log of another kind does not (analysis/log_dating.h).
 namespace line_date {
-inline bool IsDigit(char c) {
-  return static_cast<unsigned char>(c - '0') < 10;
-}
 // Two digits from 01 to 12 at the line's index at.
 inline bool IsMonthAt(std::string_view line, std::size_t at) {
   if (line.size() < at + 2 || !IsDigit(line[at]) || !IsDigit(line[at + 1])) return false;
@@ -65,8 +62,7 @@ inline bool IsMonthAt(std::string_view line, std::size_t at) {
 
 // W0RLI and MBL313: digits at positions 2 to 5, a month 01 to 12 at 4 and 5.
 inline bool CarriesYearAndMonth(std::string_view line) {
-  return line.size() >= 5 && line_date::IsDigit(line[1]) && line_date::IsDigit(line[2]) &&
-         line_date::IsMonthAt(line, 3);
+  return line.size() >= 5 && IsDigit(line[1]) && IsDigit(line[2]) && line_date::IsMonthAt(line, 3);
 }
 
 // MBL512: a month 01 to 12 at positions 1 and 2.
@@ -76,16 +72,11 @@ inline bool CarriesMonthFirst(std::string_view line) {
 
 // FBB's line shape: the date, the time and the channel as twelve digits,
 // then the event letter, a capital.
-inline bool HasFbbLineShape(std::string_view line) {
+constexpr bool HasFbbLineShape(std::string_view line) {
   if (line.size() < 13 || static_cast<unsigned char>(line[12] - 'A') >= 26) return false;
   for (char c : line.substr(0, 12))
-    if (!line_date::IsDigit(c)) return false;
+    if (!IsDigit(c)) return false;
   return true;
-}
-
-// FBB: its line shape, with a month 01 to 12 at positions 1 and 2.
-inline bool CarriesFbbDate(std::string_view line) {
-  return CarriesMonthFirst(line) && HasFbbLineShape(line);
 }
 
 // HasFbbLineShape for a line that lies where its first 16 bytes may be read,

@@ -9,12 +9,10 @@
 #include <cstring>
 #include <string_view>
 
+#include "text/ascii_case.h"
+
 // The classifiers' tables are indexed by characters read as little-endian words.
 static_assert(std::endian::native == std::endian::little);
-
-inline constexpr bool IsDigit(char c) {
-  return static_cast<unsigned char>(c - '0') < 10;
-}
 
 inline std::uint64_t Load64(const char* at) {
   std::uint64_t word;

@@ -160,7 +160,7 @@ inline constexpr LogFormat LogFormats[] = {
      .EndStations = EndFbbStations,
      .AutoShape = HasFbbShape,
      .NamePattern = "fbblog*",
-     .DatedLine = CarriesFbbDate,
+     .DatedLine = IsFbbLine,
      .DatedByDateBytes = CarriesMonthFirst,
      .ShapedInPlace = HasFbbLineShapeInPlace,
      .Article = "an"},
@@ -194,7 +194,7 @@ constexpr std::string_view LogTypeName(LogType type) {
 // (two stand for 19YY).
 constexpr bool YearFitsFormat(std::string_view year, const LogFormat& format) {
   for (char c : year)
-    if (c < '0' || c > '9') return false;
+    if (!IsDigit(c)) return false;
   return year.size() == 4 || (year.size() == 2 && !format.FourDigitYear);
 }
 

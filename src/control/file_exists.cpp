@@ -7,12 +7,13 @@
 #include <cerrno>
 #include <string>
 
+#include "paths/paths.h"
 #include "text/fixed_text.h"
 
 int FileOpenError(std::string_view name) {
-  if (name.empty() || name.find('\0') != std::string_view::npos) return ENOENT;
+  std::string path;
+  if (name.empty() || !OsPathOf(name, path)) return ENOENT;
   if (name.size() > FileNameCapacity) return ENAMETOOLONG;
-  const std::string path(name);
   // A FIFO is not opened to test it: that open would pair with a writer that
   // is waiting for the run's reader, which then writes into a pipe that closes.
   struct stat entry;
@@ -35,8 +36,7 @@ int FileOpenError(std::string_view name) {
 }
 
 bool OpenMayWait(std::string_view name) {
-  struct stat entry;
-  return ::stat(std::string(name).c_str(), &entry) != 0 || !S_ISREG(entry.st_mode);
+  return !NamesRegularFile(name);
 }
 
 bool NamesNoFile(int openError) {

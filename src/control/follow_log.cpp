@@ -22,6 +22,7 @@
 #include "control/scan_events.h"
 #include "files/dos_names.h"
 #include "files/text_file.h"
+#include "paths/paths.h"
 #include "progress/progress_file.h"
 #include "report/log_report.h"
 #include "screen/screen.h"
@@ -98,7 +99,7 @@ void FinishFollowed() {
 void FollowLog(std::string_view name) {
   if (name.size() > FileNameCapacity || !OpenFollowed(std::string(name))) return;
   CatchEndingSignals();
-  StartLogWatch(TextFileDirectory(FollowedPath));
+  StartLogWatch(PathDirectory(FollowedPath));
   ShowFollowing();
   while (!StopAsked()) {
     CountWhatCame();

@@ -23,6 +23,7 @@
 #include "host/host.h"
 #include "ledger/ledger.h"
 #include "ledger/station_ledger.h"
+#include "paths/paths.h"
 #include "pc/machine.h"
 #include "progress/progress.h"
 #include "report/station_file.h"
@@ -116,8 +117,7 @@ ParseOutcome ParseHistoryArguments(int argc, char** argv, HistoryArguments& argu
         const std::string_view value = optarg;
         std::size_t top = 0;
         for (char c : value) {
-          if (c < '0' || c > '9' || top > 1000000)
-            return UsageError("history: --top needs a count");
+          if (!IsDigit(c) || top > 1000000) return UsageError("history: --top needs a count");
           top = top * 10 + static_cast<std::size_t>(c - '0');
         }
         if (value.empty() || top == 0) return UsageError("history: --top needs a count");
@@ -176,11 +176,9 @@ int FindLedger(std::string& ledger) {
   }
   std::vector<std::string> found;
   // Only a file, or a link to one, is a ledger: a folder named OLD.VXR is not.
-  struct stat info;
   // A hidden file (.x.VXR, an editor's or a copy's) is not the ledger.
   while (dirent* entry = readdir(directory))
-    if (entry->d_name[0] != '.' && EndsInVxr(entry->d_name) && ::stat(entry->d_name, &info) == 0 &&
-        S_ISREG(info.st_mode))
+    if (entry->d_name[0] != '.' && EndsInVxr(entry->d_name) && NamesRegularFile(entry->d_name))
       found.push_back(entry->d_name);
   closedir(directory);
   std::sort(found.begin(), found.end());
@@ -330,7 +328,7 @@ int RunHistoryCommand(int argc, char** argv) {
     if (int status = FindLedger(arguments.Ledger); status >= 0) return status;
 
   if (arguments.Format == HistoryFormat::Html && arguments.Page != "-" &&
-      SameFile(arguments.Page, arguments.Ledger)) {
+      NamesOneFile(arguments.Page, arguments.Ledger)) {
     Complain(arguments.Page + ": is the ledger itself; the page would replace it");
     return 2;
   }

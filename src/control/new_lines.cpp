@@ -7,7 +7,6 @@
 // moment leaves a state that tells whether they landed.
 #include "control/new_lines.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -24,6 +23,7 @@
 #include "files/text_file.h"
 #include "host/complaint.h"
 #include "ledger/ledger.h"
+#include "paths/paths.h"
 #include "progress/progress.h"
 #include "progress/progress_file.h"
 #include "report/log_report.h"
@@ -109,20 +109,29 @@ void SyncOrEnd(std::string_view name) {
   if (error != 0) EndRunOnFileError(name, error);
 }
 
+// The held records' length and hash, read a chunk at a time.
+void HashHeldRecordsOrEnd(int (*read)(std::uint64_t, std::string&), std::uint64_t& length,
+                          std::uint64_t& hash) {
+  std::string chunk;
+  length = hash = 0;
+  for (;;) {
+    if (const int status = read(length, chunk); status != 0)
+      EndRunOnFailure(ReportFailure.Text, status);
+    if (chunk.empty()) return;
+    hash = RecordsHashOn(hash, chunk);
+    length += chunk.size();
+  }
+}
+
 // The records held go to the report and the station file, and the state
 // moves on, in that order, with the append of both written down first.
 void KeepCount(const CountedLog& log) {
   if (LogReport.Count > 0) {
     const std::string_view report = RunSettings.ReportFileName.View();
     const FixedText<80> stations = StationFileName();
-    std::string records;
-    if (const int status = ReadHeldLogRecords(records); status != 0)
-      EndRunOnFailure(ReportFailure.Text, status);
-    PendingCount pending{log, 0, records.size(), RecordsHashOf(records)};
-    if (const int status = ReadHeldStationRecords(records); status != 0)
-      EndRunOnFailure(ReportFailure.Text, status);
-    pending.StationLength = records.size();
-    pending.StationHash = RecordsHashOf(records);
+    PendingCount pending{log, 0, 0, 0};
+    HashHeldRecordsOrEnd(ReadHeldLogRecords, pending.RecordsLength, pending.RecordsHash);
+    HashHeldRecordsOrEnd(ReadHeldStationRecords, pending.StationLength, pending.StationHash);
     // Where the two files end once an append cut off is taken back.
     if (const int error = TakeBackUnfinishedAppendOf(report); error != 0)
       EndRunOnFileError(report, error);
@@ -183,9 +192,7 @@ OpenedLog OpenCountedLog(std::string_view openName, bool unchangedStaysShut) {
   const std::string_view name = RunSettings.LogFileName.View();
   // A pipe or a device cannot be read twice, nor known again: it is counted
   // as in any run.
-  struct stat status;
-  if (::stat(std::string(openName).c_str(), &status) != 0 || !S_ISREG(status.st_mode))
-    return OpenedLog::NotCounted;
+  if (!NamesRegularFile(openName)) return OpenedLog::NotCounted;
   OpenLogFile(PeekFile, openName);
   if (PeekFile.Result != 0) EndRunOnFileError(name, PeekFile.Result);
   Counting = CountingRecord{};

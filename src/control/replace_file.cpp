@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "paths/paths.h"
 #include "signals/ending_signal.h"
 
 namespace {
@@ -231,17 +232,6 @@ int LinkUnnamed(FileReplacement& replacement) {
   return errno;
 }
 
-// The rename is on the disk only once the directory is: without this, a
-// crash soon after could bring back the old file, or neither.
-int SyncDirectory(int directory) {
-  const int fd = ::openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return errno == EACCES ? 0 : errno;  // a directory that may be searched, not read
-  int error = ::fsync(fd) == 0 ? 0 : errno;
-  ::close(fd);
-  // Some file systems cannot sync a directory, and say so: nothing is lost.
-  return error == EINVAL ? 0 : error;
-}
-
 // The new file is made as its process's own and 0600; a page is meant to be
 // read by others, and by those who could read the old one. Only the
 // permission bits are copied: a set-user-ID bit or the like on the old file
@@ -317,13 +307,7 @@ int FinishReplacement(FileReplacement& replacement, int error) {
   if (error != 0 && !replacement.Temporary.empty()) ::unlinkat(directory, temporary, 0);
   if (!replacement.Unnamed) ReleaseEndingSignalsCaught();
   ReleaseEndingSignals(held);
-  if (error == 0) error = SyncDirectory(directory);
+  if (error == 0) error = SyncDirectory(directory, ".");
   Forget(replacement);
   return error;
-}
-
-bool SameFile(const std::string& a, const std::string& b) {
-  struct stat first, second;
-  return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
-         first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }

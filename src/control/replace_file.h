@@ -39,7 +39,3 @@ int StartReplacement(const std::string& path, FileReplacement& replacement);
 // (only when the directory cannot be flushed is the new file in place, and
 // its error returned all the same).
 int FinishReplacement(FileReplacement& replacement, int error);
-
-// Whether a and b name the same existing file (hard links and other
-// spellings included).
-bool SameFile(const std::string& a, const std::string& b);

@@ -32,31 +32,12 @@ struct PackedLogRecord {
 };
 PackedLogRecord PackedLog;
 
-void EmptyBuffer(TextFile& file) {
-  file.Taken = 0;
-  file.Limit = NoTextLimit;
-  file.Next = 0;
-  file.Filled = 0;
-  file.DataEnded = false;
-  file.EndsCover = 0;
-  file.EndAt = 0;
-  file.Ends[0] = NoLineEnd;
-  file.LineEnds = TextLineEnds::PcText;
-}
-
 // The first bytes, as many as the look for a packing wants; a pipe that
 // holds a plain log is read no further than its first read.
 void ReadHead(TextFile& file) {
   while (!file.DataEnded && file.Filled < TextFileBufferSize &&
          (file.Filled == 0 || PackingWantsMore({file.Buffer, file.Filled}))) {
-    const std::size_t got =
-        ReadFromSource(file, file.Buffer + file.Filled, TextFileBufferSize - file.Filled);
-    if (file.Result != 0) {
-      if (file.Result != EINTR) file.Result = 0;
-      return;
-    }
-    if (got == 0) file.DataEnded = true;
-    file.Filled += static_cast<std::uint32_t>(got);
+    if (!ReadMoreOfHead(file)) return;
   }
 }
 
@@ -114,7 +95,7 @@ LogMember OpenMember(TextFile& file) {
   }
   ++PackedLog.Depth;
   file.Packed = &inner.Packing;
-  EmptyBuffer(file);
+  EmptyTextBuffer(file);
   if (kind == PackKind::Archive) {
     file.DataEnded = true;
     return LogMember::End;  // not yet: its first member is to be taken
@@ -158,7 +139,7 @@ void OpenLogFile(TextFile& file, std::string_view name, std::uint64_t upTo) {
     SkipByteOrderMark(file);
     return;
   }
-  EmptyBuffer(file);
+  EmptyTextBuffer(file);
   if (kind == PackKind::Arc || kind == PackKind::Arj) {
     PackedLog.Packing = LogPacking::NotRead;
     PackedLog.PartFailure = UnreadPackingReason(kind);
@@ -190,7 +171,7 @@ std::string_view LogFileFailure(const TextFile& file) {
 }
 
 LogMember NextLogMember(TextFile& file) {
-  EmptyBuffer(file);
+  EmptyTextBuffer(file);
   file.DataEnded = true;
   PackedLog.PartNotRead = false;
   PackedLog.PartName.clear();

@@ -16,6 +16,7 @@
 #include "archive/packing_signatures.h"
 #include "files/text_file.h"
 #include "files/text_file_source.h"
+#include "paths/paths.h"
 #include "signals/ending_signal.h"
 
 namespace {
@@ -43,15 +44,7 @@ void Forget(TextFile& file) {
   if (file.Packed != nullptr) LetLogPackingsGo(file);
   file.Fd = -1;
   file.Mode = TextFileMode::Closed;
-  file.Taken = 0;
-  file.Limit = NoTextLimit;
-  file.Next = 0;
-  file.Filled = 0;
-  file.EndsCover = 0;
-  file.EndAt = 0;
-  file.Ends[0] = NoLineEnd;
-  file.DataEnded = false;
-  file.LineEnds = TextLineEnds::PcText;
+  EmptyTextBuffer(file);
 }
 
 void Forget(TextWriter& file) {
@@ -215,7 +208,7 @@ void CreateUnnamed(TextWriter& file, std::string_view name) {
     file.Result = error;
     return;
   }
-  OpenWith(file, TextFileDirectory(name), O_WRONLY | O_TMPFILE, TextFileMode::Writing);
+  OpenWith(file, PathDirectory(name), O_WRONLY | O_TMPFILE, TextFileMode::Writing);
   // Kernels before O_TMPFILE take it for O_DIRECTORY and fail with EISDIR.
   if (file.Result == EOPNOTSUPP || file.Result == EISDIR || file.Result == EINVAL)
     file.Result = EOPNOTSUPP;
@@ -347,7 +340,7 @@ off_t UnfinishedAppendFrom(int fd, off_t size) {
 // under its own lock, and its own mark gone. One that is not there any more
 // has nothing to take back.
 int TakeBackOtherAppend(int fd, std::string_view name, const UnfinishedAppend& append) {
-  std::string other(TextFileDirectory(name));
+  std::string other(PathDirectory(name));
   other += '/';
   other += append.OtherName;
   char path[PathCapacity];
@@ -359,8 +352,7 @@ int TakeBackOtherAppend(int fd, std::string_view name, const UnfinishedAppend& a
   struct stat marked;
   if (::fstat(otherFd, &status) != 0 || ::fstat(fd, &marked) != 0) error = errno;
   // The marked file itself is never the other: its lock is held already.
-  const bool itself =
-      error == 0 && status.st_dev == marked.st_dev && status.st_ino == marked.st_ino;
+  const bool itself = error == 0 && SameFileStatus(status, marked);
   if (error == 0 && !itself && S_ISREG(status.st_mode)) {
     error = LockForAppend(otherFd);
     if (error == 0 && ::fstat(otherFd, &status) != 0) error = errno;
@@ -394,31 +386,15 @@ int TakeBackUnfinishedAppend(int fd, std::string_view name) {
 }  // namespace
 
 std::string_view TextFileDirectory(std::string_view name) {
-  std::size_t slash = name.rfind('/');
-  if (slash == std::string_view::npos) return ".";
-  if (slash == 0) return "/";
-  return name.substr(0, slash);
+  return PathDirectory(name);
 }
 
 // A UTF-8 byte-order mark, which Windows editors put at the start of a text,
-// is not part of the first line. The first bytes are read now to look for
-// it; a read that fails is left to the reads of the lines, which meet it again.
+// is not part of the first line. The first bytes are read now to look for it.
 void SkipByteOrderMark(TextFile& file) {
   constexpr std::string_view Mark = "\xEF\xBB\xBF";
   while (file.Filled < Mark.size() && !file.DataEnded) {
-    const std::size_t got =
-        ReadFromSource(file, file.Buffer + file.Filled, TextFileBufferSize - file.Filled);
-    // A read that fails is left to the reads of the lines, which meet it
-    // again; a signal that is to end the run ends it now.
-    if (file.Result != 0) {
-      if (file.Result != EINTR) file.Result = 0;
-      return;
-    }
-    if (got == 0) {
-      file.DataEnded = true;
-      return;
-    }
-    file.Filled += static_cast<std::uint32_t>(got);
+    if (!ReadMoreOfHead(file)) return;
     // A pipe is not waited on for bytes that cannot make a mark any more.
     if (std::memcmp(file.Buffer, Mark.data(), std::min<std::size_t>(file.Filled, Mark.size())) != 0)
       return;

@@ -164,6 +164,30 @@ std::string_view ReadTextLineAcrossRefill(TextFile& file, char* spill, std::size
   return {spill, length};
 }
 
+void EmptyTextBuffer(TextFile& file) {
+  file.Taken = 0;
+  file.Limit = NoTextLimit;
+  file.Next = 0;
+  file.Filled = 0;
+  file.DataEnded = false;
+  file.EndsCover = 0;
+  file.EndAt = 0;
+  file.Ends[0] = NoLineEnd;
+  file.LineEnds = TextLineEnds::PcText;
+}
+
+bool ReadMoreOfHead(TextFile& file) {
+  const std::size_t got =
+      ReadFromSource(file, file.Buffer + file.Filled, TextFileBufferSize - file.Filled);
+  if (file.Result != 0) {
+    if (file.Result != EINTR) file.Result = 0;
+    return false;
+  }
+  if (got == 0) file.DataEnded = true;
+  file.Filled += static_cast<std::uint32_t>(got);
+  return true;
+}
+
 std::string_view TextFileBeginning(TextFile& file, std::size_t length) {
   if (length > TextFileBufferSize) length = TextFileBufferSize;
   while (file.Mode == TextFileMode::Reading && file.Filled < length && !file.DataEnded &&

@@ -45,21 +45,6 @@ void DrawTopBorder(std::string_view title) {
   WindowTitle(TitleTopBorder, TitleCentred, title);
 }
 
-void DrawBar(const ChartGeometry& g, unsigned month, unsigned height) {
-  const std::uint8_t col = MonthCol(month);
-  for (unsigned row = 0; row < g.BarRows; ++row) {
-    const unsigned fromBottom = g.BarRows - 1u - row;
-    char glyph = ' ';
-    if (height >= 2 * fromBottom + 2)
-      glyph = GlyphFullBlock;
-    else if (height == 2 * fromBottom + 1)
-      glyph = GlyphLowerHalf;
-    if (glyph != ' ')
-      FillRect(static_cast<std::uint8_t>(g.FirstBarRow + row), col, 1, BarWidth,
-               HistoryChartInterior, glyph);
-  }
-}
-
 // The first month charted, counted from January of year 0: the last one
 // charted is the year's December.
 int FirstMonthCharted(const ChartGeometry& g) {
@@ -97,6 +82,21 @@ unsigned BarHeight(std::uint64_t value, std::uint64_t top, bool logarithmic, uns
   return height == 0 ? 1 : height;
 }
 
+void DrawHalfCellBar(std::uint8_t firstRow, unsigned rows, std::uint8_t col, std::uint8_t width,
+                     unsigned height) {
+  for (unsigned row = 0; row < rows; ++row) {
+    const unsigned fromBottom = rows - 1u - row;
+    char glyph = ' ';
+    if (height >= 2 * fromBottom + 2)
+      glyph = GlyphFullBlock;
+    else if (height == 2 * fromBottom + 1)
+      glyph = GlyphLowerHalf;
+    if (glyph != ' ')
+      FillRect(static_cast<std::uint8_t>(firstRow + row), col, 1, width, HistoryChartInterior,
+               glyph);
+  }
+}
+
 void DrawHistoryChart() {
   AccessWindow(HistoryChartName);
   ClearWindow();
@@ -127,6 +127,7 @@ void DrawHistoryChart() {
               NoRecordsMark);
       continue;
     }
-    DrawBar(g, i, BarHeight(values[i], top, HistoryView.Logarithmic, 2u * g.BarRows));
+    DrawHalfCellBar(g.FirstBarRow, g.BarRows, MonthCol(i), BarWidth,
+                    BarHeight(values[i], top, HistoryView.Logarithmic, 2u * g.BarRows));
   }
 }

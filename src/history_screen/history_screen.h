@@ -59,6 +59,11 @@ constexpr unsigned ChartFullHeight = 2 * ChartBarRows;
 // Logarithmic: the height follows log(1 + value) / log(1 + top).
 unsigned BarHeight(std::uint64_t value, std::uint64_t top, bool logarithmic,
                    unsigned fullHeight = ChartFullHeight);
+// A bar of height half cells (BarHeight's) standing on the last of rows rows
+// from firstRow, width columns from col: full blocks, and a lower half block
+// on top for an odd height; the cells above it are left as they are.
+void DrawHalfCellBar(std::uint8_t firstRow, unsigned rows, std::uint8_t col, std::uint8_t width,
+                     unsigned height);
 
 // The pieces of RunHistoryScreen, in the order it calls them.
 // Opens the windows and shows the first view; false when the ledger has no

@@ -95,17 +95,7 @@ void DrawStationsChart() {
   for (unsigned hour = 0; hour < 24; ++hour) {
     if (hour % 3 == 0) WriteAt(hourRow, HourCol(hour), HistoryLabel, TwoDigitText(hour));
     const unsigned height = BarHeight(all.Hours[hour], top, false, 2 * barRows);
-    for (unsigned row = 0; row < barRows; ++row) {
-      const unsigned fromBottom = barRows - 1u - row;
-      char glyph = ' ';
-      if (height >= 2 * fromBottom + 2)
-        glyph = GlyphFullBlock;
-      else if (height == 2 * fromBottom + 1)
-        glyph = GlyphLowerHalf;
-      if (glyph != ' ')
-        FillRect(static_cast<std::uint8_t>(firstBarRow + row), HourCol(hour), 1, HourBarWidth,
-                 HistoryChartInterior, glyph);
-    }
+    DrawHalfCellBar(firstBarRow, barRows, HourCol(hour), HourBarWidth, height);
   }
 }
 

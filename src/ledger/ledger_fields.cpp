@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstring>
 
+#include "text/ascii_case.h"
+
 namespace {
 
 void SetReason(FixedText<80>& reason, std::string_view what, std::size_t field) {
@@ -112,9 +114,9 @@ bool ReadRecordFast(std::string_view line, LedgerFields& fields,
       // Near the line's end, or a long number: byte by byte.
       const char* start = at;
       value = 0;
-      while (at != end && *at >= '0' && *at <= '9' && at - start < 19)
+      while (at != end && IsDigit(*at) && at - start < 19)
         value = value * 10 + static_cast<unsigned>(*at++ - '0');
-      if (at == start || (at != end && *at >= '0' && *at <= '9')) return false;
+      if (at == start || (at != end && IsDigit(*at))) return false;
     } else {
       at += count;
     }
@@ -154,7 +156,7 @@ bool ParseLedgerNumber(std::string_view digits, std::uint64_t& value, bool& tooL
   }
   bool overflow = false;
   for (char c : digits) {
-    if (c < '0' || c > '9') return false;
+    if (!IsDigit(c)) return false;
     overflow |= __builtin_mul_overflow(sum, 10u, &sum);
     overflow |= __builtin_add_overflow(sum, static_cast<unsigned>(c - '0'), &sum);
   }

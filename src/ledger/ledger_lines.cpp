@@ -1,9 +1,16 @@
 #include "ledger/ledger_lines.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <memory>
+#include <string>
 
 #include "files/text_file.h"
+#include "paths/paths.h"
 
 namespace {
 
@@ -107,4 +114,31 @@ void EndLedgerLines(LedgerLines& lines) {
   // No line end follows: the text ends at the line's first Ctrl-Z.
   std::uint64_t length = std::min(lines.Length, lines.FirstCtrlZ);
   GiveHeld(lines, length, true);
+}
+
+int FeedLedgerFile(LedgerLines& lines, std::string_view name) {
+  std::string path;
+  if (!OsPathOf(name, path)) return ENOENT;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  constexpr std::size_t ChunkSize = 64 * 1024;
+  auto chunk = std::make_unique_for_overwrite<char[]>(ChunkSize);
+  int result = 0;
+  for (;;) {
+    const ssize_t got = ::read(fd, chunk.get(), ChunkSize);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) result = errno;
+    if (got <= 0) break;
+    FeedLedgerLines(lines, std::string_view(chunk.get(), static_cast<std::size_t>(got)));
+  }
+  ::close(fd);
+  if (result == 0) EndLedgerLines(lines);
+  return result;
+}
+
+void FeedLedgerBytes(LedgerLines& lines, std::string_view bytes, std::size_t chunkSize) {
+  if (chunkSize == 0) chunkSize = bytes.size();
+  for (std::size_t at = 0; at < bytes.size(); at += chunkSize)
+    FeedLedgerLines(lines, bytes.substr(at, chunkSize));
+  EndLedgerLines(lines);
 }

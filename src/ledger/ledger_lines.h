@@ -35,3 +35,10 @@ void StartLedgerLines(LedgerLines& lines, LedgerLineSink sink, void* context);
 void FeedLedgerLines(LedgerLines& lines, std::string_view chunk);
 // The text has ended: its last line, when it has no line end, goes to the sink.
 void EndLedgerLines(LedgerLines& lines);
+// Feeds the whole file of that name, in reads of its own, and ends the text;
+// a read that fails ends nothing. Returns 0 or the OS error (ENOENT for a
+// name with a NUL inside).
+int FeedLedgerFile(LedgerLines& lines, std::string_view name);
+// Feeds a text in memory in chunks of chunkSize (0: all at once), as a file's
+// reads would bring it, and ends it.
+void FeedLedgerBytes(LedgerLines& lines, std::string_view bytes, std::size_t chunkSize);

@@ -7,13 +7,14 @@
 #include <string>
 
 #include "ledger/ledger.h"
+#include "paths/paths.h"
 #include "report/report.h"
 
 int LedgerNamesLog(std::string_view ledgerName, std::string_view call, std::string_view logName,
                    bool& names) {
   names = false;
-  const std::string path(ledgerName);
-  if (path.find('\0') != std::string::npos) return 0;
+  std::string path;
+  if (!OsPathOf(ledgerName, path)) return 0;
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return errno == ENOENT ? 0 : errno;
   // The header is the first line: every record follows a line end.

@@ -1,11 +1,8 @@
 // The ledger's reader: every line is passed over, skipped with a reason, or
 // summed into the slot of its call and month. Nothing of a line is kept but
 // its fingerprint, for the repeat check.
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <memory>
@@ -130,8 +127,7 @@ bool IsBlank(std::string_view line) {
 }
 
 bool TwoDigits(std::string_view text, unsigned& value) {
-  if (text.size() != 2 || text[0] < '0' || text[0] > '9' || text[1] < '0' || text[1] > '9')
-    return false;
+  if (text.size() != 2 || !IsDigit(text[0]) || !IsDigit(text[1])) return false;
   value = static_cast<unsigned>((text[0] - '0') * 10 + (text[1] - '0'));
   return true;
 }
@@ -334,47 +330,31 @@ void FinishSummary(LedgerSummary& summary) {
   }
 }
 
-int ReadLedgerFile(int fd, LedgerLines& lines) {
-  constexpr std::size_t ChunkSize = 64 * 1024;
-  auto chunk = std::make_unique_for_overwrite<char[]>(ChunkSize);
-  for (;;) {
-    ssize_t got = ::read(fd, chunk.get(), ChunkSize);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return errno;
-    if (got == 0) return 0;
-    FeedLedgerLines(lines, std::string_view(chunk.get(), static_cast<std::size_t>(got)));
-  }
+// The summary of what feed gives the lines; its result is feed's.
+template <class Feed>
+int Summarise(std::string_view name, bool once, LedgerSummary& summary, Feed feed) {
+  // The summary's name may be cut for display; the file is opened by the
+  // whole name.
+  StartSummary(summary, name, once);
+  LedgerReading reading{summary};
+  auto lines = std::make_unique<LedgerLines>();
+  StartLedgerLines(*lines, AddLedgerLine, &reading);
+  const int result = feed(*lines);
+  FinishSummary(summary);
+  return result;
 }
 
 }  // namespace
 
 int SummariseLedger(std::string_view name, bool once, LedgerSummary& summary) {
-  // The summary's name may be cut for display; the file is opened by the
-  // whole name.
-  StartSummary(summary, name, once);
-  if (name.find('\0') != std::string_view::npos) return ENOENT;
-  const std::string path(name);
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno;
-  LedgerReading reading{summary};
-  auto lines = std::make_unique<LedgerLines>();
-  StartLedgerLines(*lines, AddLedgerLine, &reading);
-  const int result = ReadLedgerFile(fd, *lines);
-  ::close(fd);
-  if (result == 0) EndLedgerLines(*lines);
-  FinishSummary(summary);
-  return result;
+  return Summarise(name, once, summary,
+                   [name](LedgerLines& lines) { return FeedLedgerFile(lines, name); });
 }
 
 void SummariseLedgerBytes(std::string_view name, std::string_view bytes, bool once,
                           LedgerSummary& summary, std::size_t chunkSize) {
-  StartSummary(summary, name, once);
-  LedgerReading reading{summary};
-  auto lines = std::make_unique<LedgerLines>();
-  StartLedgerLines(*lines, AddLedgerLine, &reading);
-  if (chunkSize == 0) chunkSize = bytes.size();
-  for (std::size_t at = 0; at < bytes.size(); at += chunkSize)
-    FeedLedgerLines(*lines, bytes.substr(at, chunkSize));
-  EndLedgerLines(*lines);
-  FinishSummary(summary);
+  Summarise(name, once, summary, [bytes, chunkSize](LedgerLines& lines) {
+    FeedLedgerBytes(lines, bytes, chunkSize);
+    return 0;
+  });
 }

@@ -1,10 +1,7 @@
 // The station file's reader: every line is passed over, skipped with a
 // reason, or summed into the slot of its call, station and month.
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <map>
 #include <memory>
 #include <string>
@@ -175,6 +172,18 @@ void Start(StationLedgerSummary& summary, std::string_view name) {
   DecodeLedgerText(summary.Name, name);
 }
 
+// The summary of what feed gives the lines; its result is feed's.
+template <class Feed>
+int Summarise(std::string_view name, StationLedgerSummary& summary, Feed feed) {
+  Start(summary, name);
+  StationReading reading{summary};
+  auto lines = std::make_unique<LedgerLines>();
+  StartLedgerLines(*lines, AddStationLine, &reading);
+  const int result = feed(*lines);
+  Finish(reading);
+  return result;
+}
+
 }  // namespace
 
 void AddStationCounts(StationCountsRecord& sum, const StationCountsRecord& counts) {
@@ -188,41 +197,16 @@ void AddStationCounts(StationCountsRecord& sum, const StationCountsRecord& count
 }
 
 int SummariseStationLedger(std::string_view name, StationLedgerSummary& summary) {
-  Start(summary, name);
-  if (name.find('\0') != std::string_view::npos) return ENOENT;
-  const std::string path(name);
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno;
-  StationReading reading{summary};
-  auto lines = std::make_unique<LedgerLines>();
-  StartLedgerLines(*lines, AddStationLine, &reading);
-  constexpr std::size_t ChunkSize = 64 * 1024;
-  auto chunk = std::make_unique_for_overwrite<char[]>(ChunkSize);
-  int result = 0;
-  for (;;) {
-    const ssize_t got = ::read(fd, chunk.get(), ChunkSize);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) result = errno;
-    if (got <= 0) break;
-    FeedLedgerLines(*lines, std::string_view(chunk.get(), static_cast<std::size_t>(got)));
-  }
-  ::close(fd);
-  if (result == 0) EndLedgerLines(*lines);
-  Finish(reading);
-  return result;
+  return Summarise(name, summary,
+                   [name](LedgerLines& lines) { return FeedLedgerFile(lines, name); });
 }
 
 void SummariseStationLedgerBytes(std::string_view name, std::string_view bytes,
                                  StationLedgerSummary& summary, std::size_t chunkSize) {
-  Start(summary, name);
-  StationReading reading{summary};
-  auto lines = std::make_unique<LedgerLines>();
-  StartLedgerLines(*lines, AddStationLine, &reading);
-  if (chunkSize == 0) chunkSize = bytes.size() + 1;
-  for (std::size_t at = 0; at < bytes.size(); at += chunkSize)
-    FeedLedgerLines(*lines, bytes.substr(at, chunkSize));
-  EndLedgerLines(*lines);
-  Finish(reading);
+  Summarise(name, summary, [bytes, chunkSize](LedgerLines& lines) {
+    FeedLedgerBytes(lines, bytes, chunkSize);
+    return 0;
+  });
 }
 
 std::vector<StationYear> StationYearsOf(const LedgerStation* first, const LedgerStation* last) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 
+#include "text/ascii_case.h"
+
 namespace {
 
 constexpr std::string_view HeaderLine = "karvello-state 1";
@@ -32,7 +34,7 @@ std::string_view NextWord(LineWords& words) {
 bool ReadNumber(std::string_view word, std::uint64_t& number) {
   if (word.empty() || (word.size() > 1 && word[0] == '0')) return false;
   for (char c : word)
-    if (c < '0' || c > '9') return false;
+    if (!IsDigit(c)) return false;
   const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), number);
   return error == std::errc() && end == word.data() + word.size();
 }
@@ -43,7 +45,7 @@ bool ReadHash(std::string_view word, std::uint64_t& hash) {
   hash = 0;
   for (char c : word) {
     int digit;
-    if (c >= '0' && c <= '9') {
+    if (IsDigit(c)) {
       digit = c - '0';
     } else if (c >= 'a' && c <= 'f') {
       digit = c - 'a' + 10;
@@ -143,8 +145,7 @@ std::uint64_t FingerprintHash(std::string_view bytes) {
   return hash;
 }
 
-std::uint64_t RecordsHashOf(std::string_view bytes) {
-  std::uint64_t hash = 0;
+std::uint64_t RecordsHashOn(std::uint64_t hash, std::string_view bytes) {
   for (char c : bytes) hash = hash * RecordsHashBase + static_cast<unsigned char>(c);
   return hash;
 }

@@ -83,7 +83,12 @@ void KeepCountedLog(ProgressRecord& progress, const CountedLog& log);
 // The hash that finds records again in the report, rolled byte by byte:
 // the bytes as the digits of a number in RecordsHashBase, modulo 2^64.
 constexpr std::uint64_t RecordsHashBase = 0x100000001b3ull;
-std::uint64_t RecordsHashOf(std::string_view bytes);
+// RecordsHashOn goes on from the hash of the bytes before, so that records
+// are hashed a chunk at a time.
+std::uint64_t RecordsHashOn(std::uint64_t hash, std::string_view bytes);
+inline std::uint64_t RecordsHashOf(std::string_view bytes) {
+  return RecordsHashOn(0, bytes);
+}
 
 // The state file of a report: its name with 'P' for its last letter.
 std::string ProgressFileNameFor(std::string_view reportName);

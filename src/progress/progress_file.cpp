@@ -8,27 +8,21 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <memory>
 #include <string>
-#include <vector>
 
 #include "files/text_file.h"
 #include "files/write_all.h"
+#include "paths/paths.h"
 #include "signals/ending_signal.h"
 
 ProgressFileRecord ProgressFile;
 
 namespace {
 
-// The OS wants a NUL-terminated path; a NUL inside names no file.
-bool PathOf(std::string_view name, std::string& path) {
-  if (name.find('\0') != std::string_view::npos) return false;
-  path = name;
-  return true;
-}
-
 int OpenPath(std::string_view name, int flags, int& fd) {
   std::string path;
-  if (!PathOf(name, path)) return ENOENT;
+  if (!OsPathOf(name, path)) return ENOENT;
   do {
     fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
   } while (fd < 0 && errno == EINTR && EndingSignal == 0);
@@ -47,12 +41,8 @@ int Lock(int fd) {
 // Whether fd is still the file under the name: a run that replaced it holds
 // the new one's lock, and ours then locks a file nobody reads.
 bool StillNamed(int fd, std::string_view name) {
-  struct stat held;
-  struct stat named;
-  std::string path;
-  if (!PathOf(name, path) || ::fstat(fd, &held) != 0 || ::stat(path.c_str(), &named) != 0)
-    return false;
-  return held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+  bool same = false;
+  return NameNamesOpenFile(name, fd, same) == 0 && same;
 }
 
 int ReadWhole(int fd, std::string& text) {
@@ -72,19 +62,34 @@ int Sync(int fd) {
   return ::fsync(fd) == 0 ? 0 : errno;
 }
 
-// A rename lasts once the directory that holds it is on the disk.
-int SyncDirectoryOf(std::string_view name) {
-  int fd = -1;
-  const int error = OpenPath(TextFileDirectory(name), O_RDONLY | O_DIRECTORY, fd);
-  if (error != 0) return error;
-  const int synced = Sync(fd);
-  ::close(fd);
-  return synced == EINVAL ? 0 : synced;  // a file system that keeps no directories on a disk
-}
-
 void Close(int& fd) {
   if (fd >= 0) ::close(fd);
   fd = -1;
+}
+
+// The bytes of a file from a place on, read a chunk at a time.
+struct FileCursor {
+  int Fd = -1;
+  off_t At = 0;  // the file's place of the chunk's end
+  std::size_t Next = 0, Filled = 0;
+  char Chunk[65536];
+};
+
+// The cursor's next byte; false at the file's end or a failure (error).
+bool NextByte(FileCursor& cursor, unsigned char& byte, int& error) {
+  while (cursor.Next == cursor.Filled) {
+    const ssize_t got = ::pread(cursor.Fd, cursor.Chunk, sizeof cursor.Chunk, cursor.At);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      if (got < 0) error = errno;
+      return false;
+    }
+    cursor.At += got;
+    cursor.Next = 0;
+    cursor.Filled = static_cast<std::size_t>(got);
+  }
+  byte = static_cast<unsigned char>(cursor.Chunk[cursor.Next++]);
+  return true;
 }
 
 // Whether the file holds records of that length and hash at or after from.
@@ -96,31 +101,26 @@ int FileHoldsRecords(int fd, std::uint64_t from, std::uint64_t length, std::uint
   // Records longer than what follows from cannot be there.
   const auto size = static_cast<std::uint64_t>(status.st_size);
   if (length == 0 || size < from || size - from < length) return 0;
-  // The hash of the last length bytes, rolled on byte by byte.
+  // The hash of the last length bytes, rolled on byte by byte: the byte that
+  // leaves the window is read again, length bytes behind the one that comes.
   std::uint64_t power = 1;  // RecordsHashBase to the length - 1
   for (std::uint64_t i = 1; i < length; ++i) power *= RecordsHashBase;
-  std::vector<unsigned char> window(length);
+  const auto coming = std::make_unique<FileCursor>();
+  const auto leaving = std::make_unique<FileCursor>();
+  coming->Fd = leaving->Fd = fd;
+  coming->At = leaving->At = static_cast<off_t>(from);
   std::uint64_t rolled = 0;
   std::uint64_t seen = 0;
-  char bytes[65536];
   int error = 0;
-  for (off_t at = static_cast<off_t>(from); !holds;) {
-    const ssize_t got = ::pread(fd, bytes, sizeof bytes, at);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) {
-      if (got < 0) error = errno;
-      break;
+  unsigned char in = 0, out = 0;
+  while (!holds && NextByte(*coming, in, error)) {
+    if (seen >= length) {
+      if (!NextByte(*leaving, out, error)) break;
+      rolled -= out * power;
     }
-    for (ssize_t i = 0; i < got && !holds; ++i) {
-      const auto in = static_cast<unsigned char>(bytes[i]);
-      unsigned char& slot = window[seen % length];
-      if (seen >= length) rolled -= slot * power;
-      rolled = rolled * RecordsHashBase + in;
-      slot = in;
-      ++seen;
-      holds = seen >= length && rolled == hash;
-    }
-    at += got;
+    rolled = rolled * RecordsHashBase + in;
+    ++seen;
+    holds = seen >= length && rolled == hash;
   }
   return error;
 }
@@ -240,7 +240,7 @@ int SaveProgress() {
   ProgressFile.WasThere = true;
   Close(ProgressFile.Fd);
   ProgressFile.Fd = fd;
-  return SyncDirectoryOf(ProgressFile.Name);
+  return SyncDirectory(AT_FDCWD, PathDirectory(ProgressFile.Name));
 }
 
 void ReleaseProgress() {

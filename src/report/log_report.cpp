@@ -119,32 +119,36 @@ int ReleaseLogReport() {
 
 namespace {
 
-int ReadScratch(TextWriter& scratch, std::string& bytes) {
-  bytes.clear();
+int ReadScratch(TextWriter& scratch, std::uint64_t at, std::string& chunk) {
+  chunk.clear();
   if (!Held() || scratch.Fd < 0) return 0;
   FlushTextFile(scratch);
   if (scratch.Result != 0) return FailScratch(scratch.Result);
-  char chunk[65536];
-  while (bytes.size() < scratch.Sent) {
-    const std::uint64_t left = scratch.Sent - bytes.size();
-    const ssize_t got = ::pread(scratch.Fd, chunk,
-                                left < sizeof chunk ? static_cast<std::size_t>(left) : sizeof chunk,
-                                static_cast<off_t>(bytes.size()));
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return FailScratch(got < 0 ? errno : EIO);
-    bytes.append(chunk, static_cast<std::size_t>(got));
+  if (at >= scratch.Sent) return 0;
+  const std::uint64_t left = scratch.Sent - at;
+  chunk.resize(left < HeldRecordsChunk ? static_cast<std::size_t>(left) : HeldRecordsChunk);
+  std::size_t got = 0;
+  while (got < chunk.size()) {
+    const ssize_t read =
+        ::pread(scratch.Fd, chunk.data() + got, chunk.size() - got, static_cast<off_t>(at + got));
+    if (read < 0 && errno == EINTR) continue;
+    if (read <= 0) {
+      chunk.clear();
+      return FailScratch(read < 0 ? errno : EIO);
+    }
+    got += static_cast<std::size_t>(read);
   }
   return 0;
 }
 
 }  // namespace
 
-int ReadHeldLogRecords(std::string& bytes) {
-  return ReadScratch(LogReport.Scratch, bytes);
+int ReadHeldLogRecords(std::uint64_t at, std::string& chunk) {
+  return ReadScratch(LogReport.Scratch, at, chunk);
 }
 
-int ReadHeldStationRecords(std::string& bytes) {
-  return ReadScratch(LogReport.StationScratch, bytes);
+int ReadHeldStationRecords(std::uint64_t at, std::string& chunk) {
+  return ReadScratch(LogReport.StationScratch, at, chunk);
 }
 
 int EndLogReport(LogReportEnd end) {

@@ -61,13 +61,15 @@ int WriteLogRecord();
 int ReleaseLogReport();
 
 // The bytes of the held records as the Keep appends them, after what goes
-// first (a header, a line end): for the files that change with them to write
-// down what the report is to get. Returns 0, or the status of a failure of
-// the scratch (ReportFailure).
-int ReadHeldLogRecords(std::string& bytes);
+// first (a header, a line end), a chunk at a time: those from at on, at most
+// HeldRecordsChunk of them, none at their end. For the files that change
+// with them to write down what the report is to get. Returns 0, or the
+// status of a failure of the scratch (ReportFailure).
+constexpr std::size_t HeldRecordsChunk = 65536;
+int ReadHeldLogRecords(std::uint64_t at, std::string& chunk);
 
 // The same for the held station records.
-int ReadHeldStationRecords(std::string& bytes);
+int ReadHeldStationRecords(std::uint64_t at, std::string& chunk);
 
 // Ends the transaction: Keep appends the held records, the report's and the
 // station file's as one append of both (report/station_file.h); Discard

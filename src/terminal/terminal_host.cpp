@@ -61,21 +61,22 @@ TerminalHostRecord Terminal = {false, nullptr, -1, -1, -1, -1, {}, false, {}, 0,
 // About 60 frames a second.
 constexpr std::uint64_t FrameIntervalNs = 1000000000 / 60;
 
-std::uint64_t NowNs() {
+std::uint64_t ClockNs(clockid_t clock) {
   timespec now;
-  clock_gettime(CLOCK_MONOTONIC, &now);
+  clock_gettime(clock, &now);
   return static_cast<std::uint64_t>(now.tv_sec) * 1000000000u +
          static_cast<std::uint64_t>(now.tv_nsec);
+}
+
+std::uint64_t NowNs() {
+  return ClockNs(CLOCK_MONOTONIC);
 }
 
 // The frame check runs for every line the program shows; the coarse clock
 // (a few milliseconds fine, a fraction of a frame) is read far more cheaply.
 std::uint64_t FrameClockNs() {
 #ifdef CLOCK_MONOTONIC_COARSE
-  timespec now;
-  clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
-  return static_cast<std::uint64_t>(now.tv_sec) * 1000000000u +
-         static_cast<std::uint64_t>(now.tv_nsec);
+  return ClockNs(CLOCK_MONOTONIC_COARSE);
 #else
   return NowNs();
 #endif
@@ -161,6 +162,12 @@ void BuildResetBytes() {
   ResetLength = static_cast<std::sig_atomic_t>(length);
 }
 
+void CloseWakePipe() {
+  close(Terminal.WakeRead);
+  close(Terminal.WakeWrite);
+  Terminal.WakeRead = Terminal.WakeWrite = -1;
+}
+
 void DrainWakePipe() {
   char bytes[64];
   while (read(Terminal.WakeRead, bytes, sizeof bytes) > 0) {
@@ -225,9 +232,7 @@ bool StartTerminalHost(std::FILE* input, std::FILE* output) {
   Terminal.Screen = Curses.newterm(nullptr, output, input);
   if (Terminal.Screen == nullptr) {
     RestoreSignals();
-    close(Terminal.WakeRead);
-    close(Terminal.WakeWrite);
-    Terminal.WakeRead = Terminal.WakeWrite = -1;
+    CloseWakePipe();
     return false;
   }
   Curses.set_term(Terminal.Screen);
@@ -263,9 +268,7 @@ void StopTerminalHost() {
   Terminal.Screen = nullptr;
   ResetLength = 0;
   RestoreSignals();
-  close(Terminal.WakeRead);
-  close(Terminal.WakeWrite);
-  Terminal.WakeRead = Terminal.WakeWrite = -1;
+  CloseWakePipe();
   if (Pc.Host == &TerminalHost) Pc.Host = &PlainHost;
 }
 

@@ -1,9 +1,14 @@
-// Comparison without regard to ASCII case, as DOS names and the program's
-// keywords are compared: only A-Z and a-z are folded, never by the locale.
+// ASCII as the program reads names, keywords and numbers, never by the
+// locale: comparison without regard to case, which folds only A-Z and a-z,
+// and the digits 0 to 9.
 #pragma once
 
 #include <cstddef>
 #include <string_view>
+
+inline constexpr bool IsDigit(char c) {
+  return static_cast<unsigned char>(c - '0') < 10;
+}
 
 inline constexpr char AsciiUpper(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;

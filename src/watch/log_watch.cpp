@@ -4,50 +4,24 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/inotify.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <ctime>
 
+#include "log_names/fbb_week_name.h"
+#include "paths/paths.h"
 #include "signals/ending_signal.h"
 
 LogWatchRecord LogWatch;
 
 namespace {
 
-std::string PathOf(std::string_view name) {
-  return std::string(name.substr(0, name.find('\0')));
-}
-
-// The directory and the last part of a name.
-std::string_view DirectoryOf(std::string_view name) {
-  const std::size_t slash = name.rfind('/');
-  if (slash == std::string_view::npos) return ".";
-  return slash == 0 ? std::string_view("/") : name.substr(0, slash);
-}
-
-std::string_view LastPart(std::string_view name) {
-  const std::size_t slash = name.rfind('/');
-  return slash == std::string_view::npos ? name : name.substr(slash + 1);
-}
-
-// fbblogYY.WW in any case: its year (19YY for YY from 80) times 100 and the
-// week; -1 for any other name.
+// fbblogYY.WW: its year times 100 and the week, so that the later week is the
+// larger; -1 for any other name.
 int FbbWeekOf(std::string_view part) {
-  constexpr std::string_view Pattern = "fbblog##.##";
-  if (part.size() != Pattern.size()) return -1;
-  for (std::size_t i = 0; i < Pattern.size(); ++i) {
-    const char c = part[i];
-    if (Pattern[i] == '#') {
-      if (c < '0' || c > '9') return -1;
-    } else if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != Pattern[i]) {
-      return -1;
-    }
-  }
-  const int year = (part[6] - '0') * 10 + (part[7] - '0');
-  const int week = (part[9] - '0') * 10 + (part[10] - '0');
-  return ((year >= 80 ? 1900 : 2000) + year) * 100 + week;
+  const FbbWeekName named = FbbWeekNameOf(part);
+  return named.Year == 0 ? -1 : named.Year * 100 + named.Week;
 }
 
 void NoteEndingSignal(int signal) {
@@ -58,9 +32,10 @@ void NoteEndingSignal(int signal) {
 
 void StartLogWatch(std::string_view directory) {
   StopLogWatch();
+  std::string path;
+  if (!OsPathOf(directory, path)) return;
   LogWatch.Inotify = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
   if (LogWatch.Inotify < 0) return;
-  const std::string path = PathOf(directory);
   if (::inotify_add_watch(LogWatch.Inotify, path.c_str(),
                           IN_MODIFY | IN_CREATE | IN_MOVED_TO | IN_MOVED_FROM | IN_DELETE |
                               IN_CLOSE_WRITE | IN_ATTRIB) < 0)
@@ -90,21 +65,19 @@ void StopLogWatch() {
 }
 
 bool NamesFileOf(std::string_view name, int fd) {
-  struct stat named;
-  struct stat open;
-  const std::string path = PathOf(name);
+  bool same = false;
+  const int error = NameNamesOpenFile(name, fd, same);
   // Between a rename and the making of the new file the name names none:
   // the old one is still the one to read.
-  if (::stat(path.c_str(), &named) != 0) return errno == ENOENT;
-  if (::fstat(fd, &open) != 0) return false;
-  return named.st_dev == open.st_dev && named.st_ino == open.st_ino;
+  return error == 0 ? same : error == ENOENT;
 }
 
 std::string NextFbbWeek(std::string_view name) {
-  const int current = FbbWeekOf(LastPart(name));
+  const int current = FbbWeekOf(PathLastPart(name));
   if (current < 0) return {};
-  const std::string directory(DirectoryOf(name));
-  DIR* listing = ::opendir(PathOf(directory).c_str());
+  std::string directory;
+  if (!OsPathOf(PathDirectory(name), directory)) return {};
+  DIR* listing = ::opendir(directory.c_str());
   if (listing == nullptr) return {};
   std::string next;
   int nextWeek = 0;

@@ -1,7 +1,12 @@
 // --new: a log counted in pieces, a run after each piece, sums as one run
 // over the whole; rotation, truncation, the state file's damage.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +17,7 @@
 
 #include "support/packed_fixtures.h"
 #include "support/program_harness.h"
+#include "support/test_tools.h"
 
 namespace {
 
@@ -290,6 +296,71 @@ TEST(NewLines, AnArchivesMembersCountedBeforeAreNotCountedAgain) {
   WriteBytes(whole.File("MORE.LOG"), more);
   ASSERT_EQ(RunProgram(whole.Path, "", Arguments("w0rli", "W0RLI.LOG MORE.LOG")).Status, 0);
   EXPECT_EQ(HistorySums(dir.Path, "N0CALL.VXR"), HistorySums(whole.Path, "N0CALL.VXR"));
+}
+
+// A compressed FBB log of many months, each with sessions of many stations:
+// its records are held until its end, in files of their own; what --new
+// writes down of them is read a chunk at a time, so the run's memory does not
+// grow with them.
+std::string FbbLogOfMonths(int months, int stations) {
+  std::minstd_rand random(7);
+  std::string log;
+  for (int month = 0; month < months; ++month) {
+    for (int station = 0; station < stations; ++station) {
+      // Times and calls that differ, so that gzip finds the log no bomb.
+      char lines[96];
+      const auto minute = static_cast<int>(random() % 60), second = static_cast<int>(random() % 50);
+      std::snprintf(
+          lines, sizeof lines, "%02d10%02d%02d%02d01CA W%dAB%c-0\r\n%02d10%02d%02d%02d01XB\r\n",
+          month % 12 + 1, station % 24, minute, second, station,
+          static_cast<char>('A' + random() % 26), month % 12 + 1, station % 24, minute, second + 5);
+      log += lines;
+    }
+  }
+  return log;
+}
+
+long PeakKibOfRun(const std::string& dir, const std::vector<std::string>& arguments) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::chdir(dir.c_str()) != 0) ::_exit(127);
+    const int null = ::open("/dev/null", O_RDWR);
+    ::dup2(null, 0);
+    ::dup2(null, 1);
+    std::vector<char*> argv{const_cast<char*>(KARVELLO_BINARY)};
+    for (const std::string& argument : arguments)
+      argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    ::execv(KARVELLO_BINARY, argv.data());
+    ::_exit(127);
+  }
+  int status = 0;
+  struct rusage usage {};
+  if (::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    return -1;
+  return usage.ru_maxrss;
+}
+
+TEST(NewLines, ThePeakMemoryOfARunDoesNotGrowWithItsHeldRecords) {
+#ifdef KARVELLO_UNDER_ASAN
+  GTEST_SKIP() << "a binary built with AddressSanitizer keeps memory of its own";
+#endif
+  REQUIRE_TEST_TOOL(HaveCommand("gzip"), "gzip");
+  long peak[2] = {};
+  const int months[2] = {24, 2400};
+  for (int i = 0; i < 2; ++i) {
+    TempDir dir;
+    WriteBytes(dir.File("fbb.log"), FbbLogOfMonths(months[i], 40));
+    ASSERT_EQ(std::system(("gzip '" + dir.File("fbb.log") + "'").c_str()), 0);
+    peak[i] = PeakKibOfRun(
+        dir.Path, {"-q", "-n", "-s", "-c", "N0CALL", "-t", "fbb", "-y", "1991", "fbb.log.gz"});
+    ASSERT_GT(peak[i], 0);
+    // 2,400 months of 40 stations: 96,000 station records, over 6 MB.
+    if (i == 1) {
+      ASSERT_GT(std::filesystem::file_size(dir.File("N0CALL.VXS")), 6'000'000u);
+    }
+  }
+  EXPECT_LT(peak[1] - peak[0], 3 * 1024) << peak[0] << " KiB against " << peak[1] << " KiB";
 }
 
 }  // namespace

@@ -12,14 +12,6 @@
 #include "program/reliability_harness.h"
 #include "support/test_tools.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define KARVELLO_UNDER_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KARVELLO_UNDER_ASAN 1
-#endif
-#endif
-
 namespace {
 
 const std::vector<std::string> Valgrind = {"/usr/bin/valgrind",

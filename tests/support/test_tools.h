@@ -20,3 +20,13 @@ inline bool UnderCi() {
       GTEST_SKIP() << tool << " is not installed (scripts/install-packages.sh --tests)"; \
     }                                                                                    \
   } while (0)
+
+// Whether the tests are built with AddressSanitizer, which then runs the
+// binary too: its own memory (shadow, freed blocks held back) hides a run's.
+#if defined(__SANITIZE_ADDRESS__)
+#define KARVELLO_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KARVELLO_UNDER_ASAN 1
+#endif
+#endif

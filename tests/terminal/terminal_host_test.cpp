@@ -38,11 +38,11 @@ struct TerminalHost : ::testing::Test {
   // through Ctrl-C while the probe gets the default disposition.
   void StartProbe(const std::string& term, const std::string& arguments, int cols = 80,
                   int rows = 25, bool gated = false) {
-    std::string command =
-        std::string(gated ? "while [ ! -e go ]; do sleep 0.02; done; " : "") +
-        "trap true INT; stty -g > before; env TERM=" + term + " LC_ALL=C.UTF-8 " + HOST_PROBE +
-        " " + arguments +
-        "; echo $? > status; stty -g > after.part; mv after.part after; echo ended; sleep 60";
+    std::string command = std::string(gated ? "while [ ! -e go ]; do sleep 0.02; done; " : "") +
+                          "trap true INT; stty -g > before; env TERM=" + term + " LC_ALL=C.UTF-8 " +
+                          HOST_PROBE + " " + arguments +
+                          "; echo $? > status.part; mv status.part status; stty -g > after.part; "
+                          "mv after.part after; echo ended; sleep 60";
     ASSERT_TRUE(StartPane(pane, command, cols, rows));
   }
   void WaitForReady() {

@@ -74,7 +74,9 @@ class TerminalRun : public ::testing::Test {
   void StartUnprivileged() {
     const std::string prefix =
         geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
-    ASSERT_TRUE(StartPane(pane, prefix + "'" KARVELLO_BINARY "'; echo $? > status; sleep 60"));
+    ASSERT_TRUE(StartPane(pane, prefix +
+                                    "'" KARVELLO_BINARY
+                                    "'; echo $? > status.part; mv status.part status; sleep 60"));
     std::filesystem::permissions(pane.Dir, std::filesystem::perms::all);
   }
 
@@ -440,10 +442,11 @@ TEST_F(TerminalRun, QuietLeavesNoClosingLineAfterTheScreen) {
   for (const char* told : {"-q", "-v"}) {
     SCOPED_TRACE(told);
     TmuxPane run;
-    ASSERT_TRUE(StartPane(
-        run, "cp '" KARVELLO_SOURCE_DIR "/examples/MBL313.LOG' . && '" KARVELLO_BINARY "' " +
-                 std::string(told) +
-                 " -c N0CALL -t 3 MBL313.LOG; echo $? > status; echo ran-to-its-end; sleep 60"));
+    ASSERT_TRUE(StartPane(run, "cp '" KARVELLO_SOURCE_DIR
+                               "/examples/MBL313.LOG' . && '" KARVELLO_BINARY "' " +
+                                   std::string(told) +
+                                   " -c N0CALL -t 3 MBL313.LOG; echo $? > status.part; mv "
+                                   "status.part status; echo ran-to-its-end; sleep 60"));
     ASSERT_TRUE(WaitUntil([&] { return PathExists(run.Dir + "status"); }, 15000));
     EXPECT_EQ(ReadBytes(run.Dir + "status"), "0\n");
     // What the run wrote is on the screen once what the shell wrote after it is.
@@ -604,8 +607,9 @@ TEST_F(TerminalRun, EveryTextOfTheScreenIsInViewOnTerminalsOfEachSize) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.Cols) + " x " + std::to_string(c.Rows));
     TmuxPane sized;
-    ASSERT_TRUE(
-        StartPane(sized, "'" KARVELLO_BINARY "'; echo $? > status; sleep 60", c.Cols, c.Rows));
+    ASSERT_TRUE(StartPane(
+        sized, "'" KARVELLO_BINARY "'; echo $? > status.part; mv status.part status; sleep 60",
+        c.Cols, c.Rows));
     std::string log;
     for (int i = 0; i < 30; ++i) log += "M9112010802SA line " + std::to_string(i) + "\r\n";
     Put(sized, "FULL.LOG", log + "M9112041300FX W0RLI odd forward code\r\n");
@@ -655,7 +659,8 @@ TEST_F(TerminalRun, EscAtEveryQuestionLeavesTheRun) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Keys);
     TmuxPane run;
-    ASSERT_TRUE(StartPane(run, "'" KARVELLO_BINARY "'; echo $? > status; sleep 60"));
+    ASSERT_TRUE(StartPane(
+        run, "'" KARVELLO_BINARY "'; echo $? > status.part; mv status.part status; sleep 60"));
     ASSERT_TRUE(WaitUntil([&] { return ScreenShows(run, 12, 6, U"What BBS Call ? "); }, 15000));
     EXPECT_TRUE(ScreenShows(run, 20, 26, U"Esc or Ctrl-C leaves the run"));
     if (*c.Keys != '\0') Tmux(run, "send-keys -t probe " + std::string(c.Keys));
