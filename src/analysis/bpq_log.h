@@ -65,6 +65,9 @@ struct BpqSessionsRecord {
   std::uint32_t InUse;
   std::uint64_t Uses;  // the clock of LastUse
   bool CallForgotten;  // a call's state was forgotten for want of room, in this log
+  // The counted part of the last BPQ log left the stations' sessions open
+  // (--new): they run on into the next BPQ log of the run, as this state does.
+  bool StationSessionsKept;
 };
 extern BpqSessionsRecord BpqSessions;
 

@@ -21,6 +21,7 @@
 #include <string_view>
 
 #include "analysis/bpq_log.h"
+#include "analysis/bpq_station_lines.h"
 #include "analysis/classifiers.h"
 #include "analysis/line_words.h"
 #include "analysis/log_lines.h"
@@ -379,7 +380,25 @@ bool ClassifyBpqText(std::string_view line, TallyRecord& tally) {
   return Classify(line, tally);
 }
 
+namespace {
+
+// A run that counts stations gives each line, once classified, to them as
+// well.
+[[gnu::always_inline]] inline bool ClassifyCountingStations(std::string_view line,
+                                                            TallyRecord& tally) {
+  if (tally.Kind == LineKind::AfterReset) [[unlikely]]
+    BpqTallyCounted = BpqTrafficCountsOf(tally);
+  const bool unknown = Classify(line, tally);
+  SeeBpqStationLine(line, tally);
+  return unknown;
+}
+
+}  // namespace
+
 std::string_view ScanBpqLinesFrom(std::string_view line) {
+  if (StationCounting.On)
+    return ScanLinesWith<LogType::Bpq, ClassifyCountingStations, LineDating::TwentyStamp,
+                         KeepTheYear, HasStampDate, LongRecordCapacity>(line);
   return ScanLinesWith<LogType::Bpq, Classify, LineDating::TwentyStamp, KeepTheYear, HasStampDate,
                        LongRecordCapacity>(line);
 }

@@ -59,6 +59,7 @@ using YearOfNameFn = FixedText<4> (*)(std::string_view logOwnName);
 // (stations/stations.h); its scan feeds them while StationCounting is on.
 using EndStationsFn = void (*)();
 void EndFbbStations();
+void EndBpqStations();
 
 struct LogFormat {
   LogType Type;
@@ -76,7 +77,7 @@ struct LogFormat {
   ScanLinesFn Scan = nullptr;         // nullptr for AUTO
   StartLogFn StartLog = nullptr;      // nullptr: nothing to set up
   // nullptr: the format's lines name no stations, and its logs write no
-  // station records. LinBPQ's row is to name its own.
+  // station records.
   EndStationsFn EndStations = nullptr;
   // nullptr: AUTO never settles on it. AUTO tries the shapes from the last
   // row up, as each format's shape is narrower than the older ones' (MBL313's
@@ -172,6 +173,7 @@ inline constexpr LogFormat LogFormats[] = {
      .YearInLines = true,
      .Scan = ScanBpqLinesFrom,
      .StartLog = StartBpqLog,
+     .EndStations = EndBpqStations,
      .AutoShape = HasBpqShape,
      .LongRecords = true,
      .DatedLine = CarriesBpqStamp,

@@ -23,13 +23,29 @@ void SettleAutoType(std::string_view line) {
   const LogFormat& format = LogFormatOf(RunSettings.BbsType);
   if (!format.YearInLines) Tally.Year = RunSettings.TypedYear;
   if (format.StartLog != nullptr) format.StartLog(LogOwnName());
+  if (RunSettings.BbsType != LogType::Bpq && BpqSessions.StationSessionsKept) {
+    BpqSessions.StationSessionsKept = false;
+    StartStationLog();
+  }
+}
+
+// A log starts with no session open, but for the sessions that the counted
+// part of a BPQ log left open, which run on into the next BPQ log (or AUTO
+// log, until it is known for another).
+void StartLogStations(LogType given) {
+  if (BpqSessions.StationSessionsKept && (given == LogType::Bpq || given == LogType::Auto)) {
+    ResetStationMonth();
+    return;
+  }
+  BpqSessions.StationSessionsKept = false;
+  StartStationLog();
 }
 
 }  // namespace
 
 void ScanLogFile() {
   StartLogDating();
-  StartStationLog();
+  StartLogStations(RunSettings.BbsType);
   // Also an empty log is set up (an FBB log dated by its name or the typed year).
   const LogFormat& given = LogFormatOf(RunSettings.BbsType);
   if (given.StartLog != nullptr) given.StartLog(LogOwnName());
@@ -75,4 +91,6 @@ void ScanLogFileOn() {
     else
       format.EndStations();
   }
+  BpqSessions.StationSessionsKept = StationCounting.On && StationCounting.KeepsOpenSessions &&
+                                    RunSettings.BbsType == LogType::Bpq;
 }

@@ -1,7 +1,9 @@
 // Who used the BBS: its sessions, per channel while they are open, and per
 // station the counters of the month being counted in the current log. A log
-// format that names stations feeds it (FBB: analysis/fbb_station_lines.cpp);
-// the rules of a session are the same for every such format.
+// format that names stations feeds it (FBB: analysis/fbb_station_lines.cpp;
+// LinBPQ, which has no channels, a channel for each call with a session
+// open: analysis/bpq_station_lines.h); the rules of a session are the same
+// for every such format.
 //
 // A session opens on its channel and ends at its channel's disconnection, a
 // new connection on the channel, a BBS start or stop, or the log's end; all

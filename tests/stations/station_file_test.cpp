@@ -1,5 +1,6 @@
 // The station file that a real run writes beside the report: from the log
-// xfbbd wrote, plain and packed, and none from a log that names no stations.
+// xfbbd wrote, plain and packed, from the day LinBPQ wrote, and none from a
+// log that names no stations.
 #include "report/station_file.h"
 
 #include <gtest/gtest.h>
@@ -113,6 +114,105 @@ TEST(StationFile, ACallWithAQuoteAndACommaStaysOneField) {
   ASSERT_EQ(run.Status, 0) << run.Stderr;
   EXPECT_NE(run.Stdout.find("\r\nN0CALL,\"W1\"\"X,Y\",2026,12,1,1,"), std::string::npos)
       << run.Stdout;
+}
+
+// The day LinBPQ wrote (tests/fixtures/bpq/README), with its hand count:
+// with --stations its records come beside the report's, without none.
+TEST(StationFile, ABpqLogWritesItsStationsWhenAskedForThem) {
+  const TempDir dir;
+  const std::string log = "log_260130_BBS.txt";
+  WriteBytes(dir.File(log),
+             ReadBytes(std::string(KARVELLO_SOURCE_DIR) + "/tests/fixtures/bpq/" + log));
+  ProgramRun run = RunProgram(dir.Path, "", "-c N0BBB -t bpq " + log);
+  ASSERT_EQ(run.Status, 0) << run.Stderr;
+  EXPECT_FALSE(ReadBytes(dir.File("N0BBB.VXR")).empty());
+  EXPECT_FALSE(PathExists(dir.File("N0BBB.VXS")));
+  run = RunProgram(dir.Path, "", "-s -c N0BBB -t bpq " + log);
+  ASSERT_EQ(run.Status, 0) << run.Stderr;
+  const std::string atNine = "0,0,0,0,0,0,0,0,0,1,0,0,0,0,0,0,0,0,0,0,0,0,0,0";
+  const auto record = [&log, &atNine](const std::string& station, const std::string& counts) {
+    return "\"N0BBB\",\"" + log + "\",\"BPQ\",2026,01,\"" + station + "\"," + counts + "," +
+           atNine + "\r\n";
+  };
+  EXPECT_EQ(ReadBytes(dir.File("N0BBB.VXS")), std::string(StationHeaderLine) + "\r\n" +
+                                                  record("K1ABC", "1,5,0,0,1,3,0,0,0,0,0,0,0,0") +
+                                                  record("K8SYS", "1,38,0,0,0,0,0,0,0,0,0,0,0,0") +
+                                                  record("N0AAA", "1,4,0,1,0,0,0,0,0,0,0,1,1,0"));
+}
+
+// With --new, the day counted in two runs split inside K1ABC's session,
+// after its first read: the second run reads the first part again, finds
+// the session open and counts it whole; the read counts in the first part.
+TEST(StationFile, ABpqSessionOpenWhereANewRunStopsIsCountedByTheNext) {
+  const TempDir dir;
+  const std::string log = "log_260130_BBS.txt";
+  const std::string whole =
+      ReadBytes(std::string(KARVELLO_SOURCE_DIR) + "/tests/fixtures/bpq/" + log);
+  std::size_t cut = 0;
+  for (int line = 0; line < 18; ++line) cut = whole.find("\r\n", cut) + 2;
+  ASSERT_TRUE(whole.substr(0, cut).ends_with("[End of Message #7 from G1ABC]\r\n"));
+  WriteBytes(dir.File(log), whole.substr(0, cut));
+  const std::string arguments = "-s -c N0BBB -t bpq --new " + log;
+  ProgramRun run = RunProgram(dir.Path, "", arguments);
+  ASSERT_EQ(run.Status, 0) << run.Stderr;
+  WriteBytes(dir.File(log), whole);
+  run = RunProgram(dir.Path, "", arguments);
+  ASSERT_EQ(run.Status, 0) << run.Stderr;
+  const auto record = [&log](const std::string& station, const std::string& counts, int atNine) {
+    std::string hours;
+    for (int hour = 0; hour < 24; ++hour) hours += (hour == 9 ? std::to_string(atNine) : "0") + ",";
+    hours.pop_back();
+    return "\"N0BBB\",\"" + log + "\",\"BPQ\",2026,01,\"" + station + "\"," + counts + "," + hours +
+           "\r\n";
+  };
+  EXPECT_EQ(ReadBytes(dir.File("N0BBB.VXS")),
+            std::string(StationHeaderLine) + "\r\n" +
+                record("K1ABC", "0,0,0,0,0,1,0,0,0,0,0,0,0,0", 0) +
+                record("K1ABC", "1,5,0,0,1,2,0,0,0,0,0,0,0,0", 1) +
+                record("K8SYS", "1,38,0,0,0,0,0,0,0,0,0,0,0,0", 1) +
+                record("N0AAA", "1,4,0,1,0,0,0,0,0,0,0,1,1,0", 1));
+}
+
+// A session across LinBPQ's daily files, read in one run: a plain run ends
+// it with the first file, unclosed; with --new it is kept open where the
+// first file's counting stops and runs on into the next file of the run, as
+// the calls' state does, counted whole where it ends.
+TEST(StationFile, ABpqSessionAcrossTwoDailyFilesInOneRun) {
+  const std::string day1 = "log_260130_BBS.txt", day2 = "log_260131_BBS.txt";
+  const std::string first =
+      "260130 23:59:40 |K1ABC     Incoming Connect from K1ABC on Port 1 Freq 0 Mode Packet\r\n"
+      "260130 23:59:50 <K1ABC     R 9\r\n"
+      "260130 23:59:50 >K1ABC     From: G1ABC\rTo: K1ABC\rType/Status: PN\r\r\n"
+      "260130 23:59:50 >K1ABC     \r\r[End of Message #9 from G1ABC]\r\n"
+      "260130 23:59:58 >K1ABC     de N0BBB>\r\r\n";
+  const std::string second =
+      "260131 00:00:05 <K1ABC     B\r\n"
+      "260131 00:00:09 |K1ABC     K1ABC Disconnected\r\n";
+  const auto record = [](const std::string& log, const std::string& counts, int at23) {
+    std::string hours;
+    for (int hour = 0; hour < 24; ++hour) hours += (hour == 23 ? std::to_string(at23) : "0") + ",";
+    hours.pop_back();
+    return "\"N0BBB\",\"" + log + "\",\"BPQ\",2026,01,\"K1ABC\"," + counts + "," + hours + "\r\n";
+  };
+  const struct {
+    const char* Options;
+    std::string Records;
+  } runs[] = {
+      {"-s", record(day1, "1,18,1,0,0,1,0,0,0,0,0,0,0,0", 1)},
+      {"-s --new", record(day1, "0,0,0,0,0,1,0,0,0,0,0,0,0,0", 0) +
+                       record(day2, "1,29,0,0,0,0,0,0,0,0,0,0,0,0", 1)},
+  };
+  for (const auto& run : runs) {
+    SCOPED_TRACE(run.Options);
+    const TempDir dir;
+    WriteBytes(dir.File(day1), first);
+    WriteBytes(dir.File(day2), second);
+    const ProgramRun ran = RunProgram(
+        dir.Path, "", std::string(run.Options) + " -c N0BBB -t bpq " + day1 + " " + day2);
+    ASSERT_EQ(ran.Status, 0) << ran.Stderr;
+    EXPECT_EQ(ReadBytes(dir.File("N0BBB.VXS")),
+              std::string(StationHeaderLine) + "\r\n" + run.Records);
+  }
 }
 
 // Logs that name no stations write none, and a run not asked for stations

@@ -1,10 +1,12 @@
-// Session shapes of FBB logs through the real scan, each with the station
-// rows it must give; and the log that xfbbd itself wrote, counted by hand.
+// Session shapes of FBB and LinBPQ logs through the real scan, each with the
+// station rows it must give; and the logs that xfbbd and LinBPQ themselves
+// wrote, counted by hand.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "analysis/bpq_log.h"
 #include "analysis/log_lines.h"
 #include "analysis/log_scan.h"
 #include "analysis/run_settings.h"
@@ -213,6 +215,177 @@ TEST_F(StationSessions, StationsPastTheBoundAreSummedAsOthers) {
   EXPECT_TRUE(Watch.OthersUsed);
   EXPECT_EQ(rows.front(), "2026-12 W100000 Sessions=1 Seconds=2 Read=1 H10=1");
   EXPECT_EQ(rows.back(), "2026-12 OTHERS Sessions=3 Seconds=6 Read=3 H10=3");
+}
+
+// LinBPQ's lines: stamp, flag, the call padded to 10, the text, CR LF.
+std::string Bpq(const char* stamp, char flag, std::string call, const std::string& text) {
+  call.resize(BpqCallField, ' ');
+  return std::string(stamp) + " " + flag + call + text + "\r\n";
+}
+std::string BpqConnect(const char* stamp, const std::string& call) {
+  return Bpq(stamp, '|', call,
+             "Incoming Connect from " + call + " on Port 1 Freq 0 Mode Packet 1200");
+}
+std::string BpqDisconnect(const char* stamp, const std::string& call) {
+  return Bpq(stamp, '|', call, call + " Disconnected");
+}
+
+struct BpqStationSessions : StationSessions {
+  void SetUp() override {
+    StationSessions::SetUp();
+    RunSettings.BbsCall = "N0BBB";
+    RunSettings.BbsType = LogType::Bpq;
+    ForgetBpqSessions();
+  }
+};
+
+TEST_F(BpqStationSessions, EachShapeOfSessionGivesItsRows) {
+  const SessionShape shapes[] = {
+      {"connected and disconnected: a user's send, read and kill",
+       BpqConnect("260130 09:00:00", "K1ABC") + Bpq("260130 09:00:10", '<', "K1ABC", "SP G2DEF") +
+           Bpq("260130 09:00:10", '>', "K1ABC", "Enter Title (only):") +
+           Bpq("260130 09:00:11", '<', "K1ABC", "Hi") +
+           Bpq("260130 09:00:11", '>', "K1ABC", "Enter Message Text (end with /ex or ctrl/z)") +
+           Bpq("260130 09:00:12", '<', "K1ABC", "/EX") +
+           Bpq("260130 09:00:12", '>', "K1ABC", "Message: 12 Bid:  12_N0BBB Size: 16") +
+           Bpq("260130 09:00:20", '>', "K1ABC", "From: G1ABC\rTo: K1ABC\rType/Status: PN\r") +
+           Bpq("260130 09:00:20", '>', "K1ABC", "\r\r[End of Message #9 from G1ABC]") +
+           Bpq("260130 09:00:30", '>', "K1ABC", "Message #9 Killed") +
+           BpqDisconnect("260130 09:01:30", "K1ABC"),
+       {"2026-01 K1ABC Sessions=1 Seconds=90 Sent=1 Read=1 Killed=1 H09=1"}},
+      {"a connect with no disconnect, then a new connect of the same call",
+       BpqConnect("260130 09:00:00", "K1ABC") + BpqConnect("260130 09:00:10", "K1ABC") +
+           BpqDisconnect("260130 09:00:25", "K1ABC"),
+       {"2026-01 K1ABC Sessions=2 Seconds=25 Unclosed=1 H09=2"}},
+      {"the BBS's start ends every session",
+       BpqConnect("260130 09:00:00", "K1ABC") + BpqConnect("260130 09:00:01", "W2XYZ-7") +
+           Bpq("260130 09:00:05", '!', "", "Mail Starting") +
+           BpqDisconnect("260130 09:00:09", "K1ABC"),
+       {"2026-01 K1ABC Sessions=1 Seconds=5 Unclosed=1 H09=1",
+        "2026-01 W2XYZ Sessions=1 Seconds=4 Unclosed=1 H09=1"}},
+      {"a session open at the log's end is unclosed, its time up to the last line",
+       BpqConnect("260130 23:59:40", "K1ABC") +
+           Bpq("260130 23:59:41", '>', "K1ABC", "de N0BBB>\r") +
+           Bpq("260130 23:59:58", '?', "", "Routing Trace - No Match"),
+       {"2026-01 K1ABC Sessions=1 Seconds=18 Unclosed=1 H23=1"}},
+      {"our forward session: sent and refused proposals, a reception",
+       Bpq("260130 10:00:01", '|', "N0AAA", "Connecting to BBS N0AAA") +
+           Bpq("260130 10:00:02", '>', "N0AAA", "FA P K1ABC N0AAA W2XYZ 41_N0BBB 80") +
+           Bpq("260130 10:00:02", '>', "N0AAA", "FA B K1ABC WW SWAP 42_N0BBB 36") +
+           Bpq("260130 10:00:02", '>', "N0AAA", "F> 7C") +
+           Bpq("260130 10:00:03", '<', "N0AAA", "FS +-") +
+           Bpq("260130 10:00:03", '|', "", "Compressed Message Comp Len 88 Msg Len 80 CRC 5e21") +
+           Bpq("260130 10:00:05", '<', "N0AAA", "FA B G1ABC WW ALL 44_N0AAA 210") +
+           Bpq("260130 10:00:05", '<', "N0AAA", "F> 2D") +
+           Bpq("260130 10:00:05", '>', "N0AAA", "FS +") +
+           Bpq("260130 10:00:06", '|', "N0AAA", "Uncompressing Message Comp Len 190 Msg Len 210") +
+           BpqDisconnect("260130 10:00:08", "N0AAA"),
+       {"2026-01 N0AAA Sessions=1 Seconds=7 Forward_Sessions=1 Fwd_To=1 Fwd_From=1 Refused=1 "
+        "H10=1"}},
+      {"a forward session by its script alone",
+       Bpq("260130 10:00:01", '|', "N0AAA", "Connecting to BBS N0AAA") +
+           BpqDisconnect("260130 10:00:31", "N0AAA"),
+       {"2026-01 N0AAA Sessions=1 Seconds=30 Forward_Sessions=1 H10=1"}},
+      {"a partner's text-mode session: a reception, our refusal, our proposal accepted",
+       BpqConnect("260130 14:20:11", "K6BBS") +
+           Bpq("260130 14:20:12", '<', "K6BBS", "SP K1ABC @ N0BBB < K6GHI $2002_K6BBS") +
+           Bpq("260130 14:20:12", '>', "K6BBS", "OK") +
+           Bpq("260130 14:20:13", '<', "K6BBS", "Antenna party") +
+           Bpq("260130 14:20:14", '<', "K6BBS", "/EX") + Bpq("260130 14:20:14", '>', "K6BBS", ">") +
+           Bpq("260130 14:20:15", '<', "K6BBS", "SB ALL @ WW < K6GHI $2001_K6BBS") +
+           Bpq("260130 14:20:15", '>', "K6BBS", "NO - BID") +
+           Bpq("260130 14:20:16", '<', "K6BBS", "F>") +
+           Bpq("260130 14:20:16", '>', "K6BBS", "SB SWAP @ WW < K1ABC $42_N0BBB") +
+           Bpq("260130 14:20:17", '<', "K6BBS", "OK") + BpqDisconnect("260130 14:20:19", "K6BBS"),
+       {"2026-01 K6BBS Sessions=1 Seconds=8 Forward_Sessions=1 Fwd_To=1 Fwd_From=1 Refused=1 "
+        "H14=1"}},
+      {"two calls at once, one station with two SSIDs among them",
+       BpqConnect("260130 09:00:00", "K1ABC") + BpqConnect("260130 09:00:02", "W2XYZ-7") +
+           BpqConnect("260130 09:00:03", "K1ABC-2") +
+           Bpq("260130 09:00:04", '>', "W2XYZ-7", "\r\r[End of Message #9 from G1ABC]") +
+           Bpq("260130 09:00:05", '>', "K1ABC-2", "\r\r[End of File NETS.TXT]") +
+           BpqDisconnect("260130 09:00:06", "K1ABC") + BpqDisconnect("260130 09:00:08", "K1ABC-2") +
+           BpqDisconnect("260130 09:00:12", "W2XYZ-7"),
+       {"2026-01 K1ABC Sessions=2 Seconds=11 File_downloads=1 H09=2",
+        "2026-01 W2XYZ Sessions=1 Seconds=10 Read=1 H09=1"}},
+      {"a refused connect opens nothing; a user's duplicate BID is no refused proposal",
+       Bpq("260130 09:00:00", '|', "K9BAD", "Incoming Connect from unknown user K9BAD Rejected") +
+           Bpq("260130 09:00:01", '|', "K9BAD",
+               "Incoming Connect from K9BAD Rejected by Exclude Flag") +
+           BpqConnect("260130 09:00:02", "K1ABC") +
+           Bpq("260130 09:00:03", '<', "K1ABC", "SB ALL @ WW $38_N0AAA") +
+           Bpq("260130 09:00:03", '>', "K1ABC", "*** Error- Duplicate BID") +
+           BpqDisconnect("260130 09:00:04", "K1ABC"),
+       {"2026-01 K1ABC Sessions=1 Seconds=2 H09=1"}},
+      {"YAPP up and down, one told only by the disconnect, and a refused one",
+       BpqConnect("260130 09:30:00", "W2XYZ-7") +
+           Bpq("260130 09:30:15", '<', "W2XYZ-7", "YAPP KEPS.TXT") +
+           Bpq("260130 09:31:02", '>', "W2XYZ-7", "de N0BBB>\r") +
+           Bpq("260130 09:31:08", '<', "W2XYZ-7", "YAPP KEPS.TX") +
+           Bpq("260130 09:31:08", '>', "W2XYZ-7", "File KEPS.TX not found") +
+           Bpq("260130 09:31:41", '!', "W2XYZ-7", "YAPP file QSL.TXT received") +
+           Bpq("260130 09:31:45", '<', "W2XYZ-7", "YAPP NETS.TXT") +
+           BpqDisconnect("260130 09:31:50", "W2XYZ-7"),
+       {"2026-01 W2XYZ Sessions=1 Seconds=110 Yapp_uploads=1 Yapp_downloads=2 H09=1"}},
+      {"traffic of a call with no session open counts for its station",
+       Bpq("260130 00:00:04", '>', "k1abc", "\r\r[End of Message #9 from G1ABC]") +
+           BpqDisconnect("260130 00:00:09", "K1ABC"),
+       {"2026-01 K1ABC Read=1"}},
+  };
+  for (const SessionShape& shape : shapes) {
+    SetUp();
+    EXPECT_EQ(Scan("log_260130_BBS.txt", shape.Log), shape.Expected) << shape.Name;
+  }
+}
+
+// LinBPQ cuts its daily file at 00:00 UTC, here also the month's end: the
+// session open at the first file's end ends there, unclosed, in its records;
+// what it does after midnight still counts for its station, by the kind of
+// the send command that the call's state carried over.
+TEST_F(BpqStationSessions, ASessionAcrossTwoDailyFilesEndsWithTheFirst) {
+  Scan("log_260131_BBS.txt",
+       BpqConnect("260131 23:59:40", "K1ABC") + Bpq("260131 23:59:50", '<', "K1ABC", "ST 75001") +
+           Bpq("260131 23:59:50", '>', "K1ABC", "Enter Title (only):") +
+           Bpq("260131 23:59:58", '<', "K1ABC", "QTC 1") +
+           Bpq("260131 23:59:58", '>', "K1ABC", "Enter Message Text (end with /ex or ctrl/z)"));
+  const Rows rows = Scan("log_260201_BBS.txt", Bpq("260201 00:00:04", '<', "K1ABC", "/EX") +
+                                                   Bpq("260201 00:00:04", '>', "K1ABC",
+                                                       "Message: 46 Bid:  46_N0BBB Size: 18") +
+                                                   BpqDisconnect("260201 00:00:09", "K1ABC"));
+  EXPECT_EQ(rows,
+            (Rows{"2026-01 K1ABC Sessions=1 Seconds=18 Unclosed=1 H23=1", "2026-02 K1ABC Sent=1"}));
+  EXPECT_EQ(Tally.In_Traffic, 0u);  // the tally was reset with the month's rows
+}
+
+// A call past the channels in use takes the channel of the session that
+// began first, which ends unclosed there.
+TEST_F(BpqStationSessions, PastTheChannelsTheOldestSessionEndsUnclosed) {
+  std::string log;
+  for (std::size_t i = 0; i <= StationChannelCount; ++i)
+    log +=
+        BpqConnect(i == 0 ? "260130 09:00:00" : "260130 09:10:00", "W" + std::to_string(100 + i));
+  for (std::size_t i = 0; i <= StationChannelCount; ++i)
+    log += BpqDisconnect("260130 09:20:00", "W" + std::to_string(100 + i));
+  const Rows rows = Scan("log_260130_BBS.txt", log);
+  ASSERT_EQ(rows.size(), StationChannelCount + 1);
+  EXPECT_EQ(rows.front(), "2026-01 W100 Sessions=1 Seconds=600 Unclosed=1 H09=1");
+  EXPECT_EQ(rows.back(), "2026-01 W200 Sessions=1 Seconds=600 H09=1");
+}
+
+// tests/fixtures/bpq/log_260130_BBS.txt, counted by hand from its README:
+// K1ABC's session (09:00:22 to 09:00:27: message 12 stored, 7, 9 and 10
+// read), K8SYS's (09:30:02 to 09:30:40: FWD commands, no traffic), and the
+// forward session it started to N0AAA inside it (09:30:03 to 09:30:07: 12
+// accepted by the partner, 13 received). The BBS's own Housekeeping Results
+// and the sender's Compressed Message line count for no station.
+TEST_F(BpqStationSessions, TheDayLinBpqWroteGivesTheHandCount) {
+  const std::string log =
+      ReadBytes(std::string(KARVELLO_SOURCE_DIR) + "/tests/fixtures/bpq/log_260130_BBS.txt");
+  EXPECT_EQ(Scan("log_260130_BBS.txt", log),
+            (Rows{"2026-01 K1ABC Sessions=1 Seconds=5 Sent=1 Read=3 H09=1",
+                  "2026-01 K8SYS Sessions=1 Seconds=38 H09=1",
+                  "2026-01 N0AAA Sessions=1 Seconds=4 Forward_Sessions=1 Fwd_To=1 Fwd_From=1 "
+                  "H09=1"}));
 }
 
 }  // namespace
