@@ -9,9 +9,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "analysis/log_formats.h"
 #include "analysis/log_scan.h"
@@ -123,30 +125,72 @@ void HashHeldRecordsOrEnd(int (*read)(std::uint64_t, std::string&), std::uint64_
   }
 }
 
-// The records held go to the report and the station file, and the state
-// moves on, in that order, with the append of both written down first.
+// The members of one compressed stream, counted as one batch: the state
+// stays held from the first to the last, and the lines of the members whose
+// count moved stand in it only in memory until the batch is kept.
+struct CountingBatchRecord {
+  bool Open = false;
+  std::vector<CountedLog> Logs;  // each log moved on in the batch, as it stands now
+};
+CountingBatchRecord CountingBatch;
+
+void LetGoOfProgressUnlessBatched() {
+  if (!CountingBatch.Open) ReleaseProgress();
+}
+
+// The records held go to the report and the station file, and the logs'
+// lines in the state move on, in that order, with the append of both
+// written down first: a pending line for each log, all of the same records.
+void AppendWrittenDown(const std::vector<CountedLog>& logs,
+                       int (*readRecords)(std::uint64_t, std::string&),
+                       int (*readStationRecords)(std::uint64_t, std::string&), void (*keep)()) {
+  const std::string_view report = RunSettings.ReportFileName.View();
+  const FixedText<80> stations = StationFileName();
+  PendingCount pending{logs.front(), 0, 0, 0};
+  HashHeldRecordsOrEnd(readRecords, pending.RecordsLength, pending.RecordsHash);
+  HashHeldRecordsOrEnd(readStationRecords, pending.StationLength, pending.StationHash);
+  // Where the two files end once an append cut off is taken back.
+  if (const int error = TakeBackUnfinishedAppendOf(report); error != 0)
+    EndRunOnFileError(report, error);
+  if (const int error = TextFileAppendsAt(report, pending.ReportFrom); error != 0)
+    EndRunOnFileError(report, error);
+  if (pending.StationLength > 0)
+    if (const int error = TextFileAppendsAt(stations.View(), pending.StationFrom); error != 0)
+      EndRunOnFileError(stations.View(), error);
+  std::vector<PendingCount> lines(logs.size(), pending);
+  for (std::size_t i = 0; i < logs.size(); ++i) lines[i].Log = logs[i];
+  EndOnProgressError(WritePending(lines));
+  keep();
+  SyncOrEnd(report);
+  if (pending.StationLength > 0) SyncOrEnd(stations.View());
+  for (const CountedLog& log : logs) KeepCountedLog(ProgressFile.State, log);
+  EndOnProgressError(SaveProgress());
+}
+
+// A log's records and its line in the state, kept as one step; in a batch,
+// kept with the batch's.
 void KeepCount(const CountedLog& log) {
-  if (LogReport.Count > 0) {
-    const std::string_view report = RunSettings.ReportFileName.View();
-    const FixedText<80> stations = StationFileName();
-    PendingCount pending{log, 0, 0, 0};
-    HashHeldRecordsOrEnd(ReadHeldLogRecords, pending.RecordsLength, pending.RecordsHash);
-    HashHeldRecordsOrEnd(ReadHeldStationRecords, pending.StationLength, pending.StationHash);
-    // Where the two files end once an append cut off is taken back.
-    if (const int error = TakeBackUnfinishedAppendOf(report); error != 0)
-      EndRunOnFileError(report, error);
-    if (const int error = TextFileAppendsAt(report, pending.ReportFrom); error != 0)
-      EndRunOnFileError(report, error);
-    if (pending.StationLength > 0)
-      if (const int error = TextFileAppendsAt(stations.View(), pending.StationFrom); error != 0)
-        EndRunOnFileError(stations.View(), error);
-    EndOnProgressError(WritePending(pending));
-    KeepLogReportOrEnd();
-    SyncOrEnd(report);
-    if (pending.StationLength > 0) SyncOrEnd(stations.View());
-  } else {
-    DiscardLogReport();
+  if (CountingBatch.Open) {
+    if (LogReport.Count > 0) {
+      KeepLogReportOrEnd();
+    } else {
+      DiscardLogReport();
+    }
+    KeepCountedLog(ProgressFile.State, log);
+    std::vector<CountedLog>& logs = CountingBatch.Logs;
+    const auto same = [&log](const CountedLog& kept) { return kept.Id == log.Id; };
+    if (const auto kept = std::find_if(logs.begin(), logs.end(), same); kept != logs.end()) {
+      *kept = log;
+    } else {
+      logs.push_back(log);
+    }
+    return;
   }
+  if (LogReport.Count > 0) {
+    AppendWrittenDown({log}, ReadHeldLogRecords, ReadHeldStationRecords, KeepLogReportOrEnd);
+    return;
+  }
+  DiscardLogReport();
   KeepCountedLog(ProgressFile.State, log);
   EndOnProgressError(SaveProgress());
 }
@@ -355,7 +399,7 @@ NewLinesResult CountNewMemberLines() {
   Counting = CountingRecord{};
   Counting.Kind = LogPacking::Compressed;
   Counting.Beginning = TextFileBeginning(LogFile, FingerprintLength);
-  HoldProgressOrEnd();
+  if (!CountingBatch.Open || ProgressFile.Fd < 0) HoldProgressOrEnd();
   const CountedLog* known = FindCountedLog(ProgressFile.State, Counting.Beginning);
   const CountedLog* named = FindCountedLogNamed(ProgressFile.State, name);
   std::uint64_t from = 0;
@@ -380,7 +424,7 @@ NewLinesResult CountNewMemberLines() {
   CountOnTo(NoTextLimit);
   if (const std::string_view failure = LogFileFailure(LogFile); !failure.empty()) {
     DiscardLogReport();
-    ReleaseProgress();
+    LetGoOfProgressUnlessBatched();
     ShowUnreadableFile(name, failure);
     return NewLinesResult::Unreadable;
   }
@@ -389,11 +433,41 @@ NewLinesResult CountNewMemberLines() {
     // its lines were read as the counted part, and cannot be read again.
     ShowLogRemark(name, "shorter than counted before: not counted");
     DiscardLogReport();
-    ReleaseProgress();
+    LetGoOfProgressUnlessBatched();
     return NewLinesResult::Read;
   }
   KeepCountedLines();
   DiscardLogReport();
-  ReleaseProgress();
+  LetGoOfProgressUnlessBatched();
   return NewLinesResult::Read;
+}
+
+void BeginNewLinesBatch() {
+  CountingBatch = CountingBatchRecord{};
+  CountingBatch.Open = true;
+  BeginLogBatchOfArchive();
+}
+
+void KeepNewLinesBatch() {
+  CountingBatch.Open = false;
+  const std::vector<CountedLog> logs = std::move(CountingBatch.Logs);
+  CountingBatch.Logs.clear();
+  if (LogReport.BatchCount > 0) {
+    AppendWrittenDown(logs, ReadBatchLogRecords, ReadBatchStationRecords, KeepLogBatchOrEnd);
+  } else {
+    DiscardLogBatch();
+    if (!logs.empty()) EndOnProgressError(SaveProgress());
+  }
+  ReleaseProgress();
+}
+
+std::uint64_t DiscardNewLinesBatch() {
+  CountingBatch.Open = false;
+  const std::uint64_t dropped = CountingBatch.Logs.size();
+  CountingBatch.Logs.clear();
+  DiscardLogBatch();
+  // The lines moved in memory go with the lock: the next hold reads the
+  // state as it stands on the disk.
+  ReleaseProgress();
+  return dropped;
 }

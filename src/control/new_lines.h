@@ -3,6 +3,7 @@
 // appended and the state file moved on as one step.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 enum class NewLinesResult : unsigned char {
@@ -16,6 +17,18 @@ NewLinesResult CountNewLines(std::string_view openName);
 // An archive's member, just taken as LogFile's text (NextLogMember):
 // counted on as a log of its own.
 NewLinesResult CountNewMemberLines();
+
+// The members read out of one compressed stream, as one batch: from
+// BeginNewLinesBatch, a member's records are held with those of the members
+// before it and its line in the state moves on only in memory, the state
+// held all the while. KeepNewLinesBatch appends them all in one append,
+// written down first with a pending line for each member, and the state
+// moves on for all of them at once; DiscardNewLinesBatch drops them, the
+// state as it was, and gives the number of members whose count it drops.
+// The next run counts those again.
+void BeginNewLinesBatch();
+void KeepNewLinesBatch();
+std::uint64_t DiscardNewLinesBatch();
 
 // The steps of the same, for a log that is followed as it grows.
 enum class OpenedLog : unsigned char {

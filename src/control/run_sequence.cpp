@@ -162,10 +162,14 @@ void EndCountedLog(NewLinesResult result) {
 // failure: the reason of the last part that failed, part its name.
 void EndArchiveBatch(std::string_view part, std::string_view failure) {
   if (!LogSharedStreamFailed(LogFile)) {
-    KeepLogBatchOrEnd();
+    if (CommandLine.CountNew) {
+      KeepNewLinesBatch();
+    } else {
+      KeepLogBatchOrEnd();
+    }
     return;
   }
-  const std::uint64_t dropped = DiscardLogBatch();
+  const std::uint64_t dropped = CommandLine.CountNew ? DiscardNewLinesBatch() : DiscardLogBatch();
   if (dropped == 0) return;
   RunCounts.LogsRead -= dropped;
   RunCounts.Unreadable += dropped;
@@ -183,14 +187,15 @@ void EndArchiveBatch(std::string_view part, std::string_view failure) {
 // The members read out of one compressed stream (a tar.gz's, or one packed
 // in the archive) are kept together once the stream has ended: a failure of
 // it (a CRC-32 at its end) may have garbled any of them, and then none is
-// kept. (--new keeps its state member by member, with each member's records.)
+// kept. Under --new the state moves on with them, for all of them at once,
+// or for none.
 void ScanArchiveMembers() {
   ArchiveName = RunSettings.LogFileName.View();
   bool batched = false;
   std::string failure;     // the last failure of a part, for the batch's notice
   std::string failedPart;  // and the part's name
   for (LogMember member; (member = NextLogMember(LogFile)) != LogMember::End;) {
-    const bool shared = LogMemberInSharedStream(LogFile) && !CommandLine.CountNew;
+    const bool shared = LogMemberInSharedStream(LogFile);
     // A part after the stream's members: they end, but for the stream's own
     // notice, which comes first.
     if (batched && !shared && member != LogMember::NotRead) {
@@ -198,7 +203,11 @@ void ScanArchiveMembers() {
       batched = false;
     }
     if (shared && !batched) {
-      BeginLogBatchOfArchive();
+      if (CommandLine.CountNew) {
+        BeginNewLinesBatch();
+      } else {
+        BeginLogBatchOfArchive();
+      }
       batched = true;
     }
     if (RunSettings.AutoType) RunSettings.BbsType = LogType::Auto;

@@ -209,14 +209,14 @@ int HoldProgress(std::string_view name, std::string_view reportName, std::string
   return error;
 }
 
-int WritePending(const PendingCount& pending) {
-  // A state file that this run made empty gets its first line with it.
-  const std::string text =
-      (ProgressFile.WasThere ? std::string() : ProgressText(ProgressRecord{})) +
-      PendingLine(pending);
+int WritePending(const std::vector<PendingCount>& pending) {
+  // A state file that this run made empty gets its first line with them.
+  std::string text = ProgressFile.WasThere ? std::string() : ProgressText(ProgressRecord{});
+  for (const PendingCount& log : pending) text += PendingLine(log);
   if (const int error = WriteAll(ProgressFile.Fd, text); error != 0) return error;
   ProgressFile.WasThere = true;
-  ProgressFile.State.Pending.push_back(pending);
+  ProgressFile.State.Pending.insert(ProgressFile.State.Pending.end(), pending.begin(),
+                                    pending.end());
   return Sync(ProgressFile.Fd);
 }
 

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "progress/progress.h"
 
@@ -29,8 +30,10 @@ extern ProgressFileRecord ProgressFile;
 // in damage.
 int HoldProgress(std::string_view name, std::string_view reportName, std::string_view stationName,
                  ProgressDamage& damage);
-// Writes the pending append down, on the disk, before the report gets it.
-int WritePending(const PendingCount& pending);
+// Writes the pending append down, on the disk, before the report gets it:
+// a line for each log that moves on with it, all in one write. Lines of one
+// append share its records, so that each is found, or none.
+int WritePending(const std::vector<PendingCount>& pending);
 // Replaces the state file by the State's logs, in one step (a new file
 // renamed over it), on the disk.
 int SaveProgress();

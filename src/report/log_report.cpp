@@ -122,7 +122,7 @@ namespace {
 
 int ReadScratch(TextWriter& scratch, std::uint64_t at, std::string& chunk) {
   chunk.clear();
-  if (!Held() || scratch.Fd < 0) return 0;
+  if (scratch.Fd < 0) return 0;
   FlushTextFile(scratch);
   if (scratch.Result != 0) return FailScratch(scratch.Result);
   if (at >= scratch.Sent) return 0;
@@ -145,11 +145,21 @@ int ReadScratch(TextWriter& scratch, std::uint64_t at, std::string& chunk) {
 }  // namespace
 
 int ReadHeldLogRecords(std::uint64_t at, std::string& chunk) {
-  return ReadScratch(LogReport.Scratch, at, chunk);
+  chunk.clear();
+  return Held() ? ReadScratch(LogReport.Scratch, at, chunk) : 0;
 }
 
 int ReadHeldStationRecords(std::uint64_t at, std::string& chunk) {
-  return ReadScratch(LogReport.StationScratch, at, chunk);
+  chunk.clear();
+  return Held() ? ReadScratch(LogReport.StationScratch, at, chunk) : 0;
+}
+
+int ReadBatchLogRecords(std::uint64_t at, std::string& chunk) {
+  return ReadScratch(LogReport.BatchScratch, at, chunk);
+}
+
+int ReadBatchStationRecords(std::uint64_t at, std::string& chunk) {
+  return ReadScratch(LogReport.BatchStationScratch, at, chunk);
 }
 
 namespace {

@@ -78,6 +78,11 @@ int ReadHeldLogRecords(std::uint64_t at, std::string& chunk);
 // The same for the held station records.
 int ReadHeldStationRecords(std::uint64_t at, std::string& chunk);
 
+// The same for the records of the batch (BeginLogBatch), the report's and
+// the station file's, as EndLogBatch's Keep appends them.
+int ReadBatchLogRecords(std::uint64_t at, std::string& chunk);
+int ReadBatchStationRecords(std::uint64_t at, std::string& chunk);
+
 // The logs of an archive as one batch: from BeginLogBatch, a log's Keep
 // holds its records on, with those of the logs kept before it, until
 // EndLogBatch appends them all (Keep) or drops them all (Discard), for an

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -302,8 +303,8 @@ TEST(NewLines, AnArchivesMembersCountedBeforeAreNotCountedAgain) {
 // its records are held until its end, in files of their own; what --new
 // writes down of them is read a chunk at a time, so the run's memory does not
 // grow with them.
-std::string FbbLogOfMonths(int months, int stations) {
-  std::minstd_rand random(7);
+std::string FbbLogOfMonths(int months, int stations, unsigned seed = 7) {
+  std::minstd_rand random(seed);
   std::string log;
   for (int month = 0; month < months; ++month) {
     for (int station = 0; station < stations; ++station) {
@@ -318,6 +319,50 @@ std::string FbbLogOfMonths(int months, int stations) {
     }
   }
   return log;
+}
+
+// The members read out of one compressed stream are counted together: a
+// tar.gz whose CRC-32 fails at its end, after its members were read, keeps
+// none of their records nor their stations, and the state does not move for
+// them. The archive whole under the same name is then counted once: the
+// report and the station file as a run without --new makes them.
+TEST(NewLines, AStreamThatFailsItsCheckMovesNoneOfItsMembersOn) {
+  REQUIRE_TEST_TOOL(HaveCommand("gzip"), "gzip");
+  const TempDir dir;
+  for (unsigned seed = 1; seed <= 3; ++seed)
+    WriteBytes(dir.File(std::string(1, static_cast<char>('A' + seed - 1)) + ".LOG"),
+               FbbLogOfMonths(12, 150, seed));
+  Shell(dir, "tar cf - A.LOG B.LOG C.LOG | gzip -n > GOOD.TGZ && cp GOOD.TGZ LOGS.TGZ");
+  FlipByte(dir.File("LOGS.TGZ"), -8);
+  const std::string arguments = "-s " + Arguments("fbb", "--new LOGS.TGZ");
+
+  const ProgramRun spoilt = RunProgram(dir.Path, "", arguments);
+  EXPECT_EQ(spoilt.Status, 1) << spoilt.Stderr;
+  EXPECT_NE(
+      spoilt.Stderr.find("karvello: LOGS.TGZ: 3 members read before it not kept: corrupt data"),
+      std::string::npos)
+      << spoilt.Stderr;
+  for (const char* file : {"N0CALL.VXR", "N0CALL.VXS"}) {
+    const std::string left =
+        std::filesystem::exists(dir.File(file)) ? ReadBytes(dir.File(file)) : "";
+    // Its header at most.
+    EXPECT_LE(std::count(left.begin(), left.end(), '\n'), 1) << file << ":\n" << left;
+  }
+  const std::string state =
+      std::filesystem::exists(dir.File("N0CALL.VXP")) ? ReadBytes(dir.File("N0CALL.VXP")) : "";
+  EXPECT_EQ(state.find("log "), std::string::npos) << state;
+  EXPECT_EQ(state.find("pending"), std::string::npos) << state;
+
+  Shell(dir, "cp GOOD.TGZ LOGS.TGZ");
+  const ProgramRun good = RunProgram(dir.Path, "", arguments);
+  EXPECT_EQ(good.Status, 0) << good.Stderr;
+  const ProgramRun again = RunProgram(dir.Path, "", arguments);
+  EXPECT_EQ(again.Status, 0) << again.Stderr;
+  const TempDir plain;
+  Shell(plain, "cp " + ShellQuote(dir.File("GOOD.TGZ")) + " LOGS.TGZ");
+  ASSERT_EQ(RunProgram(plain.Path, "", "-s " + Arguments("fbb", "LOGS.TGZ")).Status, 0);
+  for (const char* file : {"N0CALL.VXR", "N0CALL.VXS"})
+    EXPECT_EQ(ReadBytes(dir.File(file)), ReadBytes(plain.File(file))) << file;
 }
 
 long PeakKibOfRun(const std::string& dir, const std::vector<std::string>& arguments) {
