@@ -3,11 +3,15 @@
 // run over the whole log, every record whole: no line lost, none counted twice.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
@@ -106,6 +110,96 @@ TEST(NewLinesKilled, RecordsWhoseMarkStillStandsAreCountedAgain) {
   ASSERT_EQ(next.ShellStatus(), 0) << next.Stderr;
   EXPECT_EQ(ReadBytes(report), counted);
   EXPECT_LT(getxattr(report.c_str(), AppendMarkName, nullptr, 0), 0);
+}
+
+bool HasAppendMark(const std::string& path) {
+  return getxattr(path.c_str(), AppendMarkName, nullptr, 0) >= 0;
+}
+
+long long SizeOf(const std::string& path) {
+  struct stat status;
+  return stat(path.c_str(), &status) == 0 ? static_cast<long long>(status.st_size) : -1;
+}
+
+std::size_t Occurrences(const std::string& text, const std::string& word) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1))
+    ++count;
+  return count;
+}
+
+// Three logs in one tar.gz, each line opening a month, so that the batch's
+// one append takes many writes; days at random, so that gzip finds no bomb,
+// and each member with its records within the first MiB that the ratio
+// spares.
+void MakeTarGzOfThreeChurningLogs(const TempDir& dir) {
+  std::mt19937 random(20270102);
+  for (const char* name : {"A.LOG", "B.LOG", "C.LOG"}) {
+    std::string log;
+    for (int i = 0; i < 7000; ++i)
+      log += W0rliLine(i % 12 + 1, 1 + static_cast<int>(random() % 28));
+    WriteBytes(dir.File(name), log);
+  }
+  ASSERT_EQ(
+      std::system(
+          ("cd '" + dir.Path + "' && tar cf - A.LOG B.LOG C.LOG | gzip -n > LOGS.TGZ").c_str()),
+      0);
+}
+
+// The members of a tar.gz are appended in one append, which a pending line
+// of each member writes down first: a kill in the middle of it leaves the
+// state moved for all of them or for none, and the next run counts the
+// archive once. A run that ends before its kill comes has counted it
+// whole; the rounds go on until kills have fallen in the middle.
+TEST(NewLinesKilled, AKillDuringABatchAppendLeavesAllOfItOrNone) {
+  const TempDir whole;
+  MakeTarGzOfThreeChurningLogs(whole);
+  const std::string earlier =
+      std::string(ReportHeaderLine) + "\r\n" +
+      "\"N0CALL\",\"EARLIER.LOG\",\"W0RLI\",1990,01,1,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0\r\n";
+  WriteBytes(whole.File("N0CALL.VXR"), earlier);
+  LaunchOptions plain = InDir(whole.Path, "");
+  plain.Command = {KARVELLO_BINARY, "-c", "N0CALL", "-t", "w0rli", "LOGS.TGZ"};
+  const Finished counted = RunPlain(plain);
+  ASSERT_EQ(counted.ShellStatus(), 0) << counted.Stderr;
+  const std::string expected = HistorySums(whole.Path, "N0CALL.VXR");
+
+  int caughtMidway = 0;
+  for (int round = 0; round < 40 && caughtMidway < 2; ++round) {
+    SCOPED_TRACE(round);
+    const TempDir dir;
+    std::filesystem::copy_file(whole.File("LOGS.TGZ"), dir.File("LOGS.TGZ"));
+    const std::string report = dir.File("N0CALL.VXR");
+    WriteBytes(report, earlier);
+    LaunchOptions options = InDir(dir.Path, "");
+    options.Command = {KARVELLO_BINARY, "--new", "-c", "N0CALL", "-t", "w0rli", "LOGS.TGZ"};
+    Launched child = Launch(options);
+    const auto before = static_cast<long long>(earlier.size());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (SizeOf(report) == before && std::chrono::steady_clock::now() < deadline) {
+    }
+    kill(child.Pid, SIGKILL);
+    const Finished killed = Finish(child, 30000);
+    ASSERT_TRUE(killed.Signal == SIGKILL || killed.Status == 0) << killed.Stderr;
+    const bool midway = HasAppendMark(report) && SizeOf(report) > before;
+    caughtMidway += midway;
+    if (midway) {
+      // Written down as one append of the three: no member moved on alone.
+      const std::string state = ReadBytes(dir.File("N0CALL.VXP"));
+      EXPECT_EQ(Occurrences(state, "\npending "), 3u) << state;
+      EXPECT_EQ(Occurrences(state, "\nlog "), 0u) << state;
+    }
+
+    const Finished next = RunPlain(options);
+    ASSERT_EQ(next.ShellStatus(), 0) << next.Stderr;
+    EXPECT_FALSE(HasAppendMark(report));
+    ExpectWholeRecords(ReadBytes(report));
+    EXPECT_EQ(HistorySums(dir.Path, "N0CALL.VXR"), expected);
+    const std::string state = ReadBytes(dir.File("N0CALL.VXP"));
+    EXPECT_EQ(Occurrences(state, "\nlog "), 3u) << state;
+    EXPECT_EQ(Occurrences(state, "pending"), 0u) << state;
+  }
+  EXPECT_GT(caughtMidway, 0) << "no kill fell in the middle of the append";
 }
 
 TEST(NewLinesAtOnce, TwoRunsTakeTurnsAndTheSecondCountsOnlyWhatTheFirstDidNot) {
