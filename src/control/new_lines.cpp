@@ -452,7 +452,8 @@ void KeepNewLinesBatch() {
   CountingBatch.Open = false;
   const std::vector<CountedLog> logs = std::move(CountingBatch.Logs);
   CountingBatch.Logs.clear();
-  if (LogReport.BatchCount > 0) {
+  // Records are kept in the batch only with a member's line.
+  if (LogReport.BatchCount > 0 && !logs.empty()) {
     AppendWrittenDown(logs, ReadBatchLogRecords, ReadBatchStationRecords, KeepLogBatchOrEnd);
   } else {
     DiscardLogBatch();
