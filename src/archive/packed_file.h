@@ -76,8 +76,12 @@ struct PackedFile {
   bool Signed = false;         // the head begins with a whole signature: never Text
   std::uint64_t Unpacked = 0;  // bytes of the current member given out, and those counted toward it
   std::uint64_t BytesIn = 0;   // bytes given to libarchive, the head's included
-  std::uint64_t PackedAtMember = 0;  // BytesIn before the member's data
-  std::uint64_t HeadersTaken = 0;    // the archive's headers read so far, whatever their kind
+  std::uint64_t LastBlockIn = 0;  // of them, the block given last
+  // BytesIn before the block in which the member's data begins: a small
+  // file is given whole with its first headers, and its member is held
+  // against all of it.
+  std::uint64_t PackedAtMember = 0;
+  std::uint64_t HeadersTaken = 0;  // the archive's headers read so far, whatever their kind
   // What a failure that ended the archive left unread (PackedRestNotRead).
   PackFailure LostFailure = PackFailure::None;
   bool LostBetween = false;  // it came in a header, not in a member's data

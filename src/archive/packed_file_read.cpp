@@ -45,6 +45,7 @@ la_ssize_t ReadPackedBytes(PackedFile& file, const void** block) {
     const la_ssize_t size = file.HeadSize - file.HeadGiven;
     file.HeadGiven = file.HeadSize;
     file.BytesIn += static_cast<std::uint64_t>(size);
+    file.LastBlockIn = static_cast<std::uint64_t>(size);
     return size;
   }
   if (file.Outer != nullptr) {
@@ -55,6 +56,7 @@ la_ssize_t ReadPackedBytes(PackedFile& file, const void** block) {
     }
     *block = file.Block;
     file.BytesIn += static_cast<std::uint64_t>(got);
+    file.LastBlockIn = static_cast<std::uint64_t>(got);
     return got;
   }
   for (;;) {
@@ -62,6 +64,7 @@ la_ssize_t ReadPackedBytes(PackedFile& file, const void** block) {
     if (got >= 0) {
       *block = file.Block;
       file.BytesIn += static_cast<std::uint64_t>(got);
+      file.LastBlockIn = static_cast<std::uint64_t>(got);
       return got;
     }
     // A signal that is to end the run cuts the read; any other one does not.
@@ -171,10 +174,13 @@ bool IsSeekable(int fd) {
 }
 
 // The file's own bytes, read from its descriptor by the outermost reader.
-std::uint64_t FileBytesIn(const PackedFile& file) {
+const PackedFile& Outermost(const PackedFile& file) {
   const PackedFile* outermost = &file;
   while (outermost->Outer != nullptr) outermost = outermost->Outer;
-  return outermost->BytesIn;
+  return *outermost;
+}
+std::uint64_t FileBytesIn(const PackedFile& file) {
+  return Outermost(file).BytesIn;
 }
 
 void StartMember(PackedFile& file) {
@@ -185,7 +191,7 @@ void StartMember(PackedFile& file) {
     file.LastMember = name == nullptr ? "" : name;
   }
   file.Unpacked = 0;
-  file.PackedAtMember = FileBytesIn(file);
+  file.PackedAtMember = FileBytesIn(file) - Outermost(file).LastBlockIn;
   if (LibArchive.archive_entry_is_encrypted(file.Entry)) Fail(file, PackFailure::Encrypted);
 }
 
@@ -251,7 +257,7 @@ Opening Opens(PackedFile& file, bool seekable, bool ended) {
     // No compressed stream after all: libarchive reads the bytes as they are.
     if (!seekable && !ended) return Opening::Failed;
     file.HeadGiven = seekable ? file.HeadSize : 0;
-    file.BytesIn = 0;
+    file.BytesIn = file.LastBlockIn = 0;
     if (seekable && ::lseek(file.Fd, 0, SEEK_SET) != 0) return Opening::Declined;
   }
   if (!Open(file, seekable)) return Opening::Failed;
@@ -290,7 +296,7 @@ PackKind Recognise(PackedFile& file, int fd, PackedFile* outer, std::string_view
   file.HeaderWaiting = false;
   file.ReaderDead = false;
   file.HeadEnded = ended;
-  file.BytesIn = 0;
+  file.BytesIn = file.LastBlockIn = 0;
   file.HeadersTaken = 0;
   file.Lost = 0;
   file.LostCounted = true;

@@ -826,4 +826,28 @@ TEST(PackedLogs, HeldRecordsCountTowardTheBombLimits) {
             static_cast<std::size_t>(LogLines));
 }
 
+// A gzip small enough to be read whole with its header, whose records and
+// text pass the megabyte from which the ratio counts, at a ratio of about
+// 40: its member is held against the bytes read for it, so it is read.
+TEST(PackedLogs, ASmallGzipOfManyRecordsAtAFairRatioIsNoBomb) {
+  REQUIRE_TEST_TOOL(HaveCommand("gzip"), "gzip");
+  constexpr int LogLines = 10000;
+  std::string log;
+  unsigned number = 7;
+  for (int i = 0; i < LogLines; ++i) {
+    number = (number * 1103515245u + 12345u) % 1000u;
+    char line[64];
+    std::snprintf(line, sizeof line, "M91%02d010802SA WB0TAX ALL@USA #%u\r\n", i % 12 + 1, number);
+    log += line;
+  }
+  const ExampleLogsDir dir;
+  WriteBytes(dir.File("W.LOG"), log);
+  ASSERT_TRUE(dir.Make("gzip -9 W.LOG"));
+  ASSERT_LT(std::filesystem::file_size(dir.File("W.LOG.gz")), 65536u);
+  const ProgramRun run = RunProgram(dir.Path, "", "-c N0CALL -t w0rli W.LOG.gz");
+  EXPECT_EQ(run.Status, 0) << run.Stderr;
+  EXPECT_EQ(RecordNames(ReadBytes(dir.File("N0CALL.VXR"))).size(),
+            static_cast<std::size_t>(LogLines));
+}
+
 }  // namespace
