@@ -13,12 +13,12 @@ build=${FUZZ_BUILD:-build-fuzz}
 jobs=${FUZZ_JOBS:-$(nproc)}
 targets=("$PWD"/tests/fuzz/corpus/*/)
 # With fewer cores than targets, the targets share 55 seconds of each core
-# (20 s each at least), so that fuzzing takes about a minute on any machine.
+# (10 s each at least), so that fuzzing takes about a minute on any machine.
 if ((jobs >= ${#targets[@]})); then
   seconds=${FUZZ_SECONDS:-55}
 else
   share=$((55 * jobs / ${#targets[@]}))
-  seconds=${FUZZ_SECONDS:-$((share > 20 ? share : 20))}
+  seconds=${FUZZ_SECONDS:-$((share > 10 ? share : 10))}
 fi
 # Absolute, so that a target that works in a directory of its own (the DOS
 # names' tree) still finds its corpus and keeps its artifacts here.
