@@ -129,14 +129,14 @@ std::size_t Occurrences(const std::string& text, const std::string& word) {
 }
 
 // Three logs in one tar.gz, each line opening a month, so that the batch's
-// one append takes many writes; days at random, so that gzip finds no bomb,
-// and each member with its records within the first MiB that the ratio
-// spares.
+// one append takes many writes (some 14 MB of records, long enough for a
+// kill to fall in it on a slow machine too); days at random, so that gzip
+// finds no bomb.
 void MakeTarGzOfThreeChurningLogs(const TempDir& dir) {
   std::mt19937 random(20270102);
   for (const char* name : {"A.LOG", "B.LOG", "C.LOG"}) {
     std::string log;
-    for (int i = 0; i < 7000; ++i)
+    for (int i = 0; i < 60000; ++i)
       log += W0rliLine(i % 12 + 1, 1 + static_cast<int>(random() % 28));
     WriteBytes(dir.File(name), log);
   }
