@@ -19,13 +19,7 @@ namespace {
 // alone or around an archive. Raw stands for a compressed stream that holds
 // no archive; a raw read with no filter is plain bytes, which stay Text.
 void Support(archive* reader) {
-  LibArchive.archive_read_support_filter_gzip(reader);
-  LibArchive.archive_read_support_filter_bzip2(reader);
-  LibArchive.archive_read_support_filter_xz(reader);
-  LibArchive.archive_read_support_filter_lzma(reader);
-  LibArchive.archive_read_support_filter_lzip(reader);
-  LibArchive.archive_read_support_filter_zstd(reader);
-  LibArchive.archive_read_support_filter_compress(reader);
+  SupportCompressedStreams(reader);
   LibArchive.archive_read_support_format_zip(reader);
   LibArchive.archive_read_support_format_lha(reader);
   LibArchive.archive_read_support_format_tar(reader);

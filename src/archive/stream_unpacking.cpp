@@ -34,13 +34,7 @@ bool StartFilter(PackedFile& file) {
   file.Unpacker = LibArchive.archive_read_new();
   if (file.Unpacker == nullptr) return false;
   archive* reader = file.Unpacker;
-  LibArchive.archive_read_support_filter_gzip(reader);
-  LibArchive.archive_read_support_filter_bzip2(reader);
-  LibArchive.archive_read_support_filter_xz(reader);
-  LibArchive.archive_read_support_filter_lzma(reader);
-  LibArchive.archive_read_support_filter_lzip(reader);
-  LibArchive.archive_read_support_filter_zstd(reader);
-  LibArchive.archive_read_support_filter_compress(reader);
+  SupportCompressedStreams(reader);
   LibArchive.archive_read_support_format_raw(reader);
   LibArchive.archive_read_support_format_empty(reader);
   LibArchive.archive_read_set_callback_data(reader, &file);
@@ -144,6 +138,16 @@ la_ssize_t ReadGzip(PackedFile& file, const void** block) {
 }
 
 }  // namespace
+
+void SupportCompressedStreams(archive* reader) {
+  LibArchive.archive_read_support_filter_gzip(reader);
+  LibArchive.archive_read_support_filter_bzip2(reader);
+  LibArchive.archive_read_support_filter_xz(reader);
+  LibArchive.archive_read_support_filter_lzma(reader);
+  LibArchive.archive_read_support_filter_lzip(reader);
+  LibArchive.archive_read_support_filter_zstd(reader);
+  LibArchive.archive_read_support_filter_compress(reader);
+}
 
 bool StartUnpacking(PackedFile& file, PackUnpacking how) {
   StopUnpacking(file);

@@ -12,6 +12,10 @@
 // then the descriptor or the outer file's member (packed_file_read.cpp).
 la_ssize_t ReadPackedBytes(PackedFile& file, const void** block);
 
+// The compressed streams the house reads, alone or around an archive, as
+// libarchive's filters of the reader.
+void SupportCompressedStreams(archive* reader);
+
 // Starts unpacking file's stream. False when it cannot be: UnpackFailure
 // tells why, or is None when the bytes were no compressed stream after all.
 bool StartUnpacking(PackedFile& file, PackUnpacking how);
